@@ -1,0 +1,1 @@
+// Placeholder for a layer whose units are not written yet.

@@ -1,0 +1,14 @@
+// The application object's few facts the core layers read: its title (the caption of
+// message boxes) and the executable's path.
+#pragma once
+#include <string>
+
+// "Tavrion" once the program has started; empty before.
+std::string& ApplicationTitle();
+
+// The running executable's full path (from /proc/self/exe); tests may override it.
+std::string ApplicationExePath();
+void SetApplicationExePath(const std::string& path);  // "" restores the real path
+
+// The value of an environment variable; `found` tells whether it is defined.
+std::string GetEnvironmentVariable(const std::string& name, bool& found);
