@@ -60,6 +60,20 @@ using TFontStyles = std::uint8_t;
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 
+struct TPen {
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = psSolid;
+  TPenMode Mode = pmCopy;
+  friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = bsSolid;
+  friend bool operator==(const TBrush&, const TBrush&) = default;
+};
+
 struct TFont {
   std::string Name = "Arial";
   int Size = 8;  // points
