@@ -1,0 +1,81 @@
+#include "platform/DateTime.h"
+
+#include <cctype>
+
+namespace {
+
+void AppendNumber(std::string& out, int value, int width) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  if (value < 0) out += '-';
+  if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+  out += digits;
+}
+
+// Length of the run of `c` (case-insensitive) starting at i.
+std::size_t RunLength(const std::string& p, std::size_t i) {
+  char c = static_cast<char>(std::tolower(static_cast<unsigned char>(p[i])));
+  std::size_t n = 0;
+  while (i + n < p.size() && std::tolower(static_cast<unsigned char>(p[i + n])) == c) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::string FormatDateTime(const std::string& pattern, const TDateTimeParts& when) {
+  std::string out;
+  bool lastWasHour = false;
+  for (std::size_t i = 0; i < pattern.size();) {
+    char raw = pattern[i];
+    if (raw == '\'' || raw == '"') {
+      std::size_t close = pattern.find(raw, i + 1);
+      if (close == std::string::npos) close = pattern.size();
+      out.append(pattern, i + 1, close - i - 1);
+      i = close + 1;
+      continue;
+    }
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+    std::size_t n = RunLength(pattern, i);
+    bool hourToken = false;
+    switch (c) {
+      case 'y':
+        if (n <= 2) AppendNumber(out, when.Year % 100, 2);
+        else AppendNumber(out, when.Year, 4);
+        break;
+      case 'm':
+        if (lastWasHour) AppendNumber(out, when.Minute, n >= 2 ? 2 : 1);
+        else AppendNumber(out, when.Month, n >= 2 ? 2 : 1);
+        n = n > 2 ? 2 : n;
+        break;
+      case 'd':
+        AppendNumber(out, when.Day, n >= 2 ? 2 : 1);
+        n = n > 2 ? 2 : n;
+        break;
+      case 'h':
+        AppendNumber(out, when.Hour, n >= 2 ? 2 : 1);
+        n = n > 2 ? 2 : n;
+        hourToken = true;
+        break;
+      case 'n':
+        AppendNumber(out, when.Minute, n >= 2 ? 2 : 1);
+        n = n > 2 ? 2 : n;
+        break;
+      case 's':
+        AppendNumber(out, when.Second, n >= 2 ? 2 : 1);
+        n = n > 2 ? 2 : n;
+        break;
+      case 'z':
+        AppendNumber(out, when.Millisecond, n >= 3 ? 3 : 1);
+        n = n >= 3 ? 3 : 1;
+        break;
+      default:
+        out += raw;
+        n = 1;
+        // Separators between an hour and "mm" keep "mm" meaning minutes.
+        if (c == ':' || c == ' ' || c == '.') hourToken = lastWasHour;
+        break;
+    }
+    lastWasHour = hourToken;
+    i += n;
+  }
+  return out;
+}
