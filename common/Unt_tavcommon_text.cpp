@@ -1,0 +1,106 @@
+// Small text functions shared by the subsystems: trimming, splitting at a separator or
+// into command-line arguments, delimited fields, escaping, identifiers and file names.
+#include "common/Unt_tavcommon.h"
+
+namespace nms_TavCommon {
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string Trim(const std::string& text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && IsBlank(text[first])) ++first;
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+void SplitText(std::vector<std::string>& list, const std::string& text, char separator) {
+  std::string piece;
+  for (char c : text) {
+    if (c == '\0') break;
+    if (c == separator) {
+      list.push_back(Trim(piece));
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  list.push_back(piece);
+}
+
+void SplitArguments(std::vector<std::string>& list, const std::string& text) {
+  std::string argument;
+  bool quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (!argument.empty()) list.push_back(argument);
+      argument.clear();
+    } else {
+      argument += c;
+    }
+  }
+  if (!argument.empty()) list.push_back(argument);
+}
+
+std::string ExtractDelimitedFields(std::vector<std::string>& list, const std::string& text, char left,
+                                   char right) {
+  std::string before, field;
+  bool inField = false, fieldSeen = false;
+  for (char c : text) {
+    if (inField) {
+      // The right delimiter is looked for first, so a pair of equal delimiters still works.
+      if (c == right) {
+        list.push_back(Trim(field));
+        inField = false;
+      } else if (c == left) {
+        throw Exception(std::string("Fields enclosed by '") + left + right + "' cannot be nested");
+      } else {
+        field += c;
+      }
+    } else if (c == left) {
+      inField = fieldSeen = true;
+      field.clear();
+    } else if (!fieldSeen) {
+      before += c;
+    }
+  }
+  if (inField) throw Exception(std::string("Missing right delimiter ") + right);
+  return before;
+}
+
+std::string EscapeBrackets(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (std::string_view("[](){}").find(c) != std::string_view::npos) result += '\\';
+    result += c;
+  }
+  return result;
+}
+
+std::string ToIdentifier(const std::string& text) {
+  std::string result = text;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    const char c = result[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (!(IsLetter(c) || c == '_' || (digit && i > 0))) result[i] = '_';
+  }
+  return result;
+}
+
+std::string FileNameWithoutExtension(const std::string& path) {
+  // Only "/" delimits: a backslash or colon is an ordinary character of a file name here.
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace nms_TavCommon
