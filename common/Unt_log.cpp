@@ -63,6 +63,8 @@ cls_Log::~cls_Log() {
 }
 
 void cls_Log::SetLines(TStrings* lines) {
+  // Handing the log its own store back must not delete the store it is about to use.
+  if (lines != nullptr && lines == Lines) return;
   if (OwnsLines) delete Lines;
   Lines = nullptr;
   OwnsLines = false;

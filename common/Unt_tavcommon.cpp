@@ -14,7 +14,8 @@ namespace nms_TavCommon {
 
 double NonZero(double v) {
   if (std::fabs(v) >= Eps) return v;
-  return std::signbit(v) ? -Eps : Eps;
+  // Both zeros count as positive: -0.0 gives +Eps as 0.0 does.
+  return v < 0 ? -Eps : Eps;
 }
 
 std::int32_t RoundToInt(double v) {
@@ -153,8 +154,9 @@ int RandomInt(int hi, int lo) {
 
 double RandomDouble(const double& hi, const double& lo, const double& step) {
   SeedOnce(RandomState().DoubleSeeded);
+  if (step == 0) return lo;
   const double quotient = (hi - lo) / step;
-  if (step == 0 || !std::isfinite(quotient)) return lo;
+  if (!std::isfinite(quotient)) return lo;
   // |n| held within the 32-bit range: converting a larger double to an integer is undefined.
   const double n = std::min(std::fabs(std::trunc(quotient)), static_cast<double>(MaxInt));
   const auto count = static_cast<std::int64_t>(n);

@@ -2,10 +2,14 @@
 
 #include <cctype>
 
+#include "platform/NumberText.h"
+
 namespace {
 
 void AppendNumber(std::string& out, int value, int width) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
+  // The magnitude in 64 bits: the negation of the smallest int does not fit an int.
+  const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  const std::string digits = IntToStr(magnitude);
   if (value < 0) out += '-';
   if (static_cast<int>(digits.size()) < width) out.append(static_cast<std::size_t>(width) - digits.size(), '0');
   out += digits;

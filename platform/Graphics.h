@@ -1,7 +1,9 @@
 // Colours, styles, fonts, points and rectangles of the drawing platform.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // A colour as 0x00BBGGRR: red in the low byte. Negative values are system colours
 // (0x80000000 | index); clNone and clDefault are special values.
@@ -82,9 +84,17 @@ struct TFont {
   TFontPitch Pitch = fpDefault;
   std::uint8_t Charset = 1;  // the default character set
   int PixelsPerInch = 96;
+  // Escapement and orientation of the text, in tenths of a degree counter-clockwise; 0 for
+  // horizontal text. Not part of the font's text form.
+  int Orientation = 0;
 
-  // Pixel height of the character cell: points x ppi / 72, rounded.
-  int Height() const { return (Size * PixelsPerInch * 2 + 72) / 144; }
+  // Pixel height of the character cell: points x ppi / 72, rounded. Computed in 64 bits and
+  // held within the int range: a size read from an option file can be any 32-bit integer.
+  int Height() const {
+    const long long h = (static_cast<long long>(Size) * PixelsPerInch + 36) / 72;
+    constexpr long long lo = -2147483647LL - 1, hi = 2147483647LL;
+    return static_cast<int>(h < lo ? lo : h > hi ? hi : h);
+  }
 };
 
 struct TPoint {
@@ -99,3 +109,43 @@ struct TRect {
   int Height() const { return Bottom - Top; }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
+
+struct TSize {
+  int cx = 0, cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// A block of pixels copied out of a canvas, row after row from the top; each pixel a TColor
+// (0x00BBGGRR, never a system colour).
+struct TPixelImage {
+  int Width = 0, Height = 0;
+  std::vector<TColor> Pixels;
+
+  // The pixel at (x, y); clNone outside the image.
+  TColor At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return clNone;
+    return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
+  }
+};
+
+// The plain colour of a TColor: system colours resolved by a fixed table of the classic desktop
+// scheme (so pictures are the same everywhere), clNone as white, clDefault as black, anything
+// else masked to its 24 colour bits.
+inline TColor ColorToRGB(TColor color) {
+  constexpr TColor kSystem[31] = {
+      RGBColor(200, 200, 200), RGBColor(58, 110, 165),  RGBColor(10, 36, 106),   RGBColor(128, 128, 128),
+      RGBColor(212, 208, 200), RGBColor(255, 255, 255), RGBColor(0, 0, 0),       RGBColor(0, 0, 0),
+      RGBColor(0, 0, 0),       RGBColor(255, 255, 255), RGBColor(212, 208, 200), RGBColor(212, 208, 200),
+      RGBColor(128, 128, 128), RGBColor(10, 36, 106),   RGBColor(255, 255, 255), RGBColor(212, 208, 200),
+      RGBColor(128, 128, 128), RGBColor(128, 128, 128), RGBColor(0, 0, 0),       RGBColor(212, 208, 200),
+      RGBColor(255, 255, 255), RGBColor(64, 64, 64),    RGBColor(212, 208, 200), RGBColor(0, 0, 0),
+      RGBColor(255, 255, 225), RGBColor(181, 181, 181), RGBColor(0, 0, 128),     RGBColor(166, 202, 240),
+      RGBColor(192, 192, 192), RGBColor(49, 106, 197),  RGBColor(236, 233, 216)};
+  if (color == clNone) return clWhite;
+  if (color == clDefault) return clBlack;
+  if (color < 0) {
+    const int index = color & 0xFF;
+    return index < 31 ? kSystem[index] : clBlack;
+  }
+  return color & 0xFFFFFF;
+}

@@ -4,10 +4,11 @@
 #include <memory>
 
 #include "platform/Exceptions.h"
+#include "platform/NumberText.h"
 
 namespace {
 [[noreturn]] void IndexError(std::size_t index) {
-  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  throw EListError("List index out of bounds (" + IntToStr(static_cast<long long>(index)) + ")");
 }
 }  // namespace
 

@@ -331,6 +331,13 @@ TEST_F(LogTest, OwnedStoreIsCreatedAndReplaced) {
   own.SetLines(nullptr);
   EXPECT_TRUE(own.OwnsLines);
   EXPECT_NE(own.Lines, &store);
+  own.SubEntry("kept", 0);
+  TStrings* const owned = own.Lines;
+  own.SetLines(owned);  // its own store handed back: kept, still owned, lines intact
+  EXPECT_EQ(own.Lines, owned);
+  EXPECT_TRUE(own.OwnsLines);
+  own.SubEntry("more", 0);
+  EXPECT_EQ(LinesOf(*own.Lines), (std::vector<std::string>{"\t . kept", "\t . more"}));
 }
 
 TEST_F(LogTest, CreateOwnLinesLeavesTheOldStoreWithItsLines) {

@@ -53,7 +53,7 @@ TEST(TavCommonNonZero, ReplacesTinyValuesBySignedEps) {
     double v, expected;
   };
   const Case cases[] = {
-      {0.0, Eps}, {-0.0, -Eps}, {-1e-17, -Eps}, {1e-17, Eps}, {1e-15, 1e-15}, {-3.5, -3.5}, {Eps, Eps},
+      {0.0, Eps}, {-0.0, Eps}, {-1e-17, -Eps}, {1e-17, Eps}, {1e-15, 1e-15}, {-3.5, -3.5}, {Eps, Eps},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.v);

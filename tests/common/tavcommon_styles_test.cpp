@@ -150,6 +150,28 @@ TEST(TavCommonStrToFont, BadNumbersRaiseAndKeepWhatWasSetBefore) {
   EXPECT_EQ(font.Style, fsBold);
 }
 
+TEST(TavCommonStrToFont, AnySizeReadGivesAPixelHeightInRange) {
+  struct Case {
+    const char* text;
+    int height;  // points x 96 / 72, rounded, held within the int range
+  };
+  const Case cases[] = {
+      {"Arial,8", 11},
+      {"Arial,10", 13},
+      {"Arial,9", 12},
+      {"Arial,0", 0},
+      {"Arial,2147483647", 2147483647},
+      {"Arial,-2147483648", -2147483647 - 1},
+      {"Arial,0x7FFFFFFF", 2147483647},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TFont font;
+    StrToFont(c.text, &font);
+    EXPECT_EQ(font.Height(), c.height);
+  }
+}
+
 TEST(TavCommonStrToFont, NullFontIsLeftAlone) {
   EXPECT_NO_THROW(StrToFont("Arial,bad", nullptr));
 }

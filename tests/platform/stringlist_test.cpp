@@ -17,3 +17,30 @@ TEST(StringList, IndexPastTheEndRaisesListError) {
   EXPECT_THROW(s[1], EListError);
   EXPECT_THROW(s.Delete(1), EListError);
 }
+
+// The log memo mirrors the store through these notifications, so their indices must be
+// those of the lines as they now stand.
+TEST(StringList, ObserverSeesEveryChangeAtItsIndex) {
+  struct Recorder : IStringsObserver {
+    std::vector<std::string> Events;
+    void LineAdded(std::size_t i, const std::string& line) override {
+      Events.push_back("add " + std::to_string(i) + " " + line);
+    }
+    void LineDeleted(std::size_t i) override { Events.push_back("del " + std::to_string(i)); }
+    void Cleared() override { Events.push_back("clear"); }
+  } recorder;
+  TStrings s;
+  s.SetObserver(&recorder);
+  s.Add("a");
+  s.Add("c");
+  s.Insert(1, "b");
+  s.Set(2, "C");
+  s.Delete(0);
+  EXPECT_THROW(s.Insert(3, "x"), EListError);
+  EXPECT_THROW(s.Set(2, "x"), EListError);
+  s.SetText("x\ny");
+  s.SetObserver(nullptr);
+  EXPECT_EQ(recorder.Events, (std::vector<std::string>{"add 0 a", "add 1 c", "add 1 b", "del 2", "add 2 C", "del 0",
+                                                         "clear", "add 0 x", "add 1 y"}));
+  EXPECT_EQ(s.Text(), "x\ny\n");
+}
