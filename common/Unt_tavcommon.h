@@ -153,6 +153,11 @@ void RandomBrush(TBrush& brush);
 // beep, an error box captioned with the application title, and "".
 std::string LoadResString(int id);
 
+// Installs the program's cursor resource `id` as the screen cursor of slot `index`. When
+// the resource is missing: the same warning beep and error box, and the slot keeps its
+// cursor.
+void LoadResCursor(std::int16_t index, int id);
+
 // Opens a file or address with the desktop's default program; "" on success, otherwise
 // the sentence of ShellExecuteErrorText.
 std::string ShellOpen(const std::string& file, const std::string& parameters);

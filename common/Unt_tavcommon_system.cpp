@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Application.h"
+#include "platform/Cursors.h"
 #include "platform/Dialogs.h"
 #include "platform/Resources.h"
 #include "platform/Shell.h"
@@ -46,6 +47,10 @@ std::string LoadResString(int id) {
     return "";
   }
   return CutCharacters(text, MaxResStringCharacters);
+}
+
+void LoadResCursor(std::int16_t index, int id) {
+  if (!CursorService().LoadFromResource(index, id)) ShowResourceError();
 }
 
 std::string ShellOpen(const std::string& file, const std::string& parameters) {

@@ -10,6 +10,7 @@
 
 #include "common/Unt_tavcommon.h"
 #include "platform/Application.h"
+#include "platform/Cursors.h"
 #include "platform/Resources.h"
 #include "tests/support/TestSupport.h"
 
@@ -39,6 +40,21 @@ TEST(TavCommonLoadResString, MissingResourceBeepsShowsTheErrorBoxAndGivesEmpty) 
   EXPECT_EQ(messages.Boxes[0].Caption, "Tavrion");
   EXPECT_EQ(messages.Boxes[0].Kind, TMsgKind::Error);
   EXPECT_EQ(messages.Boxes[0].Buttons, TMsgButtons::Ok);
+}
+
+TEST(TavCommonLoadResCursor, FillsTheSlotFromAPlotCursorResource) {
+  tavtest::ScriptedMessageService messages;
+  tavtest::ScopedMessageService scopedMessages(messages);
+  TScreenCursors cursors;
+  SetCursorService(&cursors);
+  LoadResCursor(3, 1002);
+  LoadResCursor(4, 999);  // no such resource: the box, and the slot stays empty
+  SetCursorService(nullptr);
+  EXPECT_EQ(cursors.ResourceOf(3), 1002);
+  EXPECT_EQ(cursors.ResourceOf(4), 0);
+  ASSERT_EQ(messages.Beeps.size(), 1u);
+  ASSERT_EQ(messages.Boxes.size(), 1u);
+  EXPECT_EQ(messages.Boxes[0].Text, "The specified resource name cannot be found in the image file.");
 }
 
 TEST(TavCommonShellExecuteErrorText, GivesTheSentenceOfEachCode) {
