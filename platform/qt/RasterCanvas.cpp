@@ -1,0 +1,646 @@
+// The raster canvas: QPainter on an RGB32 image, lines and fills without antialiasing.
+//
+// 1-pixel lines are stepped straight into the image's pixels (PixelLines), which gives the
+// exact end-pixel and dash rules in every direction and costs little per LineTo; a Polyline is
+// one pass over its points. Wider lines go to QPainter with the pen mode as its raster
+// operation, one painter call per run of points. Closed figures in a pen mode other than copy
+// are first painted into a mask and then combined pixel by pixel, so fill and outline touch
+// every pixel exactly once and hatch gaps stay untouched. Geometry reaching far outside the
+// visible area is cut in double precision before Qt sees it: Qt's rasterizer works in fixed
+// point and would wrap the coordinates the data mappings produce (up to +-MaxInt).
+#include "platform/qt/RasterCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Exceptions.h"
+#include "platform/qt/CanvasGeometry.h"
+#include "platform/qt/GuiApplication.h"
+#include "platform/qt/PixelLines.h"
+
+using namespace RasterGeometry;
+
+namespace {
+
+// How far outside the visible area geometry may reach before it is cut: far beyond any pen
+// width or text, well inside the range of Qt's fixed-point rasterizer.
+constexpr double kReach = 16384.0;
+// The largest side of an image copied out of the canvas.
+constexpr std::int64_t kMaxImageSide = 1 << 16;
+constexpr int kHatchStep = 8;
+
+QColor ToQColor(TColor color) {
+  const TColor c = ColorToRGB(color);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor FromQRgb(QRgb p) { return RGBColor(qRed(p), qGreen(p), qBlue(p)); }
+
+QRgb ToQRgb(TColor color) {
+  const TColor c = ColorToRGB(color);
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// The raster operation of a pen mode for QPainter; none for pmNop, which paints nothing.
+std::optional<QPainter::CompositionMode> CompositionOf(TPenMode mode) {
+  switch (mode) {
+    case pmBlack: return QPainter::CompositionMode_Clear;
+    case pmWhite: return QPainter::RasterOp_SetDestination;
+    case pmNop: return std::nullopt;
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmCopy: return QPainter::CompositionMode_SourceOver;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+  }
+  return QPainter::CompositionMode_SourceOver;
+}
+
+// An 8 x 8 tile of the hatch in the brush colour, transparent between the lines. Tiles are
+// aligned to the canvas origin.
+QImage HatchTile(TBrushStyle style, QRgb color) {
+  QImage tile(kHatchStep, kHatchStep, QImage::Format_ARGB32_Premultiplied);
+  tile.fill(Qt::transparent);
+  for (int y = 0; y < kHatchStep; ++y) {
+    for (int x = 0; x < kHatchStep; ++x) {
+      const bool horizontal = y == 0, vertical = x == 0;
+      const bool forward = x == y, backward = (x + y) == kHatchStep - 1;
+      bool on = false;
+      switch (style) {
+        case bsHorizontal: on = horizontal; break;
+        case bsVertical: on = vertical; break;
+        case bsFDiagonal: on = forward; break;
+        case bsBDiagonal: on = backward; break;
+        case bsCross: on = horizontal || vertical; break;
+        case bsDiagCross: on = forward || backward; break;
+        default: break;
+      }
+      if (on) tile.setPixel(x, y, color | 0xFF000000u);
+    }
+  }
+  return tile;
+}
+
+bool SameFace(const TFont& a, const TFont& b) {
+  return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
+         a.Charset == b.Charset && a.PixelsPerInch == b.PixelsPerInch;
+}
+
+// The metric-compatible free faces stand in for the usual Windows faces.
+QString FamilyOf(const std::string& name) {
+  if (name == "Arial" || name == "Helvetica" || name == "MS Sans Serif" || name == "Microsoft Sans Serif" ||
+      name == "Tahoma" || name == "Verdana")
+    return QStringLiteral("Liberation Sans");
+  if (name == "Times New Roman" || name == "Times") return QStringLiteral("Liberation Serif");
+  if (name == "Courier New" || name == "Courier") return QStringLiteral("Liberation Mono");
+  return QString::fromStdString(name);
+}
+
+// The font's pixel height (points x pixels per inch / 72, rounded) held within 1 to 16384
+// pixels, so a degenerate font (size 0, a metafile's pixels per inch truncated to 0, a huge
+// size from an option file) still renders.
+int PixelHeightOf(const TFont& font) { return std::clamp(font.Height(), 1, 16384); }
+
+int SaturatedSum(int a, int b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+// A closed or open figure: the area the brush fills and the line the pen strokes.
+// Two coordinate conventions meet here. The outline runs through pixel indexes: (x, y) is the
+// pixel x, y itself, as for lines. Qt fills the pixels whose centres (x + 0.5, y + 0.5) lie
+// inside a path, so a fill given by its edges ([left, right) x [top, bottom)) goes to Qt as it
+// is, and a fill that must follow an outline is shifted by half a pixel onto the indexes.
+struct TRasterCanvas::Figure {
+  QPainterPath fill;     // by edges: the area filled when there is no outline
+  QPainterPath outline;  // by pixel indexes
+  bool filled = false;
+  bool outlined = false;
+  bool closed = true;
+  // With an outline, fill what the outline encloses instead of `fill`.
+  bool fillFollowsOutline = true;
+  // A solid 1-pixel outline given pixel by pixel (each once), with the rows of pixels it
+  // encloses; used instead of `outline` when not empty.
+  std::vector<QPoint> outlinePixels;
+  std::vector<QLine> insideRows;
+};
+
+TRasterCanvas::TRasterCanvas(int width, int height, TColor background) {
+  EnsureGuiApplication();
+  Resize(width, height, background);
+}
+
+TRasterCanvas::~TRasterCanvas() { EndPainting(); }
+
+void TRasterCanvas::Resize(int width, int height, TColor background) {
+  EndPainting();
+  image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  image_.fill(ToQRgb(background));
+  BeginPainting();
+}
+
+void TRasterCanvas::BeginPainting() {
+  if (image_.isNull()) return;
+  painter_ = std::make_unique<QPainter>(&image_);
+  painter_->setRenderHint(QPainter::Antialiasing, false);
+  painter_->setRenderHint(QPainter::TextAntialiasing, true);
+  bits_ = reinterpret_cast<std::uint32_t*>(image_.bits());
+  stride_ = image_.bytesPerLine() / 4;
+  if (hasClip_) SetClipRect(clip_);
+  InvalidatePainterTools();
+  lineTargetValid_ = false;
+}
+
+void TRasterCanvas::EndPainting() {
+  if (painter_) painter_->end();
+  painter_.reset();
+  bits_ = nullptr;
+  lineTargetValid_ = false;
+}
+
+// The pixels drawing can reach: the image within the clip rectangle; empty when none.
+QRectF TRasterCanvas::VisibleArea() const {
+  QRectF area(0, 0, image_.width(), image_.height());
+  if (hasClip_) area &= Normalized(clip_);
+  return area;
+}
+
+bool TRasterCanvas::IsThin() const { return Pen.Width <= 1; }
+
+// The image as a target of stepped lines: the visible area, the pen's colour, mode and dashes.
+// Kept between calls while pen and clip stay the same, so LineTo costs little more than its
+// pixels.
+const TPixelTarget& TRasterCanvas::LineTarget() {
+  if (lineTargetValid_ && lineTargetPen_ == Pen) return lineTarget_;
+  lineTargetValid_ = true;
+  lineTargetPen_ = Pen;
+  TPixelTarget& target = lineTarget_;
+  target = TPixelTarget{};
+  const QRect area = VisibleArea().toAlignedRect();
+  if (painter_ == nullptr || area.isEmpty()) return target;
+  target.Bits = bits_;
+  target.Stride = stride_;
+  target.Left = area.left();
+  target.Top = area.top();
+  target.Right = area.right() + 1;
+  target.Bottom = area.bottom() + 1;
+  target.Mode = Pen.Mode;
+  target.Pen = ToQRgb(Pen.Color) & 0xFFFFFFu;
+  target.Dash = DashMaskOf(Pen.Style);
+  return target;
+}
+
+// Sets the painter up for wide lines with the current pen; nothing when it already is.
+void TRasterCanvas::ApplyWidePen() {
+  if (widePenValid_ && widePen_ == Pen) return;
+  QPen pen(ToQColor(Pen.Color));
+  pen.setWidth(Pen.Width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  painter_->setPen(pen);
+  painter_->setBrush(Qt::NoBrush);
+  painter_->setCompositionMode(*CompositionOf(Pen.Mode));
+  widePenValid_ = true;
+  widePen_ = Pen;
+}
+
+// One wide line, cut to the reach of the visible area.
+void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
+  const QRectF area = VisibleArea();
+  const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
+  double cut = 0;
+  if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
+    return;
+  ApplyWidePen();
+  painter_->drawLine(QLineF(from, to).translated(0.5, 0.5));
+}
+
+void TRasterCanvas::MoveTo(int x, int y) {
+  penPos_ = {x, y};
+  dashPhase_ = 0;
+}
+
+void TRasterCanvas::LineTo(int x, int y) {
+  const TPoint from = penPos_;
+  penPos_ = {x, y};
+  if (!painter_ || Pen.Mode == pmNop || Pen.Style == psClear) return;
+  if (IsThin())
+    StepLine(LineTarget(), from.X, from.Y, x, y, dashPhase_);
+  else
+    StrokeWide(QPointF(from.X, from.Y), QPointF(x, y));
+}
+
+void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
+  if (run.size() >= 2) {
+    ApplyWidePen();
+    painter_->drawPolyline(run.data(), static_cast<int>(run.size()));
+  }
+  run.clear();
+}
+
+void TRasterCanvas::Polyline(std::span<const TPoint> points) {
+  if (!painter_ || points.size() < 2 || Pen.Mode == pmNop || Pen.Style == psClear) return;
+  if (IsThin()) {
+    const TPixelTarget& target = LineTarget();
+    std::int64_t phase = 0;
+    for (std::size_t i = 1; i < points.size(); ++i)
+      StepLine(target, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, phase);
+    return;
+  }
+  // Wide pens: runs of segments inside the reach go to Qt as one polyline; a segment that
+  // leaves it ends the run and is cut on its own.
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  points_.clear();
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const QPointF a(points[i - 1].X, points[i - 1].Y), b(points[i].X, points[i].Y);
+    if (reach.contains(a) && reach.contains(b)) {
+      const QPointF centre(0.5, 0.5);  // Qt fills by pixel centres
+      if (points_.empty()) points_.push_back(a + centre);
+      points_.push_back(b + centre);
+      continue;
+    }
+    FlushWideRun(points_);
+    StrokeWide(a, b);
+  }
+  FlushWideRun(points_);
+}
+
+// Paints a figure with the current tools: directly in copy mode, through a mask otherwise.
+void TRasterCanvas::PaintFigure(const Figure& figure) {
+  const bool fill = figure.filled && Brush.Style != bsClear;
+  const bool outline = figure.outlined && Pen.Style != psClear;
+  if (!painter_ || Pen.Mode == pmNop || (!fill && !outline)) return;
+  const QRectF area = VisibleArea();
+  if (area.isEmpty()) return;
+  const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
+  Figure cut = figure;
+  cut.filled = fill;
+  cut.outlined = outline;
+  if (fill) cut.fill = CutToBox(figure.fill, reach, true);
+  if (outline) cut.outline = CutToBox(figure.outline, reach, figure.closed);
+  InvalidatePainterTools();
+  if (Pen.Mode == pmCopy) {
+    const TPixelTarget& target = LineTarget();
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PaintFigureOn(*painter_, cut, target, QPoint(0, 0));
+    return;
+  }
+  const double w = std::max(Pen.Width, 1) + 2;
+  QRectF bounds;
+  if (fill) bounds |= cut.fill.boundingRect().adjusted(-1, -1, 1, 1);
+  if (outline) bounds |= cut.outline.boundingRect().adjusted(-w, -w, w, w);
+  const QRect pixels = (bounds & area).toAlignedRect() & area.toAlignedRect();
+  if (pixels.isEmpty()) return;
+  QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  TPixelTarget target = LineTarget();
+  target.Bits = reinterpret_cast<std::uint32_t*>(mask.bits());
+  target.Stride = mask.bytesPerLine() / 4;
+  target.Left = target.Top = 0;
+  target.Right = mask.width();
+  target.Bottom = mask.height();
+  target.Mode = pmCopy;
+  {
+    QPainter maskPainter(&mask);
+    maskPainter.setRenderHint(QPainter::Antialiasing, false);
+    maskPainter.translate(-pixels.x(), -pixels.y());
+    PaintFigureOn(maskPainter, cut, target, pixels.topLeft());
+  }
+  CombineMask(mask, pixels.topLeft());
+}
+
+// The fill, then the outline over it, in copy mode: fills and wide outlines by the painter,
+// 1-pixel outlines stepped into the target (whose pixel (0, 0) is the canvas's `origin`).
+void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target,
+                                  QPoint origin) const {
+  const bool thin = IsThin();
+  if (figure.outlined && thin && !figure.outlinePixels.empty()) {
+    if (figure.filled) {
+      const QBrush brush = Brush.Style == bsSolid ? QBrush(ToQColor(Brush.Color))
+                                                   : QBrush(HatchTile(Brush.Style, ToQRgb(Brush.Color)));
+      painter.setBrushOrigin(0, 0);
+      for (const QLine& row : figure.insideRows) painter.fillRect(QRect(row.p1(), row.p2()), brush);
+    }
+    for (const QPoint& p : figure.outlinePixels) PlotPixel(target, p.x() - origin.x(), p.y() - origin.y());
+    return;
+  }
+  // 1-pixel outlines are stepped between rounded vertices; a following fill takes the same
+  // polygons, so no fill pixel shows outside the outline.
+  std::vector<QPolygonF> rounded;
+  if (figure.outlined && thin) {
+    for (QPolygonF polygon : figure.outline.toSubpathPolygons()) {
+      for (QPointF& p : polygon) p = QPointF(std::round(p.x()), std::round(p.y()));
+      if (figure.closed && polygon.size() >= 2 && polygon.first() != polygon.last()) polygon << polygon.first();
+      rounded.push_back(polygon);
+    }
+  }
+  if (figure.filled) {
+    QPainterPath fill = figure.fill;
+    if (figure.outlined && figure.fillFollowsOutline) {
+      if (thin) {
+        fill = QPainterPath();
+        for (const QPolygonF& polygon : rounded) fill.addPolygon(polygon), fill.closeSubpath();
+      } else {
+        fill = figure.outline;
+      }
+      fill.setFillRule(figure.outline.fillRule());
+      fill.translate(0.5, 0.5);
+    }
+    painter.setPen(Qt::NoPen);
+    if (Brush.Style == bsSolid)
+      painter.setBrush(ToQColor(Brush.Color));
+    else
+      painter.setBrush(QBrush(HatchTile(Brush.Style, ToQRgb(Brush.Color))));
+    painter.setBrushOrigin(0, 0);
+    painter.drawPath(fill);
+  }
+  if (!figure.outlined) return;
+  if (!thin) {
+    QPen pen(ToQColor(Pen.Color));
+    pen.setWidth(Pen.Width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(figure.outline.translated(0.5, 0.5));
+    return;
+  }
+  std::int64_t phase = 0;  // one dash pattern runs along the whole outline
+  for (const QPolygonF& polygon : rounded) {
+    for (qsizetype i = 1; i < polygon.size(); ++i) {
+      StepLine(target, static_cast<std::int64_t>(polygon[i - 1].x()) - origin.x(),
+               static_cast<std::int64_t>(polygon[i - 1].y()) - origin.y(),
+               static_cast<std::int64_t>(polygon[i].x()) - origin.x(),
+               static_cast<std::int64_t>(polygon[i].y()) - origin.y(), phase);
+    }
+  }
+}
+
+// Every painted mask pixel combined with the image by the pen mode; the image stays opaque.
+void TRasterCanvas::CombineMask(const QImage& mask, QPoint origin) {
+  const TPenMode mode = Pen.Mode;
+  for (int y = 0; y < mask.height(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    auto* dest = reinterpret_cast<QRgb*>(image_.scanLine(origin.y() + y)) + origin.x();
+    for (int x = 0; x < mask.width(); ++x) {
+      if (qAlpha(source[x]) == 0) continue;
+      dest[x] = 0xFF000000u | (ApplyPenMode(mode, source[x] & 0xFFFFFFu, dest[x] & 0xFFFFFFu) & 0xFFFFFFu);
+    }
+  }
+}
+
+namespace {
+
+// The outline and inner area of a box: 1-pixel outlines run along its first and last pixel
+// rows and columns; psInsideFrame pens wider than 1 pixel keep their whole width inside.
+QRectF OutlineBox(const QRectF& box, const TPen& pen) {
+  QRectF outline = box.adjusted(0, 0, -1, -1);
+  if (pen.Style == psInsideFrame && pen.Width > 1) {
+    const double inset = (pen.Width - 1) / 2.0;
+    outline.adjust(inset, inset, -inset, -inset);
+  }
+  return outline;
+}
+
+}  // namespace
+
+void TRasterCanvas::Rectangle(const TRect& rect) {
+  const QRectF box = Normalized(rect);
+  if (box.width() <= 0 || box.height() <= 0) return;
+  Figure figure;
+  figure.filled = figure.outlined = true;
+  figure.outline.addRect(OutlineBox(box, Pen));
+  figure.fill.addRect(box);
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::Ellipse(const TRect& box) {
+  const QRectF area = Normalized(box);
+  if (area.width() <= 0 || area.height() <= 0) return;
+  Figure figure;
+  figure.filled = figure.outlined = true;
+  const QRectF outline = OutlineBox(area, Pen);
+  if (IsThin())
+    figure.outline = EllipseOutline(outline);
+  else
+    figure.outline.addEllipse(outline);
+  figure.fill.addEllipse(area);
+  // Solid 1-pixel ellipses that lie within reach are set pixel by pixel, so they stay round.
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  if (IsThin() && DashMaskOf(Pen.Style) == nullptr && reach.contains(outline)) {
+    EllipsePixels(static_cast<int>(outline.left()), static_cast<int>(outline.top()),
+                  static_cast<int>(outline.right()), static_cast<int>(outline.bottom()), figure.outlinePixels,
+                  figure.insideRows);
+  }
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
+  const QRectF box = Normalized(rect);
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const double rx = std::min(std::abs(static_cast<double>(cornerWidth)) / 2, box.width() / 2);
+  const double ry = std::min(std::abs(static_cast<double>(cornerHeight)) / 2, box.height() / 2);
+  Figure figure;
+  figure.filled = figure.outlined = true;
+  figure.outline.addRoundedRect(OutlineBox(box, Pen), rx, ry);
+  figure.fill.addRoundedRect(box, rx, ry);
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::Polygon(std::span<const TPoint> points) {
+  if (points.size() < 2) return;
+  QPolygonF polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
+  Figure figure;
+  figure.filled = figure.outlined = true;
+  figure.fill.addPolygon(polygon);
+  figure.fill.closeSubpath();
+  figure.fill.setFillRule(Qt::OddEvenFill);
+  figure.outline = figure.fill;
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::FillRect(const TRect& rect) {
+  if (!painter_ || Brush.Style == bsClear) return;
+  const QRectF box = Normalized(rect) & VisibleArea();
+  if (box.width() <= 0 || box.height() <= 0) return;
+  InvalidatePainterTools();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Figure figure;
+  figure.filled = true;
+  figure.fill.addRect(box);
+  PaintFigureOn(*painter_, figure, TPixelTarget{}, QPoint(0, 0));
+}
+
+void TRasterCanvas::PolyBezier(std::span<const TPoint> points) {
+  if (points.size() < 4) return;
+  Figure figure;
+  figure.outlined = true;
+  figure.closed = false;
+  figure.outline.moveTo(points[0].X, points[0].Y);
+  for (std::size_t i = 1; i + 2 < points.size(); i += 3) {
+    figure.outline.cubicTo(QPointF(points[i].X, points[i].Y), QPointF(points[i + 1].X, points[i + 1].Y),
+                           QPointF(points[i + 2].X, points[i + 2].Y));
+  }
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::Arc(const TRect& box, int startX, int startY, int endX, int endY) {
+  const QRectF area = OutlineBox(Normalized(box), Pen);
+  if (area.width() <= 0 || area.height() <= 0) return;
+  // The rays' directions as angles of the ellipse's own parameter (y pointing up).
+  const QPointF centre = area.center();
+  const double rx = area.width() / 2, ry = area.height() / 2;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  const double start = std::atan2(-(startY - centre.y()) / ry, (startX - centre.x()) / rx) * kDegrees;
+  const double end = std::atan2(-(endY - centre.y()) / ry, (endX - centre.x()) / rx) * kDegrees;
+  double sweep = std::fmod(end - start + 720.0, 360.0);
+  if (sweep == 0) sweep = 360;
+  Figure figure;
+  figure.outlined = true;
+  figure.closed = false;
+  figure.outline.arcMoveTo(area, start);
+  figure.outline.arcTo(area, start, sweep);
+  PaintFigure(figure);
+}
+
+const QFont& TRasterCanvas::QtFont() {
+  if (fontKey_ && SameFace(*fontKey_, Font)) return qtFont_;
+  QFont font;
+  font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
+  font.setPixelSize(PixelHeightOf(Font));
+  font.setBold((Font.Style & fsBold) != 0);
+  font.setItalic((Font.Style & fsItalic) != 0);
+  font.setUnderline((Font.Style & fsUnderline) != 0);
+  font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+  font.setFixedPitch(Font.Pitch == fpFixed);
+  qtFont_ = font;
+  fontKey_ = Font;
+  return qtFont_;
+}
+
+TSize TRasterCanvas::TextExtent(std::string_view text) {
+  const QFontMetrics metrics(QtFont());
+  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
+  const QString string = ToQString(text);
+  const QFontMetrics metrics(QtFont());
+  const int width = metrics.horizontalAdvance(string);
+  penPos_ = {SaturatedSum(x, width), y};
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  if (!painter_ || VisibleArea().isEmpty() || !reach.contains(QPointF(x, y))) return;
+  InvalidatePainterTools();
+  painter_->save();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->translate(x, y);
+  painter_->rotate(-Font.Orientation / 10.0);
+  if (Brush.Style == bsSolid) painter_->fillRect(QRect(0, 0, width, metrics.height()), ToQColor(Brush.Color));
+  painter_->setFont(qtFont_);
+  painter_->setPen(ToQColor(Font.Color));
+  painter_->drawText(QPointF(0, metrics.ascent()), string);
+  painter_->restore();
+}
+
+void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
+  const QFontMetrics metrics(QtFont());
+  QPainterPath glyphs;
+  glyphs.addText(QPointF(0, metrics.ascent()), qtFont_, ToQString(text));
+  glyphs.setFillRule(Qt::WindingFill);
+  QTransform place;
+  place.translate(x, y);
+  place.rotate(-Font.Orientation / 10.0);
+  Figure figure;
+  figure.filled = figure.outlined = true;
+  figure.fillFollowsOutline = false;
+  figure.fill = place.map(glyphs);
+  figure.outline = figure.fill;
+  PaintFigure(figure);
+}
+
+void TRasterCanvas::SetClipRect(const TRect& rect) {
+  const QRectF box = Normalized(rect);
+  hasClip_ = true;
+  clip_ = {static_cast<int>(box.left()), static_cast<int>(box.top()), static_cast<int>(box.right()),
+           static_cast<int>(box.bottom())};
+  lineTargetValid_ = false;
+  if (!painter_) return;
+  const QRect pixels = VisibleArea().toAlignedRect();
+  painter_->setClipRect(pixels.isEmpty() ? QRect(0, 0, 0, 0) : pixels);
+  painter_->setClipping(true);
+}
+
+void TRasterCanvas::ClearClipRect() {
+  hasClip_ = false;
+  clip_ = {};
+  lineTargetValid_ = false;
+  if (painter_) painter_->setClipping(false);
+}
+
+void TRasterCanvas::Draw(const TRect& dest, const TPixelImage& image) {
+  if (!painter_ || image.Width <= 0 || image.Height <= 0 ||
+      image.Pixels.size() < static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
+    return;
+  const QRectF target = Normalized(dest);
+  const QRectF visible = target & VisibleArea();
+  if (visible.isEmpty()) return;
+  QImage picture(image.Width, image.Height, QImage::Format_RGB32);
+  for (int y = 0; y < image.Height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < image.Width; ++x) line[x] = ToQRgb(image.At(x, y));
+  }
+  // Only the visible part of the target goes to Qt, with the matching part of the picture.
+  const double sx = image.Width / target.width(), sy = image.Height / target.height();
+  const QRectF source((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                      visible.width() * sx, visible.height() * sy);
+  InvalidatePainterTools();
+  painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter_->drawImage(visible, picture, source);
+}
+
+TPixelImage TRasterCanvas::CopyToImage(const TRect& source) {
+  const std::int64_t width = static_cast<std::int64_t>(source.Right) - source.Left;
+  const std::int64_t height = static_cast<std::int64_t>(source.Bottom) - source.Top;
+  TPixelImage copy;
+  if (width <= 0 || height <= 0) return copy;
+  if (width > kMaxImageSide || height > kMaxImageSide) throw Exception("Image too large");
+  copy.Width = static_cast<int>(width);
+  copy.Height = static_cast<int>(height);
+  copy.Pixels.assign(static_cast<std::size_t>(width * height), clWhite);
+  for (int y = 0; y < copy.Height; ++y) {
+    const std::int64_t sy = static_cast<std::int64_t>(source.Top) + y;
+    if (sy < 0 || sy >= image_.height()) continue;
+    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(static_cast<int>(sy)));
+    for (int x = 0; x < copy.Width; ++x) {
+      const std::int64_t sx = static_cast<std::int64_t>(source.Left) + x;
+      if (sx >= 0 && sx < image_.width()) copy.Pixels[static_cast<std::size_t>(y * width + x)] = FromQRgb(line[sx]);
+    }
+  }
+  return copy;
+}
+
+TColor TRasterCanvas::Pixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height()) return clNone;
+  return FromQRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+}

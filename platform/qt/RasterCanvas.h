@@ -1,0 +1,92 @@
+// The raster canvas: the canvas of platform/Canvas.h painted by QPainter onto an RGB32 image,
+// without antialiasing of lines and fills, so every pen mode works exactly and xor-ed figures
+// cancel when drawn twice.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPointF>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/qt/PixelLines.h"
+
+class TRasterCanvas : public TCanvas {
+public:
+  // An image of the given size (negative sizes count as 0) filled with the colour. Creates the
+  // Qt GUI application when none exists (EnsureGuiApplication).
+  TRasterCanvas(int width, int height, TColor background = clWhite);
+  ~TRasterCanvas() override;
+  TRasterCanvas(const TRasterCanvas&) = delete;
+  TRasterCanvas& operator=(const TRasterCanvas&) = delete;
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  // A new size, filled with the colour; tools, pen position and clip rectangle are kept.
+  void Resize(int width, int height, TColor background = clWhite);
+  // The pixels drawn so far (Format_RGB32). Copy it with QImage::copy before drawing on.
+  const QImage& Image() const { return image_; }
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Polyline(std::span<const TPoint> points) override;
+  void Rectangle(const TRect& rect) override;
+  void Ellipse(const TRect& box) override;
+  void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
+  void Polygon(std::span<const TPoint> points) override;
+  void FillRect(const TRect& rect) override;
+  void PolyBezier(std::span<const TPoint> points) override;
+  void Arc(const TRect& box, int startX, int startY, int endX, int endY) override;
+  void TextOut(int x, int y, std::string_view text) override;
+  void TextPath(int x, int y, std::string_view text) override;
+  TSize TextExtent(std::string_view text) override;
+  void SetClipRect(const TRect& rect) override;
+  void ClearClipRect() override;
+  void Draw(const TRect& dest, const TPixelImage& image) override;
+  TPixelImage CopyToImage(const TRect& source) override;
+  TColor Pixel(int x, int y) override;
+
+  using TCanvas::Ellipse;
+  using TCanvas::Rectangle;
+  using TCanvas::RoundRect;
+
+private:
+  struct Figure;
+
+  void BeginPainting();
+  void EndPainting();
+  QRectF VisibleArea() const;
+  bool IsThin() const;
+  const TPixelTarget& LineTarget();
+  void ApplyWidePen();
+  void InvalidatePainterTools() { widePenValid_ = false; }
+  void StrokeWide(QPointF from, QPointF to);
+  void FlushWideRun(std::vector<QPointF>& run);
+  void PaintFigure(const Figure& figure);
+  void PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target, QPoint origin) const;
+  void CombineMask(const QImage& mask, QPoint origin);
+  const QFont& QtFont();
+
+  QImage image_;
+  std::unique_ptr<QPainter> painter_;
+  // The image's pixels, written directly by the 1-pixel line stepper.
+  std::uint32_t* bits_ = nullptr;
+  std::ptrdiff_t stride_ = 0;
+  // The target of 1-pixel lines for the pen it was made for; dropped when the clip changes.
+  bool lineTargetValid_ = false;
+  TPen lineTargetPen_;
+  TPixelTarget lineTarget_;
+  // The wide pen the painter holds, so runs of wide LineTo calls set it only once.
+  bool widePenValid_ = false;
+  TPen widePen_;
+  // Position in the dash pattern of the next LineTo's first pixel; MoveTo restarts it.
+  std::int64_t dashPhase_ = 0;
+  // The Qt font built for Font, rebuilt when Font changes.
+  std::optional<TFont> fontKey_;
+  QFont qtFont_;
+  std::vector<QPointF> points_;
+};

@@ -1,0 +1,522 @@
+// Pixel rules of the raster canvas: edges, line ends, dashes, hatches, text placement, the 16
+// pen modes and xor figures that cancel.
+#include "platform/qt/RasterCanvas.h"
+
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TColor kInk = RGBColor(0x20, 0x40, 0x80);
+
+class RasterCanvasTest : public ::testing::Test {
+protected:
+  TRasterCanvas canvas{48, 32};
+
+  void SetUp() override {
+    canvas.Pen = TPen{};
+    canvas.Brush = {clWhite, bsClear};
+  }
+
+  // The smallest rectangle (right and bottom exclusive) holding every pixel that is not the
+  // background; all zero when there is none.
+  TRect PaintedBounds(TColor background = clWhite) {
+    TRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x)
+        if (canvas.Pixel(x, y) != background) {
+          bounds.Left = std::min(bounds.Left, x);
+          bounds.Top = std::min(bounds.Top, y);
+          bounds.Right = std::max(bounds.Right, x + 1);
+          bounds.Bottom = std::max(bounds.Bottom, y + 1);
+        }
+    return bounds.Left == INT_MAX ? TRect{} : bounds;
+  }
+
+  // One row as text: '#' for every pixel that is not white, '.' for white.
+  std::string Row(int y, int from = 0, int to = -1) {
+    std::string row;
+    for (int x = from; x < (to < 0 ? canvas.Width() : to); ++x) row += canvas.Pixel(x, y) == clWhite ? '.' : '#';
+    return row;
+  }
+
+  // Fills the canvas with a pattern of many colours, so that raster operations show.
+  void PaintNoise() {
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x) {
+        canvas.Brush = {RGBColor(x * 5, y * 7, (x * y) & 0xFF), bsSolid};
+        canvas.FillRect({x, y, x + 1, y + 1});
+      }
+    canvas.Brush.Style = bsClear;
+  }
+
+  std::vector<TColor> Snapshot() { return canvas.CopyToImage({0, 0, canvas.Width(), canvas.Height()}).Pixels; }
+};
+
+TEST_F(RasterCanvasTest, FiguresAndClipsExcludeRightAndBottomEdges) {
+  struct Case {
+    const char* name;
+    std::function<void(TCanvas&)> draw;
+    TRect bounds;
+  };
+  const std::vector<Case> cases = {
+      {"rectangle", [](TCanvas& c) { c.Rectangle(2, 3, 10, 8); }, {2, 3, 10, 8}},
+      {"rectangle with swapped corners", [](TCanvas& c) { c.Rectangle(10, 8, 2, 3); }, {2, 3, 10, 8}},
+      {"filled rectangle without pen",
+       [](TCanvas& c) {
+         c.Pen.Style = psClear;
+         c.Brush = {clRed, bsSolid};
+         c.Rectangle(2, 3, 10, 8);
+       },
+       {2, 3, 10, 8}},
+      {"ellipse", [](TCanvas& c) { c.Ellipse(4, 2, 20, 12); }, {4, 2, 20, 12}},
+      {"filled ellipse without pen",
+       [](TCanvas& c) {
+         c.Pen.Style = psClear;
+         c.Brush = {clRed, bsSolid};
+         c.Ellipse(4, 2, 20, 12);
+       },
+       {4, 2, 20, 12}},
+      {"round rectangle", [](TCanvas& c) { c.RoundRect(3, 3, 17, 13, 6, 6); }, {3, 3, 17, 13}},
+      {"fill rectangle",
+       [](TCanvas& c) {
+         c.Brush = {clRed, bsSolid};
+         c.FillRect({5, 6, 9, 7});
+       },
+       {5, 6, 9, 7}},
+      {"clip rectangle",
+       [](TCanvas& c) {
+         c.SetClipRect({5, 4, 12, 9});
+         c.Brush = {clRed, bsSolid};
+         c.Rectangle(0, 0, 40, 30);
+       },
+       {5, 4, 12, 9}},
+      {"clip rectangle on lines",
+       [](TCanvas& c) {
+         c.SetClipRect({5, 4, 12, 9});
+         for (int y = 0; y < 30; ++y) c.MoveTo(0, y), c.LineTo(40, y);
+       },
+       {5, 4, 12, 9}},
+      {"empty rectangle", [](TCanvas& c) { c.Rectangle(3, 3, 3, 9); }, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Resize(48, 32);
+    canvas.ClearClipRect();
+    SetUp();
+    c.draw(canvas);
+    EXPECT_EQ(PaintedBounds(), c.bounds);
+  }
+}
+
+TEST_F(RasterCanvasTest, RectangleOutlinesWithThePenAndFillsInsideWithTheBrush) {
+  canvas.Brush = {clRed, bsSolid};
+  canvas.Rectangle(2, 3, 10, 8);
+  EXPECT_EQ(canvas.Pixel(2, 5), clBlack);
+  EXPECT_EQ(canvas.Pixel(9, 5), clBlack);
+  EXPECT_EQ(canvas.Pixel(5, 3), clBlack);
+  EXPECT_EQ(canvas.Pixel(5, 7), clBlack);
+  EXPECT_EQ(canvas.Pixel(3, 4), clRed);
+  EXPECT_EQ(canvas.Pixel(8, 6), clRed);
+}
+
+TEST_F(RasterCanvasTest, InsideFramePensKeepTheirWidthInsideTheBox) {
+  for (const TPenStyle style : {psSolid, psInsideFrame}) {
+    SCOPED_TRACE(int(style));
+    canvas.Resize(48, 32);
+    canvas.Pen = {clBlack, 5, style, pmCopy};
+    canvas.Rectangle(10, 8, 30, 24);
+    const TRect bounds = PaintedBounds();
+    if (style == psInsideFrame)
+      EXPECT_EQ(bounds, (TRect{10, 8, 30, 24}));
+    else
+      EXPECT_EQ(bounds, (TRect{8, 6, 32, 26}));  // centred on the outline
+  }
+}
+
+TEST_F(RasterCanvasTest, ArcRunsCounterClockwiseFromTheStartRayToTheEndRay) {
+  canvas.Arc({4, 4, 44, 28}, 44, 16, 24, 4);  // from three o'clock to twelve o'clock
+  TRect quarter = PaintedBounds();
+  EXPECT_GE(quarter.Left, 23);
+  EXPECT_LE(quarter.Bottom, 17);
+  EXPECT_EQ(quarter.Right, 44);
+  EXPECT_EQ(quarter.Top, 4);
+  canvas.Resize(48, 32);
+  canvas.Arc({4, 4, 44, 28}, 24, 4, 44, 16);  // the other three quarters
+  EXPECT_EQ(PaintedBounds(), (TRect{4, 4, 44, 28}));
+  EXPECT_EQ(canvas.Pixel(38, 6), clWhite);
+}
+
+TEST_F(RasterCanvasTest, LineToLeavesItsEndPixelUnpainted) {
+  struct Case {
+    TPoint from, to;
+    TPoint lastPainted;
+  };
+  const Case cases[] = {
+      {{1, 1}, {10, 1}, {9, 1}}, {{10, 3}, {1, 3}, {2, 3}}, {{20, 2}, {20, 12}, {20, 11}},
+      {{1, 5}, {9, 13}, {8, 12}}, {{30, 20}, {22, 28}, {23, 27}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from.X << "," << c.from.Y << " to " << c.to.X << "," << c.to.Y);
+    canvas.Resize(48, 32);
+    canvas.MoveTo(c.from.X, c.from.Y);
+    canvas.LineTo(c.to.X, c.to.Y);
+    EXPECT_EQ(canvas.Pixel(c.from.X, c.from.Y), clBlack);
+    EXPECT_EQ(canvas.Pixel(c.lastPainted.X, c.lastPainted.Y), clBlack);
+    EXPECT_EQ(canvas.Pixel(c.to.X, c.to.Y), clWhite);
+    EXPECT_EQ(canvas.PenPos(), c.to);
+  }
+}
+
+TEST_F(RasterCanvasTest, PolylinePaintsWhatTheChainOfLineToPaints) {
+  const std::vector<TPoint> points = {{2, 2}, {30, 2}, {30, 20}, {5, 25}, {5, 4}, {40, 28}};
+  for (const TPenMode mode : {pmCopy, pmXor}) {
+    for (const TPenStyle style : {psSolid, psDot, psDashDot}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " style " << int(style));
+      canvas.Resize(48, 32);
+      canvas.Pen = {clWhite, 1, style, mode};
+      canvas.Pen.Color = mode == pmXor ? clWhite : clBlack;
+      canvas.MoveTo(points[0].X, points[0].Y);
+      for (std::size_t i = 1; i < points.size(); ++i) canvas.LineTo(points[i].X, points[i].Y);
+      const auto chain = Snapshot();
+      canvas.Resize(48, 32);
+      canvas.Polyline(points);
+      EXPECT_EQ(Snapshot(), chain);
+    }
+  }
+}
+
+TEST_F(RasterCanvasTest, DashPatternContinuesOverLineToUntilMoveTo) {
+  canvas.Pen.Style = psDash;
+  canvas.MoveTo(0, 1);
+  canvas.LineTo(48, 1);
+  EXPECT_EQ(Row(1), std::string(18, '#') + std::string(6, '.') + std::string(18, '#') + std::string(6, '.'));
+  canvas.MoveTo(0, 3);
+  for (const int x : {5, 17, 20, 31, 48}) canvas.LineTo(x, 3);
+  EXPECT_EQ(Row(3), Row(1));
+  // A MoveTo starts the pattern again.
+  canvas.MoveTo(0, 5);
+  canvas.LineTo(10, 5);
+  canvas.MoveTo(10, 5);
+  canvas.LineTo(48, 5);
+  EXPECT_EQ(Row(5, 10, 34), std::string(18, '#') + std::string(6, '.'));
+}
+
+TEST_F(RasterCanvasTest, DashPatternsOfThePenStyles) {
+  struct Case {
+    TPenStyle style;
+    std::string period;
+  };
+  const Case cases[] = {
+      {psSolid, std::string(24, '#')},
+      {psDot, "###...###...###...###..."},
+      {psDashDot, "#########......###......"},
+      {psDashDotDot, "#########...###...###..."},
+      {psInsideFrame, std::string(24, '#')},
+      {psClear, std::string(24, '.')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    canvas.Resize(48, 32);
+    canvas.Pen.Style = c.style;
+    canvas.MoveTo(0, 1);
+    canvas.LineTo(48, 1);
+    EXPECT_EQ(Row(1, 0, 24), c.period);
+    EXPECT_EQ(Row(1, 24, 48), c.period);
+  }
+}
+
+TEST_F(RasterCanvasTest, StyledPensWiderThanOnePixelDrawSolid) {
+  canvas.Pen = {clBlack, 3, psDot, pmCopy};
+  canvas.MoveTo(4, 10);
+  canvas.LineTo(40, 10);
+  EXPECT_EQ(Row(10, 4, 40), std::string(36, '#'));
+  EXPECT_EQ(Row(9, 4, 40), std::string(36, '#'));
+  EXPECT_EQ(Row(11, 4, 40), std::string(36, '#'));
+}
+
+TEST_F(RasterCanvasTest, HatchBrushesPaintTheirLinesAndLeaveTheGapsUntouched) {
+  struct Case {
+    TBrushStyle style;
+    std::function<bool(int, int)> onLine;  // canvas coordinates
+  };
+  const auto horizontal = [](int, int y) { return y % 8 == 0; };
+  const auto vertical = [](int x, int) { return x % 8 == 0; };
+  const auto forward = [](int x, int y) { return (x - y) % 8 == 0; };
+  const auto backward = [](int x, int y) { return (x + y) % 8 == 7; };
+  const Case cases[] = {
+      {bsHorizontal, horizontal},
+      {bsVertical, vertical},
+      {bsFDiagonal, forward},
+      {bsBDiagonal, backward},
+      {bsCross, [&](int x, int y) { return horizontal(x, y) || vertical(x, y); }},
+      {bsDiagCross, [&](int x, int y) { return forward(x, y) || backward(x, y); }},
+  };
+  constexpr TColor kGround = RGBColor(200, 210, 220);
+  for (const auto& c : cases) {
+    for (const TPenMode mode : {pmCopy, pmNotXor}) {
+      SCOPED_TRACE(::testing::Message() << "style " << int(c.style) << " mode " << int(mode));
+      canvas.Resize(48, 32, kGround);
+      canvas.Pen = {clBlack, 1, psClear, mode};
+      canvas.Brush = {kInk, c.style};
+      canvas.Rectangle(3, 5, 37, 29);
+      const TColor line = mode == pmCopy ? kInk : (~(kInk ^ kGround) & 0xFFFFFF);
+      int wrong = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const bool inside = x >= 3 && x < 37 && y >= 5 && y < 29;
+          const TColor expected = inside && c.onLine(x, y) ? line : kGround;
+          if (canvas.Pixel(x, y) != expected && ++wrong < 4) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+TEST_F(RasterCanvasTest, TextOutPlacesTheTopLeftOfItsCell) {
+  canvas.Font.Color = clBlack;
+  const TSize cell = canvas.TextExtent("HH");
+  ASSERT_GT(cell.cx, 0);
+  ASSERT_GT(cell.cy, 0);
+  canvas.TextOut(10, 7, "HH");
+  const TRect ink = PaintedBounds();
+  EXPECT_GE(ink.Left, 10);
+  EXPECT_GE(ink.Top, 7);
+  EXPECT_LE(ink.Right, 10 + cell.cx);
+  EXPECT_LE(ink.Bottom, 7 + cell.cy);
+  // The capitals reach close to the cell's left edge and the top of the ascent.
+  EXPECT_LE(ink.Left, 12);
+  EXPECT_LE(ink.Top, 7 + cell.cy / 3);
+  EXPECT_EQ(canvas.PenPos(), (TPoint{10 + cell.cx, 7}));
+}
+
+TEST_F(RasterCanvasTest, TextBackgroundIsOpaqueUnderASolidBrushOnly) {
+  canvas.Font.Color = clBlack;
+  const TSize cell = canvas.TextExtent("x");
+  canvas.Brush = {clYellow, bsSolid};
+  canvas.Pen.Mode = pmXor;  // the pen mode does not apply to text
+  canvas.TextOut(4, 4, "x");
+  EXPECT_EQ(PaintedBounds(), (TRect{4, 4, 4 + cell.cx, 4 + cell.cy}));
+  EXPECT_EQ(canvas.Pixel(4, 4), clYellow);
+  EXPECT_EQ(canvas.Pixel(3 + cell.cx, 3 + cell.cy), clYellow);
+
+  for (const TBrushStyle style : {bsClear, bsCross}) {
+    SCOPED_TRACE(int(style));
+    canvas.Resize(48, 32);
+    canvas.Brush = {clYellow, style};
+    canvas.TextOut(4, 4, "x");
+    EXPECT_EQ(canvas.Pixel(4, 4), clWhite);
+    EXPECT_NE(PaintedBounds(), TRect{});
+  }
+}
+
+TEST_F(RasterCanvasTest, FontPixelHeightFollowsPointsAndPixelsPerInch) {
+  canvas.Font.Size = 9;
+  const int at96 = canvas.TextHeight("X");
+  canvas.Font.PixelsPerInch = 192;
+  const int at192 = canvas.TextHeight("X");
+  EXPECT_GE(at192, 2 * at96 - 2);
+  EXPECT_LE(at192, 2 * at96 + 2);
+  // Metric-compatible faces: Arial and Liberation Sans measure alike.
+  canvas.Font.Name = "Liberation Sans";
+  const int liberation = canvas.TextWidth("Tavrion 0.123");
+  canvas.Font.Name = "Arial";
+  EXPECT_EQ(canvas.TextWidth("Tavrion 0.123"), liberation);
+  // A degenerate font still measures.
+  canvas.Font.PixelsPerInch = 0;
+  EXPECT_GT(canvas.TextHeight("X"), 0);
+}
+
+TEST_F(RasterCanvasTest, RotatedTextReadsUpwardFromItsAnchor) {
+  canvas.Resize(48, 64);
+  canvas.Font.Color = clBlack;
+  const TSize cell = canvas.TextExtent("Tav");
+  canvas.TextOutRotated(10, 50, "Tav", 90);
+  const TRect ink = PaintedBounds();
+  EXPECT_GE(ink.Left, 10);
+  EXPECT_LE(ink.Right, 10 + cell.cy + 1);
+  EXPECT_LE(ink.Bottom, 51);
+  EXPECT_GE(ink.Top, 50 - cell.cx - 1);
+  EXPECT_GT(ink.Height(), ink.Width());
+  EXPECT_EQ(canvas.Font.Orientation, 0);
+}
+
+TEST_F(RasterCanvasTest, PenModesCombinePenAndBackgroundOnLinesAndFills) {
+  constexpr std::uint32_t P = 0x33AA0F, D = 0xC3F05A;
+  struct Case {
+    TPenMode mode;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {pmBlack, 0x000000},          {pmWhite, 0xFFFFFF},         {pmNop, D},
+      {pmNot, ~D},                  {pmCopy, P},                 {pmNotCopy, ~P},
+      {pmMergePenNot, P | ~D},      {pmMaskPenNot, P & ~D},      {pmMergeNotPen, ~P | D},
+      {pmMaskNotPen, ~P & D},       {pmMerge, P | D},            {pmNotMerge, ~(P | D)},
+      {pmMask, P & D},              {pmNotMask, ~(P & D)},       {pmXor, P ^ D},
+      {pmNotXor, ~(P ^ D)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    const auto expected = static_cast<TColor>(c.expected & 0xFFFFFF);
+    canvas.Resize(48, 32, static_cast<TColor>(D));
+    canvas.Pen = {static_cast<TColor>(P), 1, psSolid, c.mode};
+    canvas.Brush = {static_cast<TColor>(P), bsSolid};
+    canvas.MoveTo(2, 2);
+    canvas.LineTo(20, 2);
+    canvas.Pen.Width = 3;
+    canvas.MoveTo(2, 6);
+    canvas.LineTo(20, 6);
+    canvas.Pen.Width = 1;
+    canvas.Rectangle(2, 10, 20, 20);
+    canvas.Ellipse(24, 10, 40, 26);
+    const std::vector<TPoint> triangle = {{24, 2}, {44, 2}, {34, 8}};
+    canvas.Polygon(triangle);
+    EXPECT_EQ(canvas.Pixel(10, 2), expected) << "thin line";
+    EXPECT_EQ(canvas.Pixel(10, 7), expected) << "wide line";
+    EXPECT_EQ(canvas.Pixel(2, 15), expected) << "outline";
+    EXPECT_EQ(canvas.Pixel(10, 15), expected) << "fill";
+    EXPECT_EQ(canvas.Pixel(32, 18), expected) << "ellipse";
+    EXPECT_EQ(canvas.Pixel(34, 4), expected) << "polygon";
+    EXPECT_EQ(canvas.Pixel(30, 29), static_cast<TColor>(D)) << "untouched";
+  }
+}
+
+TEST_F(RasterCanvasTest, XorFiguresCancelWhenDrawnTwice) {
+  const std::vector<TPoint> polyline = {{1, 1}, {40, 5}, {3, 30}, {45, 28}, {20, 2}};
+  const std::vector<TPoint> bezier = {{2, 20}, {10, 0}, {30, 40}, {46, 10}};
+  const auto scene = [&](TPenMode mode) {
+    canvas.Pen = {kInk, 1, psSolid, mode};
+    canvas.Brush = {RGBColor(90, 160, 30), bsSolid};
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(47, 31);
+    canvas.LineTo(0, 31);
+    canvas.Pen.Style = psDashDotDot;
+    canvas.Polyline(polyline);
+    canvas.Rectangle(4, 4, 30, 20);
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = 4;
+    canvas.Ellipse(10, 8, 44, 30);
+    canvas.MoveTo(5, 25);
+    canvas.LineTo(40, 12);
+    canvas.Pen.Width = 1;
+    canvas.Ellipse(2, 3, 17, 14);
+    canvas.Pen.Style = psDot;
+    canvas.Ellipse(20, 1, 33, 30);
+    canvas.Pen.Style = psSolid;
+    canvas.Brush.Style = bsDiagCross;
+    canvas.RoundRect(6, 2, 46, 22, 10, 8);
+    canvas.Polygon(polyline);
+    canvas.PolyBezier(bezier);
+    canvas.Arc({2, 2, 40, 30}, 40, 2, 2, 30);
+    canvas.Brush.Style = bsSolid;
+    canvas.Pen.Style = psClear;
+    canvas.TextPath(3, 8, "A1");
+  };
+  for (const TPenMode mode : {pmXor, pmNotXor, pmNot}) {
+    SCOPED_TRACE(int(mode));
+    canvas.Resize(48, 32);
+    PaintNoise();
+    const auto before = Snapshot();
+    scene(mode);
+    EXPECT_NE(Snapshot(), before);
+    scene(mode);
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+TEST_F(RasterCanvasTest, CoordinatesFarOutsideAreCutNotWrapped) {
+  canvas.MoveTo(-INT_MAX, -INT_MAX);
+  canvas.LineTo(INT_MAX, INT_MAX);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(canvas.Pixel(i, i), clBlack) << i;
+  EXPECT_EQ(canvas.Pixel(5, 6), clWhite);
+
+  canvas.Resize(48, 32);
+  canvas.Brush = {clRed, bsSolid};
+  canvas.Pen.Style = psClear;
+  canvas.Rectangle(-INT_MAX, 10, INT_MAX, 12);
+  EXPECT_EQ(PaintedBounds(), (TRect{0, 10, 48, 12}));
+
+  canvas.Resize(48, 32);
+  const std::vector<TPoint> wedge = {{INT_MIN, 4}, {INT_MAX, 4}, {24, INT_MAX}};
+  canvas.Polygon(wedge);
+  EXPECT_EQ(canvas.Pixel(1, 5), clRed);
+  EXPECT_EQ(canvas.Pixel(46, 5), clRed);
+  EXPECT_EQ(canvas.Pixel(24, 31), clRed);
+  EXPECT_EQ(canvas.Pixel(24, 3), clWhite);
+
+  canvas.Resize(48, 32);
+  canvas.Pen.Style = psDash;
+  const std::vector<TPoint> track = {{-INT_MAX, 20}, {10, 20}, {20, 20}, {INT_MAX, 20}};
+  canvas.Polyline(track);
+  const std::string dashed = Row(20);
+  canvas.MoveTo(0, 22);
+  canvas.LineTo(48, 22);
+  const std::string reference = Row(22);
+  EXPECT_EQ(dashed.size(), reference.size());
+  EXPECT_NE(dashed.find('#'), std::string::npos);
+  canvas.Ellipse(INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX);
+  canvas.TextOut(INT_MAX, INT_MAX, "far");
+}
+
+TEST_F(RasterCanvasTest, ClearedClipLetsDrawingReachTheWholeSurface) {
+  canvas.SetClipRect({40, 20, 10, 5});  // corners in any order
+  EXPECT_TRUE(canvas.HasClipRect());
+  EXPECT_EQ(canvas.ClipRect(), (TRect{10, 5, 40, 20}));
+  canvas.ClearClipRect();
+  EXPECT_FALSE(canvas.HasClipRect());
+  canvas.Brush = {clRed, bsSolid};
+  canvas.FillRect({0, 0, 48, 32});
+  EXPECT_EQ(PaintedBounds(), (TRect{0, 0, 48, 32}));
+  canvas.SetClipRect({100, 100, 200, 200});  // wholly outside: nothing reachable
+  canvas.Brush.Color = clBlue;
+  canvas.FillRect({0, 0, 48, 32});
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(40, 30);
+  EXPECT_EQ(canvas.Pixel(5, 5), clRed);
+}
+
+TEST_F(RasterCanvasTest, CopiedPixelsDrawIntoAnotherCanvas) {
+  canvas.Brush = {clRed, bsSolid};
+  canvas.FillRect({2, 2, 6, 4});
+  const TPixelImage copy = canvas.CopyToImage({0, 0, 8, 6});
+  ASSERT_EQ(copy.Width, 8);
+  ASSERT_EQ(copy.Height, 6);
+  EXPECT_EQ(copy.At(2, 2), clRed);
+  EXPECT_EQ(copy.At(6, 4), clWhite);
+
+  TRasterCanvas picture(16, 12);
+  picture.CopyRect({0, 0, 16, 12}, canvas, {0, 0, 8, 6});  // stretched twofold
+  EXPECT_EQ(picture.Pixel(4, 4), clRed);
+  EXPECT_EQ(picture.Pixel(11, 7), clRed);
+  EXPECT_EQ(picture.Pixel(12, 8), clWhite);
+
+  const TPixelImage partly = canvas.CopyToImage({44, 30, 50, 34});
+  EXPECT_EQ(partly.At(5, 3), clWhite);
+  EXPECT_EQ(canvas.Pixel(48, 0), clNone);
+  EXPECT_EQ(canvas.CopyToImage({5, 5, 5, 9}).Pixels.size(), 0u);
+  try {
+    canvas.CopyToImage({-INT_MAX, 0, INT_MAX, 1});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Image too large");
+  }
+}
+
+TEST(RasterCanvas, EmptyCanvasDrawsNothingAndDoesNotFail) {
+  TRasterCanvas canvas(0, 0);
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(5, 5);
+  canvas.Rectangle(0, 0, 5, 5);
+  canvas.TextOut(0, 0, "x");
+  EXPECT_EQ(canvas.Pixel(0, 0), clNone);
+  EXPECT_EQ(canvas.PenPos(), (TPoint{canvas.TextWidth("x"), 0}));
+}
+
+}  // namespace
