@@ -1,0 +1,257 @@
+#include "options/Unt_inifile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "common/Unt_log.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+constexpr char kComment = ';';
+constexpr char kOpen = '[';
+constexpr char kClose = ']';
+constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kGrave = "`";
+constexpr const char* kAcute = "\xC2\xB4";
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerCase(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+// The key of a key line equals `key` without case.
+bool KeyMatches(const std::string& line, const std::string& key) {
+  if (line.size() <= key.size() || line[key.size()] != '=' || key.empty()) return false;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    if (LowerAscii(line[i]) != LowerAscii(key[i])) return false;
+  return true;
+}
+
+// Index of the first key line with that key; -1 when there is none. The key itself may
+// hold no "=", so the "=" after it is the line's first one.
+long FindKeyLine(const TStringList& lines, const std::string& key) {
+  if (key.find('=') != std::string::npos) return -1;
+  const auto& all = lines.Lines();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (KeyMatches(all[i], key)) return static_cast<long>(i);
+  return -1;
+}
+
+std::string FileNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The whole file as bytes; false when it cannot be opened or read.
+bool ReadBytes(const std::string& path, std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+// CR LF, LF and CR each end a line; a last line without an end counts when not empty.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(bytes, start, i - start);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.emplace_back(bytes, start, bytes.size() - start);
+  return lines;
+}
+
+void DropTrailingEmptyLines(TStringList& lines) {
+  while (!lines.Empty() && lines[lines.Count() - 1].empty()) lines.Delete(lines.Count() - 1);
+}
+
+// The file that a save replaces: the target of a symbolic link, so the link stays.
+std::string SaveTarget(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return path;
+  auto target = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : target.string();
+}
+
+// Writes the text beside the target and renames it over the target, so that a failed
+// write (a full disk) never leaves a truncated option file behind.
+void ReplaceFile(const std::string& path, const std::string& text) {
+  const std::string target = SaveTarget(path);
+  const std::string temp = target + ".~tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) throw EInOutError("Cannot create file \"" + path + "\"");
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = (std::fclose(f) == 0) && ok;
+  std::error_code ec;
+  if (ok) {
+    auto perms = std::filesystem::status(target, ec).permissions();
+    if (!ec) std::filesystem::permissions(temp, perms, ec);
+    ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  }
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    throw EInOutError("Cannot write file \"" + path + "\"");
+  }
+}
+
+}  // namespace
+
+cls_IniFile::cls_IniFile(cls_Log* log, const std::string& path, bool keyValueOnly)
+    : Path(path), Log(log), KeyValueOnly(keyValueOnly) {
+  Load();
+}
+
+cls_IniFile::~cls_IniFile() = default;
+
+void cls_IniFile::Load() {
+  sections_.clear();
+  index_.clear();
+  preamble_.Clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(Path, ec)) {
+    if (Log) Log->SubEntry("Ini file not existing! What about creating a new one?");
+    return;
+  }
+  std::string bytes;
+  if (!ReadBytes(Path, bytes)) {
+    const std::string text = "Unable to read " + FileNameOf(Path);
+    if (Log) Log->Error("I/O error", text);
+    throw Exception(text);
+  }
+  // The file is UTF-8; editors that mark it so put a byte-order mark before the first
+  // header, which would otherwise hide that header.
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  ParseLines(SplitLines(bytes));
+}
+
+void cls_IniFile::ParseLines(const std::vector<std::string>& lines) {
+  // Lines before the first header go to the preamble, which a reading pass does not keep.
+  TStringList* current = KeyValueOnly ? nullptr : &preamble_;
+  for (const std::string& line : lines) {
+    if (IsSectionHeader(line)) {
+      if (current && !KeyValueOnly) DropTrailingEmptyLines(*current);
+      const std::string name = ExtractSectionName(line);
+      st_Section* section = FindSection(name);
+      if (!section) section = &AddSection(name, line.substr(line.find(kClose) + 1));
+      current = &section->Lines;
+    } else if (current && (!KeyValueOnly || IsKeyValueLine(line))) {
+      current->Add(line);
+    }
+  }
+  if (current && !KeyValueOnly) DropTrailingEmptyLines(*current);
+}
+
+cls_IniFile::st_Section* cls_IniFile::FindSection(const std::string& name) {
+  auto it = index_.find(LowerCase(name));
+  return it == index_.end() ? nullptr : sections_[it->second].get();
+}
+
+cls_IniFile::st_Section& cls_IniFile::AddSection(const std::string& name, const std::string& headerTail) {
+  auto section = std::make_unique<st_Section>();
+  section->Name = name;
+  section->HeaderTail = headerTail;
+  index_.emplace(LowerCase(name), sections_.size());
+  sections_.push_back(std::move(section));
+  return *sections_.back();
+}
+
+std::string cls_IniFile::BuildText() const {
+  std::string text;
+  for (const std::string& line : preamble_.Lines()) text += line + kLineEnd;
+  for (const auto& section : sections_) {
+    text += kLineEnd;
+    text += kOpen + section->Name + kClose + section->HeaderTail + kLineEnd;
+    for (const std::string& line : section->Lines.Lines()) text += line + kLineEnd;
+  }
+  return text;
+}
+
+void cls_IniFile::Save() { ReplaceFile(Path, BuildText()); }
+
+TStringList* cls_IniFile::GetSection(const std::string& name) {
+  if (st_Section* section = FindSection(name)) return &section->Lines;
+  if (Log) Log->Warning(std::string("Section ") + kGrave + name + kAcute + " not existing");
+  return nullptr;
+}
+
+TStringList* cls_IniFile::SectionAt(std::size_t index) {
+  if (index >= sections_.size())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return &sections_[index]->Lines;
+}
+
+const std::string& cls_IniFile::SectionName(std::size_t index) const {
+  if (index >= sections_.size())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return sections_[index]->Name;
+}
+
+bool cls_IniFile::HasKey(const std::string& section, const std::string& key) {
+  TStringList* lines = GetSection(section);
+  return lines && FindKeyLine(*lines, key) >= 0;
+}
+
+std::string cls_IniFile::GetValue(const std::string& section, const std::string& key) {
+  st_Section* s = FindSection(section);
+  if (!s) return "";
+  long at = FindKeyLine(s->Lines, key);
+  return at < 0 ? "" : s->Lines[static_cast<std::size_t>(at)].substr(key.size() + 1);
+}
+
+bool cls_IniFile::SetValue(const std::string& section, const std::string& key, const std::string& defaultText,
+                           const std::string& description, bool overwrite, const std::string& value) {
+  st_Section* s = FindSection(section);
+  if (!s) s = &AddSection(section, "");
+  long at = FindKeyLine(s->Lines, key);
+  if (at >= 0) {
+    if (!overwrite) return false;
+    s->Lines.Set(static_cast<std::size_t>(at), key + "=" + value);
+    return true;
+  }
+  if (description != LastDescription) {
+    if (!description.empty()) {
+      std::string comment = std::string(1, kComment) + " " + description;
+      if (!defaultText.empty()) comment += std::string(" {default:") + kGrave + defaultText + kAcute + "}";
+      s->Lines.Add("");
+      s->Lines.Add(comment);
+    }
+    LastDescription = description;
+  }
+  s->Lines.Add(key + "=" + value);
+  return true;
+}
+
+bool cls_IniFile::IsSectionHeader(const std::string& line) {
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != kOpen) return false;
+  std::size_t close = line.find(kClose, i + 1);
+  if (close == std::string::npos) return false;
+  std::size_t second = line.find(kOpen, i + 1);
+  return second == std::string::npos || second > close;
+}
+
+std::string cls_IniFile::ExtractSectionName(const std::string& line) {
+  std::size_t open = line.find(kOpen);
+  if (open == std::string::npos) return "";
+  std::size_t close = line.find(kClose, open + 1);
+  return close == std::string::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
+}
+
+bool cls_IniFile::IsKeyValueLine(const std::string& line) {
+  std::size_t eq = line.find('=');
+  return eq != std::string::npos && eq >= 1;
+}

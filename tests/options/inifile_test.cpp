@@ -1,0 +1,225 @@
+// The INI dialect: line kinds, loading, look-ups, setting keys and saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "options/Unt_inifile.h"
+#include "platform/Exceptions.h"
+#include "tests/options/OptionsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using optionstest::Q;
+
+class IniFileTest : public testing::Test {
+protected:
+  // Writes the text as the file, stores the given keys into it as a storing pass does and
+  // returns the saved file's bytes.
+  std::string StoreInto(const std::string& text,
+                        const std::vector<std::pair<std::string, std::string>>& keys) {
+    const std::string path = dir.Write("t.ini", text);
+    cls_IniFile ini(log.get(), path, false);
+    for (const auto& [key, value] : keys) ini.SetValue("General", key, "d", "desc", true, value);
+    ini.Save();
+    return tavtest::ReadFile(path);
+  }
+
+  tavtest::TempDir dir;
+  optionstest::TestLog log;
+};
+
+TEST(IniFileLines, Kinds) {
+  struct Case {
+    const char* Line;
+    bool Header;
+    const char* Name;
+    bool KeyLine;
+  };
+  const Case cases[] = {
+      {"[General]", true, "General", false},
+      {" \t[Grid] ; a comment", true, "Grid", false},
+      {"[]", true, "", false},
+      {"[ spaced ]", true, " spaced ", false},
+      {"[a[b]", false, "a[b", false},
+      {"[open", false, "open", false},
+      {"x [General]", false, "General", false},
+      {"[a]=b", true, "a", true},
+      {"Key=Value", false, "", true},
+      {"K=", false, "", true},
+      {"=5", false, "", false},
+      {"  Key = 5", false, "", true},
+      {"; comment", false, "", false},
+      {"", false, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Line);
+    EXPECT_EQ(cls_IniFile::IsSectionHeader(c.Line), c.Header);
+    EXPECT_EQ(cls_IniFile::ExtractSectionName(c.Line), c.Name);
+    EXPECT_EQ(cls_IniFile::IsKeyValueLine(c.Line), c.KeyLine);
+  }
+}
+
+TEST_F(IniFileTest, LineEndsAndKeysWithoutCase) {
+  const std::string texts[] = {"[General]\r\nA=1\r\nb=2\r\n", "[General]\nA=1\nb=2", "[General]\rA=1\rb=2\r"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    cls_IniFile ini(log.get(), dir.Write("t.ini", text), true);
+    EXPECT_EQ(ini.GetValue("general", "a"), "1");
+    EXPECT_EQ(ini.GetValue("GENERAL", "B"), "2");
+    EXPECT_TRUE(ini.HasKey("General", "b"));
+    EXPECT_FALSE(ini.HasKey("General", "c"));
+  }
+}
+
+TEST_F(IniFileTest, ByteOrderMarkDoesNotHideTheFirstHeader) {
+  cls_IniFile ini(log.get(), dir.Write("t.ini", "\xEF\xBB\xBF[General]\r\nA=1\r\n"), true);
+  EXPECT_EQ(ini.GetValue("General", "A"), "1");
+  EXPECT_EQ(StoreInto("\xEF\xBB\xBF[General]\nA=1\n", {{"A", "2"}}), "\r\n[General]\r\nA=2\r\n");
+}
+
+TEST_F(IniFileTest, KeysAndValuesAreNotTrimmed) {
+  cls_IniFile ini(log.get(), dir.Write("t.ini", "[G]\nFloatPrecision = 5\n  Indented=1\nV= x \n=5\nK=a=b\n"), true);
+  EXPECT_FALSE(ini.HasKey("G", "FloatPrecision"));
+  EXPECT_TRUE(ini.HasKey("G", "FloatPrecision "));
+  EXPECT_EQ(ini.GetValue("G", "FloatPrecision "), " 5");
+  EXPECT_FALSE(ini.HasKey("G", "Indented"));
+  EXPECT_EQ(ini.GetValue("G", "V"), " x ");
+  EXPECT_EQ(ini.GetValue("G", "K"), "a=b");
+  EXPECT_EQ(ini.GetSection("G")->Count(), 4u);  // "=5" is no key line
+}
+
+TEST_F(IniFileTest, FirstOfTwoKeysIsReadAndUpdated) {
+  const std::string path = dir.Write("t.ini", "[G]\nK=1\nk=2\n");
+  {
+    cls_IniFile ini(log.get(), path, true);
+    EXPECT_EQ(ini.GetValue("G", "K"), "1");
+  }
+  cls_IniFile ini(log.get(), path, false);
+  EXPECT_TRUE(ini.SetValue("G", "K", "", "", true, "9"));
+  ini.Save();
+  EXPECT_EQ(tavtest::ReadFile(path), "\r\n[G]\r\nK=9\r\nk=2\r\n");
+}
+
+TEST_F(IniFileTest, DuplicateSectionsAreOne) {
+  const std::string text = "[General]\nA=1\n\n[Other]\nB=2\n[general]\nC=3\n";
+  cls_IniFile reading(log.get(), dir.Write("t.ini", text), true);
+  ASSERT_EQ(reading.SectionCount(), 2u);
+  EXPECT_EQ(reading.GetValue("General", "C"), "3");
+  EXPECT_EQ(StoreInto(text, {}), "\r\n[General]\r\nA=1\r\nC=3\r\n\r\n[Other]\r\nB=2\r\n");
+}
+
+TEST_F(IniFileTest, MissingFileAndSection) {
+  cls_IniFile ini(log.get(), dir.File("none.ini"), true);
+  EXPECT_EQ(ini.SectionCount(), 0u);
+  EXPECT_EQ(log.SubLines(), (std::vector<std::string>{"Ini file not existing! What about creating a new one?"}));
+  EXPECT_FALSE(ini.HasKey("General", "A"));
+  EXPECT_EQ(ini.GetValue("General", "A"), "");
+  EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Section " + Q("General") + " not existing"}));
+  EXPECT_EQ(ini.GetSection("Nope"), nullptr);
+  EXPECT_THROW(ini.SectionAt(0), EListError);
+}
+
+TEST_F(IniFileTest, UnreadableFileRaises) {
+  std::filesystem::create_directory(dir.File("folder.ini"));
+  try {
+    cls_IniFile ini(log.get(), dir.File("folder.ini"), false);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Unable to read folder.ini");
+  }
+  EXPECT_TRUE(log.HasLineEndingWith("  (X) I/O error  --  Unable to read folder.ini"));
+}
+
+TEST_F(IniFileTest, CommentBlocksBeforeNewKeys) {
+  const std::string path = dir.File("new.ini");
+  cls_IniFile ini(log.get(), path, false);
+  EXPECT_TRUE(ini.SetValue("S", "A", "1", "Shared", true, "1"));
+  EXPECT_TRUE(ini.SetValue("S", "B", "2", "Shared", true, "2"));     // same description: no block
+  EXPECT_TRUE(ini.SetValue("S", "C", "", "Other", true, "x"));       // no default text
+  EXPECT_TRUE(ini.SetValue("T", "D", "", "", true, ""));             // no description: no block
+  EXPECT_TRUE(ini.SetValue("T", "E", "5", "Shared", true, "5"));
+  EXPECT_FALSE(ini.SetValue("S", "a", "1", "Shared", false, "7"));  // existing, no overwrite
+  ini.Save();
+  EXPECT_EQ(tavtest::ReadFile(path),
+            "\r\n[S]\r\n\r\n; Shared {default:" + Q("1") + "}\r\nA=1\r\nB=2\r\n\r\n; Other\r\nC=x\r\n"
+            "\r\n[T]\r\nD=\r\n\r\n; Shared {default:" + Q("5") + "}\r\nE=5\r\n");
+}
+
+// A store keeps what the user wrote: foreign keys and sections, comments, blank lines
+// inside sections, the lines before the first header and the text after a header.
+TEST_F(IniFileTest, StoreKeepsTheUserLines) {
+  const std::string text =
+      "my notes\n"
+      "\n"
+      "[General] ; main part\n"
+      "; my comment\n"
+      "floatprecision=5\n"
+      "\n"
+      "Mine=x\n"
+      "[a[b]\n"
+      "\n"
+      "\n"
+      "[Foreign]\n"
+      "Z=1\n";
+  const std::string stored = StoreInto(text, {{"FloatPrecision", "7"}, {"NewKey", "n"}});
+  EXPECT_EQ(stored,
+            "my notes\r\n"
+            "\r\n[General] ; main part\r\n"
+            "; my comment\r\n"
+            "FloatPrecision=7\r\n"
+            "\r\n"
+            "Mine=x\r\n"
+            "[a[b]\r\n"
+            "\r\n; desc {default:" + Q("d") + "}\r\n"
+            "NewKey=n\r\n"
+            "\r\n[Foreign]\r\n"
+            "Z=1\r\n");
+  EXPECT_EQ(StoreInto(stored, {{"FloatPrecision", "7"}, {"NewKey", "n"}}), stored);
+}
+
+TEST_F(IniFileTest, KeyWithBlanksIsMissingAndAppended) {
+  const std::string stored = StoreInto("[General]\nFloatPrecision = 5\n", {{"FloatPrecision", "10"}});
+  EXPECT_EQ(stored, "\r\n[General]\r\nFloatPrecision = 5\r\n\r\n; desc {default:" + Q("d") +
+                        "}\r\nFloatPrecision=10\r\n");
+}
+
+TEST_F(IniFileTest, EmptyValueStays) {
+  const std::string once = StoreInto("", {{"FitToTrack", ""}});
+  EXPECT_EQ(once, "\r\n[General]\r\n\r\n; desc {default:" + Q("d") + "}\r\nFitToTrack=\r\n");
+  EXPECT_EQ(StoreInto(once, {{"FitToTrack", ""}}), once);
+}
+
+TEST_F(IniFileTest, ReadingPassKeepsKeyLinesOnly) {
+  cls_IniFile ini(log.get(), dir.Write("t.ini", "before=1\n[S]\n; c\n\nA=1\ntext\n"), true);
+  ASSERT_EQ(ini.SectionCount(), 1u);
+  EXPECT_EQ(ini.SectionAt(0)->Lines(), (std::vector<std::string>{"A=1"}));
+  EXPECT_TRUE(ini.Preamble().Empty());
+}
+
+TEST_F(IniFileTest, FailedSaveKeepsTheOldFile) {
+  const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
+  cls_IniFile ini(log.get(), path, false);
+  ini.SetValue("S", "A", "", "", true, "2");
+  std::filesystem::create_directory(path + ".~tmp");  // the temporary file cannot be made
+  EXPECT_THROW(ini.Save(), EInOutError);
+  EXPECT_EQ(tavtest::ReadFile(path), "[S]\nA=1\n");
+  cls_IniFile nowhere(log.get(), dir.File("no/such/folder.ini"), false);
+  nowhere.SetValue("S", "A", "", "", true, "1");
+  EXPECT_THROW(nowhere.Save(), EInOutError);
+}
+
+TEST_F(IniFileTest, SaveThroughALinkKeepsTheLink) {
+  const std::string target = dir.Write("real.ini", "[S]\nA=1\n");
+  const std::string link = dir.File("link.ini");
+  std::filesystem::create_symlink(target, link);
+  cls_IniFile ini(log.get(), link, false);
+  ini.SetValue("S", "A", "", "", true, "2");
+  ini.Save();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(tavtest::ReadFile(target), "\r\n[S]\r\nA=2\r\n");
+}
+
+}  // namespace
