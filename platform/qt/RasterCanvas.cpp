@@ -94,6 +94,21 @@ QImage HatchTile(TBrushStyle style, QRgb color) {
   return tile;
 }
 
+// A pen wider than 1 pixel for QPainter: solid whatever its style, round ends and joins.
+QPen WideQPen(const TPen& pen) {
+  QPen wide(ToQColor(pen.Color));
+  wide.setWidth(pen.Width);
+  wide.setCapStyle(Qt::RoundCap);
+  wide.setJoinStyle(Qt::RoundJoin);
+  return wide;
+}
+
+// The brush's fill: its colour, or its hatch tile (transparent between the lines).
+QBrush QtBrush(const TBrush& brush) {
+  if (brush.Style == bsSolid) return QBrush(ToQColor(brush.Color));
+  return QBrush(HatchTile(brush.Style, ToQRgb(brush.Color)));
+}
+
 bool SameFace(const TFont& a, const TFont& b) {
   return a.Name == b.Name && a.Size == b.Size && a.Style == b.Style && a.Pitch == b.Pitch &&
          a.Charset == b.Charset && a.PixelsPerInch == b.PixelsPerInch;
@@ -212,11 +227,7 @@ const TPixelTarget& TRasterCanvas::LineTarget() {
 // Sets the painter up for wide lines with the current pen; nothing when it already is.
 void TRasterCanvas::ApplyWidePen() {
   if (widePenValid_ && widePen_ == Pen) return;
-  QPen pen(ToQColor(Pen.Color));
-  pen.setWidth(Pen.Width);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  painter_->setPen(pen);
+  painter_->setPen(WideQPen(Pen));
   painter_->setBrush(Qt::NoBrush);
   painter_->setCompositionMode(*CompositionOf(Pen.Mode));
   widePenValid_ = true;
@@ -335,8 +346,7 @@ void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const
   const bool thin = IsThin();
   if (figure.outlined && thin && !figure.outlinePixels.empty()) {
     if (figure.filled) {
-      const QBrush brush = Brush.Style == bsSolid ? QBrush(ToQColor(Brush.Color))
-                                                   : QBrush(HatchTile(Brush.Style, ToQRgb(Brush.Color)));
+      const QBrush brush = QtBrush(Brush);
       painter.setBrushOrigin(0, 0);
       for (const QLine& row : figure.insideRows) painter.fillRect(QRect(row.p1(), row.p2()), brush);
     }
@@ -366,20 +376,13 @@ void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const
       fill.translate(0.5, 0.5);
     }
     painter.setPen(Qt::NoPen);
-    if (Brush.Style == bsSolid)
-      painter.setBrush(ToQColor(Brush.Color));
-    else
-      painter.setBrush(QBrush(HatchTile(Brush.Style, ToQRgb(Brush.Color))));
+    painter.setBrush(QtBrush(Brush));
     painter.setBrushOrigin(0, 0);
     painter.drawPath(fill);
   }
   if (!figure.outlined) return;
   if (!thin) {
-    QPen pen(ToQColor(Pen.Color));
-    pen.setWidth(Pen.Width);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
+    painter.setPen(WideQPen(Pen));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(figure.outline.translated(0.5, 0.5));
     return;

@@ -1,0 +1,273 @@
+// Times the road of one data file into a drawn frame: parsing a generated 1,000,000-row,
+// 4-column text, loading its columns into a frame, and drawing the whole frame on a
+// 1600 x 900 raster canvas. In the same run it measures two references: the bare
+// std::from_chars pass over the same bytes (the parse benchmark's reference) and the track
+// benchmark's reference pass (per pixel column the first, last, minimum and maximum row,
+// drawn as one polyline) over the same samples.
+//
+// Targets: loading costs at most a quarter of the parse; the full frame draw at most twice
+// the reference pass.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_bytesource.h"
+#include "import/Unt_importexport.h"
+#include "import/Unt_streamparser.h"
+#include "platform/qt/RasterCanvas.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_plothost.h"
+#include "plot/Unt_tracks.h"
+
+namespace {
+
+constexpr int CanvasWidth = 1600;
+constexpr int CanvasHeight = 900;
+constexpr std::size_t Rows = 1000000;
+constexpr std::size_t Columns = 4;
+// The option set's default undersampling.
+constexpr int SamplesPerPixel = 32;
+
+// The plot control as far as a frame asks for it while loading and drawing.
+class BenchHost : public cls_PlotHost {
+public:
+  TFont Font;
+  const TFont& GetPlotFont() const override { return Font; }
+  int GetSampPerPix() const override { return SamplesPerPixel; }
+  cls_Log* GetLog() override { return nullptr; }
+  double GetFoilScale() const override { return 1.0; }
+  std::string FloatToText(double value) const override { return nms_TavCommon::NumberToText(value, 12, 3); }
+  void FireLayoutChanged() override {}
+  void InvalidatePlot() override {}
+  void ArrangeFrames() override {}
+  bool IsCurrentFrame(const cls_Frame*) const override { return false; }
+  bool GetMarkCurrentFrame() const override { return false; }
+  bool GetNoBackground() const override { return false; }
+  int ShowMessageBox(const std::string&, const std::string&, TMsgKind, TMsgButtons, int answer) override {
+    return answer;
+  }
+};
+
+// A deterministic generator, so every run parses the same bytes.
+struct Lcg {
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  double Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  }
+};
+
+void AppendNumber(std::string& text, double value, int digits) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  text.append(buffer, r.ptr);
+}
+
+// Rows like a servo drive's log, as the parse benchmark writes them: time, position, speed,
+// current with 6 to 9 significant digits.
+std::string GenerateText() {
+  std::string text = "#header <t[s]><pos(t)><speed(t)><current(t)>\n";
+  text.reserve(Rows * 40);
+  Lcg random;
+  for (std::size_t i = 0; i < Rows; ++i) {
+    const double t = static_cast<double>(i) * 0.000125;
+    AppendNumber(text, t, 9);
+    for (std::size_t c = 1; c < Columns; ++c) {
+      const double v = (1000.0 / static_cast<double>(c)) * std::sin(t * static_cast<double>(7 * c)) +
+                       (random.Next() - 0.5) * 3.0;
+      text += '\t';
+      AppendNumber(text, v, 6 + static_cast<int>(random.Next() * 4));
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of a few runs, each after `prepare` (untimed).
+double BestMilliseconds(const std::function<void()>& work, const std::function<void()>& prepare, int runs = 5) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    best = std::min(best, Milliseconds(work));
+  }
+  return best;
+}
+
+// The parse benchmark's reference: every number through std::from_chars into columns.
+double BarePass(const std::string& text, std::size_t& numbers) {
+  std::vector<std::vector<double>> columns(Columns);
+  const double ms = Milliseconds([&] {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    std::size_t c = 0;
+    while (p < end) {
+      const char ch = *p;
+      if (ch == '#') {
+        while (p < end && *p != '\n') ++p;
+      } else if (ch == '\n') {
+        c = 0;
+        ++p;
+      } else if (ch == '\t' || ch == ' ' || ch == '\r') {
+        ++p;
+      } else {
+        double v = 0;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec != std::errc() || c >= columns.size()) {
+          std::fprintf(stderr, "bare pass: bad input\n");
+          std::exit(1);
+        }
+        columns[c++].push_back(v);
+        p = r.ptr;
+      }
+    }
+  });
+  numbers = 0;
+  for (const auto& column : columns) numbers += column.size();
+  return ms;
+}
+
+int RoundPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -2e9, 2e9))); }
+
+// The track benchmark's reference pass over one track: per pixel column the first, last,
+// minimum and maximum row of the visible samples, drawn as one polyline.
+void ReferencePass(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
+                   const std::vector<double>& ys, std::vector<TPoint>& points) {
+  if (xs.empty()) return;
+  const double ox = frame.PlotLeft() + frame.XOffset, oy = frame.PlotBottom() - frame.YOffset;
+  const double sx = frame.XScale, sy = frame.YScale;
+  points.clear();
+  int column = RoundPixel(sx * xs[0]) + static_cast<int>(ox);
+  int rowFirst = static_cast<int>(oy) - RoundPixel(sy * ys[0]);
+  int rowLast = rowFirst, rowMin = rowFirst, rowMax = rowFirst;
+  auto addColumn = [&] {
+    points.push_back({column, rowFirst});
+    points.push_back({column, rowMin});
+    points.push_back({column, rowMax});
+    points.push_back({column, rowLast});
+  };
+  for (std::size_t i = 1; i < xs.size(); ++i) {
+    const int c = RoundPixel(sx * xs[i]) + static_cast<int>(ox);
+    const int r = static_cast<int>(oy) - RoundPixel(sy * ys[i]);
+    if (c == column) {
+      rowLast = r;
+      rowMin = std::min(rowMin, r);
+      rowMax = std::max(rowMax, r);
+      continue;
+    }
+    addColumn();
+    column = c;
+    rowFirst = rowLast = rowMin = rowMax = r;
+  }
+  addColumn();
+  canvas.Polyline(points);
+}
+
+void Clear(TRasterCanvas& canvas) {
+  canvas.ClearClipRect();
+  canvas.Brush.Color = clWhite;
+  canvas.Brush.Style = bsSolid;
+  canvas.FillRect({0, 0, CanvasWidth, CanvasHeight});
+}
+
+std::string Num(double v, int digits = 4) { return nms_TavCommon::NumberToText(v, digits, 3); }
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+// Every figure of one run, in milliseconds.
+struct st_Figures {
+  std::size_t Numbers = 0, Samples = 0, Tracks = 0;
+  double Bare = 1e300, Parse = 1e300, Load = 1e300, FirstParse = 0, FirstLoad = 0, Draw = 0, Reference = 0;
+};
+
+// Parse and load run three times, each into a fresh parser and frame; the best of each
+// counts (the first run also pays for memory the process has not used before). Returns
+// the last frame.
+std::unique_ptr<cls_Frame> ParseAndLoad(const std::string& text, BenchHost& host, st_Figures& f) {
+  std::unique_ptr<cls_Frame> frame;
+  for (int run = 0; run < 3; ++run) {
+    frame.reset();
+    auto parser = std::make_unique<cls_StreamParser>(nullptr);
+    f.Parse = std::min(f.Parse, Milliseconds([&] {
+      std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromMemory(text.data(), text.size());
+      parser->Parse(*source, "");
+    }));
+    frame = std::make_unique<cls_Frame>(&host);
+    frame->Width = CanvasWidth;
+    frame->Height = CanvasHeight;
+    f.Load = std::min(f.Load, Milliseconds([&] { frame->LoadColumns(parser->Result); }));
+    if (run == 0) {
+      f.FirstParse = f.Parse;
+      f.FirstLoad = f.Load;
+    }
+  }
+  return frame;
+}
+
+// The whole frame's draw and the reference pass over every track of it.
+void TimeDrawing(cls_Frame& frame, st_Figures& f) {
+  TRasterCanvas canvas(CanvasWidth, CanvasHeight);
+  cls_Foil foil{&canvas, TRect{0, 0, CanvasWidth, CanvasHeight}, 1.0, false};
+  auto clear = [&] { Clear(canvas); };
+  // The first draw computes margins and scales, so every timed draw finds the same state.
+  frame.DrawOnFoil(foil);
+  f.Draw = BestMilliseconds([&] { frame.DrawOnFoil(foil); }, clear);
+  std::vector<TPoint> points;
+  points.reserve(4 * CanvasWidth + 8);
+  f.Reference = BestMilliseconds(
+      [&] {
+        for (const cls_Track* track : frame.Tracks) {
+          const auto& data = dynamic_cast<const cls_DataFnTrack&>(*track);
+          canvas.Pen = TPen{track->LineColor, 1, psSolid, pmCopy};
+          ReferencePass(canvas, frame, data.XValues(), data.YValues(), points);
+        }
+      },
+      clear);
+  f.Tracks = frame.Tracks.size();
+  for (const cls_Track* track : frame.Tracks) f.Samples += static_cast<std::size_t>(track->PointsCount());
+}
+
+void Report(const st_Figures& f) {
+  std::printf("  %zu numbers, %zu tracks with %zu samples in all\n", f.Numbers, f.Tracks, f.Samples);
+  std::printf("  bare std::from_chars pass:     %8s ms (best of 3)\n", Num(f.Bare).c_str());
+  std::printf("  parse (cls_StreamParser):      %8s ms (best of 3)\n", Num(f.Parse).c_str());
+  std::printf("  load (cls_Frame::LoadColumns): %8s ms (best of 3), load / parse %s (target <= 0.25: %s)\n",
+              Num(f.Load).c_str(), Num(f.Load / f.Parse, 3).c_str(), Verdict(f.Load <= 0.25 * f.Parse));
+  std::printf("  draw (whole frame, 1600x900):  %8s ms (best of 5); reference pass over the same samples %s ms, "
+              "ratio %s (target <= 2: %s)\n",
+              Num(f.Draw).c_str(), Num(f.Reference).c_str(), Num(f.Draw / f.Reference, 3).c_str(),
+              Verdict(f.Draw <= 2 * f.Reference));
+  std::printf("  first run alone (memory new to the process): parse %s ms, load %s ms, load / parse %s\n",
+              Num(f.FirstParse).c_str(), Num(f.FirstLoad).c_str(), Num(f.FirstLoad / f.FirstParse, 3).c_str());
+  const double sum = f.Parse + f.Load + f.Draw;
+  std::printf("  parse + load + draw:           %8s ms = %s x the bare from_chars pass\n", Num(sum).c_str(),
+              Num(sum / f.Bare, 3).c_str());
+}
+
+}  // namespace
+
+int main() {
+  const std::string text = GenerateText();
+  std::printf("%zu rows x %zu columns, %.1f MB of text\n", Rows, Columns, static_cast<double>(text.size()) / 1e6);
+  st_Figures figures;
+  for (int run = 0; run < 3; ++run) figures.Bare = std::min(figures.Bare, BarePass(text, figures.Numbers));
+  BenchHost host;
+  std::unique_ptr<cls_Frame> frame = ParseAndLoad(text, host, figures);
+  TimeDrawing(*frame, figures);
+  Report(figures);
+  return 0;
+}

@@ -1,0 +1,191 @@
+// The column model: scale maps and their texts, columns, the column list with its link
+// resolution, and the log summaries of declarations and columns.
+#include "import/Unt_importexport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "common/Unt_log.h"
+#include "common/Unt_tavcommon.h"
+#include "platform/FormatSettings.h"
+#include "platform/NumberText.h"
+
+namespace nms_TavCommon {
+
+namespace {
+
+// A character that may stand in a number literal of a scale text.
+bool IsNumberChar(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) || c == FormatSettings().DecimalSeparator || c == '+' ||
+         c == '-' || c == 'E' || c == 'e';
+}
+
+bool IsSign(char c) { return c == '+' || c == '-'; }
+
+// Empty text gives `empty`, anything else the platform's conversion (EConvertError).
+double NumberOrDefault(const std::string& text, double empty) { return text.empty() ? empty : StrToFloat(text); }
+
+}  // namespace
+
+void cls_ScaleUnitOffset::Parse(const std::string& text) {
+  std::size_t pos = 0;
+  while (pos < text.size() && IsNumberChar(text[pos])) {
+    const bool signEndsScale = IsSign(text[pos]) && pos > 0 && text[pos - 1] != 'E' && text[pos - 1] != 'e';
+    if (signEndsScale) break;
+    ++pos;
+  }
+  const std::string scaleText = Trim(text.substr(0, pos));
+  const std::size_t unitEnd = std::min(text.find_first_of("+-", pos), text.size());
+  const std::string unitText = Trim(text.substr(pos, unitEnd - pos));
+  const std::string offsetText = Trim(text.substr(unitEnd));
+
+  const double scale = NumberOrDefault(scaleText, 1);
+  const double offset = NumberOrDefault(offsetText, 0);
+  Scale = scale;
+  Unit = unitText;
+  Offset = offset;
+}
+
+std::string cls_ScaleUnitOffset::ToString() const {
+  if (Unit.empty() && IsDefault()) return "";
+  std::string text = FloatToStr(Scale);
+  // A unit that begins like a number would be read as part of the scale ("1" + "eV" is the
+  // bad number "1e"); the blank ends the scale and is trimmed away when read.
+  if (!Unit.empty() && IsNumberChar(Unit.front())) text += ' ';
+  text += Unit;
+  if (std::fabs(Offset) >= Eps) {
+    if (Offset > 0) text += '+';
+    text += FloatToStr(Offset);
+  }
+  return text;
+}
+
+bool cls_ScaleUnitOffset::IsDefault() const { return std::fabs(Scale - 1) < Eps && std::fabs(Offset) < Eps; }
+
+}  // namespace nms_TavCommon
+
+namespace nms_ImportExport {
+
+using nms_TavCommon::NaN;
+
+void cls_Column::Rescale() {
+  const double scale = ValueScale.Scale;
+  const double offset = ValueScale.Offset;
+  // The undefined value stays undefined: a mapped marker would become an ordinary number.
+  for (double& v : Samples())
+    if (v != NaN) v = scale * v + offset;
+}
+
+cls_Columns::~cls_Columns() {
+  for (cls_Column* column : *this) delete column;
+}
+
+namespace {
+
+bool IsComplexPart(const cls_ColumnDeclaration& d) { return d.Type == ctRealPart || d.Type == ctImaginaryPart; }
+
+// The name a column links to: a real part its imaginary partner (same name), an ordinate
+// against a named abscissa that abscissa; nothing (false) for a column plotted by index.
+bool LinkTarget(const cls_ColumnDeclaration& d, std::string& target) {
+  if (d.Type == ctRealPart) {
+    target = d.Name;
+    return true;
+  }
+  if (d.Abscissa.Indexed) return false;
+  target = d.Abscissa.Label;
+  return true;
+}
+
+}  // namespace
+
+void cls_Columns::ResolveLinks(cls_Log* log) {
+  const bool allIndependent =
+      std::all_of(begin(), end(), [](const cls_Column* c) { return c->Type == ctIndependent; });
+  if (allIndependent) {
+    if (log) log->Warning("No ordinate declared, I'll plot all by index", "");
+    for (cls_Column* column : *this) column->Type = ctOrdinate;
+    return;
+  }
+  if (log) log->SubEntry("Resolving ordinate-abscissa links...", 0);
+  for (std::size_t i = 0; i < size(); ++i) {
+    cls_Column& column = *(*this)[i];
+    if (column.Name.empty()) continue;
+    std::string target;
+    const bool linked = LinkTarget(column, target);
+    for (std::size_t j = 0; j < size(); ++j) {
+      const cls_Column& other = *(*this)[j];
+      if (j == i || other.Name.empty()) continue;
+      if (!IsComplexPart(column) && column.Name == other.Name)
+        throw Exception("Two or more columns have the same name " + column.Name);
+      if (linked && target == other.Name) column.Abscissa.Column = static_cast<std::int32_t>(j);
+    }
+  }
+}
+
+void cls_Columns::LogSummary(cls_Log* log) const {
+  if (!log) return;
+  log->SubEntry("Overall columns summary:", 0);
+  for (std::size_t n = 0; n < size(); ++n) {
+    log->SubEntry("-- Column " + IntToStr(static_cast<long long>(n)), 0);
+    (*this)[n]->LogSummary(log);
+  }
+}
+
+std::size_t cls_Columns::LongestSize() const {
+  std::size_t longest = 0;
+  for (const cls_Column* column : *this) longest = std::max(longest, column->size());
+  return longest;
+}
+
+// ---- Summaries ---------------------------------------------------------------------------
+
+namespace {
+
+std::string PlottingText(const cls_IndependentVariable& a) {
+  if (a.Indexed) return " plotted by index";
+  const std::string position =
+      a.Column < 0 ? std::string(" (not yet resolved)") : " (col " + IntToStr(a.Column) + ")";
+  return " plotted respect '" + a.Label + "'" + position;
+}
+
+std::string MeasureText(const nms_TavCommon::cls_ScaleUnitOffset& s) {
+  return s.Unit.empty() ? std::string() : ", measured in " + s.Unit;
+}
+
+std::string ScaledWith(const nms_TavCommon::cls_ScaleUnitOffset& s) {
+  return "scaled with " + FloatToStr(s.Scale) + " and shifted by " + FloatToStr(s.Offset) + s.Unit;
+}
+
+std::string ScalingText(const nms_TavCommon::cls_ScaleUnitOffset& s) {
+  return s.IsDefault() ? std::string() : ", " + ScaledWith(s);
+}
+
+std::string IndexText(const cls_IndependentVariable& a) {
+  if (!a.Indexed) return "";
+  const nms_TavCommon::cls_ScaleUnitOffset& s = a.IndexScale;
+  std::string text = s.Unit.empty() ? std::string(", index is ") : ", index is measured in " + s.Unit + ", ";
+  return text + (s.IsDefault() ? std::string("not scaled") : ScaledWith(s));
+}
+
+}  // namespace
+
+void cls_ColumnDeclaration::LogSummary(cls_Log* log) const {
+  if (!log) return;
+  const std::string quoted = "'" + Name + "'";
+  const std::string plotted = PlottingText(Abscissa) + MeasureText(ValueScale) + ScalingText(ValueScale) +
+                              IndexText(Abscissa);
+  std::string line;
+  switch (Type) {
+    case ctIndependent:
+      line = quoted + " is an independent variable (not plotted)" + MeasureText(ValueScale) + ScalingText(ValueScale);
+      break;
+    case ctOrdinate: line = quoted + " is an ordinate" + plotted; break;
+    case ctRealPart: line = "is the real part of complex " + Name + plotted; break;
+    case ctImaginaryPart: line = "is the imaginary part of complex " + Name + plotted; break;
+    default: line = quoted + " is an unknown type and will be ignored"; break;
+  }
+  log->SubEntry(line, 1);
+}
+
+}  // namespace nms_ImportExport

@@ -1,0 +1,151 @@
+// The column writers: columns as text data that the stream parser reads back (delimited
+// rows, or one data session per column) and a column as a MATLAB vector expression.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_importexport.h"
+#include "platform/NumberText.h"
+#include "platform/FormatSettings.h"
+#include "platform/StringList.h"
+
+namespace nms_ImportExport {
+
+using nms_TavCommon::NaN;
+
+namespace {
+
+// A sample, marker or range number: 15 significant digits, except the undefined value,
+// which needs all 17 to read back as exactly itself.
+std::string NumberText(double value, char decimalSeparator) {
+  return FormatGeneral(value, value == NaN ? 17 : 15, decimalSeparator);
+}
+
+std::string NumberText(double value) { return NumberText(value, FormatSettings().DecimalSeparator); }
+
+// The declaration as the header of written samples: the samples already hold mapped values
+// (the parser applies the value scale when it reads), so only the value unit is written;
+// writing the scale again would map them a second time when they are read back.
+std::string WrittenDeclaration(const cls_ColumnDeclaration& d) {
+  cls_ColumnDeclaration written = d;
+  written.ValueScale.Scale = 1;
+  written.ValueScale.Offset = 0;
+  return written.ToString();
+}
+
+// The header line above written samples.
+std::string HeaderLine(const std::vector<const cls_Column*>& columns) {
+  std::string declarations;
+  for (const cls_Column* column : columns) declarations += WrittenDeclaration(*column);
+  return MakeDirectiveLine(KeyHeader, declarations);
+}
+
+// Title, axis labels and marker lines.
+void AddHeadingLines(const cls_Columns& columns, TStrings& target) {
+  target.Add(MakeDirectiveLine(KeyTitle, columns.Title));
+  if (!columns.XLabel.empty()) target.Add(MakeDirectiveLine(KeyXLabel, columns.XLabel));
+  if (!columns.YLabel.empty()) target.Add(MakeDirectiveLine(KeyYLabel, columns.YLabel));
+  for (const st_Marker& marker : columns.Markers)
+    target.Add(MakeDirectiveLine(marker.Vertical ? KeyXMarker : KeyYMarker, NumberText(marker.Value)));
+}
+
+// A data session holds at least one row, or its header would meet the next directive in
+// the same heading part. Columns without samples therefore get one placeholder row that
+// the resample directive [1:1) takes away again.
+void AddEmptySession(std::size_t columnCount, char delimiter, TStrings& target) {
+  target.Add(MakeDirectiveLine(KeyResample, "[1:1)"));
+  std::string row = "0";
+  for (std::size_t c = 1; c < columnCount; ++c) row += std::string(1, delimiter) + "0";
+  target.Add(row);
+}
+
+// One data session: the header of the group, then rows of `delimiter`-separated values.
+// Every column of the group has the same length.
+void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TStrings& target) {
+  target.Add(HeaderLine(group));
+  const std::size_t rows = group.front()->size();
+  if (rows == 0) return AddEmptySession(group.size(), delimiter, target);
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::string row;
+    for (const cls_Column* column : group) {
+      if (!row.empty()) row += delimiter;
+      row += NumberText((*column)[i]);
+    }
+    target.Add(row);
+  }
+}
+
+// One data session per column, each followed by an empty line.
+void AddColumnSessions(const cls_Columns& columns, TStrings& target) {
+  for (const cls_Column* column : columns) {
+    target.Add(MakeDirectiveLine(KeyHeader, WrittenDeclaration(*column)));
+    if (column->empty()) AddEmptySession(1, '\t', target);
+    for (const double v : *column) target.Add(NumberText(v));
+    target.Add("");
+  }
+}
+
+// Delimited rows. Rows hold one value of every column, so consecutive columns of equal
+// length share a data session; where the length changes, the next session begins.
+void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target) {
+  std::vector<const cls_Column*> group;
+  for (const cls_Column* column : columns) {
+    if (!group.empty() && group.front()->size() != column->size()) {
+      AddSession(group, delimiter, target);
+      group.clear();
+    }
+    group.push_back(column);
+  }
+  if (!group.empty()) AddSession(group, delimiter, target);
+}
+
+}  // namespace
+
+std::string MakeDirectiveLine(std::string_view keyword, const std::string& value) {
+  return "#" + std::string(keyword) + " " + value;
+}
+
+std::string cls_Columns::HeaderText() const {
+  std::string declarations;
+  for (const cls_Column* column : *this) declarations += column->ToString();
+  return MakeDirectiveLine(KeyHeader, declarations);
+}
+
+void cls_Columns::ToStrings(TStrings& target, char delimiter) const {
+  AddHeadingLines(*this, target);
+  if (delimiter == 0)
+    AddColumnSessions(*this, target);
+  else
+    AddRowSessions(*this, delimiter, target);
+}
+
+void FindStep(const std::vector<double>& samples, double& step, double& first) {
+  step = 0;
+  if (samples.size() < 3) return;
+  first = samples[0];
+  const long double common = static_cast<long double>(samples[1]) - samples[0];
+  for (std::size_t k = 1; k + 1 < samples.size(); ++k) {
+    const long double difference = static_cast<long double>(samples[k + 1]) - samples[k];
+    if (std::fabs(common - difference) >= nms_TavCommon::Eps) return;
+  }
+  step = static_cast<double>(common);
+}
+
+void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator) {
+  double step = 0, first = 0;
+  FindStep(samples, step, first);
+  if (step != 0) {
+    text += "(" + NumberText(first, '.') + ":" + NumberText(step, '.') + ":" + NumberText(samples.back(), '.') + ")'";
+    return;
+  }
+  if (samples.empty()) {
+    text += "[]";
+    return;
+  }
+  text += "[";
+  for (const double v : samples) text += NumberText(v, '.') + separator;
+  text.back() = ']';
+}
+
+}  // namespace nms_ImportExport

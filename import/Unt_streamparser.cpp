@@ -1,0 +1,285 @@
+// The lexical layer of the text data parser: reading and counting characters, line ends and
+// the line limit, comments, words, directive arguments, the delimiter set, number
+// literals, saving the position, and the parse errors.
+#include "import/Unt_streamparser.h"
+
+#include "common/Unt_log.h"
+#include "platform/FormatSettings.h"
+
+namespace nms_TavCommon {
+
+ESyntaxError::ESyntaxError(std::uint32_t line, std::uint32_t character, char offending)
+    : EParsingError("Syntax error", line, character), Offending(offending) {
+  ComposeMessage("check and fix");
+}
+
+std::string ESyntaxError::ClassText() const { return "ESyntaxError"; }
+
+EInvalidNumber::EInvalidNumber(std::uint32_t line, std::uint32_t character, char offending,
+                               std::uint32_t dataColumn)
+    : ESyntaxError(line, character, offending), DataColumn(dataColumn) {
+  ComposeMessage("not a valid number in data column " + std::to_string(dataColumn));
+}
+
+std::string EInvalidNumber::ClassText() const { return "EInvalidNumber"; }
+
+EUnmatchingData::EUnmatchingData(std::uint32_t line, std::uint32_t character, std::uint32_t expected)
+    : EParsingError("", line, character), Expected(expected) {
+  ComposeMessage("expected " + std::to_string(expected) + " data columns");
+}
+
+std::string EUnmatchingData::ClassText() const { return "EUnmatchingData"; }
+
+}  // namespace nms_TavCommon
+
+char StrToChar(const std::string& text) {
+  if (text.size() != 1) throw EConvertError("'" + text + "' is not a valid character");
+  return text[0];
+}
+
+namespace {
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+cls_StreamParser::cls_StreamParser(cls_Log* log)
+    : Log(log),
+      DecimalSeparator(FormatSettings().DecimalSeparator),
+      ThousandSeparator(FormatSettings().ThousandSeparator) {
+  static const char empty = 0;
+  window_ = p_ = end_ = reportAt_ = &empty;
+  SetDelimiters(";|");
+  if (DecimalSeparator == ThousandSeparator && Log != nullptr)
+    Log->Error("Parser", std::string("Decimal and thousand separators are identical! (") + DecimalSeparator +
+                             ") parsed numbers may be wrong");
+}
+
+void cls_StreamParser::SetDelimiters(const std::string& characters) {
+  Delimiters.clear();
+  Delimiters += EndOfStream;
+  Delimiters += StrictDelimiter;
+  Delimiters += "\v\f\n\r";
+  Delimiters += characters;
+  Delimiters += "\t ";
+  BuildClasses();
+}
+
+// The class table follows Delimiters and DecimalSeparator; rebuilt whenever either changes.
+void cls_StreamParser::BuildClasses() {
+  for (auto& c : classes_) c = 0;
+  for (char c = '0'; c <= '9'; ++c) classes_[Byte(c)] |= ccNumber;
+  for (char c : {'+', '-', 'E', 'e', DecimalSeparator}) classes_[Byte(c)] |= ccNumber;
+  for (char c : Delimiters) classes_[Byte(c)] |= ccDelimiter;
+  for (auto& c : classes_)
+    if ((c & (ccDelimiter | ccNumber)) == ccDelimiter) c |= ccSkip;
+  for (char c : {EndOfStream, '\r', '\n', '/', '#'}) classes_[Byte(c)] &= static_cast<std::uint8_t>(~ccSkip);
+}
+
+std::uint32_t cls_StreamParser::CurrentCharacter() const {
+  return static_cast<std::uint32_t>(Position() - lineBase_ + endReads_);
+}
+
+void cls_StreamParser::UseSource(cls_ByteSource& source, std::uint64_t position) {
+  source_ = &source;
+  source.Fetch(position);
+  LoadWindow(position);
+}
+
+void cls_StreamParser::LoadWindow(std::uint64_t position) {
+  const st_ByteWindow& w = source_->Window();
+  window_ = w.Begin;
+  end_ = w.End;
+  windowPos_ = w.Position;
+  p_ = window_ + (position - windowPos_);
+  SetReportMark();
+}
+
+void cls_StreamParser::ReadCharSlow() {
+  const std::uint64_t position = Position();
+  const bool more = source_ != nullptr && source_->Fetch(position);
+  if (source_ != nullptr) LoadWindow(position);
+  if (more) {
+    Current = *p_++;
+  } else {
+    Current = EndOfStream;
+    ++endReads_;
+  }
+}
+
+char cls_StreamParser::PeekCharSlow() {
+  const std::uint64_t position = Position();
+  const bool more = source_ != nullptr && source_->Fetch(position);
+  if (source_ != nullptr) LoadWindow(position);
+  return more ? *p_ : EndOfStream;
+}
+
+// The first character of a new line is current: Character 1.
+void cls_StreamParser::StartLine() {
+  lineBase_ = Position() - 1;
+  endReads_ = 0;
+  ColumnIndex = 0;
+  if (StrictDelimiter != LF) ExpectNumber = true;
+}
+
+bool cls_StreamParser::EndOfLine(char partner) {
+  ++Line;
+  if (static_cast<std::uint32_t>(MaxLines) < Line) {
+    if (Log != nullptr) Log->Warning("MaxLine reached, ending parse", "");
+    lineLimit_ = true;
+    return true;
+  }
+  ReadChar();
+  if (Current == partner) ReadChar();
+  StartLine();
+  return false;
+}
+
+bool cls_StreamParser::SkipComment() {
+  const char next = PeekChar();
+  if (next == '/') {
+    ReadChar();
+    SkipLineComment();
+    return true;
+  }
+  if (next == '*') {
+    ReadChar();
+    SkipBlockComment();
+    return true;
+  }
+  return false;
+}
+
+void cls_StreamParser::SkipLineComment() {
+  while (Current != EndOfStream && Current != CR && Current != LF) ReadChar();
+}
+
+// Entered with the opening "*" current. A line limit met inside ends the parse: the
+// limit flag is set and the line end stays current.
+void cls_StreamParser::SkipBlockComment() {
+  for (;;) {
+    switch (Current) {
+      case EndOfStream:
+        return;
+      case '*':
+        ReadChar();
+        if (Current == '/') {
+          ReadChar();
+          return;
+        }
+        break;
+      case CR:
+        if (EndOfLine(LF)) return;
+        break;
+      case LF:
+        if (EndOfLine(CR)) return;
+        break;
+      default:
+        ReadChar();
+    }
+  }
+}
+
+std::string cls_StreamParser::ReadWord() {
+  Token.clear();
+  while (IsBlank(Current)) ReadChar();
+  while (Current != EndOfStream && !IsBlank(Current) && Current != CR && Current != LF) {
+    Token += Current;
+    ReadChar();
+  }
+  return Token;
+}
+
+std::string cls_StreamParser::ReadArgument() {
+  Token.clear();
+  while (Current != EndOfStream && Current != CR && Current != LF) {
+    if (Current == '/' && SkipComment()) break;
+    Token += Current;
+    ReadChar();
+  }
+  return Token;
+}
+
+void cls_StreamParser::InvalidNumber() const {
+  throw nms_TavCommon::EInvalidNumber(Line, CurrentCharacter(), Current, ColumnIndex);
+}
+
+// Sign, integer digits (each followed by any run of thousand separators), fraction,
+// exponent; stops at the first character that fits no step, which stays current.
+double cls_StreamParser::ReadNumber() {
+  bool negative = false;
+  if (Current == '-') {
+    negative = true;
+    ReadChar();
+  } else if (Current == '+') {
+    ReadChar();
+  }
+  digits_.Reset();
+  bool digits = false;
+  while (IsDigit(Current)) {
+    digits = true;
+    digits_.IntegerDigit(static_cast<unsigned>(Current - '0'));
+    ReadChar();
+    while (Current == ThousandSeparator && ThousandSeparator != 0) ReadChar();
+  }
+  if (Current == DecimalSeparator) {
+    ReadChar();
+    while (IsDigit(Current)) {
+      digits = true;
+      digits_.FractionDigit(static_cast<unsigned>(Current - '0'));
+      ReadChar();
+    }
+  }
+  bool sawE = false, expDigits = false, expNegative = false;
+  std::int64_t exponent = 0;
+  if (Current == 'E' || Current == 'e') {
+    sawE = true;
+    ReadChar();
+    if (Current == '-') {
+      expNegative = true;
+      ReadChar();
+    } else if (Current == '+') {
+      ReadChar();
+    }
+    // Saturates: any exponent beyond 10^9 gives the same saturated value.
+    while (IsDigit(Current)) {
+      expDigits = true;
+      if (exponent < 1000000000) exponent = exponent * 10 + (Current - '0');
+      ReadChar();
+    }
+  }
+  return NumberValue(digits, expDigits, sawE, negative, expNegative ? -exponent : exponent);
+}
+
+double cls_StreamParser::NumberValue(bool digits, bool expDigits, bool sawE, bool negative,
+                                     std::int64_t exponent) const {
+  if (digits) {
+    if (expDigits) return digits_.Value(negative, exponent);
+    if (sawE && !Tolerant) InvalidNumber();
+    return digits_.Value(negative, 0);
+  }
+  if (expDigits) {
+    cls_DecimalDigits one;
+    one.IntegerDigit(1);
+    return one.Value(negative, exponent);
+  }
+  if (!Tolerant) InvalidNumber();
+  return sawE ? 1.0 : 0.0;
+}
+
+void cls_StreamParser::SavePosition() {
+  saved_ = {source_, Position(), Line, lineBase_, endReads_, ColumnIndex, Current};
+  if (source_ != nullptr) source_->Mark(saved_.Position);
+}
+
+void cls_StreamParser::RestorePosition() {
+  if (saved_.Source != nullptr) {
+    UseSource(*saved_.Source, saved_.Position);
+    saved_.Source->Unmark();
+  }
+  Line = saved_.Line;
+  lineBase_ = saved_.LineBase;
+  endReads_ = saved_.EndReads;
+  ColumnIndex = saved_.ColumnIndex;
+  Current = saved_.Current;
+}

@@ -1,0 +1,249 @@
+// The text data parser: reads data sessions of directives, comments and rows of numbers
+// from a byte source into named columns, with positioned parse errors, post-processing
+// (split, header declarations, rescale, resample), progress reports and abort.
+//
+// The lexer (this file's class, Unt_streamparser.cpp), the directives
+// (Unt_streamparser_directives.cpp), the session machine with its heading and data loops
+// (Unt_streamparser_sessions.cpp) and the post-processing (Unt_streamparser_post.cpp) share
+// one state. The bytes come through a window of the source; the character position is
+// derived from the read position, so the hot loop updates one pointer per byte.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_bytesource.h"
+#include "import/Unt_importexport.h"
+#include "import/Unt_numberreader.h"
+
+class cls_Log;
+
+namespace nms_TavCommon {
+
+// A character that the text data grammar does not allow where it stands. Raised only
+// through its subclass.
+class ESyntaxError : public EParsingError {
+public:
+  ESyntaxError(std::uint32_t line, std::uint32_t character, char offending);
+  ESyntaxError(const ESyntaxError&) = default;
+  std::string ClassText() const override;
+  char Offending;
+};
+
+// "not a valid number in data column " + column.
+class EInvalidNumber : public ESyntaxError {
+public:
+  EInvalidNumber(std::uint32_t line, std::uint32_t character, char offending, std::uint32_t dataColumn);
+  EInvalidNumber(const EInvalidNumber&) = default;
+  std::string ClassText() const override;
+  std::uint32_t DataColumn;
+};
+
+// "expected " + count + " data columns".
+class EUnmatchingData : public EParsingError {
+public:
+  EUnmatchingData(std::uint32_t line, std::uint32_t character, std::uint32_t expected);
+  EUnmatchingData(const EUnmatchingData&) = default;
+  std::string ClassText() const override;
+  std::uint32_t Expected;
+};
+
+}  // namespace nms_TavCommon
+
+// The text's only character; raises EConvertError "'" + text + "' is not a valid character"
+// unless the text has exactly one character.
+char StrToChar(const std::string& text);
+
+class cls_StreamParser {
+public:
+  using ProgressClosure = std::function<void(int percent, bool& abort)>;
+  // The end-of-stream mark: stands in Current after the last byte; a 0x04 byte in the
+  // stream ends the text as well.
+  static constexpr char EndOfStream = 0x04;
+
+  // `log` is not owned and may be null (nothing is logged then).
+  explicit cls_StreamParser(cls_Log* log);
+  ~cls_StreamParser() = default;
+  cls_StreamParser(const cls_StreamParser&) = delete;
+  cls_StreamParser& operator=(const cls_StreamParser&) = delete;
+
+  // The tolerant delimiter set: end-of-stream mark, strict delimiter, VT, FF, LF, CR, the
+  // given characters, TAB and space.
+  void SetDelimiters(const std::string& characters);
+
+  // Reads the source from its start to its end into Result, `addedLines` (lines ended by
+  // LF) read as a heading in front of it. True when the parse came to its end, false when
+  // aborted through OnProgress. Raises nms_TavCommon::EParsingError (or a subclass) at the
+  // position of the fault; a resample index outside a column raises a plain Exception.
+  // Result keeps the sessions finished before an error or an abort.
+  bool Parse(cls_ByteSource& stream, const std::string& addedLines);
+
+  // Starts reading a source at its start: line 1, character 0, then the first character is
+  // read. Parse begins so; the character-level operations below can then be used alone.
+  void BeginRead(cls_ByteSource& source);
+
+  // Line and character of the current character (lines and characters from 1).
+  std::uint32_t CurrentLine() const { return Line; }
+  std::uint32_t CurrentCharacter() const;
+  // The read position: bytes of the current source read so far.
+  std::uint64_t Position() const { return windowPos_ + static_cast<std::uint64_t>(p_ - window_); }
+
+  // ---- The parse state (fields of the format's reader) --------------------------------
+  cls_Columns Result;
+  cls_Log* Log;
+  ProgressClosure OnProgress;
+  std::uint8_t State = 1;
+  std::uint32_t Line = 1;
+  std::uint32_t ColumnIndex = 0;
+  bool ExpectNumber = true;
+  char Current = EndOfStream;
+  std::string AddedLines;
+  bool AddedLinesDone = false;
+  cls_Columns Session;
+  double LastNumber = 0;
+  std::string Token;
+  bool Abort = false;
+  std::uint64_t Granularity = 2;
+  std::uint64_t ProgressStep = 0;
+  cls_DataHeader Header;
+  bool Tolerant = false;
+  char StrictDelimiter = '\n';
+  char DecimalSeparator;
+  char ThousandSeparator;  // 0: none
+  std::int32_t MaxLines = -1;
+  nms_TavCommon::numlist SplitFractions;
+  nms_TavCommon::cls_IndexSequence Sequence;
+  std::string Delimiters;
+
+  // ---- Character level ------------------------------------------------------------------
+  // Consumes Current: the next byte becomes current, or the end-of-stream mark.
+  void ReadChar() {
+    if (p_ != end_) {
+      Current = *p_++;
+      return;
+    }
+    ReadCharSlow();
+  }
+  // The byte after Current, nothing consumed; the end-of-stream mark at the end.
+  char PeekChar() {
+    if (p_ != end_) return *p_;
+    return PeekCharSlow();
+  }
+  bool IsDelimiter(char c) const { return (classes_[Byte(c)] & ccDelimiter) != 0; }
+  bool IsNumberChar(char c) const { return (classes_[Byte(c)] & ccNumber) != 0; }
+  // Called at CR (partner LF) or LF (partner CR). True when the line limit is reached
+  // (logged; nothing consumed).
+  bool EndOfLine(char partner);
+  // At "/": skips a line or block comment; false (nothing consumed) when none starts.
+  bool SkipComment();
+  void SkipLineComment();
+  void SkipBlockComment();
+  std::string ReadWord();
+  std::string ReadArgument();
+  double ReadNumber();
+  void SavePosition();
+  void RestorePosition();
+
+  // ---- Directives ---------------------------------------------------------------------
+  void ReadDirective();
+  void ProcessDirective(const std::string& keyword, const std::string& argument);
+
+  // ---- Sessions -----------------------------------------------------------------------
+  void Step();
+  std::uint8_t ParseHeading();
+  void CheckFirstRow();
+  bool SkipField();
+  std::uint8_t ParseData();
+  void LogStatistics(std::uint64_t endPosition);
+
+  // ---- Post-processing ----------------------------------------------------------------
+  void Split();
+  void Resample();
+
+  // True once the line limit has stopped the parse (also inside a block comment).
+  bool LineLimitReached() const { return lineLimit_; }
+
+private:
+  // ccSkip: a delimiter that the tolerant data loop consumes (not the end mark, a line end,
+  // "/" or "#", which that loop treats first).
+  enum : std::uint8_t { ccNumber = 1, ccDelimiter = 2, ccSkip = 4 };
+  static unsigned Byte(char c) { return static_cast<unsigned char>(c); }
+  static bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+  // What SavePosition keeps: the source, the read position and the counters.
+  struct st_Saved {
+    cls_ByteSource* Source = nullptr;
+    std::uint64_t Position = 0;
+    std::uint32_t Line = 0;
+    std::uint64_t LineBase = 0;
+    std::uint64_t EndReads = 0;
+    std::uint32_t ColumnIndex = 0;
+    char Current = EndOfStream;
+  };
+
+  void ReadCharSlow();
+  char PeekCharSlow();
+  void UseSource(cls_ByteSource& source, std::uint64_t position);
+  void LoadWindow(std::uint64_t position);
+  void StartLine();
+  void BuildClasses();
+  void InvalidNumber() const;
+  double NumberValue(bool digits, bool expDigits, bool sawE, bool negative, std::int64_t exponent) const;
+
+  // Sessions and progress (Unt_streamparser_sessions.cpp).
+  bool ProgressDue() const { return p_ >= reportAt_; }
+  bool ReportProgress();
+  void SetReportMark();
+  void ReadAddedLines();
+  void StartSession();
+  void EndOfParse();
+  std::uint64_t Remaining() const;
+  std::size_t EstimateRows() const;
+  static std::size_t CountLineEnds(const char* begin, const char* end);
+  void ReserveSession(std::size_t rows);
+  void GrowColumn(cls_Column& column);
+  std::uint8_t DataLineEnd();
+  std::uint8_t DataComment();
+  void AppendValue(double value) {
+    cls_Column& column = *Session[ColumnIndex];
+    if (column.size() == column.capacity()) GrowColumn(column);
+    column.push_back(value);
+  }
+  void CheckHeaderCount(std::int64_t count);
+
+  // Post-processing (Unt_streamparser_post.cpp).
+  void PostProcess();
+  void AssignHeader();
+  void RescaleColumns();
+  static void SaturateColumn(cls_Column& column);
+  void MoveSessionToResult();
+  void TrimSession();
+
+  // Directives (Unt_streamparser_directives.cpp).
+  void ApplyDirective(const std::string& keyword, const std::string& argument);
+  void AddSplitFractions(const std::string& argument);
+  void AddResampleSequence(const std::string& argument);
+  void AddMarker(const std::string& argument, bool vertical);
+
+  // The window of the current source: p_ is the next byte to read (Current came before it).
+  cls_ByteSource* source_ = nullptr;
+  const char* window_ = nullptr;
+  const char* p_ = nullptr;
+  const char* end_ = nullptr;
+  std::uint64_t windowPos_ = 0;
+  // Character = Position() - lineBase_ + endReads_ (reads that found no byte count too).
+  std::uint64_t lineBase_ = 0;
+  std::uint64_t endReads_ = 0;
+  // Progress: the read position of the next report and its pointer in the window.
+  std::uint64_t nextReport_ = 0;
+  const char* reportAt_ = nullptr;
+  bool lineLimit_ = false;
+  st_Saved saved_;
+  std::uint8_t classes_[256] = {};
+  cls_DecimalDigits digits_;
+  // Reservation: where the data part of the session began.
+  std::uint64_t sessionStart_ = 0;
+  int sessionsDone_ = 0;
+};

@@ -1,0 +1,138 @@
+// The directives of the text data format: reading a "#" line's keyword and argument and
+// applying it to the parse, the current data session or the result.
+#include <cmath>
+
+#include "common/Unt_log.h"
+#include "import/Unt_streamparser.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+// ANSI lower case: A-Z only; other bytes stay.
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+void cls_StreamParser::ReadDirective() {
+  ReadChar();  // the "#"
+  const std::string keyword = LowerCase(nms_TavCommon::Trim(ReadWord()));
+  const std::string argument = nms_TavCommon::Trim(ReadArgument());
+  ProcessDirective(keyword, argument);
+}
+
+void cls_StreamParser::ProcessDirective(const std::string& keyword, const std::string& argument) {
+  using namespace nms_ImportExport;
+  static const std::string_view known[] = {
+      KeyHeader, KeyResample, KeySplit,           KeyTitle,            KeyXLabel,
+      KeyYLabel, KeyXMarker,  KeyYMarker,         KeyTolerant,         KeyDecimalSeparator,
+      KeyThousandSeparator,   KeyStrictDelimiter, KeyMaxLines,         KeyEnd};
+  bool isKnown = false;
+  for (std::string_view k : known) isKnown = isKnown || keyword == k;
+  if (!isKnown) throw nms_TavCommon::EParsingError("Unknown directive", Line, CurrentCharacter());
+  try {
+    ApplyDirective(keyword, argument);
+  } catch (const Exception& e) {
+    throw nms_TavCommon::EParsingError("Invalid directive argument: " + e.Message, Line, CurrentCharacter());
+  }
+}
+
+// One directive of a known keyword; logs it before its argument is used.
+void cls_StreamParser::ApplyDirective(const std::string& keyword, const std::string& argument) {
+  using namespace nms_ImportExport;
+  auto note = [this, &argument](const char* text) {
+    if (Log != nullptr) Log->SubEntry(text + argument, 0);
+  };
+  if (keyword == KeyHeader) {
+    if (Header.Given) {
+      if (Log != nullptr) Log->Warning("Ignoring multiple header " + argument, "");
+      return;
+    }
+    note("Processing header: ");
+    // Read aside: a header that fails inside the added lines must not leave half of its
+    // declarations for the file's own header to add to.
+    cls_DataHeader header;
+    header.Parse(argument);
+    Header = header;
+    if (Log != nullptr) Header.LogSummary(Log);
+  } else if (keyword == KeyResample) {
+    note("Found resample directive: ");
+    AddResampleSequence(argument);
+  } else if (keyword == KeySplit) {
+    note("Found split directive: ");
+    AddSplitFractions(argument);
+  } else if (keyword == KeyTitle) {
+    note("Setting title: ");
+    Result.Title = argument;
+  } else if (keyword == KeyXLabel) {
+    note("Setting x label: ");
+    Result.XLabel = argument;
+  } else if (keyword == KeyYLabel) {
+    note("Setting y label: ");
+    Result.YLabel = argument;
+  } else if (keyword == KeyXMarker) {
+    note("Setting x marker: ");
+    AddMarker(argument, true);
+  } else if (keyword == KeyYMarker) {
+    note("Setting y marker: ");
+    AddMarker(argument, false);
+  } else if (keyword == KeyTolerant) {
+    note("Setting tolerant flag: ");
+    Tolerant = nms_TavCommon::StringToBool(argument);
+  } else if (keyword == KeyDecimalSeparator) {
+    note("Setting decimal separator: ");
+    DecimalSeparator = StrToChar(argument);
+    BuildClasses();
+  } else if (keyword == KeyThousandSeparator) {
+    note("Setting thousand separator: ");
+    ThousandSeparator = argument.empty() ? '\0' : StrToChar(argument);
+  } else if (keyword == KeyStrictDelimiter) {
+    note("Setting strict delimiter: ");
+    StrictDelimiter = StrToChar(argument);
+  } else if (keyword == KeyMaxLines) {
+    note("Setting maximum lines: ");
+    MaxLines = StrToInt(argument);
+  } else {  // end
+    if (Log != nullptr) Log->SubEntry("End directive encountered", 0);
+    State = 7;
+  }
+}
+
+// Appends the fractions and divides all of the session's by their sum. Fractions that
+// are negative or not finite, or a sum that is not above zero, would give slices of
+// negative or unbounded size: refused. A refused argument changes nothing (the added
+// lines go on after a failure).
+void cls_StreamParser::AddSplitFractions(const std::string& argument) {
+  nms_TavCommon::numlist fractions = SplitFractions;
+  nms_TavCommon::StrToNumList(fractions, argument);
+  double sum = 0;
+  for (double f : fractions) {
+    if (!(f >= 0) || !std::isfinite(f)) throw Exception("Split fractions must not be negative");
+    sum += f;
+  }
+  if (!(sum > 0) || !std::isfinite(sum)) throw Exception("Split fractions must add up to more than 0");
+  for (double& f : fractions) f /= sum;
+  SplitFractions = std::move(fractions);
+}
+
+// Appends the intervals. A sequence whose largest index is 0 or less has no length to be
+// stretched to a column: refused. A refused argument changes nothing.
+void cls_StreamParser::AddResampleSequence(const std::string& argument) {
+  nms_TavCommon::cls_IndexSequence sequence;
+  sequence.Assign(Sequence);
+  sequence.Parse(argument);
+  if (sequence.MaxIndex() <= 0)
+    throw Exception("Resample sequence must reach an index above 0 (largest index " +
+                    std::to_string(sequence.MaxIndex()) + ")");
+  Sequence.Assign(sequence);
+}
+
+void cls_StreamParser::AddMarker(const std::string& argument, bool vertical) {
+  st_Marker marker;
+  marker.Value = StrToFloat(argument);
+  marker.Vertical = vertical;
+  Result.Markers.push_back(marker);
+}

@@ -1,0 +1,388 @@
+// The session machine of the text data parser: the parse driver, the added lines, the
+// heading and data loops, the first-row check with the reservation of the session's
+// columns, progress reports and abort, and the end of the parse.
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "common/Unt_log.h"
+#include "import/Unt_streamparser.h"
+
+namespace {
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+std::string Num(std::uint64_t n) { return std::to_string(n); }
+
+// Bytes looked at ahead of a data part to estimate its rows.
+constexpr std::size_t SampleBytes = std::size_t{64} << 10;
+}  // namespace
+
+bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {
+  AddedLines = addedLines;
+  AddedLinesDone = false;
+  State = 1;
+  BeginRead(stream);
+  Granularity = stream.SizeKnown() ? stream.Size() / 100 : std::uint64_t{1} << 20;
+  if (Granularity == 0) Granularity = 2;
+  ProgressStep = 0;  // the read position before the first character, divided
+  nextReport_ = (ProgressStep + 1) * Granularity;
+  SetReportMark();
+  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+  cls_Log::Tic(0);
+  while (State != 0 && State != 7) Step();
+  if (State == 7) {
+    EndOfParse();
+    return true;
+  }
+  if (Log != nullptr) Log->Warning("Parsing aborted by user", "");
+  return false;
+}
+
+void cls_StreamParser::BeginRead(cls_ByteSource& source) {
+  Line = 1;
+  UseSource(source, 0);
+  lineBase_ = Position();  // Character 0 before the first read
+  endReads_ = 0;
+  ReadChar();
+}
+
+void cls_StreamParser::Step() {
+  switch (State) {
+    case 1:
+      StartSession();
+      State = !AddedLines.empty() && !AddedLinesDone ? 3 : 2;
+      break;
+    case 2:
+      State = ParseHeading();
+      break;
+    case 3:
+      ReadAddedLines();
+      State = 2;
+      break;
+    case 4:
+      // Directives after the last data rows: the session has no data, the file is done.
+      if (Current == EndOfStream && sessionsDone_ > 0) {
+        if (Log != nullptr) Log->Warning("No data after the heading part at line " + Num(Line) + ", ending parse", "");
+        State = 7;
+        break;
+      }
+      CheckFirstRow();
+      State = 5;
+      break;
+    case 5:
+      if (Log != nullptr) Log->SubEntry("Parsing data part", 0);
+      ColumnIndex = 0;
+      ExpectNumber = true;
+      State = ParseData();
+      break;
+    case 6:
+      PostProcess();
+      State = lineLimit_ || Current == EndOfStream ? 7 : 1;
+      break;
+    default:
+      State = 0;
+  }
+}
+
+void cls_StreamParser::StartSession() {
+  if (Log != nullptr) {
+    Log->SubEntry("", 0);
+    Log->SubEntry(" =========== Starting a new data session", 0);
+  }
+  Header.Clear();
+  Sequence.clear();
+  SplitFractions.clear();
+}
+
+// The added lines are a heading in front of the first session; whatever ends their
+// reading (a number, the end directive, the line limit, an error) ends only them. They
+// report no progress: their positions are no part of the stream's percentage.
+void cls_StreamParser::ReadAddedLines() {
+  if (Log != nullptr) Log->SubEntry("Parsing external added lines", 0);
+  SavePosition();
+  std::unique_ptr<cls_ByteSource> text = cls_ByteSource::FromText(AddedLines);
+  const std::uint64_t nextReport = nextReport_;
+  nextReport_ = std::numeric_limits<std::uint64_t>::max();
+  auto finish = [this, nextReport] {
+    AddedLinesDone = true;
+    lineLimit_ = false;
+    nextReport_ = nextReport;
+    RestorePosition();
+  };
+  try {
+    BeginRead(*text);
+    ParseHeading();
+  } catch (const Exception& e) {
+    if (Log != nullptr) Log->Error("Invalid added lines: " + e.Message, "");
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+std::uint8_t cls_StreamParser::ParseHeading() {
+  if (Log != nullptr) Log->SubEntry("Parsing heading part", 0);
+  for (;;) {
+    const char c = Current;
+    if (IsNumberChar(c) || c == EndOfStream) return 4;
+    if (c == '#') {
+      ReadDirective();
+      if (State == 7 || lineLimit_) return 7;
+    } else if (IsBlank(c)) {
+      ReadChar();
+    } else if (c == '/') {
+      if (!SkipComment()) {
+        if (Log != nullptr)
+          Log->Warning("Single comment char at line " + Num(Line) + ", char " + Num(CurrentCharacter()), "");
+        ReadChar();
+      }
+      if (lineLimit_) return 7;
+    } else if (c == CR || c == LF) {
+      if (EndOfLine(c == CR ? LF : CR)) return 7;
+    } else {
+      ReadWord();
+      if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
+    }
+    if (ProgressDue() && ReportProgress()) return 0;
+  }
+}
+
+// Reports when the read position has reached the next step; true when the closure asks
+// to abort.
+bool cls_StreamParser::ReportProgress() {
+  const std::uint64_t position = Position();
+  if (position < nextReport_) {
+    SetReportMark();
+    return false;
+  }
+  ProgressStep = position / Granularity;
+  nextReport_ = (ProgressStep + 1) * Granularity;
+  SetReportMark();
+  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+  return Abort;
+}
+
+// The pointer of the window at which the next report falls due; the window's end when it
+// lies beyond (ReportProgress then looks again).
+void cls_StreamParser::SetReportMark() {
+  if (nextReport_ <= windowPos_) {
+    reportAt_ = window_;
+    return;
+  }
+  const std::uint64_t offset = nextReport_ - windowPos_;
+  reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+}
+
+// Counts the fields of the first row, checks them against the header and makes the
+// session's columns; the data loop then reads the row again.
+void cls_StreamParser::CheckFirstRow() {
+  SavePosition();
+  std::uint64_t count = 0;
+  while (SkipField()) ++count;
+  if (StrictDelimiter != LF) ++count;
+  if (count == 0) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+  if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+    throw nms_TavCommon::EParsingError("Too many data columns (" + Num(count) + ")", Line, CurrentCharacter());
+  Session.ExpectedColumns = static_cast<std::int32_t>(count);
+  if (Header.Given) CheckHeaderCount(static_cast<std::int64_t>(count));
+  RestorePosition();
+  // Every value takes a byte at least: all columns together never reserve for more values
+  // than bytes remain.
+  ReserveSession(std::min<std::uint64_t>(EstimateRows(), Remaining() / count + 16));
+}
+
+void cls_StreamParser::CheckHeaderCount(std::int64_t count) {
+  const std::uint64_t declared = Header.size();
+  if (static_cast<std::uint64_t>(count) == declared) {
+    if (Log != nullptr) Log->Success("Found " + Num(declared) + " data columns as expected", "");
+    return;
+  }
+  if (Log != nullptr)
+    Log->Warning("Found " + Num(static_cast<std::uint64_t>(count)) + " columns, while Header declares " +
+                     Num(declared),
+                 "");
+  if (count != 1)
+    throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(), static_cast<std::uint32_t>(declared));
+  try {
+    const std::string argument = Header.SplitArgument();
+    if (Log != nullptr) Log->SubEntry("This single column will be splitted according to Header: " + argument, 0);
+    ProcessDirective(std::string(nms_ImportExport::KeySplit), argument);
+  } catch (const nms_TavCommon::EParsingError&) {
+    throw;  // already positioned, with its own message
+  } catch (const Exception& e) {
+    throw nms_TavCommon::EParsingError(e.Message, Line, CurrentCharacter());
+  }
+}
+
+bool cls_StreamParser::SkipField() {
+  if (StrictDelimiter != LF) {
+    for (;;) {
+      if (Current == EndOfStream || Current == CR || Current == LF) return false;
+      if (Current == StrictDelimiter) {
+        ReadChar();
+        return true;
+      }
+      ReadChar();
+    }
+  }
+  while (!IsNumberChar(Current)) {
+    if (Current == EndOfStream || Current == CR || Current == LF) return false;
+    ReadChar();
+  }
+  while (IsNumberChar(Current)) ReadChar();
+  return true;
+}
+
+std::uint64_t cls_StreamParser::Remaining() const {
+  const std::uint64_t position = Position();
+  if (source_ != nullptr && source_->SizeKnown()) {
+    const std::uint64_t size = source_->Size();
+    return size > position ? size - position : 0;
+  }
+  return static_cast<std::uint64_t>(end_ - p_);
+}
+
+// Line ends in [begin, end): LF, and CR not followed by LF.
+std::size_t cls_StreamParser::CountLineEnds(const char* begin, const char* end) {
+  std::size_t lines = 0;
+  for (const char* q = begin; q < end; ++q) lines += *q == LF || (*q == CR && (q + 1 == end || q[1] != LF));
+  return lines;
+}
+
+// Rows of the data part, estimated from the line ends of the bytes ahead: exact when the
+// session ends (a line that begins with "#") or the bytes end within the first sample,
+// otherwise the line density of samples spread over the bytes ahead, scaled to the bytes
+// that remain, a little generous (a close estimate is never trimmed, so never copied).
+std::size_t cls_StreamParser::EstimateRows() const {
+  const char* begin = p_ > window_ ? p_ - 1 : p_;  // Current's byte
+  const std::size_t available = static_cast<std::size_t>(end_ - begin);
+  const char* first = begin + std::min(available, SampleBytes);
+  std::size_t lines = 1;
+  for (const char* q = begin; q < first; ++q) {
+    if (*q != LF && !(*q == CR && (q + 1 == first || q[1] != LF))) continue;
+    if (q + 1 < first && q[1] == '#') return lines + 16;
+    ++lines;
+  }
+  const std::uint64_t remaining = Remaining() + 1;
+  if (first == end_ && available >= remaining) return lines + 16;
+  // Spread samples: files whose numbers grow longer down the rows are estimated as well.
+  // A chunk of the source that ends within the first sample gives that sample alone.
+  constexpr std::size_t Samples = 16, Piece = SampleBytes / Samples;
+  std::size_t sampledLines = lines - 1, sampledBytes = static_cast<std::size_t>(first - begin);
+  if (first != end_) {
+    sampledLines = sampledBytes = 0;
+    for (std::size_t k = 0; k < Samples; ++k) {
+      const char* from = begin + (available - Piece) / (Samples - 1) * k;
+      const char* to = std::min(from + Piece, end_);
+      sampledLines += CountLineEnds(from, to);
+      sampledBytes += static_cast<std::size_t>(to - from);
+    }
+  }
+  const double density = static_cast<double>(sampledLines + 1) / static_cast<double>(sampledBytes + 1);
+  const double rows = static_cast<double>(remaining) * density * (1.0 + 1.0 / 32);
+  return static_cast<std::size_t>(std::min(rows, static_cast<double>(remaining) / 2)) + 16;
+}
+
+// Makes the session's columns, each with room for `rows` samples (a hint: a reservation
+// that fails is given up, the columns then grow as they fill).
+void cls_StreamParser::ReserveSession(std::size_t rows) {
+  for (cls_Column* column : Session) delete column;
+  Session.clear();
+  const auto count = static_cast<std::size_t>(Session.ExpectedColumns);
+  Session.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto column = std::make_unique<cls_Column>();
+    try {
+      column->reserve(rows);
+    } catch (const std::bad_alloc&) {
+      rows = 0;
+    } catch (const std::length_error&) {
+      rows = 0;
+    }
+    Session.push_back(column.release());
+  }
+  sessionStart_ = Position();
+}
+
+// A full column: room for the values still expected at the density seen so far (never
+// more than bytes remain), and at least a quarter more than it holds.
+void cls_StreamParser::GrowColumn(cls_Column& column) {
+  const std::size_t size = column.size();
+  const std::uint64_t position = Position();
+  const double consumed = position > sessionStart_ ? static_cast<double>(position - sessionStart_) : 1.0;
+  const double remaining = static_cast<double>(Remaining());
+  const double expected = remaining * static_cast<double>(size + 1) / consumed * (1.0 + 1.0 / 16);
+  const double more = std::max(std::min(expected, remaining), static_cast<double>(size / 4)) + 1024;
+  column.reserve(size + static_cast<std::size_t>(more));
+}
+
+std::uint8_t cls_StreamParser::ParseData() {
+  const bool strict = StrictDelimiter != LF;
+  for (;;) {
+    const char c = Current;
+    if (IsNumberChar(c)) {
+      if (ColumnIndex >= static_cast<std::uint32_t>(Session.ExpectedColumns))
+        throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(),
+                                             static_cast<std::uint32_t>(Session.ExpectedColumns));
+      LastNumber = ReadNumber();
+      if (!strict) {
+        AppendValue(LastNumber);
+        ++ColumnIndex;
+      } else {
+        if (!ExpectNumber) InvalidNumber();
+        ExpectNumber = false;
+        AppendValue(LastNumber);
+      }
+    } else if (!strict && (classes_[Byte(c)] & ccSkip) != 0) {
+      ReadChar();
+    } else if (c == EndOfStream || c == '#') {
+      return 6;
+    } else if (c == CR || c == LF) {
+      if (DataLineEnd()) return 6;
+    } else if (c == '/') {
+      if (DataComment()) return 6;
+    } else if (strict && c == StrictDelimiter) {
+      ReadChar();
+      ++ColumnIndex;
+      ExpectNumber = true;
+    } else if (strict && IsBlank(c)) {
+      ReadChar();
+    } else {
+      InvalidNumber();
+    }
+    if (ProgressDue() && ReportProgress()) return 0;
+  }
+}
+
+// True when the line limit ends the data part.
+std::uint8_t cls_StreamParser::DataLineEnd() {
+  if (CurrentCharacter() == 1 && Log != nullptr) Log->Warning("Line " + Num(Line) + " in data part is empty", "");
+  return EndOfLine(Current == CR ? LF : CR) ? 1 : 0;
+}
+
+// True when the line limit, met inside a block comment, ends the data part.
+std::uint8_t cls_StreamParser::DataComment() {
+  if (!SkipComment()) InvalidNumber();
+  if (Log != nullptr) Log->Warning("Found a comment in data part", "");
+  return lineLimit_ ? 1 : 0;
+}
+
+void cls_StreamParser::EndOfParse() {
+  try {
+    Result.ResolveLinks(Log);
+    if (Log != nullptr) Result.LogSummary(Log);
+  } catch (const Exception& e) {
+    throw nms_TavCommon::EParsingError(e.Message, Line, CurrentCharacter());
+  }
+  if (Log != nullptr) Log->SubEntry("Nothing more to do", 0);
+  LogStatistics(Position());
+}
+
+void cls_StreamParser::LogStatistics(std::uint64_t endPosition) {
+  if (Log == nullptr) return;
+  Log->Entry("Parsing ended successfully",
+             "Parsed " + Num(endPosition) + " chars (" + Num(Line) + " lines) in " + cls_Log::Toc(0));
+}

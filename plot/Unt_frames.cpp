@@ -1,0 +1,420 @@
+// The frame model: construction, the data-to-pixel mappings, views, scales and offsets,
+// fitting, panning, zooming, logarithmic axes and the copying of the option defaults.
+#include "plot/Unt_frames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/Unt_colors.h"
+#include "common/Unt_tavcommon.h"
+#include "platform/Exceptions.h"
+#include "plot/Unt_tavrionclasses_objects.h"
+#include "plot/Unt_tracks.h"
+
+using nms_TavCommon::Eps;
+using nms_TavCommon::Huge;
+using nms_TavCommon::MaxInt;
+using nms_TavCommon::MinInt;
+using nms_TavCommon::MinLogValue;
+using nms_TavCommon::NonZero;
+using nms_TavCommon::RoundToInt;
+
+namespace {
+
+// The start a logarithmic axis takes when its start cannot be placed (at or below 0).
+constexpr double LogFallbackStart = 0.001;
+
+int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, MinInt, MaxInt));
+}
+
+// -RoundToInt(v), held within the int range (the negation of MinInt does not fit).
+int NegatedRound(double v) { return ClampToInt(-static_cast<std::int64_t>(RoundToInt(v))); }
+
+// log10 of a value that may have reached zero or below (a ratio of a reversed view): such
+// values count as MinLogValue, so scales and offsets stay finite.
+double SafeLog10(double v) { return std::log10(std::max(v, MinLogValue)); }
+
+// Significant digits of an axis text: one pixel's worth of resolution `unit` plus the
+// digits before the decimal point of the view's end.
+int AxisPrecision(double unit, double viewEnd) {
+  double precision = std::fabs(unit) >= Eps ? std::ceil(std::fabs(std::log10(std::fabs(unit)))) : 15;
+  if (std::fabs(viewEnd) > 1) precision += std::floor(std::log10(std::fabs(viewEnd)));
+  return RoundToInt(precision);
+}
+
+}  // namespace
+
+double st_HslColor::Hue() {
+  RGBToHSL(GetRValue(Color), GetGValue(Color), GetBValue(Color), H, S, L);
+  return H;
+}
+
+// ---- Construction ----------------------------------------------------------------------
+
+cls_Frame::cls_Frame(cls_PlotHost* owner) : Owner(owner), TrackCursor(Tracks.end()), CurrentTrack(Tracks.end()) {
+  LineStyle = psSolid;
+  AreaStyle = bsSolid;
+  Serial = ++SerialCounter;
+  Axes = new cls_Axes(this);
+  Grid = new cls_Grid(this);
+  Legend = new cls_Legend(this);
+  ApplyOptions();
+}
+
+cls_Frame::~cls_Frame() {
+  ClearTracks();
+  delete Legend;
+  delete Grid;
+  delete Axes;
+  Labels.Clear();
+  Markers.Clear();
+}
+
+std::string cls_Frame::GetName() const { return "Frame" + std::to_string(Serial); }
+
+std::string cls_Frame::FormatAbscissa(double value) const {
+  return nms_TavCommon::NumberToText(value, XPrecision, XDigits);
+}
+
+std::string cls_Frame::FormatOrdinate(double value) const {
+  return nms_TavCommon::NumberToText(value, YPrecision, YDigits);
+}
+
+std::string cls_Frame::FloatToText(double value) const {
+  if (Owner != nullptr) return Owner->FloatToText(value);
+  return nms_TavCommon::NumberToText(value, 12, 3);
+}
+
+double cls_Frame::FoilScale() const { return Owner != nullptr ? Owner->GetFoilScale() : 1.0; }
+
+// ---- Plot area -------------------------------------------------------------------------
+
+int cls_Frame::PlotWidth() const { return Width - 2 * MarginX; }
+int cls_Frame::PlotHeight() const { return Height - 2 * MarginY; }
+int cls_Frame::PlotLeft() const { return GetLeft() + MarginX; }
+int cls_Frame::PlotRight() const { return GetLeft() + Width - MarginX; }
+int cls_Frame::PlotTop() const { return GetTop() + MarginY; }
+int cls_Frame::PlotBottom() const { return GetTop() + Height - MarginY; }
+int cls_Frame::ZeroRow() const { return ClampToInt(static_cast<std::int64_t>(PlotBottom()) - YOffset); }
+
+// ---- Mappings --------------------------------------------------------------------------
+
+int cls_Frame::XToCol(double x) const {
+  if (LogX && x <= 0) return -MaxInt;
+  const double v = LogX ? std::log10(x) : x;
+  return ClampToInt(static_cast<std::int64_t>(PlotLeft()) + XOffset + RoundToInt(XScale * v));
+}
+
+int cls_Frame::YToRow(double y) const {
+  if (LogY && y <= 0) return MaxInt;
+  const double v = LogY ? std::log10(y) : y;
+  return ClampToInt(static_cast<std::int64_t>(PlotBottom()) - YOffset - RoundToInt(YScale * v));
+}
+
+double cls_Frame::XToColExact(double x) const {
+  if (LogX && x <= 0) return -MaxInt;
+  const double v = LogX ? std::log10(x) : x;
+  return static_cast<double>(PlotLeft()) + XOffset + XScale * v;
+}
+
+double cls_Frame::YToRowExact(double y) const {
+  if (LogY && y <= 0) return MaxInt;
+  const double v = LogY ? std::log10(y) : y;
+  return static_cast<double>(PlotBottom()) - YOffset - YScale * v;
+}
+
+double cls_Frame::ColToX(int col) const {
+  const double q = (static_cast<double>(col) - PlotLeft() - XOffset) / NonZero(XScale);
+  return LogX ? std::pow(10.0, q) : q;
+}
+
+double cls_Frame::RowToY(int row) const {
+  const double q = (static_cast<double>(PlotBottom()) - YOffset - row) / NonZero(YScale);
+  return LogY ? std::pow(10.0, q) : q;
+}
+
+double cls_Frame::XUnitsPerPixel() const {
+  if (LogX) return 1;
+  return std::fabs(XScale) < Eps ? Huge : 1 / XScale;
+}
+
+double cls_Frame::YUnitsPerPixel() const {
+  if (LogY) return 1;
+  return std::fabs(YScale) < Eps ? Huge : 1 / YScale;
+}
+
+// ---- View, scales and offsets ----------------------------------------------------------
+
+void cls_Frame::SetXView(double start, double span) {
+  // A logarithmic axis cannot place a start at or below 0: it gets the start that
+  // switching the axis to logarithmic gives, and keeps the span.
+  if (LogX && start < MinLogValue) start = LogFallbackStart;
+  XStart = start;
+  XSpan = span;
+  const double w = PlotWidth();
+  if (LogX) {
+    XScale = w / NonZero(SafeLog10((start + span) / start));
+    XOffset = NegatedRound(XScale * std::log10(start));
+  } else {
+    XScale = w / NonZero(span);
+    XOffset = NegatedRound(XScale * start);
+  }
+  if (Grid != nullptr) Grid->SetVerticalStep();
+  UpdateXPrecision();
+}
+
+void cls_Frame::SetYView(double start, double span) {
+  if (LogY && start < MinLogValue) start = LogFallbackStart;
+  YStart = start;
+  YSpan = span;
+  const double h = PlotHeight();
+  if (LogY) {
+    YScale = h / NonZero(SafeLog10((start + span) / start));
+    YOffset = NegatedRound(YScale * std::log10(start));
+  } else {
+    YScale = h / NonZero(span);
+    YOffset = NegatedRound(YScale * start);
+  }
+  if (Grid != nullptr) Grid->SetHorizontalStep();
+  UpdateYPrecision();
+}
+
+void cls_Frame::RecalcXScale() { SetXView(XStart, XSpan); }
+void cls_Frame::RecalcYScale() { SetYView(YStart, YSpan); }
+
+void cls_Frame::SetXScale(double scale, int offset) {
+  XScale = scale;
+  XOffset = offset;
+  XStart = ColToX(PlotLeft());
+  XSpan = ColToX(PlotRight()) - XStart;
+  if (Grid != nullptr) Grid->SetVerticalStep();
+  UpdateXPrecision();
+}
+
+void cls_Frame::SetYScale(double scale, int offset) {
+  YScale = scale;
+  YOffset = offset;
+  YStart = RowToY(PlotBottom());
+  YSpan = RowToY(PlotTop()) - YStart;
+  if (Grid != nullptr) Grid->SetHorizontalStep();
+  UpdateYPrecision();
+}
+
+void cls_Frame::ResetXOffset() { SetXScale(XScale, 0); }
+void cls_Frame::ResetYOffset() { SetYScale(YScale, 0); }
+
+void cls_Frame::ResetOffsets() {
+  ResetXOffset();
+  ResetYOffset();
+}
+
+void cls_Frame::CopyXView(const cls_Frame* other) {
+  if (other != nullptr)
+    SetXView(other->XStart, other->XSpan);
+  else
+    SetXView(DefaultXStart, DefaultXSpan);
+}
+
+void cls_Frame::CopyYView(const cls_Frame* other) {
+  if (other != nullptr)
+    SetYView(other->YStart, other->YSpan);
+  else
+    SetYView(DefaultYStart, DefaultYSpan);
+}
+
+void cls_Frame::UpdateXPrecision() { XPrecision = AxisPrecision(XUnitsPerPixel(), XStart + XSpan); }
+void cls_Frame::UpdateYPrecision() { YPrecision = AxisPrecision(YUnitsPerPixel(), YStart + YSpan); }
+
+// ---- Fitting ---------------------------------------------------------------------------
+
+bool cls_Frame::GetTracksExtent(st_TracksExtent& extent) const {
+  if (Tracks.empty()) return false;
+  const cls_Track* first = Tracks.front();
+  st_TracksExtent e{first->XMin, first->XMax, first->YMin, first->YMax};
+  for (const cls_Track* track : Tracks) {
+    e.XMin = std::min(e.XMin, track->XMin);
+    e.XMax = std::max(e.XMax, track->XMax);
+    e.YMin = std::min(e.YMin, track->YMin);
+    e.YMax = std::max(e.YMax, track->YMax);
+  }
+  extent = e;
+  return true;
+}
+
+namespace {
+
+// A range narrower than Eps becomes `span` centred on its minimum; with the origin it is
+// widened to contain 0.
+void WidenRange(double& min, double& max, double span, bool includeOrigin) {
+  if (max - min < Eps) {
+    const double centre = min;
+    min = centre - span / 2;
+    max = centre + span / 2;
+  }
+  if (includeOrigin) {
+    min = std::min(min, 0.0);
+    max = std::max(max, 0.0);
+  }
+}
+
+}  // namespace
+
+void cls_Frame::Fit(bool includeOrigin) {
+  st_TracksExtent e;
+  // Nothing to fit: the default view, as fitting to no track gives.
+  if (!GetTracksExtent(e)) {
+    FitToTrack(nullptr);
+    return;
+  }
+  WidenRange(e.XMin, e.XMax, DefaultXSpan, includeOrigin);
+  WidenRange(e.YMin, e.YMax, DefaultYSpan, includeOrigin);
+  SetXView(e.XMin, e.XMax - e.XMin);
+  SetYView(e.YMin, e.YMax - e.YMin);
+}
+
+void cls_Frame::FitToTrack(const cls_Track* track) {
+  FitXToTrack(track);
+  FitYToTrack(track);
+}
+
+void cls_Frame::FitXToTrack(const cls_Track* track) {
+  if (track != nullptr)
+    SetXView(track->XMin, NonZero(track->XMax - track->XMin));
+  else
+    SetXView(DefaultXStart, DefaultXSpan);
+}
+
+void cls_Frame::FitYToTrack(const cls_Track* track) {
+  if (track != nullptr)
+    SetYView(track->YMin, NonZero(track->YMax - track->YMin));
+  else
+    SetYView(DefaultYStart, DefaultYSpan);
+}
+
+// ---- Panning, zooming, logarithmic axes ------------------------------------------------
+
+void cls_Frame::Pan(int dx, int dy) {
+  XOffset = ClampToInt(static_cast<std::int64_t>(XOffset) + dx);
+  if (LogX) {
+    const double left = ColToX(PlotLeft());
+    SetXView(left, ColToX(PlotRight()) - left);
+  } else {
+    XStart = ColToX(PlotLeft());
+  }
+  YOffset = ClampToInt(static_cast<std::int64_t>(YOffset) - dy);
+  if (LogY) {
+    const double bottom = RowToY(PlotBottom());
+    SetYView(bottom, RowToY(PlotTop()) - bottom);
+  } else {
+    YStart = RowToY(PlotBottom());
+  }
+}
+
+void cls_Frame::ZoomToRect(const TRect& rect) {
+  // Every value from the mapping before the zoom.
+  const double left = ColToX(std::min(rect.Left, rect.Right));
+  const double right = ColToX(std::max(rect.Left, rect.Right));
+  const double bottom = RowToY(std::max(rect.Top, rect.Bottom));
+  const double top = RowToY(std::min(rect.Top, rect.Bottom));
+  SetXView(left, right - left);
+  SetYView(bottom, top - bottom);
+}
+
+void cls_Frame::SetLogX(bool on) {
+  LogX = on;
+  if (on && XStart < MinLogValue) XStart = LogFallbackStart;
+  RecalcXScale();
+}
+
+void cls_Frame::SetLogY(bool on) {
+  LogY = on;
+  if (on && YStart < MinLogValue) YStart = LogFallbackStart;
+  RecalcYScale();
+}
+
+// ---- Reset -----------------------------------------------------------------------------
+
+void cls_Frame::Reset() {
+  if (Owner != nullptr) Owner->ArrangeFrames();
+  Axes->Reset();
+  Grid->Reset();
+  Legend->Reset();
+}
+
+// ---- Options ---------------------------------------------------------------------------
+
+void cls_Frame::ApplyOptions() {
+  BaseMarginX = FrameMarginX;
+  BaseMarginY = FrameMarginY;
+  LineWeight = FrameBorder;
+  AreaColor = FrameColor;
+  LineColor = ChangeLightness(FrameColor, 20);
+  if (Owner != nullptr) {
+    SetFont(Owner->GetPlotFont());
+    SampPerPix = Owner->GetSampPerPix();
+  }
+  AutoColor.Color = cls_Track::TrackLineColorSeed;
+  AutoColor.Hue();
+  ApplyOptionsToObjects();
+  for (cls_Track* track : Tracks) {
+    track->SetFont(*Font);
+    track->LineWeight = cls_Track::TrackLineWeight;
+  }
+}
+
+namespace {
+
+// The divisions of a number-list text. A text that does not read in full keeps the numbers
+// before the bad one (none: the single division 1): an option text must not stop a frame
+// from being made.
+std::vector<double> DivisionsFrom(const std::string& text) {
+  nms_TavCommon::numlist list;
+  try {
+    nms_TavCommon::StrToNumList(list, text);
+  } catch (const EConvertError&) {
+  }
+  return list;
+}
+
+// The grid font from its text; a text that does not read in full keeps what it set before.
+TFont GridFontFrom(const std::string& text, const TFont& base) {
+  TFont font = base;
+  try {
+    nms_TavCommon::StrToFont(text, &font);
+  } catch (const EConvertError&) {
+  }
+  return font;
+}
+
+}  // namespace
+
+void cls_Frame::ApplyOptionsToObjects() {
+  Axes->LineColor = Axes->AreaColor = cls_Axes::AxesColor;
+  Axes->SetFont(*Font);
+
+  Grid->LineColor = cls_Grid::GridColor;
+  Grid->LineStyle = cls_Grid::GridLinesStyle;
+  Grid->Vertical.Distance = std::max(cls_Grid::VGridDist, 1);
+  Grid->Horizontal.Distance = std::max(cls_Grid::HGridDist, 1);
+  Grid->Vertical.SetDivisions(DivisionsFrom(cls_Grid::VGridDivs));
+  Grid->Horizontal.SetDivisions(DivisionsFrom(cls_Grid::HGridDivs));
+  Grid->SetFont(GridFontFrom(cls_Grid::LabelFont, *Grid->Font));
+
+  Legend->LineWeight = LineWeight;
+  Legend->LineColor = LineColor;
+  Legend->AreaColor = cls_Legend::LegendColor;
+  Legend->AreaStyle = cls_Legend::LegendColor == Font->Color ? bsClear : bsSolid;
+  Legend->BaseMarginX = Legend->BaseMarginY = cls_Legend::LegendSpacing;
+  Legend->StrokeLength = cls_Legend::LegendStrokeLength;
+  Legend->SetFont(*Font);
+
+  for (cls_Marker* marker : Markers) {
+    marker->LineWeight = cls_Marker::MarkerLineWeight;
+    marker->LineColor = cls_Marker::MarkerLineColor;
+    marker->LineStyle = cls_Marker::MarkerLineStyle;
+  }
+}

@@ -1,0 +1,409 @@
+// The frame's side of the data hand-over: loading parsed columns into markers and sampled
+// tracks, building columns from tracks, and the two exports of a frame built on them, the
+// text data file and the MATLAB function m-file.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/Unt_log.h"
+#include "common/Unt_quantities.h"
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_importexport.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "platform/StringList.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrionclasses_objects.h"
+#include "plot/Unt_tracks.h"
+
+using nms_ImportExport::ctIndependent;
+using nms_ImportExport::ctOrdinate;
+using nms_ImportExport::ctRealPart;
+
+std::string UnitText(const std::string& unit) { return unit.empty() ? std::string() : "[" + unit + "]"; }
+
+// ---- Loading ---------------------------------------------------------------------------
+
+bool cls_Frame::LoadColumns(const cls_Columns& columns) {
+  const bool wasEmpty = Tracks.empty();
+  if (Title.empty()) Title = columns.Title;
+  if (Axes->XLabel.empty()) Axes->XLabel = columns.XLabel;
+  if (Axes->YLabel.empty()) Axes->YLabel = columns.YLabel;
+  for (const st_Marker& m : columns.Markers) {
+    auto* marker = new cls_Marker(this);
+    marker->Linked = false;
+    marker->Value = m.Value;
+    marker->Vertical = m.Vertical;
+    Markers.Add(marker);
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) LoadColumn(columns, i);
+  SelectFirstTrack();
+  if (wasEmpty) Fit(true);
+  return true;
+}
+
+namespace {
+
+// The abscissa column an ordinate refers to, bounds-checked.
+const cls_Column& AbscissaColumn(const cls_Columns& columns, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns.size() || columns[index] == nullptr)
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return *columns[index];
+}
+
+}  // namespace
+
+void cls_Frame::LoadColumn(const cls_Columns& columns, std::size_t index) {
+  const cls_Column& column = *columns[index];
+  if (column.Type == ctRealPart) {
+    cls_Log* log = Owner != nullptr ? Owner->GetLog() : nullptr;
+    if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
+    return;
+  }
+  if (column.Type != ctOrdinate) return;
+  auto track = std::make_unique<cls_DataFnTrack>(column.Name);
+  track->YQuantity.Unit = column.ValueScale.Unit;
+  if (column.Abscissa.Column < 0) {
+    const nms_TavCommon::cls_ScaleUnitOffset& map = column.Abscissa.IndexScale;
+    track->XQuantity.Unit = map.Unit;
+    track->AbscissaName = column.Abscissa.Label;
+    track->Reserve(column.size());
+    for (std::size_t i = 0; i < column.size(); ++i)
+      track->AddSample(static_cast<double>(i) * map.Scale + map.Offset, column[i]);
+  } else {
+    const cls_Column& abscissa = AbscissaColumn(columns, column.Abscissa.Column);
+    track->XQuantity.Unit = abscissa.ValueScale.Unit;
+    track->AbscissaName = abscissa.Name;
+    const std::size_t n = std::min(column.size(), abscissa.size());
+    track->Reserve(n);
+    for (std::size_t i = 0; i < n; ++i) track->AddSample(abscissa[i], column[i]);
+  }
+  AddTrack(track.release());
+}
+
+// ---- Building columns ------------------------------------------------------------------
+
+void cls_Frame::CopyTrackList(TrackList& target) const { target.insert(target.end(), Tracks.begin(), Tracks.end()); }
+
+namespace {
+
+// The first independent-variable column holding exactly the track's abscissas; -1 for none.
+std::int32_t SharedAbscissa(const cls_Columns& columns, const cls_Track& track) {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i]->Type == ctIndependent && track.SameAbscissa(columns[i]->Samples()))
+      return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+// `name`, or name_2, name_3, ... when it is taken: two columns of one name would make the
+// exported file unreadable ("Two or more columns have the same name").
+std::string FreeName(const std::string& name, const std::set<std::string>& taken) {
+  if (taken.count(name) == 0) return name;
+  for (int n = 2;; ++n) {
+    const std::string candidate = name + "_" + std::to_string(n);
+    if (taken.count(candidate) == 0) return candidate;
+  }
+}
+
+cls_Column* NewOrdinateColumn(const cls_Track& track) {
+  auto* column = new cls_Column;
+  column->Name = nms_TavCommon::EscapeBrackets(track.Name);
+  column->Abscissa.Label = track.AbscissaName;
+  column->Type = ctOrdinate;
+  column->ValueScale.Unit = TrimmedUnit(track.YQuantity);
+  track.GetYValues(column->Samples());
+  return column;
+}
+
+cls_Column* NewAbscissaColumn(const cls_Track& track, std::set<std::string>& taken) {
+  auto* column = new cls_Column;
+  column->Name = FreeName(track.AbscissaName.empty() ? track.Name + "_x" : track.AbscissaName, taken);
+  taken.insert(column->Name);
+  column->Type = ctIndependent;
+  column->ValueScale.Unit = TrimmedUnit(track.XQuantity);
+  track.GetXValues(column->Samples());
+  return column;
+}
+
+}  // namespace
+
+void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) const {
+  columns.reserve(2 * tracks.size());
+  columns.Title = Title;
+  columns.XLabel = Axes->XLabel;
+  columns.YLabel = Axes->YLabel;
+  for (const cls_Marker* marker : Markers)
+    if (marker->Visible) columns.Markers.push_back(st_Marker{marker->CurrentValue(), marker->Vertical});
+  // Every ordinate name is known before any abscissa column is named after it.
+  std::set<std::string> taken;
+  for (const cls_Track* track : tracks) taken.insert(nms_TavCommon::EscapeBrackets(track->Name));
+  for (const cls_Track* track : tracks) {
+    std::unique_ptr<cls_Column> ordinate(NewOrdinateColumn(*track));
+    double step = 0, first = 0;
+    track->UniformStep(step, first);
+    const std::int32_t shared = SharedAbscissa(columns, *track);
+    if (step != 0) {
+      ordinate->Abscissa.Indexed = true;
+      ordinate->Abscissa.Column = -1;
+      ordinate->Abscissa.IndexScale = nms_TavCommon::cls_ScaleUnitOffset(step, TrimmedUnit(track->XQuantity), first);
+    } else {
+      ordinate->Abscissa.Indexed = false;
+      if (shared < 0) columns.push_back(NewAbscissaColumn(*track, taken));
+      ordinate->Abscissa.Column = shared < 0 ? static_cast<std::int32_t>(columns.size() - 1) : shared;
+      ordinate->Abscissa.Label = columns[ordinate->Abscissa.Column]->Name;
+    }
+    columns.push_back(ordinate.release());
+  }
+}
+
+// ---- Writing files ---------------------------------------------------------------------
+
+namespace {
+
+// The file a write to `path` must end up in: the target of a symbolic link (a link that
+// leads nowhere stays the path itself), so replacing the file keeps the link.
+std::string FinalPath(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(path, error)) return path;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
+// Opens a new file of its own beside `final` (never one that exists); null when the folder
+// takes no new file.
+std::FILE* OpenTemporary(const std::string& final, std::string& temp) {
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = final + ".~" + std::to_string(++counter) + ".tmp";
+    errno = 0;
+    std::FILE* file = std::fopen(temp.c_str(), "wbx");
+    if (file != nullptr || errno != EEXIST) return file;
+  }
+  return nullptr;
+}
+
+// Writes the lines to a new file beside `path`, then puts it in place of `path`: a failed
+// write leaves whatever was at `path` untouched and removes the partial file. Raises
+// EInOutError with the platform's texts.
+void SaveReplacing(const TStrings& lines, const std::string& path) {
+  const std::string final = FinalPath(path);
+  std::string temp;
+  std::FILE* file = OpenTemporary(final, temp);
+  if (file == nullptr) throw EInOutError("Cannot create file \"" + path + "\"");
+  const std::string text = lines.Text("\n");
+  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  written = std::fclose(file) == 0 && written;
+  std::error_code error;
+  if (written) std::filesystem::rename(temp, final, error);
+  if (!written || error) {
+    std::remove(temp.c_str());
+    throw EInOutError((written ? "Cannot create file \"" : "Cannot write file \"") + path + "\"");
+  }
+}
+
+}  // namespace
+
+bool cls_Frame::ExportToText(const std::string& path, char delimiter) {
+  TrackList tracks;
+  CopyTrackList(tracks);
+  cls_Columns columns;
+  TracksToColumns(tracks, columns);
+  TStringList lines;
+  columns.ToStrings(lines, delimiter);
+  SaveReplacing(lines, path);
+  return true;
+}
+
+// ---- MATLAB m-file ---------------------------------------------------------------------
+
+namespace {
+
+// The struct field names of the columns: P is the column's own field, X the field of its
+// abscissa (the _x field of an indexed ordinate, the abscissa column's field otherwise;
+// empty for an independent variable).
+struct st_MatlabFields {
+  std::vector<std::string> P, X;
+};
+
+bool IndexedOrdinate(const cls_Column& column) { return column.Type == ctOrdinate && column.Abscissa.Column < 0; }
+
+// A field of its own for every column: names that map to one identifier get _2, _3, ...
+// (an indexed ordinate also needs its _x field free).
+st_MatlabFields MatlabFields(const cls_Columns& columns, const std::string& s) {
+  st_MatlabFields fields;
+  std::set<std::string> taken;
+  for (const cls_Column* column : columns) {
+    const std::string base = nms_TavCommon::ToIdentifier(column->Name);
+    const bool indexed = IndexedOrdinate(*column);
+    std::string id = base;
+    for (int n = 2; taken.count(id) != 0 || (indexed && taken.count(id + "_x") != 0); ++n)
+      id = base + "_" + std::to_string(n);
+    taken.insert(id);
+    if (indexed) taken.insert(id + "_x");
+    fields.P.push_back(s + "." + id);
+  }
+  for (const cls_Column* column : columns) {
+    std::string x;
+    if (IndexedOrdinate(*column))
+      x = fields.P[fields.X.size()] + "_x";
+    else if (column->Type == ctOrdinate)
+      x = column->Abscissa.Column >= 0 && static_cast<std::size_t>(column->Abscissa.Column) < columns.size()
+              ? fields.P[column->Abscissa.Column]
+              : s + "." + nms_TavCommon::ToIdentifier(column->Abscissa.Label);
+    fields.X.push_back(x);
+  }
+  return fields;
+}
+
+// The text inside a MATLAB string literal: single quotes doubled.
+std::string Quoted(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
+}
+
+// MATLAB reads "." as the decimal separator, whatever the program's own is.
+std::string MatlabNumber(double v) { return FormatGeneral(v, 15, '.'); }
+
+std::string MatlabRange(double first, double step, double last) {
+  return "(" + MatlabNumber(first) + ":" + MatlabNumber(step) + ":" + MatlabNumber(last) + ")";
+}
+
+struct st_MatlabNames {
+  std::string Name, S, F, D, Title;
+  int Serial = 0;
+};
+
+void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
+  const TDateTimeParts now = Now();
+  m.Add(std::string(59, '%'));
+  m.Add("%");
+  m.Add("% Tavrion auto-generated m-file (" + FormatDateTime("dd.mm.yyyy", now) + " - " +
+        FormatDateTime("hh':'nn':'ss'.'zzz", now) + ")");
+  m.Add("% This function loads in workspace " + n.Name + " tracks data");
+  if (!n.Title.empty()) m.Add("% Frame title is: " + n.Title);
+  m.Add("% Input: a figure handle, put 0 to disable plot");
+  m.Add("% Output: a struct containing data");
+  m.Add("%");
+  m.Add("% Usage:");
+  m.Add("% >>" + n.S + " = " + n.F + "();");
+  m.Add("% Specifying an existing figure handle for plot:");
+  m.Add("% >>" + n.S + " = " + n.F + "(2);");
+  m.Add("% To disable plot:");
+  m.Add("% >>" + n.S + " = " + n.F + "(0);");
+  m.Add("% Access data through struct syntax '" + n.S + ".fieldname'");
+  m.Add("% >> myvar = " + n.S + ".zz;");
+  m.Add("% >> plot(" + n.S + ".xx, " + n.S + ".yy" + ");");
+  m.Add("% To see actual available fields, just type:");
+  m.Add("% >> " + n.S);
+  m.Add("%");
+  m.Add(std::string(59, '%'));
+}
+
+void AppendMatlabArguments(TStrings& m, const st_MatlabNames& n) {
+  m.Add("function " + n.S + " = " + n.F + "(figID)");
+  m.Add("");
+  m.Add("%" + std::string(58, '-'));
+  m.Add("% -- Input arguments, default values");
+  m.Add("if ( nargin < 1 ) figID = " + std::to_string(n.Serial) + ";");
+  m.Add("elseif ( nargin > 1 )");
+  m.Add("    disp('Usage: " + n.S + " = " + n.F + "(figID)');");
+  m.Add("    return");
+  m.Add("end");
+  m.Add("");
+}
+
+// One column's lines; the plot and legend arguments gain the ordinates.
+void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, const std::string& x,
+                        std::string& plotArgs, std::string& legendArgs) {
+  m.Add("");
+  if (IndexedOrdinate(c)) {
+    const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
+    const double last = (static_cast<double>(c.size()) - 1) * map.Scale + map.Offset;
+    m.Add("% This is the independent variable of " + p + " " + UnitText(map.Unit));
+    m.Add(p + "_x" + " = " + MatlabRange(map.Offset, map.Scale, last) + "';");
+  }
+  if (c.Type == ctOrdinate) {
+    m.Add("% This is the track " + c.Name + " " + UnitText(c.ValueScale.Unit) + " linked to " + c.Abscissa.Label);
+    plotArgs += x + "," + p + ",";
+    legendArgs += "'" + Quoted(c.Name) + "',";
+  }
+  if (c.Type == ctIndependent) m.Add("% This is an independent variable " + UnitText(c.ValueScale.Unit));
+  std::string vector;
+  nms_ImportExport::ToMatlabVector(c.Samples(), vector, ';');
+  m.Add(p + " = " + vector + ";");
+}
+
+// Without columns there is nothing to plot: the struct is made empty (so the function
+// has its result) and the plot and legend calls, which need data, are left out.
+void AppendMatlabData(TStrings& m, const cls_Columns& columns, const st_MatlabNames& n, std::string& plotArgs,
+                      std::string& legendArgs) {
+  m.Add("%" + std::string(58, '-'));
+  m.Add("% -- Data section");
+  m.Add("disp('Loading Tavrion " + n.Name + " datas...')");
+  if (columns.empty()) m.Add(n.S + " = struct();");
+  const st_MatlabFields fields = MatlabFields(columns, n.S);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    AppendMatlabColumn(m, *columns[i], fields.P[i], fields.X[i], plotArgs, legendArgs);
+  m.Add("");
+  m.Add("disp('...Done')");
+  m.Add("");
+}
+
+void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const cls_Axes& axes, const std::string& plotArgs,
+                      const std::string& legendArgs) {
+  m.Add("%" + std::string(58, '-'));
+  m.Add("% -- Plot section");
+  m.Add("if ( figID > 0 )");
+  m.Add("    disp('Preparing plots...')");
+  m.Add("    figure(figID);");
+  m.Add("    grid on;");
+  m.Add("    hold on;");
+  if (!plotArgs.empty()) {
+    m.Add("    plot(" + plotArgs.substr(0, plotArgs.size() - 1) + ");");
+    m.Add("    h = legend(" + legendArgs.substr(0, legendArgs.size() - 1) + ");");
+    m.Add("    set(h,'Interpreter','none');");
+  }
+  m.Add("    h = title('" + Quoted(n.D) + "');");
+  m.Add("    set(h,'Interpreter','none');");
+  if (!axes.XLabel.empty()) m.Add("    xlabel('" + Quoted(axes.XLabel) + "');");
+  if (!axes.YLabel.empty()) m.Add("    ylabel('" + Quoted(axes.YLabel) + "');");
+  m.Add("    hold off;");
+  m.Add("    disp('...Done')");
+  m.Add("end");
+}
+
+}  // namespace
+
+bool cls_Frame::ExportToMatlab(const std::string& path) {
+  TrackList tracks;
+  CopyTrackList(tracks);
+  cls_Columns columns;
+  TracksToColumns(tracks, columns);
+  st_MatlabNames names;
+  names.Name = GetName();
+  names.S = nms_TavCommon::ToIdentifier(names.Name);
+  names.F = "Load" + names.Name;
+  names.D = Title.empty() ? names.Name : names.Name + " (" + Title + ")";
+  names.Title = Title;
+  names.Serial = Serial;
+  TStringList m;
+  AppendMatlabHeader(m, names);
+  AppendMatlabArguments(m, names);
+  std::string plotArgs, legendArgs;
+  AppendMatlabData(m, columns, names, plotArgs, legendArgs);
+  AppendMatlabPlot(m, names, *Axes, plotArgs, legendArgs);
+  SaveReplacing(m, path);
+  return true;
+}

@@ -1,0 +1,213 @@
+// The frame's track list: adding with unique names and automatic colours, finding,
+// removing, handing over, moving, rotating and selecting tracks, and the step that ends
+// every change of the list and tells the plot control.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+#include "common/Unt_colors.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/StringList.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+
+namespace {
+
+// The hue step between automatic colours, in degrees: successive tracks get colours far
+// apart on the colour wheel, returning near the start only after many tracks.
+constexpr double AutoColorHueStep = 82.944;
+// How much lighter than its line colour a track's area is filled, in percent.
+constexpr std::int16_t AutoAreaLightening = -15;
+
+}  // namespace
+
+std::string TextBeforeLastDelimiter(const std::string& text, const std::string& delimiters) {
+  const std::size_t position = text.find_last_of(delimiters);
+  return position == std::string::npos ? std::string() : text.substr(0, position);
+}
+
+std::string TextBefore(const std::string& text, int n) {
+  if (n < 2) return std::string();
+  return text.substr(0, static_cast<std::size_t>(n - 1));
+}
+
+// ---- Adding ----------------------------------------------------------------------------
+
+bool cls_Frame::AddTrack(cls_Track* track) {
+  if (track == nullptr) return true;
+  // A clashing name is renamed y (2), then y 3, y 4, ... until it is free.
+  while (FindTrackByName(track->Name) != Tracks.end()) {
+    const int n = NameClashCounter++;
+    if (n <= 2)
+      track->Name += " (" + std::to_string(n) + ")";
+    else
+      track->Name = TextBeforeLastDelimiter(track->Name, " ") + " " + std::to_string(n);
+  }
+  NameClashCounter = 2;
+  track->Frame = this;
+  track->SetFont(*Font);
+  if (track->LineColor == cls_Track::TrackLineColorSeed) {
+    track->LineColor = NextTrackColor();
+    track->AreaColor = ChangeLightness(track->LineColor, AutoAreaLightening);
+  }
+  Tracks.push_back(track);
+  CurrentTrack = std::prev(Tracks.end());
+  TracksChanged();
+  return true;
+}
+
+TColor cls_Frame::NextTrackColor() {
+  const TColor color = AutoColor.Color;
+  AutoColor.H = std::fmod(AutoColor.H + AutoColorHueStep, 360.0);
+  std::uint8_t red = 0, green = 0, blue = 0;
+  HSLToRGB(AutoColor.H, AutoColor.S, AutoColor.L, red, green, blue);
+  AutoColor.Color = RGBColor(red, green, blue);
+  return color;
+}
+
+// ---- Finding ---------------------------------------------------------------------------
+
+cls_Frame::TrackList::iterator cls_Frame::FindTrack(const cls_Track* track) {
+  return std::find(Tracks.begin(), Tracks.end(), track);
+}
+
+cls_Frame::TrackList::iterator cls_Frame::FindTrackByName(const std::string& name) {
+  return std::find_if(Tracks.begin(), Tracks.end(), [&](const cls_Track* t) { return t->Name == name; });
+}
+
+cls_Frame::TrackList::iterator cls_Frame::TrackAt(std::int64_t n) {
+  TrackCursor = Tracks.begin();
+  if (n < 0) TrackCursor = Tracks.end();
+  for (; n > 0 && TrackCursor != Tracks.end(); --n) ++TrackCursor;
+  return TrackCursor;
+}
+
+// ---- Removing and handing over ---------------------------------------------------------
+
+void cls_Frame::RemoveTrack(TrackList::iterator position) {
+  if (position != Tracks.end()) {
+    delete *position;
+    CurrentTrack = Tracks.erase(position);
+  }
+  // The track that followed, or the first one when the last was removed (or none was).
+  if (position == Tracks.end() || CurrentTrack == Tracks.end()) CurrentTrack = Tracks.begin();
+  TracksChanged();
+}
+
+void cls_Frame::ClearTracks() {
+  for (cls_Track* track : Tracks) delete track;
+  Tracks.clear();
+  CurrentTrack = Tracks.end();
+  TrackCursor = Tracks.end();
+  TracksChanged();
+}
+
+void cls_Frame::TransferTrack(TrackList::iterator position, cls_Frame* other) {
+  if (position == Tracks.end() || other == this || other == nullptr) return;
+  other->AddTrack(*position);
+  CurrentTrack = Tracks.erase(position);
+  TracksChanged();
+}
+
+void cls_Frame::TransferAllTracks(cls_Frame* other) {
+  if (other == this || other == nullptr) return;
+  for (auto it = Tracks.begin(); it != Tracks.end();) {
+    const auto next = std::next(it);
+    TransferTrack(it, other);
+    it = next;
+  }
+}
+
+// ---- Reordering ------------------------------------------------------------------------
+
+void cls_Frame::MoveTrack(TrackList::iterator position, TrackList::iterator before) {
+  if (position == Tracks.end() || before == Tracks.end()) return;
+  // The node itself moves, so `position` still holds the track afterwards.
+  Tracks.splice(before, Tracks, position);
+  CurrentTrack = position;
+  TracksChanged();
+}
+
+void cls_Frame::RotateTracks() {
+  if (Tracks.size() < 2) return;
+  std::rotate(Tracks.begin(), std::next(Tracks.begin()), Tracks.end());
+}
+
+void cls_Frame::RotateToCurrent() {
+  if (CurrentTrack != Tracks.end()) {
+    const cls_Track* current = *CurrentTrack;
+    for (std::size_t turns = Tracks.size(); turns > 0 && Tracks.front() != current; --turns) RotateTracks();
+    CurrentTrack = Tracks.begin();
+  }
+  TracksChanged();
+}
+
+// ---- Selecting -------------------------------------------------------------------------
+
+void cls_Frame::SelectFirstTrack() { CurrentTrack = Tracks.begin(); }
+
+void cls_Frame::SelectLastTrack() { CurrentTrack = Tracks.empty() ? Tracks.end() : std::prev(Tracks.end()); }
+
+void cls_Frame::SelectNextTrack(bool fit) {
+  if (Tracks.empty())
+    CurrentTrack = Tracks.end();
+  else if (CurrentTrack == Tracks.end() || ++CurrentTrack == Tracks.end())
+    CurrentTrack = Tracks.begin();
+  if (fit) FitToTrack(CurrentTrack == Tracks.end() ? nullptr : *CurrentTrack);
+}
+
+void cls_Frame::SelectPrevTrack(bool fit) {
+  if (Tracks.empty())
+    CurrentTrack = Tracks.end();
+  else if (CurrentTrack == Tracks.end() || CurrentTrack == Tracks.begin())
+    CurrentTrack = std::prev(Tracks.end());
+  else
+    --CurrentTrack;
+  if (fit) FitToTrack(CurrentTrack == Tracks.end() ? nullptr : *CurrentTrack);
+}
+
+// ---- Whole list ------------------------------------------------------------------------
+
+void cls_Frame::CropTracks(double x1, double x2) {
+  for (cls_Track* track : Tracks) {
+    double a = x1, b = x2;
+    track->Crop(a, b);
+  }
+}
+
+void cls_Frame::ListTracks(TStrings& names, std::vector<cls_Track*>& tracks) const {
+  for (cls_Track* track : Tracks) {
+    names.Add(track->Name);
+    tracks.push_back(track);
+  }
+}
+
+void cls_Frame::ShowTrackStatistics() {
+  if (CurrentTrack == Tracks.end()) return;
+  const cls_Track& track = **CurrentTrack;
+  const std::string text = "Overall statistics of track " + track.Name + "\n\n" + track.SummaryText();
+  if (Owner != nullptr) {
+    Owner->ShowMessageBox(text, ApplicationTitle(), TMsgKind::Information, TMsgButtons::Ok, mrOk);
+    return;
+  }
+  MessageService().Beep(TMsgKind::Information);
+  MessageService().MessageBox(text, ApplicationTitle(), TMsgKind::Information, TMsgButtons::Ok, mrOk);
+}
+
+void cls_Frame::TracksChanged() {
+  LongestName.clear();
+  bool currentFound = false;
+  for (auto it = Tracks.begin(); it != Tracks.end(); ++it) {
+    if ((*it)->Name.size() > LongestName.size()) LongestName = (*it)->Name;
+    if (it == CurrentTrack) currentFound = true;
+  }
+  if (Tracks.empty()) {
+    AutoColor.Color = cls_Track::TrackLineColorSeed;
+    AutoColor.Hue();
+  }
+  if (!currentFound) SelectPrevTrack(false);
+  if (Owner != nullptr) Owner->FireLayoutChanged();
+}

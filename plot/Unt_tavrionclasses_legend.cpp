@@ -1,0 +1,76 @@
+// Draws a frame's legend (one row per track: its sample and its name, the current track
+// underlined), sizes and places it in its frame, and picks the track of a row.
+#include <algorithm>
+#include <cstdint>
+
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrionclasses_objects.h"
+#include "plot/Unt_tracks.h"
+
+cls_Legend::cls_Legend(cls_Frame* frame) : cls_FrameDraggableObject(frame) {
+  RowHeight = 10;
+  StrokeLength = LegendStrokeLength;
+  Visible = true;
+  Reset();
+}
+
+void cls_Legend::Reset() {
+  if (Frame == nullptr) return;
+  const cls_Frame& f = *Frame;
+  RelativeTop = f.Height == 0 ? 0.1f : static_cast<float>(f.MarginY * 0.5 / f.Height);
+  RelativeLeft = f.Width == 0 ? 0.1f : static_cast<float>(f.MarginX * 1.2 / f.Width);
+  Width = f.Width;
+  Height = f.Height;
+}
+
+void cls_Legend::ComputeSpacing(const cls_Foil& foil) {
+  // Width and Height are those of the previous draw (or of the frame after Reset), already
+  // in pixels of a foil: the fallback to a sixth of them is not scaled again.
+  MarginX = static_cast<int>(BaseMarginX * foil.Scale);
+  if (Width - 2 * MarginX < 1) MarginX = Width / 6;
+  MarginY = static_cast<int>(BaseMarginY * foil.Scale);
+  if (Height - 2 * MarginY < 1) MarginY = Height / 6;
+}
+
+int cls_Legend::LongestNameWidth() {
+  // Measured in pixels of the legend's font: the name with the most characters need not
+  // be the widest.
+  int widest = 0;
+  for (const cls_Track* track : Frame->Tracks) widest = std::max(widest, Canvas->TextWidth(track->Name));
+  return widest;
+}
+
+void cls_Legend::DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half) {
+  const int y = GetTop() + MarginY + half + index * RowHeight;
+  const int x1 = GetLeft() + MarginX;
+  const int x2 = x1 + stroke;
+  // The sample leaves the canvas with the track's pen, brush and font.
+  if (auto* function = dynamic_cast<cls_FunctionTrack*>(&track)) function->DrawLegendSample(foil, {x1, y}, {x2, y});
+  const bool current = Frame->CurrentTrack != Frame->Tracks.end() && *Frame->CurrentTrack == &track;
+  if (current) Canvas->Font.Style |= fsUnderline;
+  Canvas->TextOut(x2 + MarginX, y - (2 * half) / 3, track.Name);
+  Canvas->Font.Style &= static_cast<TFontStyles>(~fsUnderline);
+}
+
+void cls_Legend::Draw(cls_Foil& foil) {
+  if (Frame == nullptr || Canvas == nullptr) return;
+  ComputeSpacing(foil);
+  const int stroke = static_cast<int>(StrokeLength * foil.Scale);
+  RowHeight = Canvas->TextHeight("X") + MarginY;
+  const int half = RowHeight / 2;
+  Width = LongestNameWidth() + 3 * MarginX + stroke;
+  Height = static_cast<int>(Frame->Tracks.size()) * RowHeight + 2 * MarginY + 1;
+  Canvas->Rectangle(GetLeft(), GetTop(), GetLeft() + Width, GetTop() + Height);
+  int index = 0;
+  for (cls_Track* track : Frame->Tracks) DrawRow(foil, *track, index++, stroke, half);
+}
+
+bool cls_Legend::SelectTrackAt(const TPoint& p) {
+  // No row laid out yet (or a font without height): there is no row to pick.
+  if (Frame == nullptr || RowHeight <= 0) return false;
+  const std::int64_t row = (static_cast<std::int64_t>(p.Y) - (static_cast<std::int64_t>(GetTop()) + MarginY)) / RowHeight;
+  const auto it = Frame->TrackAt(row);
+  if (it == Frame->Tracks.end()) return false;
+  Frame->CurrentTrack = it;
+  return true;
+}

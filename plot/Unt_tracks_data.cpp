@@ -1,0 +1,258 @@
+// The sampled track's data operations: adding samples and keeping the extents, point
+// values, interval statistics, transformations, cropping, abscissa tests and text forms.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cmath>
+#include <utility>
+
+#include "common/Unt_tavcommon.h"
+#include "platform/NumberText.h"
+#include "plot/Unt_tracks.h"
+
+using nms_TavCommon::Eps;
+using nms_TavCommon::Huge;
+using nms_TavCommon::NaN;
+
+cls_DataFnTrack::cls_DataFnTrack(const std::string& name) : cls_FunctionTrack(name, nullptr) {}
+
+// ---- Samples and extents ---------------------------------------------------------------
+
+// An IEEE not-a-number abscissa has no place in the order: such a sample is not taken.
+void cls_DataFnTrack::AddSample(double x, double y) {
+  if (std::isnan(x)) return;
+  UpdateExtents(y, x);
+  samples_.Set(x, y);
+}
+
+void cls_DataFnTrack::Reserve(std::size_t count) { samples_.Reserve(count); }
+
+void cls_DataFnTrack::UpdateExtents(double y, double x) {
+  if (samples_.Empty()) {
+    IndVarMin = IndVarMax = XMin = XMax = x;
+    YMin = YMax = y;
+    return;
+  }
+  if (x < IndVarMin) IndVarMin = XMin = x;
+  else if (x > IndVarMax) IndVarMax = XMax = x;
+  if (y < YMin) YMin = y;
+  else if (y > YMax) YMax = y;
+}
+
+void cls_DataFnTrack::UpdateAllExtents() {
+  const std::vector<double>& xs = samples_.X();
+  const std::vector<double>& ys = samples_.Y();
+  if (xs.empty()) {
+    IndVarMin = IndVarMax = XMin = XMax = YMin = YMax = NaN;
+    return;
+  }
+  IndVarMin = XMin = xs.front();
+  IndVarMax = XMax = xs.back();
+  const auto [low, high] = std::minmax_element(ys.begin(), ys.end());
+  YMin = *low;
+  YMax = *high;
+}
+
+int cls_DataFnTrack::PointsCount() const {
+  return static_cast<int>(std::min<std::size_t>(samples_.Size(), INT_MAX));
+}
+
+double cls_DataFnTrack::MinStep() const { return samples_.MinGap(); }
+
+// ---- Values and statistics -------------------------------------------------------------
+
+double cls_DataFnTrack::ValueAt(double x) {
+  const std::size_t i = samples_.LowerBound(x);
+  return i < samples_.Size() ? samples_.Y()[i] : NaN;
+}
+
+st_TrackValues cls_DataFnTrack::ValuesAt(double x) {
+  st_TrackValues v{NaN, NaN, NaN, NaN, NaN};
+  const std::size_t i = samples_.UpperBound(x);
+  if (i >= samples_.Size()) return v;
+  const std::vector<double>& xs = samples_.X();
+  const std::vector<double>& ys = samples_.Y();
+  v.Y = ys[i];
+  v.X = xs[i];
+  if (i == 0) return v;
+  v.Dy = ys[i] - ys[i - 1];
+  v.Dx = xs[i] - xs[i - 1];
+  v.Slope = std::fabs(v.Dx) < Eps ? NaN : v.Dy / v.Dx;
+  return v;
+}
+
+st_TrackStatistics cls_DataFnTrack::Statistics(double x1, double x2) {
+  if (x1 > x2) std::swap(x1, x2);
+  const std::size_t first = samples_.UpperBound(x1), end = samples_.UpperBound(x2);
+  if (first >= end) return {x2 - x1, x1, x2, 0, 0, 0, NaN, NaN, NaN, NaN, NaN, NaN};
+  const std::vector<double>& xs = samples_.X();
+  const std::vector<double>& ys = samples_.Y();
+  const double n = static_cast<double>(end - first);
+  double yMax = ys[first], yMin = ys[first], integral = 0, sum = 0, sumSquares = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    const double y = ys[i];
+    if (y > yMax) yMax = y;
+    else if (y < yMin) yMin = y;
+    if (i > first) integral += y * (xs[i] - xs[i - 1]);
+    sum += y;
+    sumSquares += y * y;
+  }
+  LastX = xs[end - 1];
+  LastY = ys[end - 1];
+  const double mean = sum / n, rms = std::sqrt(sumSquares / n);
+  return {xs[end - 1] - xs[first], xs[first], xs[end - 1], ys[end - 1] - ys[first], yMax - yMin, n, yMax, yMin,
+          integral, mean, rms, std::sqrt(std::fabs(rms * rms - mean * mean))};
+}
+
+// ---- Transformations -------------------------------------------------------------------
+
+void cls_DataFnTrack::TransformY(double gain, double offset) {
+  for (double& y : samples_.MutableY()) y = gain * y + offset;
+  UpdateAllExtents();
+}
+
+// Each output sums its own window from scratch, so a huge or undefined ordinate spoils only
+// the windows that hold it (a running sum would carry its rounding into every later output).
+// The ordinates, padded with h zeros at both ends, are cut into blocks as wide as the window:
+// the window that starts at offset j of a block is that block's tail from j plus the next
+// block's first j values, and both are summed once per block, so the whole pass is O(n).
+void cls_DataFnTrack::Smooth(int window) {
+  const std::size_t n = samples_.Size();
+  if (static_cast<long long>(n) < static_cast<long long>(window) + 1) return;
+  // A half width past the track's length (a negative window) gives the same windows as
+  // n - 1, to which it is held so the blocks stay as short as the track.
+  const auto h = std::min<std::size_t>(static_cast<std::size_t>(std::llabs(static_cast<long long>(window)) / 2),
+                                       n > 0 ? n - 1 : 0);
+  const std::size_t width = 2 * h + 1;
+  const std::vector<double>& ys = samples_.Y();
+  const auto padded = [&](std::size_t p) { return p >= h && p - h < n ? static_cast<long double>(ys[p - h]) : 0.0L; };
+  std::vector<double> smoothed(n);
+  std::vector<long double> tail(width), head(width);
+  for (std::size_t start = 0; start < n; start += width) {
+    long double sum = 0;
+    for (std::size_t j = width; j-- > 0;) tail[j] = sum += padded(start + j);
+    sum = 0;
+    for (std::size_t j = 0; j < width; ++j) {
+      head[j] = sum;
+      sum += padded(start + width + j);
+    }
+    for (std::size_t j = 0; j < width && start + j < n; ++j) {
+      const std::size_t i = start + j;
+      const std::size_t count = std::min(n, i + h + 1) - (i >= h ? i - h : 0);
+      smoothed[i] = static_cast<double>((tail[j] + head[j]) / static_cast<long double>(count));
+    }
+  }
+  SetYValues(smoothed);
+}
+
+void cls_DataFnTrack::Subtract(const cls_DataFnTrack& other) {
+  if (other.samples_.Size() != samples_.Size()) return;
+  const std::vector<double>& theirs = other.samples_.Y();
+  std::vector<double>& ours = samples_.MutableY();
+  for (std::size_t i = 0; i < ours.size(); ++i) ours[i] -= theirs[i];
+  UpdateAllExtents();
+}
+
+void cls_DataFnTrack::SetYValues(const std::vector<double>& values) {
+  if (values.size() != samples_.Size()) return;
+  samples_.MutableY() = values;
+  UpdateAllExtents();
+}
+
+void cls_DataFnTrack::Crop(double& x1, double& x2) {
+  const std::size_t first = samples_.LowerBound(x1);
+  const std::size_t end = std::max(first, samples_.UpperBound(x2));
+  samples_.KeepRange(first, end);
+  UpdateAllExtents();
+}
+
+// ---- Abscissa tests --------------------------------------------------------------------
+
+bool cls_DataFnTrack::SameAbscissa(const std::vector<double>& values) const {
+  const std::vector<double>& xs = samples_.X();
+  if (values.size() != xs.size()) return false;
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    if (!(std::fabs(values[i] - xs[i]) < Eps)) return false;
+  return true;
+}
+
+void cls_DataFnTrack::UniformStep(double& step, double& firstAbscissa) const {
+  step = 0;
+  const std::vector<double>& xs = samples_.X();
+  if (xs.size() < 3) return;
+  firstAbscissa = xs[0];
+  step = xs[1] - xs[0];
+  for (std::size_t i = 2; i < xs.size(); ++i) {
+    if (!(std::fabs(xs[i] - xs[i - 1] - step) < Eps)) {
+      step = 0;
+      return;
+    }
+  }
+}
+
+// ---- Text forms ------------------------------------------------------------------------
+
+void cls_DataFnTrack::GetXValues(std::vector<double>& values) const {
+  values.insert(values.end(), samples_.X().begin(), samples_.X().end());
+}
+
+void cls_DataFnTrack::GetYValues(std::vector<double>& values) const {
+  values.insert(values.end(), samples_.Y().begin(), samples_.Y().end());
+}
+
+namespace {
+
+void AppendValues(std::string& text, const std::vector<double>& values, char separator) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += separator;
+    text += FloatToStr(values[i]);
+  }
+}
+
+// One line of pasted samples: abscissa text before the last TAB, ordinate text after it.
+// False for a blank line; raises the conversion's error for a line that does not read.
+bool ReadSampleLine(const std::string& line, double& x, double& y) {
+  const std::string trimmed = nms_TavCommon::Trim(line);
+  if (trimmed.empty()) return false;
+  const std::size_t tab = trimmed.rfind('\t');
+  const std::string xText = tab == std::string::npos ? std::string() : trimmed.substr(0, tab);
+  const std::string yText = tab == std::string::npos ? trimmed : trimmed.substr(tab + 1);
+  x = StrToFloat(nms_TavCommon::Trim(xText));
+  y = StrToFloat(nms_TavCommon::Trim(yText));
+  return true;
+}
+
+}  // namespace
+
+void cls_DataFnTrack::XValuesToText(std::string& text, char separator) const {
+  AppendValues(text, samples_.X(), separator);
+}
+
+void cls_DataFnTrack::YValuesToText(std::string& text, char separator) const {
+  AppendValues(text, samples_.Y(), separator);
+}
+
+void cls_DataFnTrack::ToStrings(TStrings& lines) const {
+  const std::vector<double>& xs = samples_.X();
+  const std::vector<double>& ys = samples_.Y();
+  for (std::size_t i = 0; i < xs.size(); ++i) lines.Add(FloatToStr(xs[i]) + "\t" + FloatToStr(ys[i]));
+}
+
+// The whole text is read before anything changes: a line that does not read leaves the
+// samples, the extents and the minimum step as they were.
+void cls_DataFnTrack::FromStrings(const TStrings& lines) {
+  std::vector<std::pair<double, double>> read;
+  read.reserve(lines.Count());
+  for (std::size_t i = 0; i < lines.Count(); ++i) {
+    double x = 0, y = 0;
+    try {
+      if (!ReadSampleLine(lines[i], x, y)) continue;
+    } catch (const Exception& e) {
+      throw nms_TavCommon::EParsingError(e.Message, static_cast<std::uint32_t>(i), 0);
+    }
+    read.emplace_back(x, y);
+  }
+  samples_.Clear();
+  samples_.Reserve(read.size());
+  for (const auto& [x, y] : read) AddSample(x, y);
+}

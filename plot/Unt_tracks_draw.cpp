@@ -1,0 +1,233 @@
+// Draws sampled tracks: picks the visible samples, reduces them to the pixel grid (column
+// spans for solid lines, undersampling where dashes, marks, fills or bars depend on which
+// samples are drawn) and paints the result; also the steps shared with analytic tracks.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+#include "plot/Unt_tracks_draw.h"
+
+using nms_TavCommon::MaxInt;
+using nms_TavCommon::MinInt;
+using nms_TavCommon::RoundToInt;
+
+namespace nms_TrackDrawing {
+
+int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, MinInt, MaxInt)); }
+
+st_AxisMap st_AxisMap::Columns(const cls_Frame& frame) {
+  return {static_cast<std::int64_t>(frame.PlotLeft()) + frame.XOffset, frame.XScale, 1, frame.LogX};
+}
+
+st_AxisMap st_AxisMap::Rows(const cls_Frame& frame) {
+  return {static_cast<std::int64_t>(frame.PlotBottom()) - frame.YOffset, frame.YScale, -1, frame.LogY};
+}
+
+int HistogramHalfWidth(const cls_Frame& frame, double minStep, int lineWeight) {
+  double half = frame.LogX ? frame.XScale * std::log10(minStep / 2) : frame.XScale * minStep / 2;
+  if (std::isnan(half)) half = 0;
+  return ClampToInt(std::max<std::int64_t>(0, static_cast<std::int64_t>(RoundToInt(half)) - lineWeight));
+}
+
+void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_SamplePaint& paint, int px, int py) {
+  if (track.FillAreas) {
+    const TPoint from = canvas.PenPos();
+    canvas.Pen.Mode = pmNotXor;
+    canvas.Pen.Width = 1;
+    canvas.Pen.Color = track.AreaColor;
+    canvas.MoveTo(px, paint.ZeroRow);
+    canvas.LineTo(px, ClampToInt(static_cast<std::int64_t>(py) + track.LineWeight));
+    canvas.Pen.Width = paint.PenWidth;
+    canvas.Pen.Color = track.LineColor;
+    canvas.Pen.Mode = track.PenMode;
+    canvas.MoveTo(from.X, from.Y);
+  }
+  if (track.DrawHistograms) {
+    const std::int64_t w = paint.HalfWidth;
+    canvas.Rectangle(ClampToInt(px - w), py, ClampToInt(px + w), paint.ZeroRow);
+  }
+  if (track.StrokeLines) canvas.LineTo(px, py);
+  else canvas.MoveTo(px, py);
+  if (track.MarkPoints) track.DrawPointMark(px, py);
+}
+
+bool SpanReductionKeepsPicture(const TPen& pen) {
+  switch (pen.Mode) {
+    case pmBlack:
+    case pmWhite:
+    case pmNop:
+    case pmCopy:
+    case pmNotCopy:
+    case pmMergeNotPen:
+    case pmMaskNotPen:
+    case pmMerge:
+    case pmMask:
+      break;
+    default:
+      return false;  // inverting and xor-ing modes: a pixel painted twice differs
+  }
+  return pen.Style == psSolid || pen.Style == psInsideFrame || pen.Style == psClear || pen.Width > 1;
+}
+
+void cls_SpanPolyline::AddColumn(int column, int firstRow, int lastRow, int minRow, int maxRow) {
+  Add(column, firstRow);
+  if (minRow != maxRow) {
+    // The far extreme first, then the near one: the path covers the whole span and
+    // reaches the last row from the shorter side.
+    const bool minIsNear = std::abs(static_cast<std::int64_t>(lastRow) - minRow) <=
+                           std::abs(static_cast<std::int64_t>(lastRow) - maxRow);
+    Add(column, minIsNear ? maxRow : minRow);
+    Add(column, minIsNear ? minRow : maxRow);
+  }
+  Add(column, lastRow);
+}
+
+void cls_SpanPolyline::Finish() {
+  if (points_.size() >= 2) canvas_.Polyline(points_);
+  points_.clear();
+  if (any_) canvas_.MoveTo(last_.X, last_.Y);
+}
+
+void cls_SpanPolyline::Add(int x, int y) {
+  const TPoint p{x, y};
+  if (any_ && p == last_) return;
+  any_ = true;
+  last_ = p;
+  points_.push_back(p);
+  if (points_.size() == BatchSize) Flush();
+}
+
+void cls_SpanPolyline::Flush() {
+  canvas_.Polyline(points_);
+  points_.clear();
+  points_.push_back(last_);
+}
+
+}  // namespace nms_TrackDrawing
+
+using namespace nms_TrackDrawing;
+
+namespace {
+
+// The samples Draw touches: from the one before the first visible abscissa to the first
+// one at or past the view's end, so lines leave the plot area towards them. False when
+// every sample lies before the view.
+bool VisibleRange(const cls_Frame& frame, const std::vector<double>& xs, std::size_t& first, std::size_t& end) {
+  double start = frame.XStart, stop = frame.XStart + frame.XSpan;
+  if (cls_Frame::PlotAlsoOnMargins) {
+    start = frame.ColToX(frame.GetLeft());
+    stop = frame.ColToX(frame.GetLeft() + frame.Width);
+  }
+  if (stop < start) std::swap(start, stop);  // a reversed view shows the same abscissas
+  first = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), start) - xs.begin());
+  if (first == xs.size()) return false;
+  if (first > 0) --first;
+  const auto last = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), stop) - xs.begin());
+  end = last == xs.size() ? last : last + 1;
+  return true;
+}
+
+void AddColumnRun(cls_SpanPolyline& line, const st_AxisMap& rows, int column, double yFirst, double yLast,
+                  double yMin, double yMax) {
+  const int r1 = rows.Map(yMin), r2 = rows.Map(yMax);
+  line.AddColumn(column, rows.Map(yFirst), rows.Map(yLast), std::min(r1, r2), std::max(r1, r2));
+}
+
+// A solid stroke: every run of samples within one pixel column becomes the vertical span
+// it covers, so the picture is that of drawing every segment at a few points per column.
+// The rows are monotonic in the ordinate, so each run maps only its four ordinates.
+void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                     std::size_t end) {
+  const std::vector<double>& xs = track.XValues();
+  const std::vector<double>& ys = track.YValues();
+  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
+  cls_SpanPolyline line(canvas);
+  int column = cols.Map(xs[first]);
+  double yFirst = ys[first], yLast = yFirst, yMin = yFirst, yMax = yFirst;
+  for (std::size_t i = first + 1; i < end; ++i) {
+    const int c = cols.Map(xs[i]);
+    const double y = ys[i];
+    if (c == column) {
+      yLast = y;
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
+      continue;
+    }
+    AddColumnRun(line, rows, column, yFirst, yLast, yMin, yMax);
+    column = c;
+    yFirst = yLast = yMin = yMax = y;
+  }
+  AddColumnRun(line, rows, column, yFirst, yLast, yMin, yMax);
+  line.Finish();
+  track.LastX = xs[end - 1];
+  track.LastY = ys[end - 1];
+  track.Px = column;
+  track.Py = rows.Map(yLast);
+}
+
+constexpr std::size_t DrawnChunk = 4096;
+
+// The samples worth drawing from `i` on, at most DrawnChunk of them: those at least a
+// threshold (a fraction of a pixel, in mapped coordinates, so logarithmic axes too) from
+// the last drawn sample in either direction. Returns where the next chunk starts.
+std::size_t CollectDrawnSamples(cls_DataFnTrack& track, const cls_Frame& frame, std::size_t i, std::size_t end,
+                                std::vector<TPoint>& drawn) {
+  const std::vector<double>& xs = track.XValues();
+  const std::vector<double>& ys = track.YValues();
+  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
+  double lastCol = frame.XToColExact(track.LastX), lastRow = frame.YToRowExact(track.LastY);
+  for (; i < end && drawn.size() < DrawnChunk; ++i) {
+    const double col = frame.XToColExact(xs[i]), row = frame.YToRowExact(ys[i]);
+    track.Dx = col - lastCol;
+    track.Dy = row - lastRow;
+    if (std::fabs(track.Dx) < track.XThreshold && std::fabs(track.Dy) < track.YThreshold) continue;
+    lastCol = col;
+    lastRow = row;
+    track.LastX = xs[i];
+    track.LastY = ys[i];
+    drawn.push_back({cols.Map(xs[i]), rows.Map(ys[i])});
+  }
+  return i;
+}
+
+// Dashes, marks, fills and bars depend on which samples are drawn: every sample that
+// moves at least 1 / samples-per-pixel of a pixel from the last drawn one is painted.
+void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                      std::size_t end) {
+  const int halfWidth = track.DrawHistograms ? HistogramHalfWidth(frame, track.MinStep(), track.LineWeight) : 0;
+  const st_SamplePaint paint{frame.ZeroRow(), canvas.Pen.Width, halfWidth};
+  std::vector<TPoint> drawn;
+  drawn.reserve(DrawnChunk);
+  for (std::size_t i = first; i < end;) {
+    drawn.clear();
+    i = CollectDrawnSamples(track, frame, i, end, drawn);
+    for (const TPoint& p : drawn) {
+      track.Px = p.X;
+      track.Py = p.Y;
+      PaintDrawnSample(track, canvas, paint, p.X, p.Y);
+    }
+  }
+}
+
+}  // namespace
+
+void cls_DataFnTrack::Draw(cls_Foil&) {
+  if (Frame == nullptr || Canvas == nullptr) return;
+  const cls_Frame& frame = *Frame;
+  TCanvas& canvas = *Canvas;
+  LastY = LastX = Dx = Dy = 0;
+  // In pixels: below one sample per pixel there is nothing to undersample.
+  XThreshold = YThreshold = 1.0 / std::max(1, frame.SampPerPix);
+  std::size_t first = 0, end = 0;
+  if (!VisibleRange(frame, samples_.X(), first, end)) return;
+  const std::vector<double>& xs = samples_.X();
+  const std::vector<double>& ys = samples_.Y();
+  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
+  canvas.MoveTo(cols.Map(xs[first]), rows.Map(ys[first]));
+  const bool onlyStroke = StrokeLines && !MarkPoints && !FillAreas && !DrawHistograms;
+  if (onlyStroke && SpanReductionKeepsPicture(canvas.Pen)) DrawColumnSpans(*this, canvas, frame, first, end);
+  else DrawUndersampled(*this, canvas, frame, first, end);
+}

@@ -1,0 +1,103 @@
+// Turns track samples and a frame's mapping into pixel geometry, and paints that geometry:
+// the shared drawing steps of the sampled and the analytic tracks. Internal to the track
+// units.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "platform/Canvas.h"
+
+class cls_Frame;
+class cls_FunctionTrack;
+
+namespace nms_TrackDrawing {
+
+// Holds a 64-bit pixel coordinate within the int range (sample positions may already sit
+// at its ends, and sizes added to them must not wrap).
+int ClampToInt(std::int64_t v);
+
+// nms_TavCommon::RoundToInt, inline for the loops over millions of samples: clamp into
+// [MinInt, MaxInt] (an IEEE not-a-number gives MaxInt), then round half away from zero
+// exactly (v minus its truncation is exact, so no addition can round up).
+inline std::int32_t FastRoundToInt(double v) {
+  if (v < nms_TavCommon::MinInt) return nms_TavCommon::MinInt;
+  if (!(v <= nms_TavCommon::MaxInt)) return nms_TavCommon::MaxInt;
+  auto t = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(t);
+  if (fraction >= 0.5) ++t;
+  else if (fraction <= -0.5) --t;
+  return static_cast<std::int32_t>(t);
+}
+
+// One axis of a frame's data-to-pixel rule, captured once per draw: the pixel of v is
+// origin + sign x RoundToInt(scale x v), with log10 v in place of v on a logarithmic axis,
+// where v <= 0 gives the far position (column -MaxInt, row MaxInt); the result is held
+// within the int range. It is the frame's XToCol / YToRow, unrolled for speed.
+struct st_AxisMap {
+  std::int64_t Origin = 0;
+  double Scale = 1;
+  int Sign = 1;  // +1 for columns, -1 for rows (rows grow downwards)
+  bool Log = false;
+
+  static st_AxisMap Columns(const cls_Frame& frame);
+  static st_AxisMap Rows(const cls_Frame& frame);
+
+  int Map(double v) const {
+    if (Log) {
+      if (v <= 0) return Sign > 0 ? -nms_TavCommon::MaxInt : nms_TavCommon::MaxInt;
+      v = std::log10(v);
+    }
+    return ClampToInt(Origin + Sign * static_cast<std::int64_t>(FastRoundToInt(Scale * v)));
+  }
+};
+
+// What a drawn sample needs besides its position: the zero row, the pen width the frame
+// set, and the histogram half width.
+struct st_SamplePaint {
+  int ZeroRow = 0;
+  int PenWidth = 1;
+  int HalfWidth = 0;
+};
+
+// The histogram half width of a track in its frame: RoundToInt(x scale x min step / 2)
+// (log10 of the half step on a logarithmic axis) less the line weight, never negative.
+int HistogramHalfWidth(const cls_Frame& frame, double minStep, int lineWeight);
+
+// Draws one sample at (px, py) as the track's flags ask: the fill line from the zero row,
+// the histogram bar, the stroke to it (or a move), the point mark. The fill line leaves
+// the pen position where it was, so strokes join the samples with fills on as well.
+void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_SamplePaint& paint, int px, int py);
+
+// True when drawing the samples of one pixel column as the vertical span they cover gives
+// the very pixels of drawing every segment: a solid line (or one too wide to be styled,
+// or none at all), and a pen mode under which painting a pixel twice equals painting it
+// once.
+bool SpanReductionKeepsPicture(const TPen& pen);
+
+// Collects the column-span polyline of a run of samples: per pixel column the first row,
+// the far extreme, the near extreme and the last row, consecutive repeats dropped, and
+// paints it in batches (each batch starts where the previous ended, so the joints are
+// painted exactly once, as by a single polyline).
+class cls_SpanPolyline {
+public:
+  explicit cls_SpanPolyline(TCanvas& canvas) : canvas_(canvas) { points_.reserve(BatchSize); }
+  // One pixel column's run: the rows of its first and last sample and its row range.
+  void AddColumn(int column, int firstRow, int lastRow, int minRow, int maxRow);
+  // Paints what is left; the pen position ends on the last point.
+  void Finish();
+
+private:
+  static constexpr std::size_t BatchSize = 8192;
+  void Add(int x, int y);
+  void Flush();
+
+  TCanvas& canvas_;
+  std::vector<TPoint> points_;
+  bool any_ = false;
+  TPoint last_;
+};
+
+}  // namespace nms_TrackDrawing

@@ -1,0 +1,244 @@
+// The column writers: the exact text data of small column sets and the MATLAB vectors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_importexport.h"
+#include "platform/FormatSettings.h"
+#include "platform/StringList.h"
+
+using nms_ImportExport::FindStep;
+using nms_ImportExport::ToMatlabVector;
+
+namespace {
+
+// Sets the program's decimal separator for one test.
+class ScopedDecimalSeparator {
+public:
+  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
+    FormatSettings().DecimalSeparator = separator;
+  }
+  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
+
+private:
+  TFormatSettings saved_;
+};
+
+cls_Column* AddColumn(cls_Columns& columns, const std::string& declaration, std::vector<double> samples) {
+  auto* column = new cls_Column();
+  cls_ColumnDeclaration& d = *column;
+  d.Parse(declaration);
+  column->Samples() = std::move(samples);
+  columns.push_back(column);
+  return column;
+}
+
+std::vector<std::string> Written(const cls_Columns& columns, char delimiter) {
+  TStrings target;
+  columns.ToStrings(target, delimiter);
+  return target.Lines();
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(ColumnWriters, DirectiveLine) {
+  EXPECT_EQ(MakeDirectiveLine(nms_ImportExport::KeyTitle, "Plot 1"), "#title Plot 1");
+  EXPECT_EQ(MakeDirectiveLine(nms_ImportExport::KeyTitle, ""), "#title ");
+}
+
+TEST(ColumnWriters, HeaderTextJoinsTheDeclarations) {
+  cls_Columns columns;
+  AddColumn(columns, "x[s]", {});
+  AddColumn(columns, "y(x)[2V+1]", {});
+  EXPECT_EQ(columns.HeaderText(), "#header <x[1s]><y(x)[2V+1]>");
+}
+
+TEST(ColumnWriters, EmptyColumnsGiveTheTitleLineOnly) {
+  cls_Columns columns;
+  EXPECT_EQ(Written(columns, '\t'), Lines{"#title "});
+  EXPECT_EQ(Written(columns, 0), Lines{"#title "});
+}
+
+TEST(ColumnWriters, HeadingLinesCarryTitleLabelsAndMarkers) {
+  cls_Columns columns;
+  columns.Title = "Run 3";
+  columns.XLabel = "time";
+  columns.Markers = {{2.5, true}, {-1, false}};
+  EXPECT_EQ(Written(columns, '\t'), (Lines{"#title Run 3", "#xlabel time", "#xmarker 2.5", "#ymarker -1"}));
+  columns.XLabel.clear();
+  columns.YLabel = "speed";
+  EXPECT_EQ(Written(columns, '\t'), (Lines{"#title Run 3", "#ylabel speed", "#xmarker 2.5", "#ymarker -1"}));
+}
+
+TEST(ColumnWriters, EqualColumnsShareOneHeaderAndRows) {
+  cls_Columns columns;
+  AddColumn(columns, "t[s]", {0, 0.5, 1});
+  AddColumn(columns, "y(t)[V]", {1.25, -3, 1e-20});
+  EXPECT_EQ(Written(columns, '\t'), (Lines{
+                                        "#title ",
+                                        "#header <t[1s]><y(t)[1V]>",
+                                        "0\t1.25",
+                                        "0.5\t-3",
+                                        "1\t1E-20",
+                                    }));
+  EXPECT_EQ(Written(columns, ';')[2], "0;1.25");
+}
+
+TEST(ColumnWriters, ColumnsOfDifferentLengthsGoToSessionsOfTheirOwn) {
+  // Rows under one header would move the third column's last value into the second field.
+  cls_Columns columns;
+  AddColumn(columns, "a()", {1, 2, 3});
+  AddColumn(columns, "b()", {4, 5});
+  AddColumn(columns, "c()", {6, 7, 8});
+  AddColumn(columns, "d()", {9, 10, 11});
+  EXPECT_EQ(Written(columns, '\t'), (Lines{
+                                        "#title ",
+                                        "#header <a([])>",
+                                        "1",
+                                        "2",
+                                        "3",
+                                        "#header <b([])>",
+                                        "4",
+                                        "5",
+                                        "#header <c([])><d([])>",
+                                        "6\t9",
+                                        "7\t10",
+                                        "8\t11",
+                                    }));
+}
+
+TEST(ColumnWriters, ColumnWithoutSamplesIsAPlaceholderThatResamplingRemoves) {
+  cls_Columns columns;
+  AddColumn(columns, "a()", {1, 2});
+  AddColumn(columns, "e()", {});
+  AddColumn(columns, "f()", {});
+  EXPECT_EQ(Written(columns, '\t'), (Lines{
+                                        "#title ",
+                                        "#header <a([])>",
+                                        "1",
+                                        "2",
+                                        "#header <e([])><f([])>",
+                                        "#resample [1:1)",
+                                        "0\t0",
+                                    }));
+  EXPECT_EQ(Written(columns, 0), (Lines{
+                                     "#title ",
+                                     "#header <a([])>",
+                                     "1",
+                                     "2",
+                                     "",
+                                     "#header <e([])>",
+                                     "#resample [1:1)",
+                                     "0",
+                                     "",
+                                     "#header <f([])>",
+                                     "#resample [1:1)",
+                                     "0",
+                                     "",
+                                 }));
+}
+
+TEST(ColumnWriters, OneSessionPerColumn) {
+  cls_Columns columns;
+  columns.Markers = {{2.5, true}};
+  AddColumn(columns, "x[mm]", {1, 2});
+  AddColumn(columns, "y(x)", {3});
+  EXPECT_EQ(Written(columns, 0), (Lines{
+                                     "#title ",
+                                     "#xmarker 2.5",
+                                     "#header <x[1mm]>",
+                                     "1",
+                                     "2",
+                                     "",
+                                     "#header <y(x)>",
+                                     "3",
+                                     "",
+                                 }));
+}
+
+TEST(ColumnWriters, ValueScaleIsNotWrittenAgainAboveMappedSamples) {
+  cls_Columns columns;
+  AddColumn(columns, "y()[2V+1]", {3});
+  AddColumn(columns, "z()[2]", {5});
+  EXPECT_EQ(Written(columns, '\t')[1], "#header <y([])[1V]><z([])>");
+  EXPECT_EQ(Written(columns, 0)[1], "#header <y([])[1V]>");
+}
+
+TEST(ColumnWriters, UndefinedValueIsWrittenWithAllItsDigits) {
+  cls_Columns columns;
+  columns.Markers = {{nms_TavCommon::NaN, false}};
+  AddColumn(columns, "y()", {nms_TavCommon::NaN, 0.1});
+  const Lines lines = Written(columns, '\t');
+  EXPECT_EQ(lines[1], "#ymarker 1.2345678912345678E208");
+  EXPECT_EQ(lines[3], "1.2345678912345678E208");
+  EXPECT_EQ(lines[4], "0.1");
+  std::string matlab;
+  ToMatlabVector(columns[0]->Samples(), matlab, ';');
+  EXPECT_EQ(matlab, "[1.2345678912345678E208;0.1]");
+}
+
+TEST(ColumnWriters, TextDataUsesTheProgramsDecimalSeparator) {
+  const ScopedDecimalSeparator comma(',');
+  cls_Columns columns;
+  columns.Markers = {{0.5, true}};
+  AddColumn(columns, "y()", {1.5, 2});
+  EXPECT_EQ(Written(columns, '\t'), (Lines{"#title ", "#xmarker 0,5", "#header <y([])>", "1,5", "2"}));
+}
+
+TEST(MatlabVector, RangesAndLists) {
+  struct Case {
+    std::vector<double> Samples;
+    char Separator;
+    std::string Text;
+  } cases[] = {
+      {{0, 0.5, 1, 1.5}, ';', "(0:0.5:1.5)'"},
+      {{1, 2, 4}, ';', "[1;2;4]"},
+      {{1, 2}, ';', "[1;2]"},
+      {{7}, ',', "[7]"},
+      {{}, ';', "[]"},
+      {{3, 3, 3}, ' ', "[3 3 3]"},
+      {{-1, -2, -3}, ';', "(-1:-1:-3)'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::string text = "v = ";
+    ToMatlabVector(c.Samples, text, c.Separator);
+    EXPECT_EQ(text, "v = " + c.Text);
+  }
+}
+
+TEST(MatlabVector, NumbersUseAPointWhateverTheProgramsSeparator) {
+  const ScopedDecimalSeparator comma(',');
+  std::string list, range;
+  ToMatlabVector({0.5, 1.5, 4}, list, ';');
+  ToMatlabVector({0, 0.25, 0.5}, range, ';');
+  EXPECT_EQ(list, "[0.5;1.5;4]");
+  EXPECT_EQ(range, "(0:0.25:0.5)'");
+}
+
+TEST(MatlabVector, FindStep) {
+  struct Case {
+    std::vector<double> Samples;
+    double Step;
+    double First;
+  } cases[] = {
+      {{}, 0, 99},
+      {{1, 2}, 0, 99},
+      {{1, 2, 3}, 1, 1},
+      {{5, 5, 5}, 0, 5},
+      {{0, 1, 3}, 0, 0},
+      {{0, 0.1, 0.2, 0.3}, 0.1, 0},
+      {{0, 1, 2, 3, 4, 6}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Samples));
+    double step = 42, first = 99;
+    FindStep(c.Samples, step, first);
+    EXPECT_DOUBLE_EQ(step, c.Step);
+    EXPECT_EQ(first, c.First);
+  }
+}

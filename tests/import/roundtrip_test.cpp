@@ -1,0 +1,195 @@
+// Columns written by the column writers read back through the stream parser into the
+// same columns: delimited rows and one data session per column.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_bytesource.h"
+#include "import/Unt_importexport.h"
+#include "import/Unt_streamparser.h"
+#include "platform/FormatSettings.h"
+#include "platform/StringList.h"
+
+using nms_ImportExport::ctImaginaryPart;
+using nms_ImportExport::ctIndependent;
+using nms_ImportExport::ctOrdinate;
+using nms_ImportExport::ctRealPart;
+using nms_TavCommon::cls_ScaleUnitOffset;
+
+namespace {
+
+class ScopedDecimalSeparator {
+public:
+  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
+    FormatSettings().DecimalSeparator = separator;
+  }
+  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
+
+private:
+  TFormatSettings saved_;
+};
+
+cls_Column* AddColumn(cls_Columns& columns, const std::string& declaration, std::vector<double> samples) {
+  auto* column = new cls_Column();
+  cls_ColumnDeclaration& d = *column;
+  d.Parse(declaration);
+  column->Samples() = std::move(samples);
+  columns.push_back(column);
+  return column;
+}
+
+std::string WrittenText(const cls_Columns& columns, char delimiter) {
+  TStrings lines;
+  columns.ToStrings(lines, delimiter);
+  return lines.Text("\n");
+}
+
+void ExpectSameScale(const cls_ScaleUnitOffset& actual, const cls_ScaleUnitOffset& expected) {
+  EXPECT_DOUBLE_EQ(actual.Scale, expected.Scale);
+  EXPECT_EQ(actual.Unit, expected.Unit);
+  EXPECT_DOUBLE_EQ(actual.Offset, expected.Offset);
+}
+
+// Same names, kinds, abscissas, value units and samples, in the same order. The samples
+// were mapped already, so the read columns carry the unit with a default value map.
+void ExpectSameColumns(const cls_Columns& actual, const cls_Columns& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("column " + std::to_string(i));
+    const cls_Column& a = *actual[i];
+    const cls_Column& e = *expected[i];
+    EXPECT_EQ(a.Name, e.Name);
+    EXPECT_EQ(a.Type, e.Type);
+    EXPECT_EQ(a.Abscissa.Label, e.Abscissa.Label);
+    EXPECT_EQ(a.Abscissa.Indexed, e.Abscissa.Indexed);
+    ExpectSameScale(a.Abscissa.IndexScale, e.Abscissa.IndexScale);
+    ExpectSameScale(a.ValueScale, cls_ScaleUnitOffset(1, e.ValueScale.Unit, 0));
+    EXPECT_EQ(a.Samples(), e.Samples());
+  }
+  EXPECT_EQ(actual.Title, expected.Title);
+  EXPECT_EQ(actual.XLabel, expected.XLabel);
+  EXPECT_EQ(actual.YLabel, expected.YLabel);
+  ASSERT_EQ(actual.Markers.size(), expected.Markers.size());
+  for (std::size_t m = 0; m < expected.Markers.size(); ++m) {
+    EXPECT_EQ(actual.Markers[m].Value, expected.Markers[m].Value);
+    EXPECT_EQ(actual.Markers[m].Vertical, expected.Markers[m].Vertical);
+  }
+}
+
+// Writes the columns with each delimiter, parses the text back and compares.
+void ExpectRoundTrip(const cls_Columns& columns, std::initializer_list<char> delimiters) {
+  for (const char delimiter : delimiters) {
+    const std::string text = WrittenText(columns, delimiter);
+    SCOPED_TRACE(text);
+    auto source = cls_ByteSource::FromText(text);
+    cls_StreamParser parser(nullptr);
+    ASSERT_TRUE(parser.Parse(*source, ""));
+    ExpectSameColumns(parser.Result, columns);
+  }
+}
+
+constexpr char kSessions = 0;
+
+}  // namespace
+
+TEST(RoundTrip, EqualColumnsWithHeadingLines) {
+  cls_Columns columns;
+  columns.Title = "Servo run 3";
+  columns.XLabel = "time";
+  columns.YLabel = "speed";
+  columns.Markers = {{2.5, true}, {-0.125, false}};
+  AddColumn(columns, "t[s]", {0, 0.5, 1, 1.5});
+  AddColumn(columns, "n(t)[rpm]", {1500.25, -3, 1e-20, 123456789.123});
+  AddColumn(columns, "i(t)[A]", {0.1, 0.2, 0.3, -7e12});
+  ExpectRoundTrip(columns, {'\t', ';', ' ', kSessions});
+}
+
+TEST(RoundTrip, ColumnsOfDifferentLengthsStayInTheirColumns) {
+  cls_Columns columns;
+  AddColumn(columns, "a()", {1, 2, 3});
+  AddColumn(columns, "b()", {4, 5});
+  AddColumn(columns, "c()", {6, 7, 8});
+  AddColumn(columns, "d([2ms])", {9});
+  ExpectRoundTrip(columns, {'\t', ';', kSessions});
+}
+
+TEST(RoundTrip, ColumnsWithoutSamples) {
+  cls_Columns columns;
+  AddColumn(columns, "a()", {1, 2});
+  AddColumn(columns, "e()", {});
+  AddColumn(columns, "f([s])", {});
+  AddColumn(columns, "g()", {3, 4});
+  ExpectRoundTrip(columns, {'\t', kSessions});
+  cls_Columns onlyEmpty;
+  AddColumn(onlyEmpty, "e()", {});
+  ExpectRoundTrip(onlyEmpty, {'\t', kSessions});
+}
+
+TEST(RoundTrip, LinksResolveToTheSamePositions) {
+  cls_Columns columns;
+  AddColumn(columns, "x[mm]", {0, 1, 3});
+  AddColumn(columns, "y(x)[N]", {5, 6, 7});
+  AddColumn(columns, "Re{z}", {1, 2, 3});
+  AddColumn(columns, "Im{z}", {4, 5, 6});
+  for (const char delimiter : {'\t', kSessions}) {
+    auto source = cls_ByteSource::FromText(WrittenText(columns, delimiter));
+    cls_StreamParser parser(nullptr);
+    ASSERT_TRUE(parser.Parse(*source, ""));
+    ExpectSameColumns(parser.Result, columns);
+    EXPECT_EQ(parser.Result[1]->Abscissa.Column, 0);
+    EXPECT_EQ(parser.Result[2]->Abscissa.Column, 3);
+  }
+}
+
+TEST(RoundTrip, UnitsThatBeginLikeNumbers) {
+  cls_Columns columns;
+  cls_Column* t = AddColumn(columns, "t()", {1, 2, 3});
+  t->Abscissa.Label = "time";
+  t->Abscissa.IndexScale = cls_ScaleUnitOffset(0.5, "2ms", -4);
+  t->ValueScale.Unit = "eV";
+  cls_Column* u = AddColumn(columns, "u()", {4, 5, 6});
+  u->Abscissa.IndexScale = cls_ScaleUnitOffset(1, "E", 0);
+  u->ValueScale.Unit = ".5V";
+  ExpectRoundTrip(columns, {'\t', kSessions});
+}
+
+TEST(RoundTrip, MappedSamplesAreNotMappedAgain) {
+  cls_Columns columns;
+  AddColumn(columns, "y()[2V+1]", {3, 5});
+  ExpectRoundTrip(columns, {'\t', kSessions});
+}
+
+TEST(RoundTrip, UndefinedValueStaysUndefined) {
+  cls_Columns columns;
+  columns.Markers = {{nms_TavCommon::NaN, true}};
+  AddColumn(columns, "y()", {1, nms_TavCommon::NaN, 3});
+  AddColumn(columns, "z()[V]", {nms_TavCommon::NaN, 0.1, 0.3});
+  ExpectRoundTrip(columns, {'\t', kSessions});
+}
+
+TEST(RoundTrip, CommaAsDecimalSeparator) {
+  const ScopedDecimalSeparator comma(',');
+  cls_Columns columns;
+  columns.Markers = {{0.5, true}};
+  AddColumn(columns, "t([0,001s+0,5])", {0.25, 1.5});
+  AddColumn(columns, "y()[2,5V]", {-0.75, 1e-7});
+  ExpectRoundTrip(columns, {'\t', ';', kSessions});
+}
+
+TEST(RoundTrip, EscapedBracketsInNamesReadBackUnescaped) {
+  // The frame export escapes the brackets of track names that become column names.
+  cls_Columns columns;
+  AddColumn(columns, "f()", {2, 3})->Name = nms_TavCommon::EscapeBrackets("f(x)[1]");
+  AddColumn(columns, "g()", {4})->Name = nms_TavCommon::EscapeBrackets("g(x)");
+  for (const char delimiter : {'\t', kSessions}) {
+    auto source = cls_ByteSource::FromText(WrittenText(columns, delimiter));
+    cls_StreamParser parser(nullptr);
+    ASSERT_TRUE(parser.Parse(*source, ""));
+    ASSERT_EQ(parser.Result.size(), 2u);
+    EXPECT_EQ(parser.Result[0]->Name, "f(x)[1]");
+    EXPECT_EQ(parser.Result[0]->Samples(), (std::vector<double>{2, 3}));
+    EXPECT_EQ(parser.Result[1]->Name, "g(x)");
+  }
+}

@@ -1,0 +1,97 @@
+// A parser with a log of its own over an inline text, and the helpers the parser tests
+// share: the samples of a result column, log searches, and catching a parse error.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Unt_log.h"
+#include "import/Unt_bytesource.h"
+#include "import/Unt_streamparser.h"
+#include "platform/FormatSettings.h"
+
+namespace tavtest {
+
+// Sets the global separators for one test and puts the defaults back.
+class ScopedSeparators {
+public:
+  ScopedSeparators(char decimal, char thousand) : saved_(FormatSettings()) {
+    FormatSettings().DecimalSeparator = decimal;
+    FormatSettings().ThousandSeparator = thousand;
+  }
+  ~ScopedSeparators() { FormatSettings() = saved_; }
+
+private:
+  TFormatSettings saved_;
+};
+
+class StreamParserTest : public ::testing::Test {
+protected:
+  void SetUp() override { Reset(); }
+
+  // A fresh log and parser (the global separators as they are now).
+  void Reset() {
+    parser.reset();
+    cls_Log::ResetForTests();
+    log = std::make_unique<cls_Log>("Test", nullptr);
+    parser = std::make_unique<cls_StreamParser>(log.get());
+  }
+
+  bool Parse(const std::string& text, const std::string& added = "") {
+    source = cls_ByteSource::FromText(text);
+    return parser->Parse(*source, added);
+  }
+
+  // Starts the lexer on a text without parsing it.
+  void Begin(const std::string& text) {
+    source = cls_ByteSource::FromText(text);
+    parser->BeginRead(*source);
+  }
+
+  // The message of the error of type E that parsing `text` raises ("" and a failure when
+  // it raises none or another).
+  template <class E>
+  std::string ErrorOf(const std::string& text, const std::string& added = "") {
+    try {
+      Parse(text, added);
+    } catch (const E& e) {
+      return e.Message;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "other exception: " << e.what();
+      return "";
+    }
+    ADD_FAILURE() << "no exception for: " << text;
+    return "";
+  }
+
+  std::size_t Columns() const { return parser->Result.size(); }
+  std::vector<double> Column(std::size_t i) const {
+    if (i >= parser->Result.size()) {
+      ADD_FAILURE() << "no column " << i;
+      return {};
+    }
+    return parser->Result[i]->Samples();
+  }
+
+  const std::vector<std::string>& LogLines() const { return log->Lines->Lines(); }
+  // The number of log lines that contain `part`.
+  int LogCount(const std::string& part) const {
+    int n = 0;
+    for (const auto& line : LogLines()) n += line.find(part) != std::string::npos;
+    return n;
+  }
+  bool LogHas(const std::string& part) const { return LogCount(part) > 0; }
+  std::string LogText() const {
+    std::string all;
+    for (const auto& line : LogLines()) all += line + "\n";
+    return all;
+  }
+
+  std::unique_ptr<cls_Log> log;
+  std::unique_ptr<cls_StreamParser> parser;
+  std::unique_ptr<cls_ByteSource> source;
+};
+
+}  // namespace tavtest

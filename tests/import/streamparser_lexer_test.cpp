@@ -1,0 +1,254 @@
+// The lexer of the text data parser: number literals, separators, tolerance, line ends,
+// character positions, comments, words and arguments, and the parse error texts.
+#include <cmath>
+#include <limits>
+
+#include "tests/import/streamparser_fixture.h"
+
+using namespace nms_TavCommon;
+using tavtest::ScopedSeparators;
+using tavtest::StreamParserTest;
+
+namespace {
+constexpr double Max = std::numeric_limits<double>::max();
+}
+
+TEST_F(StreamParserTest, NumberLiteralsReadAsTheNearestDouble) {
+  struct Case {
+    const char* text;
+    double value;
+    char rest;  // the character left current
+  };
+  const Case cases[] = {
+      {"0.3", 0.3, cls_StreamParser::EndOfStream},
+      {"-.5E+2", -50, cls_StreamParser::EndOfStream},
+      {".5", 0.5, cls_StreamParser::EndOfStream},
+      {"1.", 1, cls_StreamParser::EndOfStream},
+      {"E3", 1000, cls_StreamParser::EndOfStream},
+      {"-E3", -1000, cls_StreamParser::EndOfStream},
+      {"+5;", 5, ';'},
+      {"1-2", 1, '-'},
+      {"12e-1x", 1.2, 'x'},
+      {"0001.2500", 1.25, cls_StreamParser::EndOfStream},
+      {"123456789012345678901234567890", 1.2345678901234568e29, cls_StreamParser::EndOfStream},
+      {"0.1000000000000000055511151231257827021181583404541015625", 0.1, cls_StreamParser::EndOfStream},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308, cls_StreamParser::EndOfStream},
+      {"9007199254740993", 9007199254740992.0, cls_StreamParser::EndOfStream},
+      {"4.9e-324", 4.9e-324, cls_StreamParser::EndOfStream},
+      {"1.7976931348623157e308", Max, cls_StreamParser::EndOfStream},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Begin(c.text);
+    EXPECT_EQ(parser->ReadNumber(), c.value);
+    EXPECT_EQ(parser->Current, c.rest);
+  }
+}
+
+// Exponents saturate: no infinity and no IEEE not-a-number ever reaches a column.
+TEST_F(StreamParserTest, ExponentsBeyondTheDoubleRangeSaturate) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"1e400", Max},     {"-1e400", -Max},  {"E400", Max},     {"0e5000", 0},
+      {"1e-400", 0},      {"-1e-400", -0.0}, {"0.0e-999999", 0}, {"1e99999999999999999999", Max},
+      {"1.8e308", Max},   {"1e-99999999999999999999", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Begin(c.text);
+    const double v = parser->ReadNumber();
+    EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(v, c.value);
+  }
+}
+
+TEST_F(StreamParserTest, ManyDigitsKeepTheNearestDouble) {
+  // 800 significant digits and more: the digits beyond only decide the rounding.
+  const std::string half = "9007199254740993" + std::string(900, '0');  // 2^53 + 1, times 10^900
+  Begin("0." + std::string(400, '0') + "1");
+  EXPECT_EQ(parser->ReadNumber(), 0.0);
+  Begin("9007199254740993" + std::string(1000, '0') + "1e-1001");
+  EXPECT_EQ(parser->ReadNumber(), 9007199254740994.0);  // just above the halfway point
+  Begin(half + "e-900");
+  EXPECT_EQ(parser->ReadNumber(), 9007199254740992.0);  // the halfway point rounds to even
+}
+
+TEST_F(StreamParserTest, ThousandAndDecimalSeparators) {
+  struct Case {
+    char decimal, thousand;
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {'.', ',', "1,234.5", 1234.5}, {'.', ',', "1,,2", 12},   {'.', '.', "1.5", 15},
+      {'.', '.', ".5", 0.5},         {',', 0, "2,5", 2.5},     {'.', ',', "1.2,3", 1.2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedSeparators separators(c.decimal, c.thousand);
+    Reset();
+    Begin(c.text);
+    EXPECT_EQ(parser->ReadNumber(), c.value);
+  }
+  // Without a thousand separator a NUL byte is no separator.
+  Begin(std::string("1\0" "2", 3));
+  EXPECT_EQ(parser->ReadNumber(), 1);
+  EXPECT_EQ(parser->Current, '\0');
+}
+
+TEST_F(StreamParserTest, IncompleteLiteralsNeedTolerance) {
+  struct Case {
+    const char* text;
+    double tolerantValue;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1e", 1, "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 0"},
+      {"e", 1, "EInvalidNumber in Line 1, Character 2 : not a valid number in data column 0"},
+      {"-", 0, "EInvalidNumber in Line 1, Character 2 : not a valid number in data column 0"},
+      {".", 0, "EInvalidNumber in Line 1, Character 2 : not a valid number in data column 0"},
+      {"-E", 1, "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 0"},
+      {"1e+;", 1, "EInvalidNumber in Line 1, Character 4 : not a valid number in data column 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Begin(c.text);
+    try {
+      parser->ReadNumber();
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidNumber& e) {
+      EXPECT_EQ(e.Message, c.message);
+      EXPECT_EQ(e.Line, 1u);
+      EXPECT_EQ(e.DataColumn, 0u);
+    }
+    parser->Tolerant = true;
+    Begin(c.text);
+    EXPECT_EQ(parser->ReadNumber(), c.tolerantValue);
+    parser->Tolerant = false;
+  }
+}
+
+TEST_F(StreamParserTest, ParseErrorTextsCarryTheirClassAndPosition) {
+  const EInvalidNumber invalid(4, 9, 'x', 2);
+  EXPECT_EQ(invalid.Message, "EInvalidNumber in Line 4, Character 9 : not a valid number in data column 2");
+  EXPECT_EQ(invalid.Offending, 'x');
+  const EUnmatchingData unmatching(3, 7, 2);
+  EXPECT_EQ(unmatching.Message, "EUnmatchingData in Line 3, Character 7 : expected 2 data columns");
+  const ESyntaxError syntax(1, 2, '?');
+  EXPECT_EQ(syntax.Message, "ESyntaxError in Line 1, Character 2 : check and fix");
+  const EInvalidNumber copy(invalid);
+  EXPECT_EQ(copy.Message, invalid.Message);
+  EXPECT_EQ(copy.DataColumn, 2u);
+  EXPECT_EQ(copy.Line, 4u);
+  EXPECT_EQ(copy.Character, 9u);
+  const EParsingError& base = copy;
+  EXPECT_EQ(base.ClassText(), "EInvalidNumber");
+}
+
+TEST_F(StreamParserTest, StrToCharNeedsExactlyOneCharacter) {
+  EXPECT_EQ(StrToChar(";"), ';');
+  for (const char* text : {"", "ab"}) {
+    SCOPED_TRACE(text);
+    try {
+      StrToChar(text);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message, std::string("'") + text + "' is not a valid character");
+    }
+  }
+}
+
+TEST_F(StreamParserTest, LineEndsAndTheFirstCharacterOfEachLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::uint32_t line;  // of the "x" that raises the error, always at character 1
+  };
+  const Case cases[] = {
+      {"LF", "1\n2\nx", 3},           {"CR LF", "1\r\n2\r\nx", 3}, {"LF CR", "1\n\r2\n\rx", 3},
+      {"CR", "1\r2\rx", 3},           {"CR CR", "1\r\rx", 3},      {"LF LF", "1\n\n\nx", 4},
+      {"CR LF LF", "1\r\n\nx", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    try {
+      Parse(c.text);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidNumber& e) {
+      EXPECT_EQ(e.Line, c.line);
+      EXPECT_EQ(e.Character, 1u);
+    }
+  }
+}
+
+TEST_F(StreamParserTest, LineEndsCountInTheStatistics) {
+  ASSERT_TRUE(Parse("1\r\n2\n\r3\r\r4"));
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_TRUE(LogHas("Line 4 in data part is empty"));
+  EXPECT_TRUE(LogHas("Parsing ended successfully  --  Parsed 10 chars (5 lines) in "));
+}
+
+TEST_F(StreamParserTest, CommentsInHeadingAndData) {
+  ASSERT_TRUE(Parse("// heading 1 2\n/* block\n 3 */ 1 2 // 4 5\n/*/6 7\n1 /* to the end"));
+  // The first row's line comment holds two more runs of number characters.
+  ASSERT_EQ(Columns(), 4u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 6, 1}));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 7}));
+  EXPECT_TRUE(Column(2).empty());
+  EXPECT_EQ(LogCount("Found a comment in data part"), 3);
+  EXPECT_TRUE(LogHas("(5 lines)"));
+}
+
+TEST_F(StreamParserTest, SingleCommentCharacter) {
+  ASSERT_TRUE(Parse("/ x\n1\n"));
+  EXPECT_EQ(LogCount("Single comment char at line 1, char 1"), 1);
+  EXPECT_EQ(LogCount("Misplaced text in heading part: x"), 1);
+  Reset();
+  EXPECT_EQ(ErrorOf<EInvalidNumber>("1 / 2\n"),
+            "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1");
+}
+
+TEST_F(StreamParserTest, WordsAndArguments) {
+  Begin("  key  rest of / line // comment\nnext");
+  EXPECT_EQ(parser->ReadWord(), "key");
+  EXPECT_EQ(parser->ReadArgument(), "  rest of / line ");
+  EXPECT_EQ(parser->Current, '\n');
+  // A "/" as the last byte is kept: the peek finds the end of the stream.
+  Begin("a/");
+  EXPECT_EQ(parser->ReadArgument(), "a/");
+  EXPECT_EQ(parser->Current, cls_StreamParser::EndOfStream);
+  // After a closing "*/" the rest of the line stays in the stream.
+  Begin("a /* c */ b\n");
+  EXPECT_EQ(parser->ReadArgument(), "a ");
+  EXPECT_EQ(parser->Current, ' ');
+}
+
+TEST_F(StreamParserTest, PeekAndSavedPositions) {
+  Begin("ab\ncd");
+  EXPECT_EQ(parser->PeekChar(), 'b');
+  EXPECT_EQ(parser->Current, 'a');
+  parser->ReadChar();
+  parser->ReadChar();
+  ASSERT_FALSE(parser->EndOfLine('\r'));
+  parser->SavePosition();
+  parser->ReadChar();
+  parser->ReadChar();
+  EXPECT_EQ(parser->Current, cls_StreamParser::EndOfStream);
+  EXPECT_EQ(parser->PeekChar(), cls_StreamParser::EndOfStream);
+  EXPECT_EQ(parser->CurrentCharacter(), 3u);
+  parser->RestorePosition();
+  EXPECT_EQ(parser->Current, 'c');
+  EXPECT_EQ(parser->CurrentLine(), 2u);
+  EXPECT_EQ(parser->CurrentCharacter(), 1u);
+}
+
+TEST_F(StreamParserTest, AByte04EndsTheText) {
+  ASSERT_TRUE(Parse(std::string("1 2\n3 4\x04 5 6 garbage")));
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 3}));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
+  EXPECT_TRUE(LogHas("Parsed 8 chars (2 lines)"));
+}

@@ -1,0 +1,144 @@
+// Post-processing of a data session: split, header declarations, rescale and resample.
+#include <limits>
+#include <numeric>
+
+#include "tests/import/streamparser_fixture.h"
+
+using namespace nms_TavCommon;
+using tavtest::StreamParserTest;
+
+namespace {
+
+// One column 0, 1, ..., n-1 under the given directives.
+std::string Ramp(const std::string& heading, int n) {
+  std::string text = heading;
+  for (int i = 0; i < n; ++i) text += std::to_string(i) + "\n";
+  return text;
+}
+
+std::vector<double> Values(std::initializer_list<double> v) { return v; }
+
+std::vector<std::size_t> Sizes(const cls_Columns& columns) {
+  std::vector<std::size_t> sizes;
+  for (const cls_Column* c : columns) sizes.push_back(c->size());
+  return sizes;
+}
+
+}  // namespace
+
+TEST_F(StreamParserTest, SplitSlicesFollowTheFractions) {
+  struct Case {
+    const char* split;
+    int n;
+    std::vector<std::size_t> sizes;
+    int forced;  // warnings "is forced to"
+  };
+  const Case cases[] = {
+      {"1|1|1", 10, {3, 3, 3}, 3},
+      {"1|1|1", 11, {4, 4, 3}, 3},
+      {"1|2|1", 8, {2, 4, 2}, 0},
+      {"1|0|1", 4, {2, 0, 2}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.split) + " on " + std::to_string(c.n));
+    Reset();
+    ASSERT_TRUE(Parse(Ramp(std::string("#split ") + c.split + "\n", c.n)));
+    EXPECT_EQ(Sizes(parser->Result), c.sizes);
+    EXPECT_EQ(LogCount("is forced to"), c.forced);
+    EXPECT_EQ(LogCount("is perfectly"), c.forced == 0 ? 3 : 0);
+  }
+}
+
+TEST_F(StreamParserTest, SplitHandsOutConsecutiveSamplesColumnByColumn) {
+  ASSERT_TRUE(Parse("#split 1|1\n1 10\n2 20\n3 30\n4 40\n"));
+  ASSERT_EQ(Columns(), 4u);
+  EXPECT_EQ(Column(0), Values({1, 2}));
+  EXPECT_EQ(Column(1), Values({3, 4}));
+  EXPECT_EQ(Column(2), Values({10, 20}));
+  EXPECT_EQ(Column(3), Values({30, 40}));
+  EXPECT_TRUE(LogHas("Splitting according to these fractions: 0.5|0.5"));
+  EXPECT_EQ(LogCount("-- Splitting a column sized 4"), 2);
+}
+
+TEST_F(StreamParserTest, ForcedSplitSizesAreExplained) {
+  ASSERT_TRUE(Parse(Ramp("#split 1|1|1\n", 10)));
+  EXPECT_TRUE(LogHas("Size of split 0 is forced to 3 instead of 3.33333333333333"));
+  EXPECT_EQ(LogCount("It seems that total samples number is not divisible in the indicated parts"), 3);
+  // The tenth sample is dropped.
+  EXPECT_EQ(Column(2), Values({6, 7, 8}));
+}
+
+TEST_F(StreamParserTest, HeaderAfterSplitMustMatchTheColumns) {
+  EXPECT_EQ(ErrorOf<EParsingError>("#split 1|1\n#header <a><b>\n1 2\n3 4\n"),
+            "EParserError in Line 5, Character 1 : Declared columns (2) does not match actual colums after split (4)");
+}
+
+TEST_F(StreamParserTest, ResampleReordersAndUndersamples) {
+  struct Case {
+    const char* sequence;
+    int n;
+    std::vector<double> values;
+  };
+  const Case cases[] = {
+      {"[5:10)[0:5)", 10, {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}},
+      {"[0:2:10)", 10, {0, 2, 4, 6, 8}},
+      {"[10:10)[9:-1)", 10, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+      {"[0:2:10)", 20, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18}},
+      {"[0:3:10)", 10, {0, 3, 6, 9}},
+      {"[0:0.4:10)", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"[0:1)", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sequence) + " on " + std::to_string(c.n));
+    Reset();
+    // An empty column needs a strict session to exist.
+    const std::string heading = std::string("#resample ") + c.sequence + "\n" + (c.n == 0 ? "#strictdelimiter ;\n" : "");
+    ASSERT_TRUE(Parse(Ramp(heading, c.n)));
+    EXPECT_EQ(Column(0), c.values);
+  }
+}
+
+TEST_F(StreamParserTest, ResampleLogsRescalingAndSizeChanges) {
+  ASSERT_TRUE(Parse(Ramp("#resample [0:2:10)\n", 25)));
+  EXPECT_TRUE(LogHas("Resample sequence must be rescaled for this column"));
+  EXPECT_TRUE(LogHas("Rescaled sequence is [0:2:25)"));
+  EXPECT_TRUE(LogHas("This column is sized 25, not divisible by 10, so rounding errors on indexes may occur"));
+  EXPECT_TRUE(LogHas("had change its size to 13"));
+  Reset();
+  ASSERT_TRUE(Parse(Ramp("#resample [0:3:10)\n", 10)));
+  EXPECT_FALSE(LogHas("must be rescaled"));
+  EXPECT_TRUE(LogHas("had change its size to 4"));
+  Reset();
+  ASSERT_TRUE(Parse(Ramp("#resample [0:0.4:10)\n", 10)));
+  EXPECT_EQ(LogCount("Fractional steps not allowed"), 1);
+}
+
+// The failure of resampling is a plain Exception, not a parse error.
+TEST_F(StreamParserTest, ResampleIndexOutsideTheColumnFails) {
+  for (const char* sequence : {"[9:-1)", "[0:5)[-3:10)"}) {
+    SCOPED_TRACE(sequence);
+    Reset();
+    try {
+      Parse(Ramp(std::string("#header <v()>\n#resample ") + sequence + "\n", 10));
+      ADD_FAILURE() << "no error";
+    } catch (const EParsingError& e) {
+      ADD_FAILURE() << "a parse error: " << e.Message;
+    } catch (const Exception& e) {
+      const std::string interval = sequence[1] == '9' ? "0" : "1";
+      EXPECT_EQ(e.Message, "In reordering column 'v' at interval " + interval + " found an invalid index: check order sequence");
+    }
+  }
+}
+
+TEST_F(StreamParserTest, ResampleAppliesToTheSessionOnly) {
+  ASSERT_TRUE(Parse("#resample [1:2)\n1\n2\n#title next\n3\n4\n"));
+  EXPECT_EQ(Column(0), Values({2}));
+  EXPECT_EQ(Column(1), Values({3, 4}));
+}
+
+// Values that a scale carries beyond the double range saturate, as literals do.
+TEST_F(StreamParserTest, RescaleSaturatesAtTheLargestDouble) {
+  ASSERT_TRUE(Parse("#header <v[1e300+1]>\n1e300\n-1e300\n2\n"));
+  const double max = std::numeric_limits<double>::max();
+  EXPECT_EQ(Column(0), Values({max, -max, 2e300 + 1}));
+}

@@ -1,0 +1,266 @@
+// Data sessions and data rows: the first-row check, delimiters, strict fields, the line
+// limit, added lines, progress and abort, and the end of the parse.
+#include "tests/import/streamparser_fixture.h"
+
+using namespace nms_TavCommon;
+using tavtest::StreamParserTest;
+
+TEST_F(StreamParserTest, EmptyStreamHasNoDataColumns) {
+  EXPECT_EQ(ErrorOf<EParsingError>(""), "EParserError in Line 1, Character 1 : No data columns found");
+  Reset();
+  EXPECT_EQ(ErrorOf<EParsingError>("#title t\n\n"), "EParserError in Line 3, Character 1 : No data columns found");
+}
+
+TEST_F(StreamParserTest, FinalLineEndIsOptional) {
+  for (const char* text : {"1 2\n3 4\n", "1 2\n3 4"}) {
+    SCOPED_TRACE(text);
+    Reset();
+    ASSERT_TRUE(Parse(text));
+    EXPECT_EQ(parser->State, 7);
+    ASSERT_EQ(Columns(), 2u);
+    EXPECT_EQ(Column(0), (std::vector<double>{1, 3}));
+    EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
+    EXPECT_EQ(LogCount("Starting a new data session"), 1);
+  }
+}
+
+TEST_F(StreamParserTest, TolerantDelimitersAndShortRows) {
+  parser->SetDelimiters(";|,");
+  ASSERT_TRUE(Parse("1 ; ; 2|3\n4,,5\n6\n7-8\n"));
+  ASSERT_EQ(Columns(), 3u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 4, 6, 7}));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 5, -8}));
+  EXPECT_EQ(Column(2), (std::vector<double>{3}));
+}
+
+TEST_F(StreamParserTest, LongRowRaisesUnmatchingDataAtTheExtraNumber) {
+  EXPECT_EQ(ErrorOf<EUnmatchingData>("1 2\n3 4 5\n"), "EUnmatchingData in Line 2, Character 5 : expected 2 data columns");
+  // The rows before the error are not a result.
+  EXPECT_EQ(Columns(), 0u);
+}
+
+TEST_F(StreamParserTest, StrictFields) {
+  ASSERT_TRUE(Parse("#strictdelimiter ;\n1;;3\n ; 5 ;6\n"));
+  ASSERT_EQ(Columns(), 3u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1}));
+  EXPECT_EQ(Column(1), (std::vector<double>{5}));
+  EXPECT_EQ(Column(2), (std::vector<double>{3, 6}));
+  Reset();
+  EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3 4;5\n"),
+            "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 0");
+  Reset();
+  EXPECT_EQ(ErrorOf<EUnmatchingData>("#strictdelimiter ;\n1;2\n3;4;5\n"),
+            "EUnmatchingData in Line 3, Character 5 : expected 2 data columns");
+  Reset();
+  EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3x4\n"),
+            "EInvalidNumber in Line 3, Character 2 : not a valid number in data column 0");
+}
+
+TEST_F(StreamParserTest, StrictHeadingWithoutDataGivesOneEmptyColumn) {
+  ASSERT_TRUE(Parse("#strictdelimiter ;\n"));
+  ASSERT_EQ(Columns(), 1u);
+  EXPECT_TRUE(Column(0).empty());
+}
+
+TEST_F(StreamParserTest, WordInHeadingEndsItAtItsNumberCharacter) {
+  // Tolerant, the "e" reads as 1 into column 0 and the "x" fails in column 1.
+  for (bool tolerant : {false, true}) {
+    SCOPED_TRACE(tolerant);
+    Reset();
+    parser->Tolerant = tolerant;
+    EXPECT_EQ(ErrorOf<EInvalidNumber>("example\n"), std::string("EInvalidNumber in Line 1, Character 2 : not a valid "
+                                                                "number in data column ") +
+                                                        (tolerant ? "1" : "0"));
+  }
+}
+
+TEST_F(StreamParserTest, DataSessionsFollowOneAnother) {
+  ASSERT_TRUE(Parse("1 2\n3 4\n#title second\n5\n6\n7\n"));
+  ASSERT_EQ(Columns(), 3u);
+  EXPECT_EQ(Column(2), (std::vector<double>{5, 6, 7}));
+  EXPECT_EQ(LogCount("Starting a new data session"), 2);
+  EXPECT_EQ(parser->Result.Title, "second");
+}
+
+// A directive after the last data rows starts a session without data; the rows before
+// stay the result.
+TEST_F(StreamParserTest, DirectiveAfterTheLastRowsKeepsTheFile) {
+  for (const char* text : {"1 2\n#title late\n", "1 2\n#title late", "1\n#header <a>\n// end\n"}) {
+    SCOPED_TRACE(text);
+    Reset();
+    ASSERT_TRUE(Parse(text));
+    ASSERT_EQ(Columns(), text[1] == '\n' ? 1u : 2u);
+    EXPECT_EQ(Column(0), std::vector<double>{1});
+    EXPECT_TRUE(LogHas("No data after the heading part at line"));
+  }
+}
+
+TEST_F(StreamParserTest, LineLimit) {
+  struct Case {
+    const char* text;
+    std::vector<double> values;
+    bool warned;
+  };
+  const Case cases[] = {
+      // Limit reached inside the data part: the rows read so far are kept.
+      {"#maxlines 3\n1\n2\n3\n4\n", {1, 2}, true},
+      {"#maxlines 3\n1\n/* two\nlines */ 2\n3\n", {1}, true},
+      {"#maxlines -1\n1\n2\n3\n", {1, 2, 3}, false},
+      {"#maxlines -7\n1\n2\n3\n", {1, 2, 3}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Reset();
+    ASSERT_TRUE(Parse(c.text));
+    EXPECT_EQ(Column(0), c.values);
+    EXPECT_EQ(LogHas("MaxLine reached, ending parse"), c.warned);
+    if (c.warned) {
+      EXPECT_TRUE(LogHas("Data ended, postprocessing..."));
+    }
+  }
+}
+
+TEST_F(StreamParserTest, LineLimitInHeadingLosesNothing) {
+  ASSERT_TRUE(Parse("1\n2\n#maxlines 4\n\n\n3\n"));
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 2}));
+  EXPECT_EQ(Columns(), 1u);
+}
+
+TEST_F(StreamParserTest, AddedLinesActAsAHeading) {
+  ASSERT_TRUE(Parse("1 2\n3 4\n", "#title front\n#header <a><b>\n#end\n#xlabel never\n"));
+  EXPECT_EQ(parser->Result.Title, "front");
+  EXPECT_TRUE(parser->Result.XLabel.empty());
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(parser->Result[0]->Name, "a");
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
+  EXPECT_TRUE(LogHas("Parsing external added lines"));
+  EXPECT_TRUE(LogHas("Parsed 8 chars (3 lines)"));
+}
+
+TEST_F(StreamParserTest, AddedLinesStopAtANumberAndTheirErrorsAreLogged) {
+  ASSERT_TRUE(Parse("#title own\n5\n", "#xlabel x\n7 8\n#ylabel never\n"));
+  EXPECT_EQ(parser->Result.XLabel, "x");
+  EXPECT_TRUE(parser->Result.YLabel.empty());
+  EXPECT_EQ(Column(0), std::vector<double>{5});
+  Reset();
+  ASSERT_TRUE(Parse("1\n", "#bogus\n#title never\n"));
+  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 7 : Unknown directive"));
+  EXPECT_TRUE(parser->Result.Title.empty());
+  EXPECT_EQ(Column(0), std::vector<double>{1});
+}
+
+TEST_F(StreamParserTest, ProgressIsReportedInSteps) {
+  std::string text;
+  while (text.size() < 10000) text += "1.5 2.5\n";
+  std::vector<int> reports;
+  parser->OnProgress = [&reports](int percent, bool&) { reports.push_back(percent); };
+  ASSERT_TRUE(Parse(text));
+  ASSERT_GE(reports.size(), 90u);
+  EXPECT_LE(reports.size(), 102u);
+  EXPECT_EQ(reports.front(), 0);
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GT(reports[i], reports[i - 1]);
+  EXPECT_LE(reports.back(), 100);
+}
+
+// Long added lines in front of a short file: the percentages stay those of the file.
+TEST_F(StreamParserTest, AddedLinesReportNoProgress) {
+  std::vector<int> reports;
+  parser->OnProgress = [&reports](int percent, bool&) { reports.push_back(percent); };
+  ASSERT_TRUE(Parse("1\n2\n3\n4\n", std::string(5000, '\n')));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_LE(reports.size(), 6u);
+  EXPECT_LE(reports.back(), 4);
+}
+
+TEST_F(StreamParserTest, AbortKeepsTheFinishedSessions) {
+  std::string text = "1\n2\n#title second\n";
+  while (text.size() < 10000) text += "3 4\n";
+  parser->OnProgress = [](int percent, bool& abort) { abort = percent >= 50; };
+  EXPECT_FALSE(Parse(text));
+  EXPECT_TRUE(LogHas("Parsing aborted by user"));
+  ASSERT_EQ(Columns(), 1u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 2}));
+  EXPECT_FALSE(LogHas("Parsing ended successfully"));
+}
+
+TEST_F(StreamParserTest, HeaderCountMustMatchTheFirstRow) {
+  ASSERT_TRUE(Parse("#header <x><y(x)>\n1 2\n"));
+  EXPECT_TRUE(LogHas("Found 2 data columns as expected"));
+  EXPECT_EQ(parser->Result[1]->Abscissa.Column, 0);
+  Reset();
+  EXPECT_EQ(ErrorOf<EUnmatchingData>("#header <a><b><c>\n1 2\n"),
+            "EUnmatchingData in Line 2, Character 4 : expected 3 data columns");
+  EXPECT_TRUE(LogHas("Found 2 columns, while Header declares 3"));
+}
+
+TEST_F(StreamParserTest, SingleColumnIsSplitAmongTheHeader) {
+  ASSERT_TRUE(Parse("#header <a()><b([2ms])>\n1\n2\n3\n4\n5\n6\n"));
+  EXPECT_TRUE(LogHas("This single column will be splitted according to Header: 1|0.5"));
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(Column(1), (std::vector<double>{5, 6}));
+  EXPECT_EQ(parser->Result[1]->Name, "b");
+  Reset();
+  EXPECT_EQ(ErrorOf<EParsingError>("#header <x><y(x)>\n1\n"),
+            "EParserError in Line 2, Character 2 : Column to be splitted must be indexed ordinates");
+}
+
+TEST_F(StreamParserTest, DuplicateNamesAcrossSessionsFailAtTheEnd) {
+  EXPECT_EQ(ErrorOf<EParsingError>("#header <a()>\n1\n#header <a()>\n2\n"),
+            "EParserError in Line 5, Character 1 : Two or more columns have the same name a");
+}
+
+TEST_F(StreamParserTest, EndStatisticsAndSummary) {
+  ASSERT_TRUE(Parse("#header <t><v(t)[2V]>\n0 1\n1 2\n"));
+  EXPECT_TRUE(LogHas("Overall columns summary:"));
+  EXPECT_TRUE(LogHas("Rescaling column v"));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
+  EXPECT_TRUE(LogHas("Nothing more to do"));
+  EXPECT_TRUE(LogHas("Parsing ended successfully  --  Parsed 30 chars (4 lines) in "));
+}
+
+// A refused directive in the added lines leaves nothing half applied for the file.
+TEST_F(StreamParserTest, RefusedAddedLinesChangeNothing) {
+  ASSERT_TRUE(Parse("#header <p()>\n1\n2\n3\n", "#split 1e20|x\n#resample [0:3)[-9:0)x\n#header <a()><a()>\n"));
+  EXPECT_EQ(LogCount("Invalid added lines: "), 1);
+  ASSERT_EQ(Columns(), 1u);
+  EXPECT_EQ(parser->Result[0]->Name, "p");
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3}));
+  for (const char* added : {"#resample [-9:0)\n", "#header <a()><a()>\n"}) {
+    SCOPED_TRACE(added);
+    Reset();
+    ASSERT_TRUE(Parse("#header <p()>\n1\n2\n3\n", added));
+    EXPECT_EQ(LogCount("Invalid added lines: "), 1);
+    EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3}));
+  }
+}
+
+// Each session reserves for the rows ahead of it, not for the whole file, and gives back
+// what it did not use: a plot file of many one-column sessions holds little spare room.
+TEST_F(StreamParserTest, ColumnsHoldLittleMoreThanTheirSamples) {
+  std::string plot;
+  for (int c = 0; c < 100; ++c) {
+    plot += "#header <c" + std::to_string(c) + "()>\n";
+    for (int i = 0; i < 1000; ++i) plot += std::to_string(i * 0.001 + c) + "\n";
+    plot += "\n";
+  }
+  std::string rows;
+  for (int i = 0; i < 50000; ++i) rows += std::to_string(i) + "\t" + std::to_string(i * 1e-7) + "\n";
+  for (const std::string* text : {&plot, &rows}) {
+    Reset();
+    ASSERT_TRUE(Parse(*text));
+    for (const cls_Column* column : parser->Result) {
+      SCOPED_TRACE(column->Name);
+      EXPECT_LE(column->capacity(), column->size() + column->size() / 16 + 64);
+    }
+  }
+  EXPECT_EQ(Column(1).size(), 50000u);
+}
+
+TEST(StreamParser, ParsesWithoutALog) {
+  cls_StreamParser parser(nullptr);
+  auto source = cls_ByteSource::FromText("#header <t><v(t)[2]>\n#split 1\n#resample [0:2)\n0 1\n1 2\n");
+  ASSERT_TRUE(parser.Parse(*source, "#title t\n"));
+  ASSERT_EQ(parser.Result.size(), 2u);
+  EXPECT_EQ(parser.Result[1]->Samples(), (std::vector<double>{2, 4}));
+}

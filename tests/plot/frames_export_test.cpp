@@ -1,0 +1,414 @@
+// Building columns from tracks, and the text and MATLAB exports of a frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_importexport.h"
+#include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
+#include "platform/StringList.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+#include "tests/support/PlotTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using nms_ImportExport::ctIndependent;
+using nms_ImportExport::ctOrdinate;
+
+namespace {
+
+using Values = std::vector<double>;
+using Lines = std::vector<std::string>;
+
+class FrameExport : public ::testing::Test {
+protected:
+  tavtest::ScriptedPlotHost host;
+  cls_Frame frame{&host};
+  tavtest::ScriptedClock clock;
+  tavtest::ScopedClock scopedClock{clock};
+  tavtest::TempDir dir;
+
+  cls_DataFnTrack* Add(const std::string& name, const Values& xs, const Values& ys, const std::string& abscissa = "") {
+    auto* track = new cls_DataFnTrack(name);
+    for (std::size_t i = 0; i < xs.size(); ++i) track->AddSample(xs[i], ys[i]);
+    track->AbscissaName = abscissa;
+    frame.AddTrack(track);
+    return track;
+  }
+  void Columns(cls_Columns& columns) {
+    cls_Frame::TrackList tracks;
+    frame.CopyTrackList(tracks);
+    frame.TracksToColumns(tracks, columns);
+  }
+  static Lines LinesOf(const std::string& path) {
+    TStringList lines;
+    lines.SetText(tavtest::ReadFile(path));
+    return lines.Lines();
+  }
+  // The names of the files in the temporary folder.
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+};
+
+class ScopedDecimalSeparator {
+public:
+  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
+    FormatSettings().DecimalSeparator = separator;
+  }
+  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
+
+private:
+  TFormatSettings saved_;
+};
+
+}  // namespace
+
+// ---- Building columns ------------------------------------------------------------------
+
+TEST_F(FrameExport, TracksOnOneAbscissaShareOneAbscissaColumn) {
+  cls_DataFnTrack* a = Add("a", {0, 1, 3, 7}, {1, 2, 3, 4}, "t");
+  Add("b", {0, 1, 3, 7}, {5, 6, 7, 8}, "t");
+  a->XQuantity.Unit = " s ";
+  a->YQuantity.Unit = "V";
+  cls_Columns columns;
+  Columns(columns);
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[0]->Name, "t");
+  EXPECT_EQ(columns[0]->Type, ctIndependent);
+  EXPECT_EQ(columns[0]->ValueScale.Unit, "s");  // trimmed
+  EXPECT_EQ(columns[0]->Samples(), (Values{0, 1, 3, 7}));
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(columns[i]->Type, ctOrdinate);
+    EXPECT_FALSE(columns[i]->Abscissa.Indexed);
+    EXPECT_EQ(columns[i]->Abscissa.Label, "t");
+    EXPECT_EQ(columns[i]->Abscissa.Column, 0);
+  }
+  EXPECT_EQ(columns[1]->ValueScale.Unit, "V");
+  EXPECT_EQ(columns[2]->Samples(), (Values{5, 6, 7, 8}));
+}
+
+TEST_F(FrameExport, AUniformTrackIsPlottedByIndex) {
+  cls_DataFnTrack* a = Add("a", {0, 1, 2, 3}, {4, 3, 2, 1}, "n");
+  a->XQuantity.Unit = "ms";
+  cls_Columns columns;
+  Columns(columns);
+  ASSERT_EQ(columns.size(), 1u);
+  const cls_Column& c = *columns[0];
+  EXPECT_TRUE(c.Abscissa.Indexed);
+  EXPECT_EQ(c.Abscissa.Column, -1);
+  EXPECT_EQ(c.Abscissa.Label, "n");
+  EXPECT_DOUBLE_EQ(c.Abscissa.IndexScale.Scale, 1);
+  EXPECT_DOUBLE_EQ(c.Abscissa.IndexScale.Offset, 0);
+  EXPECT_EQ(c.Abscissa.IndexScale.Unit, "ms");
+  EXPECT_EQ(c.Samples(), (Values{4, 3, 2, 1}));
+}
+
+TEST_F(FrameExport, AnUnnamedAbscissaIsNamedAfterItsTrackAndComesJustBeforeIt) {
+  Add("u", {0, 1, 2}, {0, 0, 0});  // uniform
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  Add("w(1)", {0, 2, 3}, {1, 2, 3});
+  cls_Columns columns;
+  Columns(columns);
+  std::vector<std::string> names;
+  for (const cls_Column* c : columns) names.push_back(c->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"u", "v_x", "v", "w(1)_x", "w\\(1\\)"}));
+  EXPECT_EQ(columns[2]->Abscissa.Label, "v_x");
+  EXPECT_EQ(columns[4]->Abscissa.Label, "w(1)_x");
+}
+
+TEST_F(FrameExport, AbscissasOfOneNameButOtherValuesGetNamesOfTheirOwn) {
+  Add("a", {0, 1, 3}, {1, 2, 3}, "t");
+  Add("b", {0, 2, 3}, {1, 2, 3}, "t");
+  Add("c", {0, 2, 9}, {1, 2, 3}, "b");
+  cls_Columns columns;
+  Columns(columns);
+  std::vector<std::string> names, labels;
+  for (const cls_Column* c : columns) {
+    names.push_back(c->Name);
+    labels.push_back(c->Abscissa.Label);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"t", "a", "t_2", "b", "b_2", "c"}));
+  EXPECT_EQ(labels[3], "t_2");
+  EXPECT_EQ(labels[5], "b_2");
+}
+
+TEST_F(FrameExport, TitleLabelsAndVisibleMarkers) {
+  frame.Title = "Run";
+  frame.Axes->XLabel = "time";
+  frame.Axes->YLabel = "volt";
+  const double live = 7.5;
+  auto* own = new cls_Marker(&frame);
+  own->Value = 2;
+  own->Vertical = true;
+  auto* hidden = new cls_Marker(&frame);
+  hidden->Visible = false;
+  auto* linked = new cls_Marker(&frame);
+  linked->Value = 1;
+  linked->Link(&live);
+  frame.Markers.Add(own);
+  frame.Markers.Add(hidden);
+  frame.Markers.Add(linked);
+  cls_Columns columns;
+  Columns(columns);
+  EXPECT_EQ(columns.Title, "Run");
+  EXPECT_EQ(columns.XLabel, "time");
+  EXPECT_EQ(columns.YLabel, "volt");
+  ASSERT_EQ(columns.Markers.size(), 2u);
+  EXPECT_DOUBLE_EQ(columns.Markers[0].Value, 2);
+  EXPECT_TRUE(columns.Markers[0].Vertical);
+  EXPECT_DOUBLE_EQ(columns.Markers[1].Value, 7.5);
+  EXPECT_FALSE(columns.Markers[1].Vertical);
+  EXPECT_TRUE(columns.empty());
+}
+
+// ---- Text export -----------------------------------------------------------------------
+
+TEST_F(FrameExport, TextExportWritesTheColumns) {
+  frame.Title = "Run";
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  Add("u", {0, 1, 2}, {5, 6, 7}, "n");
+  const std::string path = dir.File("frame.txt");
+  EXPECT_TRUE(frame.ExportToText(path, '\t'));
+  EXPECT_EQ(LinesOf(path), (Lines{"#title Run", "#header <v_x><v(v_x)><u(n[])>", "0\t1\t5", "1\t2\t6", "3\t3\t7"}));
+  // It reads back into the same tracks.
+  cls_Frame copy(&host);
+  tavtest::LoadDataFile(copy, path);
+  ASSERT_EQ(copy.Tracks.size(), 2u);
+  const auto& v = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+  EXPECT_EQ(v.XValues(), (Values{0, 1, 3}));
+  EXPECT_EQ(v.YValues(), (Values{1, 2, 3}));
+  EXPECT_EQ(copy.Tracks.back()->Name, "u");
+  EXPECT_EQ(copy.Title, "Run");
+}
+
+TEST_F(FrameExport, TextExportWithoutDelimiterWritesOneSessionPerColumn) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  const std::string path = dir.File("frame.txt");
+  frame.ExportToText(path, 0);
+  EXPECT_EQ(LinesOf(path), (Lines{"#title ", "#header <v_x>", "0", "1", "3", "", "#header <v(v_x)>", "1", "2", "3", ""}));
+}
+
+TEST_F(FrameExport, AFailedWriteRaisesAndLeavesNoFileBehind) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  std::filesystem::create_directory(dir.File("folder"));
+  const Case cases[] = {{"missing folder", dir.File("missing/frame.txt")}, {"a folder in the way", dir.File("folder")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool matlab : {false, true}) {
+      try {
+        if (matlab)
+          frame.ExportToMatlab(c.path);
+        else
+          frame.ExportToText(c.path, '\t');
+        ADD_FAILURE() << "no error";
+      } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message, "Cannot create file \"" + c.path + "\"");
+      }
+    }
+  }
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"folder"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+}
+
+TEST_F(FrameExport, AnExportThroughALinkReplacesTheLinkedFile) {
+  const std::string target = dir.Write("target.txt", "old");
+  const std::string link = dir.File("link.txt");
+  std::filesystem::create_symlink(target, link);
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  frame.ExportToText(link, '\t');
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(LinesOf(target).size(), 5u);
+  std::vector<std::string> files = FilesInDir();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"link.txt", "target.txt"}));
+}
+
+TEST_F(FrameExport, AnExportReplacesAnOlderFileWhole) {
+  const std::string path = dir.Write("frame.txt", std::string(10000, 'x'));
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  frame.ExportToText(path, '\t');
+  EXPECT_EQ(LinesOf(path).size(), 5u);
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"frame.txt"}));
+}
+
+// ---- MATLAB export ---------------------------------------------------------------------
+
+TEST_F(FrameExport, MatlabFileOfASmallFrame) {
+  frame.Title = "Bob's run";
+  frame.Axes->XLabel = "time";
+  cls_DataFnTrack* a = Add("a", {0, 0.5, 1, 1.5}, {1, 2, 3, 5}, "n");
+  a->XQuantity.Unit = "s";
+  a->YQuantity.Unit = "V";
+  Add("b", {0, 1, 3}, {0, 1, 0});
+  const std::string path = dir.File("frame.m");
+  EXPECT_TRUE(frame.ExportToMatlab(path));
+  const std::string S = frame.GetName(), F = "Load" + frame.GetName(), N = std::to_string(frame.Serial);
+  const std::string percent(59, '%'), dashes = "%" + std::string(58, '-');
+  const Lines expected = {
+      percent,
+      "%",
+      "% Tavrion auto-generated m-file (16.12.2026 - 14:03:07.123)",
+      "% This function loads in workspace " + S + " tracks data",
+      "% Frame title is: Bob's run",
+      "% Input: a figure handle, put 0 to disable plot",
+      "% Output: a struct containing data",
+      "%",
+      "% Usage:",
+      "% >>" + S + " = " + F + "();",
+      "% Specifying an existing figure handle for plot:",
+      "% >>" + S + " = " + F + "(2);",
+      "% To disable plot:",
+      "% >>" + S + " = " + F + "(0);",
+      "% Access data through struct syntax '" + S + ".fieldname'",
+      "% >> myvar = " + S + ".zz;",
+      "% >> plot(" + S + ".xx, " + S + ".yy);",
+      "% To see actual available fields, just type:",
+      "% >> " + S,
+      "%",
+      percent,
+      "function " + S + " = " + F + "(figID)",
+      "",
+      dashes,
+      "% -- Input arguments, default values",
+      "if ( nargin < 1 ) figID = " + N + ";",
+      "elseif ( nargin > 1 )",
+      "    disp('Usage: " + S + " = " + F + "(figID)');",
+      "    return",
+      "end",
+      "",
+      dashes,
+      "% -- Data section",
+      "disp('Loading Tavrion " + S + " datas...')",
+      "",
+      "% This is the independent variable of " + S + ".a [s]",
+      S + ".a_x = (0:0.5:1.5)';",
+      "% This is the track a [V] linked to n",
+      S + ".a = [1;2;3;5];",
+      "",
+      "% This is an independent variable ",
+      S + ".b_x = [0;1;3];",
+      "",
+      "% This is the track b  linked to b_x",
+      S + ".b = [0;1;0];",
+      "",
+      "disp('...Done')",
+      "",
+      dashes,
+      "% -- Plot section",
+      "if ( figID > 0 )",
+      "    disp('Preparing plots...')",
+      "    figure(figID);",
+      "    grid on;",
+      "    hold on;",
+      "    plot(" + S + ".a_x," + S + ".a," + S + ".b_x," + S + ".b);",
+      "    h = legend('a','b');",
+      "    set(h,'Interpreter','none');",
+      "    h = title('" + S + " (Bob''s run)');",
+      "    set(h,'Interpreter','none');",
+      "    xlabel('time');",
+      "    hold off;",
+      "    disp('...Done')",
+      "end",
+  };
+  EXPECT_EQ(LinesOf(path), expected);
+}
+
+TEST_F(FrameExport, MatlabNumbersUseAPointWhateverTheDecimalSeparator) {
+  ScopedDecimalSeparator comma(',');
+  Add("a", {0, 0.25, 0.5, 0.75}, {1.5, 2, 3, 5});
+  Add("b", {0, 1.5, 3.25}, {0.125, 1, 0});
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + ".a_x = (0:0.25:0.75)';"));
+  EXPECT_TRUE(has(S + ".a = [1.5;2;3;5];"));
+  EXPECT_TRUE(has(S + ".b_x = [0;1.5;3.25];"));
+  EXPECT_TRUE(has(S + ".b = [0.125;1;0];"));
+}
+
+TEST_F(FrameExport, MatlabFieldsAreDistinctWhenNamesMapToOneIdentifier) {
+  Add("a b", {0, 1, 3}, {1, 2, 4});
+  Add("a_b", {0, 1, 3}, {4, 5, 7});
+  Add("c", {0, 1, 2}, {0, 0, 0});
+  Add("c_x", {0, 1, 2}, {1, 1, 1});
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + ".a_b_x = [0;1;3];"));
+  EXPECT_TRUE(has(S + ".a_b = [1;2;4];"));
+  EXPECT_TRUE(has(S + ".a_b_2 = [4;5;7];"));
+  // The indexed c claims c_x for its abscissa, so the track named c_x gets c_x_2.
+  EXPECT_TRUE(has(S + ".c_x = (0:1:2)';"));
+  EXPECT_TRUE(has(S + ".c_x_2_x = (0:1:2)';"));
+  EXPECT_TRUE(has(S + ".c_x_2 = (1:0:1)';") || has(S + ".c_x_2 = [1;1;1];"));
+  EXPECT_TRUE(has("    plot(" + S + ".a_b_x," + S + ".a_b," + S + ".a_b_x," + S + ".a_b_2," + S + ".c_x," + S + ".c," +
+                  S + ".c_x_2_x," + S + ".c_x_2);"));
+  EXPECT_TRUE(has("    h = legend('a b','a_b','c','c_x');"));
+}
+
+TEST_F(FrameExport, MatlabFileOfAnEmptyFrameStillRuns) {
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("function " + S + " = Load" + S + "(figID)"));
+  EXPECT_TRUE(has("if ( nargin < 1 ) figID = " + std::to_string(frame.Serial) + ";"));
+  EXPECT_TRUE(has(S + " = struct();"));
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("plot("), line.find("% >> plot(") == std::string::npos ? std::string::npos : 5u) << line;
+    EXPECT_EQ(line.find("legend("), std::string::npos) << line;
+  }
+  EXPECT_TRUE(has("    h = title('" + S + "');"));
+}
+
+namespace {
+
+// The path of a program found on PATH, or "".
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return "";
+  std::vector<std::string> folders;
+  nms_TavCommon::SplitText(folders, path, ':');
+  for (const std::string& folder : folders) {
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST_F(FrameExport, MatlabFileRunsInOctave) {
+  const std::string octave = FindProgram("octave-cli");
+  if (octave.empty()) GTEST_SKIP() << "octave-cli is not on this machine: the m-file is not run";
+  frame.Title = "It's a test";
+  Add("a b", {0, 0.5, 1, 1.5}, {1, 2, 3, 5});
+  Add("a_b", {0, 1, 3}, {0.25, 1, 0});
+  const std::string S = frame.GetName();
+  frame.ExportToMatlab(dir.File("Load" + S + ".m"));
+  const std::string out = dir.File("out.txt");
+  const std::string script = "s = Load" + S + "(0); printf('%g %g %g %d\\n', s.a_b(4), s.a_b_2(1), s.a_b_x(2), numel(fieldnames(s)));";
+  const std::string command = "cd '" + dir.Path() + "' && '" + octave + "' --no-gui --quiet --eval \"" + script + "\" > '" + out + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << tavtest::ReadFile(out);
+  EXPECT_NE(tavtest::ReadFile(out).find("5 0.25 0.5 4"), std::string::npos) << tavtest::ReadFile(out);
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/Unt_tavcommon.h"
+#include "tests/plot/frames_test_support.h"
+
+using nms_TavCommon::MaxInt;
+using frametest::FrameTest;
+
+namespace {
+
+struct MapCase {
+  double scale;
+  int offset;
+  bool log;
+  double value;
+  int pixel;
+};
+
+}  // namespace
+
+using FrameMapping = FrameTest;
+
+// Column = plot left (20) + offset + RoundToInt(scale x value), log10 of the value on a
+// logarithmic axis; rounding half away from zero.
+TEST_F(FrameMapping, DataToColumn) {
+  const MapCase cases[] = {
+      {50, -5, false, 0.1, 20},   {50, -5, false, 10.1, 520},  {1, 0, false, 2.5, 23},
+      {1, 0, false, -2.5, 17},    {1, 0, false, 2.4999, 22},   {1, 0, false, 0.5, 21},
+      {1, 0, false, -0.5, 19},    {1, 7, false, 0, 27},        {-2, 0, false, 3, 14},
+      {1, 0, false, 1e300, MaxInt}, {200, 0, true, 1, 20},     {200, 0, true, 10, 220},
+      {200, 0, true, 100, 420},   {200, 0, true, std::sqrt(10.0), 120}, {200, -100, true, 0.1, -280},
+      {200, 0, true, 0, -MaxInt}, {200, 0, true, -1, -MaxInt}, {0, 3, false, 1e9, 23},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.offset << " log " << c.log
+                                    << " x " << c.value);
+    frame.XScale = c.scale;
+    frame.XOffset = c.offset;
+    frame.LogX = c.log;
+    EXPECT_EQ(frame.XToCol(c.value), c.pixel);
+  }
+}
+
+// Row = plot bottom (330) - offset - RoundToInt(scale x value); y <= 0 on a logarithmic
+// axis maps to MaxInt.
+TEST_F(FrameMapping, DataToRow) {
+  const MapCase cases[] = {
+      {100, 0, false, 0, 330},   {100, 0, false, 3, 30},      {1, 0, false, 2.5, 327},
+      {1, 0, false, -2.5, 333},  {1, 10, false, 0, 320},      {1, 0, false, -1e300, MaxInt},
+      {200, 0, true, 1, 330},    {200, 0, true, 10, 130},     {150, 0, true, 0.01, 630},
+      {200, 0, true, 0, MaxInt}, {200, 0, true, -5, MaxInt},
+  };
+  for (const MapCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " offset " << c.offset << " log " << c.log
+                                    << " y " << c.value);
+    frame.YScale = c.scale;
+    frame.YOffset = c.offset;
+    frame.LogY = c.log;
+    EXPECT_EQ(frame.YToRow(c.value), c.pixel);
+  }
+}
+
+TEST_F(FrameMapping, PixelToDataIsTheInverseWithoutRounding) {
+  struct Case {
+    double scale;
+    int offset;
+    bool log;
+    int pixel;
+    double x;
+    double y;
+  };
+  const Case cases[] = {
+      {50, -5, false, 20, 0.1, 6.3},  {50, -5, false, 520, 10.1, -3.7}, {50, -5, false, 21, 0.12, 6.28},
+      {200, 0, true, 220, 10, std::pow(10.0, 0.55)}, {200, 0, true, 20, 1, std::pow(10.0, 1.55)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " log " << c.log << " pixel " << c.pixel);
+    frame.XScale = frame.YScale = c.scale;
+    frame.XOffset = frame.YOffset = c.offset;
+    frame.LogX = frame.LogY = c.log;
+    EXPECT_NEAR(frame.ColToX(c.pixel), c.x, 1e-12 * std::fabs(c.x) + 1e-12);
+    EXPECT_NEAR(frame.RowToY(c.pixel), c.y, 1e-12 * std::fabs(c.y) + 1e-12);
+  }
+}
+
+TEST_F(FrameMapping, ExactPositionsAreTheUnroundedMapping) {
+  frame.XScale = 50;
+  frame.XOffset = -5;
+  frame.YScale = 100;
+  frame.YOffset = 0;
+  EXPECT_DOUBLE_EQ(frame.XToColExact(0.104), 20.2);
+  EXPECT_DOUBLE_EQ(frame.YToRowExact(0.005), 329.5);
+  frame.LogX = frame.LogY = true;
+  EXPECT_DOUBLE_EQ(frame.XToColExact(std::pow(10.0, 0.5)), 20 - 5 + 25);
+  EXPECT_DOUBLE_EQ(frame.YToRowExact(10), 230);
+  EXPECT_EQ(frame.XToColExact(0), -MaxInt);
+  EXPECT_EQ(frame.YToRowExact(-1), MaxInt);
+}
+
+TEST_F(FrameMapping, AZeroScaleNeverDivides) {
+  frame.XScale = 0;
+  frame.YScale = 0;
+  EXPECT_TRUE(std::isfinite(frame.ColToX(100)));
+  EXPECT_TRUE(std::isfinite(frame.RowToY(100)));
+  EXPECT_EQ(frame.XUnitsPerPixel(), nms_TavCommon::Huge);
+  EXPECT_EQ(frame.YUnitsPerPixel(), nms_TavCommon::Huge);
+}
+
+TEST_F(FrameMapping, UnitsPerPixel) {
+  frame.XScale = 100;
+  frame.YScale = -4;
+  EXPECT_DOUBLE_EQ(frame.XUnitsPerPixel(), 0.01);
+  EXPECT_DOUBLE_EQ(frame.YUnitsPerPixel(), -0.25);
+  frame.LogX = frame.LogY = true;
+  EXPECT_EQ(frame.XUnitsPerPixel(), 1);
+  EXPECT_EQ(frame.YUnitsPerPixel(), 1);
+}
+
+TEST_F(FrameMapping, PlotAreaFollowsTheRectangleAndMargins) {
+  EXPECT_EQ(frame.PlotWidth(), 500);
+  EXPECT_EQ(frame.PlotHeight(), 300);
+  EXPECT_EQ(frame.PlotLeft(), 20);
+  EXPECT_EQ(frame.PlotRight(), 520);
+  EXPECT_EQ(frame.PlotTop(), 30);
+  EXPECT_EQ(frame.PlotBottom(), 330);
+  frame.YOffset = 12;
+  EXPECT_EQ(frame.ZeroRow(), 318);
+}

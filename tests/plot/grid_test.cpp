@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "platform/RecordingCanvas.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrionclasses_objects.h"
+#include "tests/support/PlotTestSupport.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+cls_GridLines LinesOf(const std::vector<double>& divisions) {
+  cls_GridLines lines;
+  lines.SetDivisions(divisions);
+  return lines;
+}
+
+// A frame at (10, 20), 520 x 320 pixels with margins of 10: the plot area spans columns 20
+// to 520 and rows 30 to 330. Texts on the recording canvas are 6 pixels per character and
+// 13 pixels high.
+class GridTest : public ::testing::Test {
+protected:
+  tavtest::ScriptedPlotHost host;
+  cls_Frame frame{&host};
+  cls_Grid grid{&frame};
+  TRecordingCanvas canvas;
+  cls_Foil foil;
+
+  void SetUp() override {
+    canvas.CharWidth = 6;
+    canvas.LineHeight = 13;
+    foil.Canvas = &canvas;
+    tavtest::PlaceFrame(frame, 10, 20, 520, 320, 10, 10);
+  }
+
+  // Both views, then the steps for them, as the frame does after every view change.
+  void View(double xStart, double xSpan, double yStart, double ySpan) {
+    frame.SetXView(xStart, xSpan);
+    frame.SetYView(yStart, ySpan);
+    grid.SetVerticalStep();
+    grid.SetHorizontalStep();
+  }
+
+  Trace Draw() {
+    canvas.Clear();
+    grid.DrawOnFoil(foil);
+    return canvas.Trace();
+  }
+};
+
+}  // namespace
+
+// ---- The step model --------------------------------------------------------------------
+
+TEST(GridLines, StepFollowsThePositionInTheSequenceOfNiceSteps) {
+  struct Case {
+    std::vector<double> divisions;
+    int exponent, mantissaIndex, densityOffset;
+    double step;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 5}, 0, 0, 0, 1},     {{1, 2, 5}, 0, 1, 0, 2},     {{1, 2, 5}, 0, 2, 0, 5},
+      {{1, 2, 5}, 0, 3, 0, 10},    {{1, 2, 5}, 2, 1, 0, 200},   {{1, 2, 5}, -1, 0, -1, 0.05},
+      {{1, 2, 5}, 1, 2, -7, 0.2},  {{1, 2, 5}, -2, 2, 5, 2},    {{1}, 3, 0, 0, 1000},
+      {{1}, 0, 1, -3, 0.01},       {{1, 2.5, 5}, 0, 1, 0, 2.5}, {{1, 2.5, 5}, -1, 3, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "divisions " << c.divisions.size() << " p parts " << c.exponent << ","
+                                    << c.mantissaIndex << "," << c.densityOffset);
+    cls_GridLines lines = LinesOf(c.divisions);
+    lines.Exponent = c.exponent;
+    lines.MantissaIndex = c.mantissaIndex;
+    lines.DensityOffset = c.densityOffset;
+    EXPECT_DOUBLE_EQ(lines.Step(), c.step);
+  }
+}
+
+TEST(GridLines, SetStepChoosesTheFirstNiceStepAboveTheRawStep) {
+  struct Case {
+    std::vector<double> divisions;
+    double raw;
+    bool log;
+    int densityBefore;
+    int exponent, mantissaIndex, densityAfter;
+    double step;
+  };
+  const std::vector<Case> cases = {
+      {{1, 2, 5}, 0.035, false, 0, -2, 2, 0, 0.05},
+      {{1, 2, 5}, 2.4, false, 0, 0, 2, 0, 5},
+      {{1, 2, 5}, -2.4, false, 0, 0, 2, 0, 5},
+      {{1, 2, 5}, 7, false, 0, 0, 3, 0, 10},
+      {{1, 2, 5}, 10, false, 0, 1, 1, 0, 20},
+      {{1, 2, 5}, 0.4, false, 0, -1, 2, 0, 0.5},
+      {{1}, 0.035, false, 0, -2, 1, 0, 0.1},
+      {{1}, 100, false, 0, 2, 1, 0, 1000},
+      {{1}, 316, false, 0, 2, 1, 0, 1000},
+      // The user's density choice survives zooming on a linear axis ...
+      {{1, 2, 5}, 2.4, false, -1, 0, 2, -1, 2},
+      // ... but not on a logarithmic one, whose steps are powers of ten.
+      {{1, 2, 5}, 2.4, true, -1, 0, 0, 0, 1},
+      {{1}, 316, true, 2, 2, 0, 0, 100},
+      {{1}, 0.5, true, 0, -1, 0, 0, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "raw " << c.raw << (c.log ? " log" : " linear") << " density "
+                                    << c.densityBefore);
+    cls_GridLines lines = LinesOf(c.divisions);
+    lines.DensityOffset = c.densityBefore;
+    lines.SetStep(c.raw, c.log);
+    EXPECT_EQ(lines.Exponent, c.exponent);
+    EXPECT_EQ(lines.MantissaIndex, c.mantissaIndex);
+    EXPECT_EQ(lines.DensityOffset, c.densityAfter);
+    EXPECT_DOUBLE_EQ(lines.Step(), c.step);
+  }
+}
+
+TEST(GridLines, EmptyDivisionListFallsBackToOneDivision) {
+  cls_GridLines lines = LinesOf({});
+  EXPECT_EQ(lines.Count, 1);
+  EXPECT_EQ(lines.Divisions, std::vector<double>{1.0});
+  lines.SetStep(0.035, false);
+  EXPECT_DOUBLE_EQ(lines.Step(), 0.1);
+
+  lines.SetDivisions({1, 2, 5});
+  EXPECT_EQ(lines.Count, 3);
+}
+
+TEST(GridLines, StepWithoutAScaleStaysDefined) {
+  // A frame that was never laid out has a zero scale: its raw step is unbounded.
+  cls_GridLines lines = LinesOf({1, 2, 5});
+  lines.SetStep(HUGE_VAL, false);
+  EXPECT_FALSE(std::isnan(lines.Step()));
+  lines.SetStep(0, false);
+  EXPECT_FALSE(std::isnan(lines.Step()));
+}
+
+TEST_F(GridTest, ConstructionTakesTheClassWideDivisions) {
+  EXPECT_EQ(grid.Vertical.Divisions, std::vector<double>{1.0});
+  EXPECT_EQ(grid.Horizontal.Divisions, std::vector<double>{1.0});
+  EXPECT_EQ(grid.Vertical.Distance, 20);
+  EXPECT_EQ(grid.AreaStyle, bsClear);
+  EXPECT_EQ(grid.PenMode, pmCopy);
+  EXPECT_EQ(grid.LineWeight, 1);
+
+  struct Case {
+    const char* text;
+    std::vector<double> divisions;
+  };
+  const Case cases[] = {{"1|2|5", {1, 2, 5}},
+                        {"1; 2.5; 5", {1, 2.5, 5}},
+                        {"", {1}},  // an empty list falls back to one division
+                        {"2|x|5", {2}}};
+  const std::string saved = cls_Grid::VGridDivs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    cls_Grid::VGridDivs = c.text;
+    cls_Grid::HGridDivs = c.text;
+    cls_Grid other(&frame);
+    cls_Grid::VGridDivs = saved;
+    cls_Grid::HGridDivs = saved;
+    EXPECT_EQ(other.Vertical.Divisions, c.divisions);
+    EXPECT_EQ(other.Horizontal.Divisions, c.divisions);
+    EXPECT_EQ(other.Vertical.Count, static_cast<int>(c.divisions.size()));
+  }
+}
+
+TEST_F(GridTest, StepsFollowTheFrameScale) {
+  struct Case {
+    double xStart, xSpan;
+    bool logX;
+    int distance;
+    double foilScale;
+    double step;
+  };
+  const Case cases[] = {
+      {0, 10, false, 120, 1, 5},       // raw 2.4
+      {0, 10, false, 20, 1, 0.5},      // raw 0.4
+      {0, 10, false, 60, 1, 2},        // raw 1.2
+      {0, 10, false, 60, 2, 5},        // the distance is in pixels of the foil: raw 2.4
+      {0, 10, false, 45, 1.5, 2},      // 67.5 pixels truncated to 67: raw 1.34
+      {0, 1000, false, 100, 1, 500},   // raw 200
+      {1, 999, true, 120, 1, 1},       // 166.7 pixels per decade: raw 10^0.72
+      {1, 1e9, true, 200, 1, 1000},    // 55.6 pixels per decade: raw 10^3.6
+  };
+  grid.Vertical.SetDivisions({1, 2, 5});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.xStart << " + " << c.xSpan << (c.logX ? " log" : "") << " distance "
+                                    << c.distance << " at scale " << c.foilScale);
+    host.FoilScale = c.foilScale;
+    frame.LogX = c.logX;
+    grid.Vertical.Distance = c.distance;
+    frame.SetXView(c.xStart, c.xSpan);
+    grid.SetVerticalStep();
+    EXPECT_DOUBLE_EQ(grid.Vertical.Step(), c.step);
+  }
+}
+
+// ---- Density changes -------------------------------------------------------------------
+
+// x view 0 to 10 over 500 pixels (50 per unit), divisions 1, 2, 5 and a distance of 120
+// give the step 5; the font of 8 points allows no step below 2 x 8 / 50 = 0.32, passed by
+// at most one position.
+TEST_F(GridTest, DensityChangesStopAtTheirLimits) {
+  struct Case {
+    int delta;
+    int presses;
+    double step;
+  };
+  const Case cases[] = {{-1, 1, 2},  {-1, 2, 1},  {-1, 3, 0.5}, {-1, 4, 0.2},
+                        {-1, 5, 0.2}, {-1, 9, 0.2}, {+1, 1, 10},  {+1, 4, 10}};
+  grid.Vertical.SetDivisions({1, 2, 5});
+  grid.Vertical.Distance = 120;
+  ASSERT_EQ(grid.Font->Size, 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.presses << " x " << c.delta);
+    grid.Reset();
+    View(0, 10, 0, 3);
+    ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 5);
+    for (int i = 0; i < c.presses; ++i) grid.ChangeVerticalDensity(c.delta);
+    EXPECT_DOUBLE_EQ(grid.Vertical.Step(), c.step);
+  }
+}
+
+TEST_F(GridTest, ChangeDensityActsOnBothSetsWithTheirOwnAxes) {
+  // y view 0 to 3 over 300 pixels (100 per unit) with distance 100 and divisions 1: step 10,
+  // already beyond the view, so it never grows; the limit 2 x 8 / 100 lets it shrink to 0.1.
+  grid.Vertical.SetDivisions({1, 2, 5});
+  grid.Vertical.Distance = 120;
+  grid.Horizontal.Distance = 100;
+  View(0, 10, 0, 3);
+  ASSERT_DOUBLE_EQ(grid.Horizontal.Step(), 10);
+  grid.ChangeDensity(+1);
+  EXPECT_DOUBLE_EQ(grid.Vertical.Step(), 10);
+  EXPECT_DOUBLE_EQ(grid.Horizontal.Step(), 10);
+  for (int i = 0; i < 5; ++i) grid.ChangeDensity(-1);
+  EXPECT_DOUBLE_EQ(grid.Vertical.Step(), 0.2);
+  EXPECT_DOUBLE_EQ(grid.Horizontal.Step(), 0.1);
+  grid.Reset();
+  EXPECT_EQ(grid.Vertical.DensityOffset, 0);
+  EXPECT_EQ(grid.Horizontal.DensityOffset, 0);
+}
+
+TEST_F(GridTest, DensityLimitOnALogarithmicAxisIsTwoFontSizes) {
+  // Log x from 1 to 1000 over 500 pixels: step 1. Two font sizes (16) exceed it, so it is
+  // never made denser; it grows while below the view span.
+  frame.LogX = true;
+  grid.Vertical.Distance = 120;
+  View(1, 999, 0, 3);
+  ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 1);
+  grid.ChangeVerticalDensity(-1);
+  EXPECT_DOUBLE_EQ(grid.Vertical.Step(), 1);
+  grid.ChangeVerticalDensity(+1);
+  grid.ChangeVerticalDensity(+1);
+  EXPECT_DOUBLE_EQ(grid.Vertical.Step(), 100);
+  // The next step on a logarithmic axis starts from the power of ten again.
+  grid.SetVerticalStep();
+  EXPECT_DOUBLE_EQ(grid.Vertical.Step(), 1);
+}
+
+// ---- Lines and labels ------------------------------------------------------------------
+
+TEST_F(GridTest, LinesAndLabelsOnKnownFrames) {
+  struct Case {
+    const char* name;
+    double xScale;  // 0: as the view gives
+    Trace expected;
+  };
+  // x: 0 to 10, divisions 1, 2, 5, distance 120: step 5. y: 0 to 3 over 300 pixels,
+  // divisions 1, 2, 5, distance 100: step 2. The lines at 0 lie on the axes and are skipped.
+  const std::vector<Case> cases = {
+      {"lines across the plot area, labels below and left of it", 0,
+       {"MoveTo 270,330", "LineTo 270,30", "TextOut 267,333 \"5\"", "MoveTo 520,330", "LineTo 520,30",
+        "TextOut 514,333 \"10\"", "MoveTo 20,130", "LineTo 520,130", "TextOut 11,124 \"2\""}},
+      {"a value rounded one pixel past the plot area keeps its label", 50.1,
+       {"MoveTo 271,330", "LineTo 271,30", "TextOut 268,333 \"5\"", "TextOut 515,333 \"10\"", "MoveTo 20,130",
+        "LineTo 520,130", "TextOut 11,124 \"2\""}},
+  };
+  grid.Vertical.SetDivisions({1, 2, 5});
+  grid.Horizontal.SetDivisions({1, 2, 5});
+  grid.Vertical.Distance = 120;
+  grid.Horizontal.Distance = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    View(0, 10, 0, 3);
+    if (c.xScale != 0) frame.XScale = c.xScale;
+    EXPECT_EQ(Draw(), c.expected);
+  }
+}
+
+TEST_F(GridTest, LabelGapGrowsWithTheFoilScale) {
+  grid.Vertical.SetDivisions({1, 2, 5});
+  grid.Horizontal.SetDivisions({1, 2, 5});
+  grid.Vertical.Distance = 120;
+  grid.Horizontal.Distance = 100;
+  View(0, 10, 0, 3);
+  foil.Scale = 2;
+  Draw();
+  const auto texts = canvas.CallsOf(TCanvasOp::TextOut);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].Points[0], (TPoint{267, 336}));
+  EXPECT_EQ(texts[2].Points[0], (TPoint{8, 124}));
+}
+
+TEST_F(GridTest, LinesUseThePreparedPen) {
+  grid.LineColor = RGBColor(0, 0, 255);
+  grid.LineStyle = psDot;
+  grid.Vertical.Distance = 120;
+  View(0, 10, 0, 3);
+  Draw();
+  const auto lines = canvas.CallsOf(TCanvasOp::LineTo);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].Pen.Style, psDot);
+  EXPECT_EQ(lines[0].Pen.Color, RGBColor(0, 0, 255));
+  EXPECT_EQ(canvas.Pen.Style, psDot) << "the grid changes no canvas tool";
+}
+
+TEST_F(GridTest, LogarithmicLinesFallOnEveryMultipleOfEachDecade) {
+  frame.LogX = true;
+  grid.Vertical.Distance = 120;
+  View(1, 999, 0, 3);
+  ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 1);
+  Draw();
+  std::vector<double> values;
+  for (double decade : {1.0, 10.0, 100.0})
+    for (int k = decade == 1 ? 2 : 1; k <= 9; ++k) values.push_back(k * decade);
+  values.push_back(1000);
+  std::vector<int> expectedColumns, columns;
+  for (double v : values) expectedColumns.push_back(frame.XToCol(v));
+  for (const auto& call : canvas.CallsOf(TCanvasOp::MoveTo))
+    if (call.Points[0].Y == 330) columns.push_back(call.Points[0].X);
+  EXPECT_EQ(columns, expectedColumns) << "1 lies on the axis column and is skipped";
+  EXPECT_EQ(expectedColumns.back(), 520);
+}
+
+TEST_F(GridTest, AtMostOneLinePerPixelColumn) {
+  // A step of one pixel over a view of 501 values: the plot area's 500 columns allow 499
+  // passes, of which the first (0) lies on the axis.
+  grid.Horizontal.SetDivisions({1});
+  View(0, 10, 0, 3);
+  grid.Vertical.SetDivisions({2});
+  grid.Vertical.Exponent = -2;
+  grid.Vertical.MantissaIndex = 0;
+  ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 0.02);
+  Draw();
+  int vertical = 0;
+  for (const auto& call : canvas.CallsOf(TCanvasOp::MoveTo))
+    if (call.Points[0].Y == 330) ++vertical;
+  EXPECT_EQ(vertical, 498);
+}
+
+TEST_F(GridTest, IsNeverPicked) {
+  View(0, 10, 0, 3);
+  EXPECT_FALSE(grid.IsOver({270, 200}));
+  EXPECT_FALSE(grid.IsOver({20, 330}));
+}

@@ -1,0 +1,476 @@
+// What drawing a sampled track records on the canvas: the visible range, the column-span
+// polyline of solid strokes, the undersampled sequence, marks, fills, histograms, the
+// legend sample and the hit test; and the inline pixel mapping against the frame's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "platform/RecordingCanvas.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+#include "plot/Unt_tracks_draw.h"
+#include "tests/support/PlotTestSupport.h"
+
+using nms_TavCommon::MaxInt;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A frame of 120 x 120 pixels at the origin with margins of 10: plot area columns 10 to
+// 110 and rows 10 to 110, view 0 to 10 on both axes, so column = 10 + 10 x and
+// row = 110 - 10 y; the zero row is 110.
+class TrackDrawing : public ::testing::Test {
+protected:
+  cls_Frame frame{nullptr};
+  TRecordingCanvas canvas;
+  cls_Foil foil;
+  std::unique_ptr<cls_DataFnTrack> track = std::make_unique<cls_DataFnTrack>("t");
+
+  void SetUp() override {
+    tavtest::PlaceFrame(frame, 0, 0, 120, 120, 10, 10);
+    frame.SetXView(0, 10);
+    frame.SetYView(0, 10);
+    foil.Canvas = &canvas;
+    track->Frame = &frame;
+    track->LineColor = clBlue;
+    track->AreaColor = clGreen;
+  }
+  void TearDown() override { cls_Frame::PlotAlsoOnMargins = false; }
+
+  void Load(const std::vector<double>& xs, const std::vector<double>& ys) {
+    for (std::size_t i = 0; i < xs.size(); ++i) track->AddSample(xs[i], ys[i]);
+  }
+  Strings Draw() {
+    canvas.Clear();
+    track->DrawOnFoil(foil);
+    return canvas.Trace();
+  }
+};
+
+TEST_F(TrackDrawing, SolidStrokeIsOnePolyline) {
+  Load({0, 1, 2, 3}, {0, 1, 4, 2});
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 10,110", "Polyline 10,110 20,100 30,70 40,90", "MoveTo 40,90"}));
+  EXPECT_EQ(track->Px, 40);
+  EXPECT_EQ(track->Py, 90);
+}
+
+TEST_F(TrackDrawing, VisibleRangeTakesOneSampleBeyondEachEnd) {
+  struct Case {
+    const char* Name;
+    bool OnMargins;
+    std::vector<double> Xs;
+    Strings Want;
+  };
+  const std::vector<Case> cases = {
+      {"view", false, {-3, -1, 2, 11, 12, 13}, {"MoveTo 0,110", "Polyline 0,110 30,110 120,110", "MoveTo 120,110"}},
+      // The frame's edges are the abscissas -1 and 11.
+      {"margins", true, {-3, -2, 2, 11, 12}, {"MoveTo -10,110", "Polyline -10,110 30,110 120,110", "MoveTo 120,110"}},
+      {"all before the view", false, {-5, -4, -1}, {}},
+      // The first sample at or past the view's end is the last one drawn.
+      {"all after the view", false, {12, 15}, {"MoveTo 130,110", "MoveTo 130,110"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Frame::PlotAlsoOnMargins = c.OnMargins;
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    Load(c.Xs, std::vector<double>(c.Xs.size(), 0));
+    EXPECT_EQ(Draw(), c.Want);
+  }
+}
+
+// Samples within one pixel column become the vertical span they cover, reaching the last
+// sample's row from its nearer extreme.
+TEST_F(TrackDrawing, SamplesWithinAColumnBecomeTheirSpan) {
+  Load({0, 0.01, 0.02, 0.03, 1, 1.01, 2}, {1, 5, -2, 3, 0, 6, 6});
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 10,100", "Polyline 10,100 10,130 10,60 10,80 20,110 20,50 30,50",
+                             "MoveTo 30,50"}));
+}
+
+TEST_F(TrackDrawing, LongTracksArePaintedInJoinedBatches) {
+  tavtest::PlaceFrame(frame, 0, 0, 20020, 120, 10, 10);
+  frame.SetXView(0, 20);  // 1000 pixels per unit: one sample per column
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 20000; ++i) {
+    xs.push_back(i * 1e-3);
+    ys.push_back(i % 2 == 0 ? 0.0 : 1.0);
+  }
+  Load(xs, ys);
+  Draw();
+  const std::vector<TCanvasCall> lines = canvas.CallsOf(TCanvasOp::Polyline);
+  ASSERT_GE(lines.size(), 2u);
+  std::size_t points = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    points += lines[i].Points.size();
+    if (i > 0) {
+      EXPECT_EQ(lines[i].Points.front(), lines[i - 1].Points.back()) << "batch " << i;
+    }
+  }
+  EXPECT_EQ(points, 20000 + lines.size() - 1);
+}
+
+// Samples 0.004 apart at 100 pixels per unit, one sample per pixel: only those at least
+// 0.01 from the last drawn one are drawn.
+TEST_F(TrackDrawing, DashedStrokeIsUndersampled) {
+  frame.SetXView(0, 1);
+  track->LineStyle = psDash;
+  std::vector<double> xs;
+  for (int k = 0; k <= 25; ++k) xs.push_back(k * 0.004);
+  Load(xs, std::vector<double>(xs.size(), 5));
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 10,60", "LineTo 10,60", "LineTo 11,60", "LineTo 12,60", "LineTo 14,60",
+                             "LineTo 15,60", "LineTo 16,60", "LineTo 17,60", "LineTo 18,60", "LineTo 20,60"}));
+  EXPECT_EQ(track->LastX, 24 * 0.004);
+}
+
+// Marks, fill lines and bars go to the undersampled samples only: of samples 0.004 apart
+// at 100 pixels per unit, those at 0, 0.012, 0.024, ... 0.096 (as the dashed stroke).
+TEST_F(TrackDrawing, MarksFillsAndBarsFollowTheUndersampledSamples) {
+  struct Case {
+    const char* Name;
+    bool Marks, Fills, Bars;
+    TCanvasOp Op;
+    TPenMode Mode;  // of the calls counted
+  };
+  const std::vector<Case> cases = {
+      {"marks", true, false, false, TCanvasOp::Ellipse, pmCopy},
+      {"fills", false, true, false, TCanvasOp::LineTo, pmNotXor},
+      {"bars", false, false, true, TCanvasOp::Rectangle, pmCopy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame.SetXView(0, 1);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->MarkPoints = c.Marks;
+    track->FillAreas = c.Fills;
+    track->DrawHistograms = c.Bars;
+    std::vector<double> xs;
+    for (int k = 0; k <= 25; ++k) xs.push_back(k * 0.004);
+    Load(xs, std::vector<double>(xs.size(), 5));
+    Draw();
+    std::vector<int> columns;
+    for (const TCanvasCall& call : canvas.CallsOf(c.Op)) {
+      if (call.Pen.Mode != c.Mode) continue;
+      columns.push_back(c.Op == TCanvasOp::LineTo ? call.Points[0].X : (call.Rect.Left + call.Rect.Right) / 2);
+    }
+    EXPECT_EQ(columns, (std::vector<int>{10, 11, 12, 14, 15, 16, 17, 18, 20}));
+  }
+}
+
+TEST_F(TrackDrawing, UndersamplingIsDecidedOnThePixelGrid) {
+  struct Case {
+    const char* Name;
+    bool LogX;
+    int SampPerPix;
+    std::vector<double> Xs;
+    std::size_t LineTos;
+  };
+  const std::vector<Case> cases = {
+      // 0.01 to 0.05 on a logarithmic axis lie 10 pixels and more apart.
+      {"logarithmic, far apart", true, 1, {0.01, 0.02, 0.03, 0.04, 0.05}, 5},
+      // 0.005 apart near 1 on a logarithmic axis: 0.07 pixels each.
+      {"logarithmic, close", true, 1, {1, 1.005, 1.01, 1.015, 1.02}, 1},
+      {"linear, two pixels apart", false, 1, {1, 1.2, 1.4}, 3},
+      {"no samples per pixel counts as one", false, 0, {1, 1.05, 1.2}, 2},
+      {"32 samples per pixel", false, 32, {1, 1.05, 1.2}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame.SetLogX(c.LogX);
+    frame.SetXView(c.LogX ? 0.001 : 0, c.LogX ? 999.999 : 10);
+    frame.SampPerPix = c.SampPerPix;
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->LineStyle = psDot;
+    Load(c.Xs, std::vector<double>(c.Xs.size(), 5));
+    Draw();
+    EXPECT_EQ(canvas.CallsOf(TCanvasOp::LineTo).size(), c.LineTos);
+  }
+}
+
+TEST_F(TrackDrawing, InvertingPenModeDrawsEverySegmentOnce) {
+  track->PenMode = pmXor;
+  Load({0, 0.01, 1}, {1, 2, 3});
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 10,100", "LineTo 10,100", "LineTo 10,90", "LineTo 20,80"}));
+}
+
+// Column spans only where they paint what every segment paints: solid (or wide) pens in
+// modes where a pixel painted twice looks painted once, and nothing drawn per sample.
+TEST_F(TrackDrawing, ColumnSpansOnlyWhereThePictureIsTheSame) {
+  struct Case {
+    const char* Name;
+    TPenMode Mode;
+    TPenStyle Style;
+    int Weight;
+    bool Marks, Fills, Bars;
+    bool Spans;
+  };
+  const std::vector<Case> cases = {
+      {"solid copy", pmCopy, psSolid, 1, false, false, false, true},
+      {"inside frame", pmCopy, psInsideFrame, 1, false, false, false, true},
+      {"merge", pmMerge, psSolid, 1, false, false, false, true},
+      {"mask", pmMask, psSolid, 1, false, false, false, true},
+      {"wide dashes draw solid", pmCopy, psDash, 2, false, false, false, true},
+      {"dashes", pmCopy, psDash, 1, false, false, false, false},
+      {"xor", pmXor, psSolid, 1, false, false, false, false},
+      {"not xor", pmNotXor, psSolid, 1, false, false, false, false},
+      {"not", pmNot, psSolid, 1, false, false, false, false},
+      {"marks", pmCopy, psSolid, 1, true, false, false, false},
+      {"fills", pmCopy, psSolid, 1, false, true, false, false},
+      {"bars", pmCopy, psSolid, 1, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->PenMode = c.Mode;
+    track->LineStyle = c.Style;
+    track->LineWeight = c.Weight;
+    track->MarkPoints = c.Marks;
+    track->FillAreas = c.Fills;
+    track->DrawHistograms = c.Bars;
+    Load({1, 2, 3}, {1, 2, 1});
+    Draw();
+    EXPECT_EQ(canvas.CallsOf(TCanvasOp::Polyline).size(), c.Spans ? 1u : 0u);
+  }
+}
+
+TEST_F(TrackDrawing, PointMarks) {
+  struct Case {
+    char Style;
+    Strings Want;
+  };
+  const std::vector<Case> cases = {
+      {'q', {"MoveTo 20,100", "MoveTo 20,100", "Rectangle 16,96,24,104"}},
+      {'o', {"MoveTo 20,100", "MoveTo 20,100", "Ellipse 16,96,24,104"}},
+      {'+', {"MoveTo 20,100", "MoveTo 20,100", "MoveTo 16,100", "LineTo 24,100", "MoveTo 20,96", "LineTo 20,104",
+             "MoveTo 20,100"}},
+      {'x', {"MoveTo 20,100", "MoveTo 20,100", "MoveTo 16,96", "LineTo 24,104", "MoveTo 24,96", "LineTo 16,104",
+             "MoveTo 20,100"}},
+      {'-', {"MoveTo 20,100", "MoveTo 20,100"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Style);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    track->PointStyle = c.Style;
+    Load({1}, {1});
+    EXPECT_EQ(Draw(), c.Want);
+    EXPECT_EQ(canvas.PenPos(), (TPoint{20, 100}));  // every mark ends on its sample
+  }
+}
+
+TEST_F(TrackDrawing, MarksFollowTheStrokeAndLeaveThePenOnTheSample) {
+  track->MarkPoints = true;
+  track->PointStyle = 'q';
+  track->LineWeight = 2;
+  Load({1, 2}, {1, 2});
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 20,100", "LineTo 20,100", "Rectangle 14,94,26,106", "LineTo 30,90",
+                             "Rectangle 24,84,36,96"}));
+  EXPECT_EQ(canvas.PenPos(), (TPoint{30, 90}));
+}
+
+// Each fill line runs from the zero row to one line weight below the sample in not-xor,
+// 1 pixel wide, in the area colour; the stroke still joins the samples.
+TEST_F(TrackDrawing, FillLinesFromTheZeroRow) {
+  track->FillAreas = true;
+  track->LineWeight = 2;
+  track->PenMode = pmMerge;
+  Load({1, 2}, {1, 2});
+  EXPECT_EQ(Draw(), (Strings{"MoveTo 20,100", "MoveTo 20,110", "LineTo 20,102", "MoveTo 20,100", "LineTo 20,100",
+                             "MoveTo 30,110", "LineTo 30,92", "MoveTo 20,100", "LineTo 30,90"}));
+  const TCanvasCall& fill = canvas.Calls[2];
+  EXPECT_EQ(fill.Pen.Mode, pmNotXor);
+  EXPECT_EQ(fill.Pen.Width, 1);
+  EXPECT_EQ(fill.Pen.Color, clGreen);
+  const TCanvasCall& stroke = canvas.Calls.back();
+  EXPECT_EQ(stroke.Pen.Mode, pmMerge);
+  EXPECT_EQ(stroke.Pen.Width, 2);
+  EXPECT_EQ(stroke.Pen.Color, clBlue);
+}
+
+TEST_F(TrackDrawing, HistogramBarsAroundEachSample) {
+  struct Case {
+    const char* Name;
+    bool LogX;
+    int LineWeight;
+    std::vector<double> Xs;
+    std::string FirstBar;
+  };
+  const std::vector<Case> cases = {
+      // Minimum step 1 at 10 pixels per unit: half width 5 less the line weight.
+      {"half the step", false, 1, {1, 2, 4}, "Rectangle 16,100,24,110"},
+      // 0.2 at 10 pixels per unit is 1 pixel; less a line weight of 3 it would be negative.
+      {"never negative", false, 3, {1, 1.2}, "Rectangle 20,100,20,110"},
+      // 1 to 1000 over 100 pixels: 33.3 pixels per decade. Minimum step 20: log10(10) decades
+      // is 33 pixels, less the line weight; x = 10 lies in column 43.
+      {"logarithmic", true, 1, {10, 30, 100}, "Rectangle 11,100,75,110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    frame.SetLogX(c.LogX);
+    frame.SetXView(c.LogX ? 1 : 0, c.LogX ? 999 : 10);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->DrawHistograms = true;
+    track->StrokeLines = false;
+    track->LineWeight = c.LineWeight;
+    Load(c.Xs, std::vector<double>(c.Xs.size(), 1));
+    Draw();
+    const std::vector<TCanvasCall> bars = canvas.CallsOf(TCanvasOp::Rectangle);
+    ASSERT_EQ(bars.size(), c.Xs.size());
+    EXPECT_EQ(TRecordingCanvas::Describe(bars[0]), c.FirstBar);
+  }
+}
+
+// A single sample has no step: its bar is as wide as the int range allows, never wrapped.
+TEST_F(TrackDrawing, HistogramOfASingleSampleStaysInRange) {
+  track->DrawHistograms = true;
+  Load({1}, {1});
+  Draw();
+  const std::vector<TCanvasCall> bars = canvas.CallsOf(TCanvasOp::Rectangle);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars[0].Rect.Left, 20 - (MaxInt - 1));
+  EXPECT_EQ(bars[0].Rect.Right, MaxInt);
+}
+
+TEST_F(TrackDrawing, LegendSample) {
+  struct Case {
+    const char* Name;
+    bool Fill, Bars, Marks;
+    int Length;
+    Strings Want;
+  };
+  const std::vector<Case> cases = {
+      {"hatch every third", true, false, false, 30,
+       {"MoveTo 5,50", "LineTo 5,60", "MoveTo 15,50", "LineTo 15,60", "MoveTo 25,50", "LineTo 25,60", "MoveTo 5,50",
+        "LineTo 35,50"}},
+      {"histograms hatch too", false, true, false, 30,
+       {"MoveTo 5,50", "LineTo 5,60", "MoveTo 15,50", "LineTo 15,60", "MoveTo 25,50", "LineTo 25,60", "MoveTo 5,50",
+        "LineTo 35,50"}},
+      // Narrower than three pixels: one hatch line per pixel, and the hatch ends.
+      {"narrow hatch", true, false, false, 2,
+       {"MoveTo 5,50", "LineTo 5,60", "MoveTo 6,50", "LineTo 6,60", "MoveTo 5,50", "LineTo 7,50"}},
+      {"marks at both ends", false, false, true, 30,
+       {"MoveTo 5,50", "LineTo 35,50", "Ellipse 1,46,9,54", "Ellipse 31,46,39,54"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track->FillAreas = c.Fill;
+    track->DrawHistograms = c.Bars;
+    track->MarkPoints = c.Marks;
+    track->LineStyle = psDash;
+    canvas.Clear();
+    track->DrawLegendSample(foil, {5, 50}, {5 + c.Length, 50});
+    EXPECT_EQ(canvas.Trace(), c.Want);
+    if (c.Fill || c.Bars) {
+      EXPECT_EQ(canvas.Calls[1].Pen.Color, clGreen);
+      EXPECT_EQ(canvas.Calls[1].Pen.Style, psSolid);
+      EXPECT_EQ(canvas.Calls.back().Pen.Color, clBlue);
+      EXPECT_EQ(canvas.Calls.back().Pen.Style, psDash);
+    }
+  }
+}
+
+TEST_F(TrackDrawing, HitTestJudgesByTheNextSample) {
+  Load({1, 3}, {1, 5});  // rows 100 and 60
+  track->LineWeight = 2;
+  struct Case {
+    TPoint P;
+    bool Over;
+  };
+  const std::vector<Case> cases = {
+      {{20, 93}, true},   // 7 above the sample at x = 1
+      {{20, 92}, false},
+      {{20, 107}, true},
+      {{25, 60}, true},   // x = 1.5: the sample at x = 3 decides
+      {{25, 100}, false},
+      {{45, 60}, false},  // beyond the last sample: no value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.P.X << "," << c.P.Y);
+    EXPECT_EQ(track->IsOver(c.P), c.Over);
+  }
+  track->IsOver({25, 0});
+  EXPECT_EQ(track->LastX, 1.5);
+}
+
+// Degenerate frames give unbounded or zero scales: drawing every kind of sample, the
+// values, the point count and the hit test stay finite and within range (the sanitizer
+// build fails on any overflow).
+TEST_F(TrackDrawing, DegenerateFramesDrawWithoutFault) {
+  struct Case {
+    const char* Name;
+    int Width, Height;
+    bool Log;
+    double Start, Span;
+  };
+  const std::vector<Case> cases = {
+      {"zero-size frame", 0, 0, false, 0, 10},
+      {"margins larger than the frame", 10, 10, false, 0, 10},
+      {"zero span", 120, 120, false, 1, 0},
+      {"zero span, logarithmic", 120, 120, true, 1, 0},
+      {"zero-size frame, logarithmic", 0, 0, true, 1, 99},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tavtest::PlaceFrame(frame, 0, 0, c.Width, c.Height, 10, 10);
+    frame.SetLogX(c.Log);
+    frame.SetLogY(c.Log);
+    frame.SetXView(c.Start, c.Span);
+    frame.SetYView(c.Start, c.Span);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    Load({-1, 0, 1, 2, 1e300}, {-1e300, 0, 1, 2, 1e300});
+    for (int flags = 0; flags < 8; ++flags) {
+      track->MarkPoints = (flags & 1) != 0;
+      track->FillAreas = (flags & 2) != 0;
+      track->DrawHistograms = (flags & 4) != 0;
+      Draw();
+    }
+    track->IsOver({5, 5});
+    cls_HyperbolaTrack hyperbola("h");
+    hyperbola.Frame = &frame;
+    hyperbola.FillAreas = hyperbola.DrawHistograms = hyperbola.MarkPoints = true;
+    canvas.Clear();
+    hyperbola.DrawOnFoil(foil);
+    hyperbola.IsOver({5, 5});
+    hyperbola.PointsCount();
+    const st_TrackValues v = hyperbola.ValuesAt(2);
+    EXPECT_TRUE(std::isfinite(v.Dx));
+  }
+}
+
+TEST(TrackPixelMapping, InlineRoundingEqualsRoundToInt) {
+  for (double v : {0.0, 0.49999999999999994, 0.5, -0.5, 2.5, -2.5, 2.4999, -2.4999, 1e300, -1e300, 3e9, -3e9,
+                   2147483646.6, -2147483647.6, 1e15 + 0.5, std::nan("")}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(nms_TrackDrawing::FastRoundToInt(v), nms_TavCommon::RoundToInt(v));
+  }
+}
+
+TEST(TrackPixelMapping, InlineMappingEqualsTheFrames) {
+  cls_Frame frame(nullptr);
+  tavtest::PlaceFrame(frame, 7, 3, 300, 200, 12, 9);
+  for (bool log : {false, true}) {
+    frame.SetLogX(log);
+    frame.SetLogY(log);
+    frame.SetXView(log ? 0.01 : -3.5, log ? 99.99 : 17);
+    frame.SetYView(log ? 0.5 : 2.25, log ? 1000 : -40);
+    const auto cols = nms_TrackDrawing::st_AxisMap::Columns(frame);
+    const auto rows = nms_TrackDrawing::st_AxisMap::Rows(frame);
+    for (double v : {-1e300, -7.0, -0.0, 0.0, 1e-320, 0.013, 0.5, 1.0, 3.25, 17.0, 1e12, 1e300}) {
+      SCOPED_TRACE(testing::Message() << "log " << log << " value " << v);
+      EXPECT_EQ(cols.Map(v), frame.XToCol(v));
+      EXPECT_EQ(rows.Map(v), frame.YToRow(v));
+    }
+  }
+}
+
+}  // namespace

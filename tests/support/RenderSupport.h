@@ -1,0 +1,58 @@
+// Test helper: a data file parsed and loaded into a frame of a given size, drawn whole on
+// a raster canvas of that size as the plot control paints it on the screen, and written to
+// a PNG file. Header only and Qt-bound: only test programs that link the plot engine and
+// the raster canvas include it (the shared support library links neither).
+#pragma once
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "platform/qt/RasterCanvas.h"
+#include "plot/Unt_frames.h"
+#include "tests/support/PlotTestSupport.h"
+
+namespace tavtest {
+
+// A frame with a scripted owner, placed at the canvas's upper-left corner and as large as
+// the canvas.
+class FrameRender {
+public:
+  FrameRender(int width, int height) : canvas(width, height), width_(width), height_(height) {
+    PlaceFrame(frame, 0, 0, width, height, 0, 0);
+  }
+
+  ScriptedPlotHost host;
+  cls_Frame frame{&host};
+  TRasterCanvas canvas;
+
+  // Parses the file and loads its columns into the frame (parse errors propagate).
+  void Load(const std::string& dataPath) { LoadDataFile(frame, dataPath); }
+  // Draws the frame through DrawOnFoil on the screen foil (scale 1) and returns the pixels.
+  const QImage& Render() {
+    cls_Foil foil{&canvas, TRect{0, 0, width_, height_}, 1.0, false};
+    frame.DrawOnFoil(foil);
+    return canvas.Image();
+  }
+  // False when the file cannot be written.
+  bool SavePng(const std::string& pngPath) const {
+    return canvas.Image().save(QString::fromStdString(pngPath), "PNG");
+  }
+
+private:
+  int width_, height_;
+};
+
+// Parses the data file, loads it into a frame of width x height (optionally switched to
+// logarithmic axes after the load's fit), draws it and writes the PNG. False when the PNG
+// cannot be written.
+inline bool RenderDataFileToPng(const std::string& dataPath, int width, int height, const std::string& pngPath,
+                                bool logX = false, bool logY = false) {
+  FrameRender render(width, height);
+  render.Load(dataPath);
+  if (logX) render.frame.SetLogX(true);
+  if (logY) render.frame.SetLogY(true);
+  render.Render();
+  return render.SavePng(pngPath);
+}
+
+}  // namespace tavtest
