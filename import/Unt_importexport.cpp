@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
@@ -108,18 +109,37 @@ void cls_Columns::ResolveLinks(cls_Log* log) {
     return;
   }
   if (log) log->SubEntry("Resolving ordinate-abscissa links...", 0);
+  // Every column against every other, by name: the last two positions of each name give
+  // the last match other than the column itself, so a plot file of many columns is
+  // resolved in linear time.
+  struct st_Positions {
+    std::size_t Count = 0;
+    std::size_t Last = 0;
+    std::size_t BeforeLast = 0;
+  };
+  std::unordered_map<std::string, st_Positions> named;
+  for (std::size_t j = 0; j < size(); ++j) {
+    const std::string& name = (*this)[j]->Name;
+    if (name.empty()) continue;
+    st_Positions& p = named[name];
+    p.BeforeLast = p.Last;
+    p.Last = j;
+    ++p.Count;
+  }
   for (std::size_t i = 0; i < size(); ++i) {
     cls_Column& column = *(*this)[i];
     if (column.Name.empty()) continue;
+    if (!IsComplexPart(column) && named[column.Name].Count > 1)
+      throw Exception("Two or more columns have the same name " + column.Name);
     std::string target;
-    const bool linked = LinkTarget(column, target);
-    for (std::size_t j = 0; j < size(); ++j) {
-      const cls_Column& other = *(*this)[j];
-      if (j == i || other.Name.empty()) continue;
-      if (!IsComplexPart(column) && column.Name == other.Name)
-        throw Exception("Two or more columns have the same name " + column.Name);
-      if (linked && target == other.Name) column.Abscissa.Column = static_cast<std::int32_t>(j);
-    }
+    if (!LinkTarget(column, target)) continue;
+    const auto match = named.find(target);
+    if (match == named.end()) continue;
+    const st_Positions& p = match->second;
+    if (p.Last != i)
+      column.Abscissa.Column = static_cast<std::int32_t>(p.Last);
+    else if (p.Count > 1)
+      column.Abscissa.Column = static_cast<std::int32_t>(p.BeforeLast);
   }
 }
 

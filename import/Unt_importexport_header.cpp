@@ -1,6 +1,7 @@
 // The "#header" grammar: reading and writing one column declaration, reading a whole
 // header, and the split argument a header gives to a single data column.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/Unt_log.h"
@@ -137,14 +138,17 @@ void cls_DataHeader::Parse(const std::string& text) {
   std::vector<std::string> fields;
   nms_TavCommon::ExtractDelimitedFields(fields, text, '<', '>');
   if (fields.empty()) throw Exception("Header declares no columns, enclose them with <>");
+  // The names of all declarations so far, complex parts included: a header of many
+  // columns is checked in linear time.
+  std::unordered_set<std::string> names;
+  for (const cls_ColumnDeclaration& earlier : *this) names.insert(earlier.Name);
   for (const std::string& field : fields) {
     cls_ColumnDeclaration declaration;
     declaration.Parse(field);
     const bool complexPart = declaration.Type == ctRealPart || declaration.Type == ctImaginaryPart;
-    if (!complexPart)
-      for (const cls_ColumnDeclaration& earlier : *this)
-        if (earlier.Name == declaration.Name)
-          throw Exception("Two or more columns have the same name " + declaration.Name);
+    if (!complexPart && names.count(declaration.Name) != 0)
+      throw Exception("Two or more columns have the same name " + declaration.Name);
+    names.insert(declaration.Name);
     push_back(declaration);
   }
   Given = true;

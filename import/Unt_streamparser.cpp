@@ -70,6 +70,9 @@ void cls_StreamParser::BuildClasses() {
   for (auto& c : classes_) c = 0;
   for (char c = '0'; c <= '9'; ++c) classes_[Byte(c)] |= ccNumber;
   for (char c : {'+', '-', 'E', 'e', DecimalSeparator}) classes_[Byte(c)] |= ccNumber;
+  // The end-of-stream mark ends the text; as a number character (a global decimal
+  // separator of 0x04) every loop would find a number at the end forever.
+  classes_[Byte(EndOfStream)] &= static_cast<std::uint8_t>(~ccNumber);
   for (char c : Delimiters) classes_[Byte(c)] |= ccDelimiter;
   for (auto& c : classes_)
     if ((c & (ccDelimiter | ccNumber)) == ccDelimiter) c |= ccSkip;
@@ -220,9 +223,10 @@ double cls_StreamParser::ReadNumber() {
     digits = true;
     digits_.IntegerDigit(static_cast<unsigned>(Current - '0'));
     ReadChar();
-    while (Current == ThousandSeparator && ThousandSeparator != 0) ReadChar();
+    // NUL is no separator; nor is the end-of-stream mark, which stays current at the end.
+    while (Current == ThousandSeparator && Current != '\0' && Current != EndOfStream) ReadChar();
   }
-  if (Current == DecimalSeparator) {
+  if (Current == DecimalSeparator && Current != EndOfStream) {
     ReadChar();
     while (IsDigit(Current)) {
       digits = true;

@@ -103,17 +103,19 @@ void cls_StreamParser::ApplyDirective(const std::string& keyword, const std::str
 
 // Appends the fractions and divides all of the session's by their sum. Fractions that
 // are negative or not finite, or a sum that is not above zero, would give slices of
-// negative or unbounded size: refused. A refused argument changes nothing (the added
-// lines go on after a failure).
+// negative or unbounded size: refused, each with its own reason. A refused argument
+// changes nothing (the added lines go on after a failure).
 void cls_StreamParser::AddSplitFractions(const std::string& argument) {
   nms_TavCommon::numlist fractions = SplitFractions;
   nms_TavCommon::StrToNumList(fractions, argument);
   double sum = 0;
   for (double f : fractions) {
-    if (!(f >= 0) || !std::isfinite(f)) throw Exception("Split fractions must not be negative");
+    if (!std::isfinite(f)) throw Exception("Split fractions must be finite");
+    if (f < 0) throw Exception("Split fractions must not be negative");
     sum += f;
   }
-  if (!(sum > 0) || !std::isfinite(sum)) throw Exception("Split fractions must add up to more than 0");
+  if (!std::isfinite(sum)) throw Exception("Split fractions must be finite");
+  if (!(sum > 0)) throw Exception("Split fractions must add up to more than 0");
   for (double& f : fractions) f /= sum;
   SplitFractions = std::move(fractions);
 }

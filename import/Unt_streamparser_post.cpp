@@ -50,7 +50,7 @@ void cls_StreamParser::SaturateColumn(cls_Column& column) {
     if (std::isinf(v)) v = v > 0 ? Max : -Max;
 }
 
-// Gives back room reserved beyond a tenth of the samples; a closer estimate is kept as it
+// Gives back room reserved beyond a sixteenth of the samples; a closer estimate is kept as it
 // is, since trimming copies the column.
 void cls_StreamParser::TrimSession() {
   for (cls_Column* column : Session)

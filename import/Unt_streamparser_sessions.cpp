@@ -190,8 +190,8 @@ void cls_StreamParser::CheckFirstRow() {
   if (Header.Given) CheckHeaderCount(static_cast<std::int64_t>(count));
   RestorePosition();
   // Every value takes a byte at least: all columns together never reserve for more values
-  // than bytes remain.
-  ReserveSession(std::min<std::uint64_t>(EstimateRows(), Remaining() / count + 16));
+  // than bytes remain (a row of a million numbers is a million columns of one sample).
+  ReserveSession(std::min<std::uint64_t>(EstimateRows(), std::max<std::uint64_t>(Remaining() / count, 1)));
 }
 
 void cls_StreamParser::CheckHeaderCount(std::int64_t count) {

@@ -386,6 +386,8 @@ TEST_F(ColumnModelLog, ResolveLinksByName) {
       // A real part links to its imaginary partner; an ordinate to the later of two matches.
       {{"Re{z}", "Im{z}", "y(z)"}, {1, -1, 1}},
       {{"Im{z}", "Re{z}"}, {-1, 0}},
+      // The last partner before a real part that comes last of its name.
+      {{"Im{z}", "Im{z}", "Re{z}", "y(z)"}, {-1, -1, 1, 2}},
       // A label that names no column stays unresolved.
       {{"a(nothing)", "x"}, {-1, -1}},
       // Unnamed columns take no part, and an indexed ordinate is not linked to them.

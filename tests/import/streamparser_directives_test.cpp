@@ -66,6 +66,17 @@ TEST_F(StreamParserTest, DirectiveFailuresArePositioned) {
       {"#titlex a\n1\n", "EParserError in Line 1, Character 10 : Unknown directive"},
       {"#strictdelimiter\n1\n",
        "EParserError in Line 1, Character 17 : Invalid directive argument: '' is not a valid character"},
+      // The argument is trimmed: TAB or space can never be the strict delimiter.
+      {"#strictdelimiter \t\n1\n",
+       "EParserError in Line 1, Character 19 : Invalid directive argument: '' is not a valid character"},
+      {"#xmarker abc\n1\n",
+       "EParserError in Line 1, Character 13 : Invalid directive argument: 'abc' is not a valid floating point "
+       "value"},
+      {"#ymarker 1,5 // comma\n1\n",
+       "EParserError in Line 1, Character 22 : Invalid directive argument: '1,5' is not a valid floating point "
+       "value"},
+      {"#maxlines 1.5\n1\n",
+       "EParserError in Line 1, Character 14 : Invalid directive argument: '1.5' is not a valid integer value"},
       {"#decimalseparator \t\n1\n",
        "EParserError in Line 1, Character 20 : Invalid directive argument: '' is not a valid character"},
       {"#decimalseparator ab\n1\n",
@@ -145,6 +156,11 @@ TEST_F(StreamParserTest, SplitFractionsThatCannotCutAreRefused) {
       {"#split 0|0\n1\n",
        "EParserError in Line 1, Character 11 : Invalid directive argument: Split fractions must add up to more than "
        "0"},
+      // A sum of items beyond the double range, or fractions whose sum is.
+      {"#split 1e308+1e308|1\n1\n",
+       "EParserError in Line 1, Character 21 : Invalid directive argument: Split fractions must be finite"},
+      {"#split 1e308|1e308\n1\n",
+       "EParserError in Line 1, Character 19 : Invalid directive argument: Split fractions must be finite"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

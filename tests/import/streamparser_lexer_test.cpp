@@ -252,3 +252,27 @@ TEST_F(StreamParserTest, AByte04EndsTheText) {
   EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
   EXPECT_TRUE(LogHas("Parsed 8 chars (2 lines)"));
 }
+
+// A global separator that is the end-of-stream mark (0x04, which ends the text) separates
+// nothing: the number at the very end still ends, and the row ends with the text.
+TEST_F(StreamParserTest, EndOfStreamMarkIsNeverASeparator) {
+  struct Case {
+    char decimal, thousand;
+    const char* text;
+    std::vector<double> first, second;
+  };
+  const Case cases[] = {
+      {'.', cls_StreamParser::EndOfStream, "1 2\n3", {1, 3}, {2}},
+      {cls_StreamParser::EndOfStream, 0, "1 2", {1}, {2}},
+      {cls_StreamParser::EndOfStream, 0, "1 2\n3 4", {1, 3}, {2, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedSeparators separators(c.decimal, c.thousand);
+    Reset();
+    ASSERT_TRUE(Parse(c.text));
+    EXPECT_EQ(Column(0), c.first);
+    EXPECT_EQ(Column(1), c.second);
+    EXPECT_TRUE(LogHas(std::string("Parsed ") + std::to_string(std::string(c.text).size()) + " chars"));
+  }
+}

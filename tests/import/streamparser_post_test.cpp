@@ -95,6 +95,9 @@ TEST_F(StreamParserTest, ResampleReordersAndUndersamples) {
     const std::string heading = std::string("#resample ") + c.sequence + "\n" + (c.n == 0 ? "#strictdelimiter ;\n" : "");
     ASSERT_TRUE(Parse(Ramp(heading, c.n)));
     EXPECT_EQ(Column(0), c.values);
+    // Rescaling is announced, but an empty column or a length that divides is no warning;
+    // only the fractional step is.
+    EXPECT_EQ(LogCount("(!)"), std::string(c.sequence).find("0.4") != std::string::npos ? 1 : 0) << LogText();
   }
 }
 

@@ -183,6 +183,18 @@ TEST_F(StreamParserTest, AbortKeepsTheFinishedSessions) {
   EXPECT_FALSE(LogHas("Parsing ended successfully"));
 }
 
+// An aborted parse resolves no links: the finished session's ordinate keeps Column -1.
+TEST_F(StreamParserTest, AbortLeavesTheLinksUnresolved) {
+  std::string text = "#header <x><y(x)>\n1 2\n#title second\n";
+  while (text.size() < 10000) text += "3 4\n";
+  parser->OnProgress = [](int percent, bool& abort) { abort = percent >= 50; };
+  EXPECT_FALSE(Parse(text));
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(parser->Result[1]->Name, "y");
+  EXPECT_EQ(parser->Result[1]->Abscissa.Column, -1);
+  EXPECT_FALSE(LogHas("Resolving ordinate-abscissa links..."));
+}
+
 TEST_F(StreamParserTest, HeaderCountMustMatchTheFirstRow) {
   ASSERT_TRUE(Parse("#header <x><y(x)>\n1 2\n"));
   EXPECT_TRUE(LogHas("Found 2 data columns as expected"));
@@ -255,6 +267,18 @@ TEST_F(StreamParserTest, ColumnsHoldLittleMoreThanTheirSamples) {
     }
   }
   EXPECT_EQ(Column(1).size(), 50000u);
+}
+
+// A single row of many numbers is as many columns of one sample: together they reserve
+// no more values than the text has bytes.
+TEST_F(StreamParserTest, WideRowReservesNoMoreThanItsBytes) {
+  std::string row;
+  for (int i = 0; i < 20000; ++i) row += "1 ";
+  ASSERT_TRUE(Parse(row));
+  ASSERT_EQ(Columns(), 20000u);
+  std::size_t reserved = 0;
+  for (const cls_Column* column : parser->Result) reserved += column->capacity();
+  EXPECT_LE(reserved, row.size());
 }
 
 TEST(StreamParser, ParsesWithoutALog) {
