@@ -14,10 +14,10 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 
+using nms_PlotPixels::ClampToInt;
 using nms_TavCommon::Eps;
 using nms_TavCommon::Huge;
 using nms_TavCommon::MaxInt;
-using nms_TavCommon::MinInt;
 using nms_TavCommon::MinLogValue;
 using nms_TavCommon::NonZero;
 using nms_TavCommon::RoundToInt;
@@ -26,10 +26,6 @@ namespace {
 
 // The start a logarithmic axis takes when its start cannot be placed (at or below 0).
 constexpr double LogFallbackStart = 0.001;
-
-int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, MinInt, MaxInt));
-}
 
 // -RoundToInt(v), held within the int range (the negation of MinInt does not fit).
 int NegatedRound(double v) { return ClampToInt(-static_cast<std::int64_t>(RoundToInt(v))); }
@@ -93,8 +89,8 @@ double cls_Frame::FoilScale() const { return Owner != nullptr ? Owner->GetFoilSc
 
 // ---- Plot area -------------------------------------------------------------------------
 
-int cls_Frame::PlotWidth() const { return Width - 2 * MarginX; }
-int cls_Frame::PlotHeight() const { return Height - 2 * MarginY; }
+int cls_Frame::PlotWidth() const { return ClampToInt(std::int64_t{Width} - 2 * std::int64_t{MarginX}); }
+int cls_Frame::PlotHeight() const { return ClampToInt(std::int64_t{Height} - 2 * std::int64_t{MarginY}); }
 int cls_Frame::PlotLeft() const { return GetLeft() + MarginX; }
 int cls_Frame::PlotRight() const { return GetLeft() + Width - MarginX; }
 int cls_Frame::PlotTop() const { return GetTop() + MarginY; }
@@ -368,18 +364,6 @@ void cls_Frame::ApplyOptions() {
 
 namespace {
 
-// The divisions of a number-list text. A text that does not read in full keeps the numbers
-// before the bad one (none: the single division 1): an option text must not stop a frame
-// from being made.
-std::vector<double> DivisionsFrom(const std::string& text) {
-  nms_TavCommon::numlist list;
-  try {
-    nms_TavCommon::StrToNumList(list, text);
-  } catch (const EConvertError&) {
-  }
-  return list;
-}
-
 // The grid font from its text; a text that does not read in full keeps what it set before.
 TFont GridFontFrom(const std::string& text, const TFont& base) {
   TFont font = base;
@@ -400,8 +384,8 @@ void cls_Frame::ApplyOptionsToObjects() {
   Grid->LineStyle = cls_Grid::GridLinesStyle;
   Grid->Vertical.Distance = std::max(cls_Grid::VGridDist, 1);
   Grid->Horizontal.Distance = std::max(cls_Grid::HGridDist, 1);
-  Grid->Vertical.SetDivisions(DivisionsFrom(cls_Grid::VGridDivs));
-  Grid->Horizontal.SetDivisions(DivisionsFrom(cls_Grid::HGridDivs));
+  Grid->Vertical.SetDivisionsFromText(cls_Grid::VGridDivs);
+  Grid->Horizontal.SetDivisionsFromText(cls_Grid::HGridDivs);
   Grid->SetFont(GridFontFrom(cls_Grid::LabelFont, *Grid->Font));
 
   Legend->LineWeight = LineWeight;

@@ -132,7 +132,8 @@ public:
   double FoilScale() const;
 
   // ---- Plot area ----------------------------------------------------------------------
-  // Width - 2 x MarginX and Height - 2 x MarginY; may be zero or negative.
+  // Width - 2 x MarginX and Height - 2 x MarginY, held within the int range; may be zero or
+  // negative.
   int PlotWidth() const;
   int PlotHeight() const;
   // GetLeft() + MarginX and GetLeft() + Width - MarginX.
@@ -261,7 +262,8 @@ public:
   void CopyTrackList(TrackList& target) const;
   // Fills an empty column set from the tracks: an ordinate column per track, preceded by
   // an abscissa column when the track is not uniformly sampled and no earlier abscissa
-  // column holds the same abscissas.
+  // column holds the same abscissas. Abscissa names go into the header as labels, which
+  // cannot carry brackets: there each bracket character becomes "_".
   void TracksToColumns(const TrackList& tracks, nms_ImportExport::cls_Columns& columns) const;
   // The frame's tracks as a text data file (delimiter 0: one data session per column), and
   // as a MATLAB function m-file. The file is written in full beside its final place and

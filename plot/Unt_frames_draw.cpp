@@ -39,9 +39,9 @@ bool cls_Frame::IsOver(const TPoint& p) { return cls_SizedObject::IsOver(p); }
 void cls_Frame::ComputeMargins(const cls_Foil& foil) {
   // Margins that leave no plot area fall back to a sixth of the frame, which is already
   // measured in pixels of this foil and so is not scaled again.
-  MarginX = static_cast<int>(BaseMarginX * foil.Scale);
+  MarginX = nms_PlotPixels::TruncToInt(BaseMarginX * foil.Scale);
   if (PlotWidth() <= 0) MarginX = Width / 6;
-  MarginY = static_cast<int>(BaseMarginY * foil.Scale);
+  MarginY = nms_PlotPixels::TruncToInt(BaseMarginY * foil.Scale);
   if (PlotHeight() <= 0) MarginY = Height / 6;
 }
 

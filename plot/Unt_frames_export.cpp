@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -113,10 +114,21 @@ std::string FreeName(const std::string& name, const std::set<std::string>& taken
   }
 }
 
+// A name fit for the place of an abscissa label in a column header, and so for the name of
+// an abscissa column that a label refers to: the header grammar reads a label up to the
+// first bracket and has no escape there, so each bracket character becomes "_". (A label
+// "w(1)_x" would read back as a column w against 1.)
+std::string LabelName(const std::string& name) {
+  std::string label = name;
+  for (char& c : label)
+    if (std::string_view("()[]{}<>").find(c) != std::string_view::npos) c = '_';
+  return label;
+}
+
 cls_Column* NewOrdinateColumn(const cls_Track& track) {
   auto* column = new cls_Column;
   column->Name = nms_TavCommon::EscapeBrackets(track.Name);
-  column->Abscissa.Label = track.AbscissaName;
+  column->Abscissa.Label = LabelName(track.AbscissaName);
   column->Type = ctOrdinate;
   column->ValueScale.Unit = TrimmedUnit(track.YQuantity);
   track.GetYValues(column->Samples());
@@ -125,7 +137,7 @@ cls_Column* NewOrdinateColumn(const cls_Track& track) {
 
 cls_Column* NewAbscissaColumn(const cls_Track& track, std::set<std::string>& taken) {
   auto* column = new cls_Column;
-  column->Name = FreeName(track.AbscissaName.empty() ? track.Name + "_x" : track.AbscissaName, taken);
+  column->Name = FreeName(LabelName(track.AbscissaName.empty() ? track.Name + "_x" : track.AbscissaName), taken);
   taken.insert(column->Name);
   column->Type = ctIndependent;
   column->ValueScale.Unit = TrimmedUnit(track.XQuantity);

@@ -12,20 +12,10 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 
-using nms_TavCommon::MaxInt;
-using nms_TavCommon::MinInt;
+using nms_PlotPixels::TruncToInt;
 using nms_TavCommon::RoundToInt;
 
 namespace {
-
-// Truncation toward zero, held within the int range (a quotient by a tiny scale must not
-// overflow the conversion).
-int TruncToInt(double v) {
-  if (!(v == v)) return 0;
-  if (v >= static_cast<double>(MaxInt)) return MaxInt;
-  if (v <= static_cast<double>(MinInt)) return MinInt;
-  return static_cast<int>(v);
-}
 
 // a <= v <= b for whichever of a and b is the smaller.
 bool Between(std::int64_t v, std::int64_t a, std::int64_t b) {

@@ -2,7 +2,9 @@
 // the object owned by a frame, the pixel rectangle shared by frames and draggable objects,
 // the object dragged inside its frame, and the kind code of a plot object.
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/Canvas.h"
@@ -23,6 +25,24 @@ struct cls_Foil {
   // divided by Scale, so text keeps its proportion to the plot.
   bool ScaleFonts = false;
 };
+
+// Pixel arithmetic of the plot objects: sums of coordinates and sizes scaled by a foil
+// that must stay within the int range instead of overflowing it.
+namespace nms_PlotPixels {
+// v held within the int range.
+inline int ClampToInt(std::int64_t v) {
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
+// v truncated toward zero and held within the int range; an IEEE not-a-number gives 0.
+inline int TruncToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+}  // namespace nms_PlotPixels
 
 // The fixed pixels per inch of the screen.
 inline constexpr int ScreenPixelsPerInch = 96;

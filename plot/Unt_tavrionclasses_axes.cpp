@@ -12,11 +12,10 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 
-namespace {
+using nms_PlotPixels::ClampToInt;
+using nms_PlotPixels::TruncToInt;
 
-int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, nms_TavCommon::MinInt, nms_TavCommon::MaxInt));
-}
+namespace {
 
 // name + " [" + unit + "]", or the plain name when the unit is blank.
 std::string NameWithUnit(const std::string& name, const cls_Quantity& quantity) {
@@ -49,8 +48,8 @@ void cls_Axes::ComputeOrigin() {
 
 void cls_Axes::ComputeArrowSize(const cls_Foil& foil) {
   const int m = std::min(Frame->MarginX, Frame->MarginY);
-  const int byScale = static_cast<int>(std::clamp(15 * foil.Scale, 0.0, 1e9));
-  ArrowLength = std::min(m * 95 / 100, byScale);
+  const int byScale = std::max(0, TruncToInt(15 * foil.Scale));
+  ArrowLength = std::min(static_cast<int>(static_cast<std::int64_t>(m) * 95 / 100), byScale);
   ArrowHalfWidth = static_cast<int>(ArrowLength * 0.3);
 }
 

@@ -9,23 +9,12 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 
+using nms_PlotPixels::TruncToInt;
 using nms_TavCommon::MaxInt;
 using nms_TavCommon::MinInt;
 using nms_TavCommon::NonZero;
 
 namespace {
-
-// The divisions of a number-list text. An empty text, or one that does not read in full,
-// keeps the numbers before the bad piece (SetDivisions turns none into the single division
-// 1): an option text must not stop a frame from being made.
-std::vector<double> DivisionsFrom(const std::string& text) {
-  nms_TavCommon::numlist list;
-  try {
-    nms_TavCommon::StrToNumList(list, text);
-  } catch (const EConvertError&) {
-  }
-  return list;
-}
 
 // ceil(start / step) x step, the quotient held within the int range (an IEEE not-a-number
 // counts as 0): the first multiple of the step not below the view start.
@@ -34,12 +23,6 @@ double FirstMultiple(double start, double step) {
   if (std::isnan(q)) q = 0;
   q = std::clamp(q, static_cast<double>(MinInt), static_cast<double>(MaxInt));
   return std::ceil(q) * step;
-}
-
-// Truncation toward zero, held within the int range.
-int TruncToInt(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int>(std::clamp(v, static_cast<double>(MinInt), static_cast<double>(MaxInt)));
 }
 
 // The next value of a line set: on a logarithmic axis a value past nine steps starts the
@@ -56,6 +39,15 @@ void Advance(double& v, double& s, bool log) {
 void cls_GridLines::SetDivisions(const std::vector<double>& values) {
   Divisions = values.empty() ? std::vector<double>{1.0} : values;
   Count = static_cast<int>(Divisions.size());
+}
+
+void cls_GridLines::SetDivisionsFromText(const std::string& text) {
+  nms_TavCommon::numlist list;
+  try {
+    nms_TavCommon::StrToNumList(list, text);
+  } catch (const EConvertError&) {
+  }
+  SetDivisions(list);
 }
 
 void cls_GridLines::SetStep(double raw, bool log) {
@@ -93,8 +85,8 @@ cls_Grid::cls_Grid(cls_Frame* frame) : cls_FrameObject(frame) {
   AreaStyle = bsClear;
   PenMode = pmCopy;
   LineWeight = 1;
-  Vertical.SetDivisions(DivisionsFrom(VGridDivs));
-  Horizontal.SetDivisions(DivisionsFrom(HGridDivs));
+  Vertical.SetDivisionsFromText(VGridDivs);
+  Horizontal.SetDivisionsFromText(HGridDivs);
   Visible = true;
   Reset();
 }

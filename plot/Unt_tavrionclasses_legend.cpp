@@ -7,6 +7,9 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 
+using nms_PlotPixels::ClampToInt;
+using nms_PlotPixels::TruncToInt;
+
 cls_Legend::cls_Legend(cls_Frame* frame) : cls_FrameDraggableObject(frame) {
   RowHeight = 10;
   StrokeLength = LegendStrokeLength;
@@ -26,10 +29,10 @@ void cls_Legend::Reset() {
 void cls_Legend::ComputeSpacing(const cls_Foil& foil) {
   // Width and Height are those of the previous draw (or of the frame after Reset), already
   // in pixels of a foil: the fallback to a sixth of them is not scaled again.
-  MarginX = static_cast<int>(BaseMarginX * foil.Scale);
-  if (Width - 2 * MarginX < 1) MarginX = Width / 6;
-  MarginY = static_cast<int>(BaseMarginY * foil.Scale);
-  if (Height - 2 * MarginY < 1) MarginY = Height / 6;
+  MarginX = TruncToInt(BaseMarginX * foil.Scale);
+  if (std::int64_t{Width} - 2 * std::int64_t{MarginX} < 1) MarginX = Width / 6;
+  MarginY = TruncToInt(BaseMarginY * foil.Scale);
+  if (std::int64_t{Height} - 2 * std::int64_t{MarginY} < 1) MarginY = Height / 6;
 }
 
 int cls_Legend::LongestNameWidth() {
@@ -55,11 +58,11 @@ void cls_Legend::DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke
 void cls_Legend::Draw(cls_Foil& foil) {
   if (Frame == nullptr || Canvas == nullptr) return;
   ComputeSpacing(foil);
-  const int stroke = static_cast<int>(StrokeLength * foil.Scale);
-  RowHeight = Canvas->TextHeight("X") + MarginY;
+  const int stroke = TruncToInt(StrokeLength * foil.Scale);
+  RowHeight = ClampToInt(std::int64_t{Canvas->TextHeight("X")} + MarginY);
   const int half = RowHeight / 2;
-  Width = LongestNameWidth() + 3 * MarginX + stroke;
-  Height = static_cast<int>(Frame->Tracks.size()) * RowHeight + 2 * MarginY + 1;
+  Width = ClampToInt(std::int64_t{LongestNameWidth()} + 3 * std::int64_t{MarginX} + stroke);
+  Height = ClampToInt(static_cast<std::int64_t>(Frame->Tracks.size()) * RowHeight + 2 * std::int64_t{MarginY} + 1);
   Canvas->Rectangle(GetLeft(), GetTop(), GetLeft() + Width, GetTop() + Height);
   int index = 0;
   for (cls_Track* track : Frame->Tracks) DrawRow(foil, *track, index++, stroke, half);

@@ -8,11 +8,9 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 
-namespace {
+using nms_PlotPixels::ClampToInt;
 
-int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, nms_TavCommon::MinInt, nms_TavCommon::MaxInt));
-}
+namespace {
 
 // Within the rectangle, bounds included, whichever corner comes first.
 bool InRect(const TRect& r, const TPoint& p) {

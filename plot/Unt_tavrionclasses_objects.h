@@ -77,6 +77,10 @@ struct cls_GridLines {
   // Stores a copy of the values. An empty list falls back to the single division 1: every
   // step computation divides by Count.
   void SetDivisions(const std::vector<double>& values);
+  // The divisions of a number-list text (the option texts). A text that does not read in
+  // full keeps the numbers before the bad one, and none gives the single division 1: an
+  // option text must not stop a frame from being made.
+  void SetDivisionsFromText(const std::string& text);
   // The first nice step strictly greater than `raw` (|raw| counts). On a logarithmic axis
   // the step is the first division times the power of ten at or below raw, and the
   // density offset goes back to 0;

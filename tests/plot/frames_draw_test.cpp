@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Unt_colors.h"
+#include "common/Unt_tavcommon.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/plot/frames_test_support.h"
@@ -246,6 +247,24 @@ TEST_F(FrameDraw, MarginsFollowTheFoilAndFallBackToASixthOfTheFrame) {
     EXPECT_EQ(track.Draws, c.draws ? 1 : 0);
     frame.Tracks.clear();  // the track lives on the stack
   }
+}
+
+// Margin options far beyond any frame, on a scaled foil: the scaled margins are held within
+// the int range and fall back to a sixth of the size (the sanitizer build checks for the
+// overflow that the plot-area width would otherwise run into).
+TEST_F(FrameDraw, HugeBaseMarginsOnAScaledFoilFallBackWithoutOverflow) {
+  frame.BaseMarginX = frame.BaseMarginY = 1500000000;
+  frame.Legend->BaseMarginX = frame.Legend->BaseMarginY = 1500000000;
+  frame.Legend->Reset();
+  tavtest::PlaceFrame(frame, 10, 20, 520, 320, 0, 0);
+  frame.AddTrack(new ExtentTrack(0, 1, 0, 1));
+  TRecordingCanvas canvas;
+  cls_Foil foil{&canvas, TRect{0, 0, 1000, 1000}, 4, false};
+  frame.DrawOnFoil(foil);
+  EXPECT_EQ(frame.MarginX, 520 / 6);
+  EXPECT_EQ(frame.MarginY, 320 / 6);
+  EXPECT_EQ(frame.Legend->MarginX, 520 / 6);
+  EXPECT_EQ(frame.Legend->MarginY, 320 / 6);
 }
 
 TEST_F(FrameDraw, ScalesFollowAChangedPlotAreaOnly) {

@@ -121,9 +121,10 @@ TEST_F(FrameExport, AnUnnamedAbscissaIsNamedAfterItsTrackAndComesJustBeforeIt) {
   Columns(columns);
   std::vector<std::string> names;
   for (const cls_Column* c : columns) names.push_back(c->Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"u", "v_x", "v", "w(1)_x", "w\\(1\\)"}));
+  // The abscissa of w(1) becomes a label in the header, which holds no brackets.
+  EXPECT_EQ(names, (std::vector<std::string>{"u", "v_x", "v", "w_1__x", "w\\(1\\)"}));
   EXPECT_EQ(columns[2]->Abscissa.Label, "v_x");
-  EXPECT_EQ(columns[4]->Abscissa.Label, "w(1)_x");
+  EXPECT_EQ(columns[4]->Abscissa.Label, "w_1__x");
 }
 
 TEST_F(FrameExport, AbscissasOfOneNameButOtherValuesGetNamesOfTheirOwn) {
@@ -189,6 +190,35 @@ TEST_F(FrameExport, TextExportWritesTheColumns) {
   EXPECT_EQ(v.YValues(), (Values{1, 2, 3}));
   EXPECT_EQ(copy.Tracks.back()->Name, "u");
   EXPECT_EQ(copy.Title, "Run");
+}
+
+TEST_F(FrameExport, TextExportOfBracketedNamesReadsBackIntoTheSameTracks) {
+  struct Case {
+    const char* name;
+    std::string track, abscissa;
+    Values xs;
+    std::string abscissaAfter;
+  };
+  const Case cases[] = {
+      {"abscissa column named after the track", "w(1)", "", {0, 1, 3}, "w_1__x"},
+      {"abscissa column of a bracketed name", "U[V]", "t(s)", {0, 1, 3}, "t_s_"},
+      {"index axis of a bracketed name", "speed (rpm)", "n[1]", {0, 1, 2}, "n_1_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.ClearTracks();
+    Add(c.track, c.xs, {1, 2, 3}, c.abscissa);
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, '\t');
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), 1u);
+    const auto& t = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+    EXPECT_EQ(t.Name, c.track);
+    EXPECT_EQ(t.AbscissaName, c.abscissaAfter);
+    EXPECT_EQ(t.XValues(), c.xs);
+    EXPECT_EQ(t.YValues(), (Values{1, 2, 3}));
+  }
 }
 
 TEST_F(FrameExport, TextExportWithoutDelimiterWritesOneSessionPerColumn) {

@@ -47,8 +47,17 @@ TEST_F(FrameRenderTest, PlainColumnsDrawFrameBackgroundAndTracks) {
   EXPECT_EQ(At(389, 150), frame.LineColor);
   EXPECT_EQ(At(5, 150), frame.AreaColor);
   EXPECT_EQ(At(300, 150), frame.AreaColor);
-  // The legend box is filled in its own colour, over the plot.
-  EXPECT_EQ(At(frame.Legend->GetLeft() + 5, frame.Legend->GetTop() + 3), cls_Legend::LegendColor);
+  // The legend box is filled in its own colour, over the plot, with its spacing from the
+  // first draw on, and each row shows its track's sample stroke.
+  const cls_Legend& legend = *frame.Legend;
+  EXPECT_EQ(At(legend.GetLeft() + 5, legend.GetTop() + 3), cls_Legend::LegendColor);
+  EXPECT_EQ(legend.MarginX, cls_Legend::LegendSpacing);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const int y = legend.GetTop() + legend.MarginY + legend.RowHeight / 2 + row * legend.RowHeight;
+    for (int dx : {1, legend.StrokeLength / 2, legend.StrokeLength - 1})
+      EXPECT_EQ(At(legend.GetLeft() + legend.MarginX + dx, y), TrackColor(row)) << dx;
+  }
   // y = index and y = 2 at their samples, in their automatic colours.
   EXPECT_NE(TrackColor(0), TrackColor(1));
   for (double x : {3.0, 6.0, 9.0}) {

@@ -14,11 +14,15 @@
 namespace tavtest {
 
 // A frame with a scripted owner, placed at the canvas's upper-left corner and as large as
-// the canvas.
+// the canvas, and made ready as the plot control makes a new frame ready: margins for the
+// screen foil, then its legend reset to the frame's size (a legend still sized 0 x 0 would
+// lay out its first rows without spacing).
 class FrameRender {
 public:
   FrameRender(int width, int height) : canvas(width, height), width_(width), height_(height) {
-    PlaceFrame(frame, 0, 0, width, height, 0, 0);
+    PlaceFrame(frame, 0, 0, width, height, ScreenMargin(frame.BaseMarginX, width),
+               ScreenMargin(frame.BaseMarginY, height));
+    frame.Legend->Reset();
   }
 
   ScriptedPlotHost host;
@@ -39,6 +43,8 @@ public:
   }
 
 private:
+  // The base margin, or a sixth of the size when the base margin leaves no room.
+  static int ScreenMargin(int base, int size) { return size - 2 * base < 1 ? size / 6 : base; }
   int width_, height_;
 };
 
