@@ -6,6 +6,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ constexpr char kComment = ';';
 constexpr char kOpen = '[';
 constexpr char kClose = ']';
 constexpr const char* kLineEnd = "\r\n";
-constexpr const char* kGrave = "`";
-constexpr const char* kAcute = "\xC2\xB4";
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -40,11 +39,6 @@ long FindKeyLine(const TStringList& lines, const std::string& key) {
   for (std::size_t i = 0; i < all.size(); ++i)
     if (KeyMatches(all[i], key)) return static_cast<long>(i);
   return -1;
-}
-
-std::string FileNameOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The whole file as bytes; false when it cannot be opened or read.
@@ -87,10 +81,22 @@ std::string SaveTarget(const std::string& path) {
   return ec ? path : target.string();
 }
 
+// True unless the file exists and cannot be opened for writing: a file the user has
+// write-protected stays as it is, as it would when written in place.
+bool MayReplace(const std::string& target) {
+  std::error_code ec;
+  if (!std::filesystem::exists(target, ec)) return true;
+  std::FILE* f = std::fopen(target.c_str(), "r+b");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
 // Writes the text beside the target and renames it over the target, so that a failed
 // write (a full disk) never leaves a truncated option file behind.
 void ReplaceFile(const std::string& path, const std::string& text) {
   const std::string target = SaveTarget(path);
+  if (!MayReplace(target)) throw EInOutError("Cannot create file \"" + path + "\"");
   const std::string temp = target + ".~tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw EInOutError("Cannot create file \"" + path + "\"");
@@ -110,6 +116,13 @@ void ReplaceFile(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string AccentQuoted(const std::string& text) { return "`" + text + "\xC2\xB4"; }
+
+std::string FileNameOfPath(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 cls_IniFile::cls_IniFile(cls_Log* log, const std::string& path, bool keyValueOnly)
     : Path(path), Log(log), KeyValueOnly(keyValueOnly) {
   Load();
@@ -128,7 +141,7 @@ void cls_IniFile::Load() {
   }
   std::string bytes;
   if (!ReadBytes(Path, bytes)) {
-    const std::string text = "Unable to read " + FileNameOf(Path);
+    const std::string text = "Unable to read " + FileNameOfPath(Path);
     if (Log) Log->Error("I/O error", text);
     throw Exception(text);
   }
@@ -184,19 +197,22 @@ void cls_IniFile::Save() { ReplaceFile(Path, BuildText()); }
 
 TStringList* cls_IniFile::GetSection(const std::string& name) {
   if (st_Section* section = FindSection(name)) return &section->Lines;
-  if (Log) Log->Warning(std::string("Section ") + kGrave + name + kAcute + " not existing");
+  if (Log) Log->Warning("Section " + AccentQuoted(name) + " not existing");
   return nullptr;
 }
 
-TStringList* cls_IniFile::SectionAt(std::size_t index) {
+void cls_IniFile::CheckIndex(std::size_t index) const {
   if (index >= sections_.size())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    throw EListError("List index out of bounds (" + IntToStr(static_cast<long long>(index)) + ")");
+}
+
+TStringList* cls_IniFile::SectionAt(std::size_t index) {
+  CheckIndex(index);
   return &sections_[index]->Lines;
 }
 
 const std::string& cls_IniFile::SectionName(std::size_t index) const {
-  if (index >= sections_.size())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  CheckIndex(index);
   return sections_[index]->Name;
 }
 
@@ -225,7 +241,7 @@ bool cls_IniFile::SetValue(const std::string& section, const std::string& key, c
   if (description != LastDescription) {
     if (!description.empty()) {
       std::string comment = std::string(1, kComment) + " " + description;
-      if (!defaultText.empty()) comment += std::string(" {default:") + kGrave + defaultText + kAcute + "}";
+      if (!defaultText.empty()) comment += " {default:" + AccentQuoted(defaultText) + "}";
       s->Lines.Add("");
       s->Lines.Add(comment);
     }

@@ -19,6 +19,12 @@
 
 class cls_Log;
 
+// The text between a grave and an acute accent, the way comments and warnings of the
+// option file quote values and names.
+std::string AccentQuoted(const std::string& text);
+// The path without its folder: the file name that messages about a file show.
+std::string FileNameOfPath(const std::string& path);
+
 class cls_IniFile {
 public:
   // Loads the file at once. `keyValueOnly`: keep only key lines (a reading pass); otherwise
@@ -35,7 +41,8 @@ public:
   void Load();
   // Writes the lines before the first header, then for every section an empty line, its
   // header and its lines, each line ended by CR LF. The file is replaced only once the
-  // whole text is written; on failure EInOutError is raised and the old file stays.
+  // whole text is written; on failure, and for a file that may not be written,
+  // EInOutError is raised and the old file stays.
   void Save();
 
   // The lines of the section of that name (without case); nullptr, and the warning
@@ -79,6 +86,8 @@ private:
   };
 
   st_Section* FindSection(const std::string& name);
+  // Raises EListError past the end.
+  void CheckIndex(std::size_t index) const;
   st_Section& AddSection(const std::string& name, const std::string& headerTail);
   void ParseLines(const std::vector<std::string>& lines);
   std::string BuildText() const;

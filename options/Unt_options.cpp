@@ -12,8 +12,6 @@
 namespace {
 
 constexpr char kQuote = '"';
-constexpr const char* kGrave = "`";
-constexpr const char* kAcute = "\xC2\xB4";
 
 // The escapes of a quoted text, in the order in which they are applied.
 struct st_Escape {
@@ -53,13 +51,6 @@ bool NeedsQuotes(const std::string& text) {
 }
 
 std::string IniText(const std::string& text) { return NeedsQuotes(text) ? QuoteEscaped(text) : text; }
-
-std::string FileNameOf(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Quoted(const std::string& text) { return kGrave + text + kAcute; }
 
 }  // namespace
 
@@ -235,7 +226,7 @@ std::string cls_OptionTShortCut::Text(const TShortCut& value) const { return Sho
 cls_Options::cls_Options(cls_Log* log) : Log(log) {}
 
 void cls_Options::Read(cls_OptionValue* const* list, const std::string& path) {
-  if (Log) Log->Entry("I/O", "Reading options from " + FileNameOf(path));
+  if (Log) Log->Entry("I/O", "Reading options from " + FileNameOfPath(path));
   cls_Log::Tic(2);
   auto ini = std::make_unique<cls_IniFile>(Log, path, true);
   for (cls_OptionValue* const* option = list; option && *option; ++option) ReadOption(*ini, **option);
@@ -246,8 +237,8 @@ void cls_Options::Read(cls_OptionValue* const* list, const std::string& path) {
 void cls_Options::ReadOption(cls_IniFile& ini, cls_OptionValue& option) {
   if (!ini.HasKey(option.Section, option.Key)) {
     if (Log)
-      Log->Warning("Value " + Quoted(option.Key) + " in section " + Quoted(option.Section) +
-                   " is missing, using default: " + Quoted(option.DefaultToString()));
+      Log->Warning("Value " + AccentQuoted(option.Key) + " in section " + AccentQuoted(option.Section) +
+                   " is missing, using default: " + AccentQuoted(option.DefaultToString()));
     option.Reset();
     return;
   }
@@ -256,14 +247,14 @@ void cls_Options::ReadOption(cls_IniFile& ini, cls_OptionValue& option) {
     option.FromString(text);
   } catch (const EConvertError&) {
     if (Log)
-      Log->Warning(option.Key + ": invalid " + option.TypeText + " " + Quoted(text) +
-                   ", using default: " + Quoted(option.DefaultToString()));
+      Log->Warning(option.Key + ": invalid " + option.TypeText + " " + AccentQuoted(text) +
+                   ", using default: " + AccentQuoted(option.DefaultToString()));
     option.Reset();
   }
 }
 
 void cls_Options::Store(cls_OptionValue* const* list, const std::string& path) {
-  if (Log) Log->Entry("I/O", "Storing options in " + FileNameOf(path));
+  if (Log) Log->Entry("I/O", "Storing options in " + FileNameOfPath(path));
   if (OnStore) OnStore();
   auto ini = std::make_unique<cls_IniFile>(Log, path, false);
   for (cls_OptionValue* const* option = list; option && *option; ++option) {
@@ -271,7 +262,7 @@ void cls_Options::Store(cls_OptionValue* const* list, const std::string& path) {
     ini->SetValue(o.Section, o.Key, o.DefaultToString(), o.Description, true, o.ToIniString());
   }
   ini->Save();
-  if (Log) Log->SubEntry("Options stored in " + FileNameOf(path));
+  if (Log) Log->SubEntry("Options stored in " + FileNameOfPath(path));
 }
 
 void cls_Options::SetDefaults(cls_OptionValue* const* list) {

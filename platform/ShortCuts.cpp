@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/NumberText.h"
+
 namespace {
 
 struct NamedKey {
@@ -54,7 +56,7 @@ std::array<std::string, 256> BuildNames() {
   for (int code = 1; code < 256; ++code) names[code] = "Key 0x" + HexByte(static_cast<std::uint8_t>(code));
   for (char c = '0'; c <= '9'; ++c) names[static_cast<unsigned char>(c)] = std::string(1, c);
   for (char c = 'A'; c <= 'Z'; ++c) names[static_cast<unsigned char>(c)] = std::string(1, c);
-  for (int f = 1; f <= 24; ++f) names[0x6F + f] = "F" + std::to_string(f);
+  for (int f = 1; f <= 24; ++f) names[0x6F + f] = "F" + IntToStr(f);
   for (const NamedKey& k : kNamedKeys) names[k.Code] = k.Name;
   return names;
 }

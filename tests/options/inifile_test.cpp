@@ -1,6 +1,7 @@
 // The INI dialect: line kinds, loading, look-ups, setting keys and saving.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,6 +210,25 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile) {
   cls_IniFile nowhere(log.get(), dir.File("no/such/folder.ini"), false);
   nowhere.SetValue("S", "A", "", "", true, "1");
   EXPECT_THROW(nowhere.Save(), EInOutError);
+}
+
+TEST_F(IniFileTest, WriteProtectedFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (std::FILE* f = std::fopen(path.c_str(), "r+b")) {
+    std::fclose(f);
+    GTEST_SKIP() << "this user may write into write-protected files";
+  }
+  cls_IniFile ini(log.get(), path, false);
+  ini.SetValue("S", "A", "", "", true, "2");
+  try {
+    ini.Save();
+    FAIL() << "no exception";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message, "Cannot create file \"" + path + "\"");
+  }
+  EXPECT_EQ(tavtest::ReadFile(path), "[S]\nA=1\n");
 }
 
 TEST_F(IniFileTest, SaveThroughALinkKeepsTheLink) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +91,16 @@ TEST_F(OptionsSetTest, ListHoldsEveryOptionOnce) {
   EXPECT_EQ(set.List[34], &set.PlotAlsoOnMargins);
 }
 
+// Members of one access level lie in memory in declaration order, so their addresses
+// give the order in which they are declared (and destroyed in reverse).
+TEST_F(OptionsSetTest, MembersAreDeclaredInListOrderExceptPlotAlsoOnMargins) {
+  std::vector<cls_OptionValue*> declared(set.List, set.List + cls_OptionsSet::OptionCount);
+  std::swap(declared[33], declared[34]);
+  ASSERT_EQ(declared[33], &set.PlotAlsoOnMargins);
+  for (std::size_t i = 1; i < declared.size(); ++i)
+    EXPECT_TRUE(std::less<const void*>()(declared[i - 1], declared[i])) << declared[i]->Key;
+}
+
 TEST_F(OptionsSetTest, FreshSetHoldsTheDefaults) {
   EXPECT_EQ(set.ThousandSeparator.ToString(), "\a");
   EXPECT_EQ(set.DataDelimiter.ToString(), "\t");
@@ -119,6 +130,16 @@ TEST_F(OptionsSetTest, FreshStoreWritesTheDefaultFile) {
   EXPECT_EQ(tavtest::ReadFile(path), stored);
   EXPECT_TRUE(log.HasLineEndingWith("  I/O  --  Storing options in Tavrion.ini"));
   EXPECT_TRUE(log.HasLine("\t . Options stored in Tavrion.ini"));
+}
+
+// A read of a missing file resets every option, so the store that follows writes the
+// whole default file, each described option with its comment.
+TEST_F(OptionsSetTest, StoreAfterAFailedReadWritesTheDefaults) {
+  ChangeEveryOption(set);
+  const std::string path = dir.File("Tavrion.ini");
+  set.Read(set.List, path);
+  set.Store(set.List, path);
+  EXPECT_EQ(tavtest::ReadFile(path), tavtest::ReadFile(tavtest::DataPath("options/data/fresh_defaults.ini")));
 }
 
 TEST_F(OptionsSetTest, DefaultFileReadsWithoutWarnings) {
