@@ -8,17 +8,14 @@
 // Targets: loading costs at most a quarter of the parse; the full frame draw at most twice
 // the reference pass.
 #include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_importexport.h"
@@ -29,6 +26,9 @@
 #include "plot/Unt_tracks.h"
 
 namespace {
+
+using bench::BestMilliseconds;
+using bench::Milliseconds;
 
 constexpr int CanvasWidth = 1600;
 constexpr int CanvasHeight = 900;
@@ -57,87 +57,21 @@ public:
   }
 };
 
-// A deterministic generator, so every run parses the same bytes.
-struct Lcg {
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  double Next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state >> 11) / 9007199254740992.0;
-  }
-};
-
-void AppendNumber(std::string& text, double value, int digits) {
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
-  text.append(buffer, r.ptr);
-}
-
 // Rows like a servo drive's log, as the parse benchmark writes them: time, position, speed,
 // current with 6 to 9 significant digits.
 std::string GenerateText() {
-  std::string text = "#header <t[s]><pos(t)><speed(t)><current(t)>\n";
+  std::string text = bench::ServoHeader(Columns);
   text.reserve(Rows * 40);
-  Lcg random;
-  for (std::size_t i = 0; i < Rows; ++i) {
-    const double t = static_cast<double>(i) * 0.000125;
-    AppendNumber(text, t, 9);
-    for (std::size_t c = 1; c < Columns; ++c) {
-      const double v = (1000.0 / static_cast<double>(c)) * std::sin(t * static_cast<double>(7 * c)) +
-                       (random.Next() - 0.5) * 3.0;
-      text += '\t';
-      AppendNumber(text, v, 6 + static_cast<int>(random.Next() * 4));
-    }
-    text += '\n';
-  }
+  bench::Lcg random;
+  for (std::size_t i = 0; i < Rows; ++i) bench::AppendServoRow(text, i, Columns, random);
   return text;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The best of a few runs, each after `prepare` (untimed).
-double BestMilliseconds(const std::function<void()>& work, const std::function<void()>& prepare, int runs = 5) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    prepare();
-    best = std::min(best, Milliseconds(work));
-  }
-  return best;
 }
 
 // The parse benchmark's reference: every number through std::from_chars into columns.
 double BarePass(const std::string& text, std::size_t& numbers) {
   std::vector<std::vector<double>> columns(Columns);
-  const double ms = Milliseconds([&] {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    std::size_t c = 0;
-    while (p < end) {
-      const char ch = *p;
-      if (ch == '#') {
-        while (p < end && *p != '\n') ++p;
-      } else if (ch == '\n') {
-        c = 0;
-        ++p;
-      } else if (ch == '\t' || ch == ' ' || ch == '\r') {
-        ++p;
-      } else {
-        double v = 0;
-        const auto r = std::from_chars(p, end, v);
-        if (r.ec != std::errc() || c >= columns.size()) {
-          std::fprintf(stderr, "bare pass: bad input\n");
-          std::exit(1);
-        }
-        columns[c++].push_back(v);
-        p = r.ptr;
-      }
-    }
-  });
-  numbers = 0;
-  for (const auto& column : columns) numbers += column.size();
+  const double ms = Milliseconds([&] { bench::FromCharsColumns(text.data(), text.size(), columns); });
+  numbers = bench::CountNumbers(columns);
   return ms;
 }
 
@@ -147,41 +81,12 @@ int RoundPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -2e
 // minimum and maximum row of the visible samples, drawn as one polyline.
 void ReferencePass(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
                    const std::vector<double>& ys, std::vector<TPoint>& points) {
-  if (xs.empty()) return;
-  const double ox = frame.PlotLeft() + frame.XOffset, oy = frame.PlotBottom() - frame.YOffset;
-  const double sx = frame.XScale, sy = frame.YScale;
-  points.clear();
-  int column = RoundPixel(sx * xs[0]) + static_cast<int>(ox);
-  int rowFirst = static_cast<int>(oy) - RoundPixel(sy * ys[0]);
-  int rowLast = rowFirst, rowMin = rowFirst, rowMax = rowFirst;
-  auto addColumn = [&] {
-    points.push_back({column, rowFirst});
-    points.push_back({column, rowMin});
-    points.push_back({column, rowMax});
-    points.push_back({column, rowLast});
-  };
-  for (std::size_t i = 1; i < xs.size(); ++i) {
-    const int c = RoundPixel(sx * xs[i]) + static_cast<int>(ox);
-    const int r = static_cast<int>(oy) - RoundPixel(sy * ys[i]);
-    if (c == column) {
-      rowLast = r;
-      rowMin = std::min(rowMin, r);
-      rowMax = std::max(rowMax, r);
-      continue;
-    }
-    addColumn();
-    column = c;
-    rowFirst = rowLast = rowMin = rowMax = r;
-  }
-  addColumn();
-  canvas.Polyline(points);
+  bench::ReferencePolyline(canvas, frame, xs, ys, 0, xs.size(), [](double v) { return RoundPixel(v); }, points);
 }
 
 void Clear(TRasterCanvas& canvas) {
   canvas.ClearClipRect();
-  canvas.Brush.Color = clWhite;
-  canvas.Brush.Style = bsSolid;
-  canvas.FillRect({0, 0, CanvasWidth, CanvasHeight});
+  bench::PaintWhite(canvas, CanvasWidth, CanvasHeight);
 }
 
 std::string Num(double v, int digits = 4) { return nms_TavCommon::NumberToText(v, digits, 3); }

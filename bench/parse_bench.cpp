@@ -9,9 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
@@ -59,40 +58,14 @@ struct st_File {
   std::uint64_t Size = 0;
 };
 
-// A deterministic generator, so every run parses the same bytes.
-struct Lcg {
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  double Next() {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state >> 11) / 9007199254740992.0;
-  }
-};
-
-void AppendNumber(std::string& line, double value, int digits) {
-  char text[64];
-  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-  line.append(text, r.ptr);
-}
-
 // Rows like a servo drive's log: time, position, speed, current; 6 to 9 significant digits.
 st_File WriteFile(const std::string& folder, const std::string& name, std::size_t rows, std::size_t columns) {
   st_File file{name, folder + "/" + name + ".txt", rows, columns, 0};
   std::ofstream out(file.Path, std::ios::binary);
-  std::string block = "#header <t[s]>";
-  const char* names[] = {"pos", "speed", "current"};
-  for (std::size_t c = 1; c < columns; ++c) block += std::string("<") + names[(c - 1) % 3] + "(t)>";
-  block += "\n";
-  Lcg random;
+  std::string block = bench::ServoHeader(columns);
+  bench::Lcg random;
   for (std::size_t i = 0; i < rows; ++i) {
-    const double t = static_cast<double>(i) * 0.000125;
-    AppendNumber(block, t, 9);
-    for (std::size_t c = 1; c < columns; ++c) {
-      const double v = (1000.0 / static_cast<double>(c)) * std::sin(t * static_cast<double>(7 * c)) +
-                       (random.Next() - 0.5) * 3.0;
-      block += '\t';
-      AppendNumber(block, v, 6 + static_cast<int>(random.Next() * 4));
-    }
-    block += '\n';
+    bench::AppendServoRow(block, i, columns, random);
     if (block.size() > (1u << 20)) {
       out.write(block.data(), static_cast<std::streamsize>(block.size()));
       block.clear();
@@ -106,10 +79,6 @@ st_File WriteFile(const std::string& folder, const std::string& name, std::size_
   return file;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // The reference: every number of the mapped file through std::from_chars into columns.
 double BarePass(const st_File& file, std::size_t& numbers) {
   const int fd = ::open(file.Path.c_str(), O_RDONLY);
@@ -117,32 +86,9 @@ double BarePass(const st_File& file, std::size_t& numbers) {
   ::close(fd);
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::vector<double>> columns(file.Columns);
-  const char* p = data;
-  const char* end = data + file.Size;
-  std::size_t c = 0;
-  while (p < end) {
-    const char ch = *p;
-    if (ch == '#') {
-      while (p < end && *p != '\n') ++p;
-    } else if (ch == '\n') {
-      c = 0;
-      ++p;
-    } else if (ch == '\t' || ch == ' ' || ch == '\r') {
-      ++p;
-    } else {
-      double v = 0;
-      const auto r = std::from_chars(p, end, v);
-      if (r.ec != std::errc() || c >= columns.size()) {
-        std::cerr << "bare pass: bad input\n";
-        std::exit(1);
-      }
-      columns[c++].push_back(v);
-      p = r.ptr;
-    }
-  }
-  const double seconds = Seconds(start);
-  numbers = 0;
-  for (const auto& column : columns) numbers += column.size();
+  bench::FromCharsColumns(data, file.Size, columns);
+  const double seconds = bench::SecondsSince(start);
+  numbers = bench::CountNumbers(columns);
   ::munmap(const_cast<char*>(data), file.Size);
   return seconds;
 }
@@ -166,7 +112,7 @@ st_ParserRun ParserPass(const st_File& file) {
       std::cerr << "parser: aborted\n";
       std::exit(1);
     }
-    run.Seconds = Seconds(start);
+    run.Seconds = bench::SecondsSince(start);
     for (const cls_Column* column : parser.Result) run.Numbers += column->size();
     run.PeakBytes = static_cast<double>(g_heapPeak - before);
   }

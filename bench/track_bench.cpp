@@ -5,7 +5,6 @@
 // Each track case runs in a child process of its own, so its peak resident size is its
 // own: the peak per sample is (peak after loading and drawing - resident size before
 // loading) / samples.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "platform/NumberText.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
@@ -43,23 +43,8 @@ void Print(const std::string& line) {
 
 std::string Num(double v, int precision = 4) { return FormatGeneral(v, precision, '.'); }
 
-long PeakResidentKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-template <class F>
-double BestMilliseconds(F&& run, const std::function<void()>& before) {
-  double best = 1e300;
-  for (int i = 0; i < Runs; ++i) {
-    before();
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    const auto stop = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(stop - start).count());
-  }
-  return best;
+double BestMilliseconds(const std::function<void()>& run, const std::function<void()>& before) {
+  return bench::BestMilliseconds(run, before, Runs);
 }
 
 // A noisy sine (eight periods, uniform noise of 0.2) or a smooth ramp over x = i / 1000.
@@ -105,33 +90,7 @@ void ReferencePass(TCanvas& canvas, const cls_Frame& frame, const std::vector<do
                    const std::vector<double>& ys, std::vector<TPoint>& points) {
   std::size_t first = 0, end = 0;
   VisibleRange(frame, xs, first, end);
-  const double ox = frame.PlotLeft() + frame.XOffset, oy = frame.PlotBottom() - frame.YOffset;
-  const double sx = frame.XScale, sy = frame.YScale;
-  points.clear();
-  int column = RoundPixel(sx * xs[first]) + static_cast<int>(ox);
-  int rowFirst = static_cast<int>(oy) - RoundPixel(sy * ys[first]);
-  int rowLast = rowFirst, rowMin = rowFirst, rowMax = rowFirst;
-  auto addColumn = [&] {
-    points.push_back({column, rowFirst});
-    points.push_back({column, rowMin});
-    points.push_back({column, rowMax});
-    points.push_back({column, rowLast});
-  };
-  for (std::size_t i = first + 1; i < end; ++i) {
-    const int c = RoundPixel(sx * xs[i]) + static_cast<int>(ox);
-    const int r = static_cast<int>(oy) - RoundPixel(sy * ys[i]);
-    if (c == column) {
-      rowLast = r;
-      rowMin = std::min(rowMin, r);
-      rowMax = std::max(rowMax, r);
-      continue;
-    }
-    addColumn();
-    column = c;
-    rowFirst = rowLast = rowMin = rowMax = r;
-  }
-  addColumn();
-  canvas.Polyline(points);
+  bench::ReferencePolyline(canvas, frame, xs, ys, first, end, [](double v) { return RoundPixel(v); }, points);
 }
 
 // Every segment between the visible samples, each end pixel excluded.
@@ -150,11 +109,7 @@ void EverySegment(TCanvas& canvas, const cls_Frame& frame, const std::vector<dou
   canvas.Polyline(points);
 }
 
-void Clear(TRasterCanvas& canvas) {
-  canvas.Brush.Color = clWhite;
-  canvas.Brush.Style = bsSolid;
-  canvas.FillRect({0, 0, CanvasWidth, CanvasHeight});
-}
+void Clear(TRasterCanvas& canvas) { bench::PaintWhite(canvas, CanvasWidth, CanvasHeight); }
 
 // The topmost and bottommost painted row of every column of two pictures; returns the
 // largest difference at either end (a column painted in one picture only counts as
@@ -226,7 +181,7 @@ double ReferenceLoad(const st_Case& c) {
     xs.push_back(static_cast<double>(i) * 1e-3);
     ys.push_back(static_cast<double>(i) / n);
   }
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return bench::MillisecondsSince(start);
 }
 
 void SetView(cls_Frame& frame, const cls_DataFnTrack& track, bool zoomed) {
@@ -245,7 +200,7 @@ void RunCase(const st_Case& c) {
   frame.Height = CanvasHeight;
   frame.MarginX = frame.MarginY = 10;
   frame.SampPerPix = 32;  // the option set's default
-  const long before = PeakResidentKb();
+  const long before = bench::PeakResidentKb();
 
   const double referenceLoad = ReferenceLoad(c);
   auto track = std::make_unique<cls_DataFnTrack>("bench");
@@ -254,7 +209,7 @@ void RunCase(const st_Case& c) {
   track->LineWeight = 1;
   const auto start = std::chrono::steady_clock::now();
   LoadTrack(*track, c);
-  const double load = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double load = bench::MillisecondsSince(start);
   Print(std::string(c.Name) + ": " + std::to_string(c.Samples) + " samples, loaded in order in " + Num(load) +
         " ms; two reserved vectors: " + Num(referenceLoad) + " ms (the noisy sine also computes sin and noise)");
 
@@ -263,7 +218,7 @@ void RunCase(const st_Case& c) {
     SetView(frame, *track, v == 1);
     TimeView(views[v], canvas, foil, frame, *track);
   }
-  const double perSample = static_cast<double>(PeakResidentKb() - before) * 1024.0 / static_cast<double>(c.Samples);
+  const double perSample = static_cast<double>(bench::PeakResidentKb() - before) * 1024.0 / static_cast<double>(c.Samples);
   Print("  peak memory per sample (loading and drawing): " + Num(perSample, 3) + " bytes");
   for (int v = 0; v < 2; ++v) {
     SetView(frame, *track, v == 1);

@@ -15,8 +15,11 @@
 #include "options/Unt_inifile.h"
 #include "options/Unt_optionsset.h"
 #include "platform/StringList.h"
+#include "tests/options/roundtrip_check.h"
 
 namespace {
+
+using optionstest::KeepsItsText;
 
 // A file of this process in memory-backed storage when there is one.
 std::string TempPath(const char* name) {
@@ -40,21 +43,6 @@ std::string ReadBytes(const std::string& path) {
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
   std::fclose(f);
   return bytes;
-}
-
-// Texts the option file cannot carry unchanged by design: a text written quoted that
-// holds one of the escape sequences (a backslash before a blank or n, r, t, v, f, b, a),
-// and a number list holding the undefined value.
-bool KeepsItsText(cls_OptionValue& option) {
-  const std::string text = option.ToString();
-  if (dynamic_cast<cls_OptionString*>(&option)) {
-    if (option.ToIniString() == text) return true;
-    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at + 1))
-      if (at + 1 < text.size() && std::string(" nrtvfba").find(text[at + 1]) != std::string::npos) return false;
-    return true;
-  }
-  if (dynamic_cast<cls_OptionNumlist*>(&option)) return text.find("NaN") == std::string::npos;
-  return true;
 }
 
 void LookUpEverySection(cls_Log& log, const std::string& path) {

@@ -8,32 +8,14 @@
 #include "import/Unt_importexport.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringList.h"
+#include "tests/import/columns_test_support.h"
 
 using nms_ImportExport::FindStep;
 using nms_ImportExport::ToMatlabVector;
+using tavtest::AddColumn;
+using tavtest::ScopedDecimalSeparator;
 
 namespace {
-
-// Sets the program's decimal separator for one test.
-class ScopedDecimalSeparator {
-public:
-  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
-    FormatSettings().DecimalSeparator = separator;
-  }
-  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
-
-private:
-  TFormatSettings saved_;
-};
-
-cls_Column* AddColumn(cls_Columns& columns, const std::string& declaration, std::vector<double> samples) {
-  auto* column = new cls_Column();
-  cls_ColumnDeclaration& d = *column;
-  d.Parse(declaration);
-  column->Samples() = std::move(samples);
-  columns.push_back(column);
-  return column;
-}
 
 std::vector<std::string> Written(const cls_Columns& columns, char delimiter) {
   TStrings target;

@@ -11,34 +11,17 @@
 #include "import/Unt_streamparser.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringList.h"
+#include "tests/import/columns_test_support.h"
 
 using nms_ImportExport::ctImaginaryPart;
 using nms_ImportExport::ctIndependent;
 using nms_ImportExport::ctOrdinate;
 using nms_ImportExport::ctRealPart;
 using nms_TavCommon::cls_ScaleUnitOffset;
+using tavtest::AddColumn;
+using tavtest::ScopedDecimalSeparator;
 
 namespace {
-
-class ScopedDecimalSeparator {
-public:
-  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
-    FormatSettings().DecimalSeparator = separator;
-  }
-  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
-
-private:
-  TFormatSettings saved_;
-};
-
-cls_Column* AddColumn(cls_Columns& columns, const std::string& declaration, std::vector<double> samples) {
-  auto* column = new cls_Column();
-  cls_ColumnDeclaration& d = *column;
-  d.Parse(declaration);
-  column->Samples() = std::move(samples);
-  columns.push_back(column);
-  return column;
-}
 
 std::string WrittenText(const cls_Columns& columns, char delimiter) {
   TStrings lines;

@@ -7,6 +7,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
+#include "tests/plot/objects_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 
 namespace {
@@ -15,19 +16,12 @@ using Trace = std::vector<std::string>;
 
 // A frame at (10, 20), 520 x 320 pixels, with axes drawn on a recording canvas whose texts
 // are 6 pixels per character and 13 pixels high.
-class AxesTest : public ::testing::Test {
+class AxesTest : public objectstest::FoilObjectTest {
 protected:
-  tavtest::ScriptedPlotHost host;
-  cls_Frame frame{&host};
   cls_Axes axes{&frame};
-  TRecordingCanvas canvas;
-  cls_Foil foil;
 
   void SetUp() override {
-    canvas.CharWidth = 6;
-    canvas.LineHeight = 13;
-    foil.Canvas = &canvas;
-    Place(10, 10);
+    FoilObjectTest::SetUp();
     axes.XLabel = "time";
     axes.YLabel = "volt";
   }
@@ -36,10 +30,8 @@ protected:
   void Place(int marginX, int marginY) { tavtest::PlaceFrame(frame, 10, 20, 520, 320, marginX, marginY); }
 
   Trace Draw(double scale = 1) {
-    canvas.Clear();
     foil.Scale = scale;
-    axes.DrawOnFoil(foil);
-    return canvas.Trace();
+    return FoilObjectTest::Draw(axes);
   }
 
   cls_DataFnTrack* AddCurrentTrack(const std::string& name, const std::string& abscissa, const std::string& yUnit,

@@ -14,11 +14,13 @@
 #include "platform/StringList.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tracks.h"
+#include "tests/import/columns_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using nms_ImportExport::ctIndependent;
 using nms_ImportExport::ctOrdinate;
+using tavtest::ScopedDecimalSeparator;
 
 namespace {
 
@@ -57,17 +59,6 @@ protected:
       names.push_back(entry.path().filename().string());
     return names;
   }
-};
-
-class ScopedDecimalSeparator {
-public:
-  explicit ScopedDecimalSeparator(char separator) : saved_(FormatSettings()) {
-    FormatSettings().DecimalSeparator = separator;
-  }
-  ~ScopedDecimalSeparator() { FormatSettings() = saved_; }
-
-private:
-  TFormatSettings saved_;
 };
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include "platform/StringList.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tracks.h"
+#include "tests/import/columns_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using nms_ImportExport::ctIndependent;
 using nms_ImportExport::ctOrdinate;
+using tavtest::AddColumn;
 
 namespace {
 
@@ -34,15 +36,6 @@ protected:
     return names;
   }
 };
-
-// A column of the given declaration and samples, appended to the set.
-cls_Column* AddColumn(cls_Columns& columns, const std::string& declaration, Values samples) {
-  auto* column = new cls_Column;
-  static_cast<cls_ColumnDeclaration&>(*column).Parse(declaration);
-  column->Samples() = std::move(samples);
-  columns.push_back(column);
-  return column;
-}
 
 }  // namespace
 

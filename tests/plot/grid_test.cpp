@@ -8,6 +8,7 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
+#include "tests/plot/objects_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 
 namespace {
@@ -23,20 +24,9 @@ cls_GridLines LinesOf(const std::vector<double>& divisions) {
 // A frame at (10, 20), 520 x 320 pixels with margins of 10: the plot area spans columns 20
 // to 520 and rows 30 to 330. Texts on the recording canvas are 6 pixels per character and
 // 13 pixels high.
-class GridTest : public ::testing::Test {
+class GridTest : public objectstest::FoilObjectTest {
 protected:
-  tavtest::ScriptedPlotHost host;
-  cls_Frame frame{&host};
   cls_Grid grid{&frame};
-  TRecordingCanvas canvas;
-  cls_Foil foil;
-
-  void SetUp() override {
-    canvas.CharWidth = 6;
-    canvas.LineHeight = 13;
-    foil.Canvas = &canvas;
-    tavtest::PlaceFrame(frame, 10, 20, 520, 320, 10, 10);
-  }
 
   // Both views, then the steps for them, as the frame does after every view change.
   void View(double xStart, double xSpan, double yStart, double ySpan) {
@@ -46,11 +36,7 @@ protected:
     grid.SetHorizontalStep();
   }
 
-  Trace Draw() {
-    canvas.Clear();
-    grid.DrawOnFoil(foil);
-    return canvas.Trace();
-  }
+  Trace Draw() { return FoilObjectTest::Draw(grid); }
 };
 
 }  // namespace

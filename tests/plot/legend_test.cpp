@@ -7,6 +7,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
+#include "tests/plot/objects_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 
 namespace {
@@ -25,19 +26,12 @@ public:
 
 // A frame at (10, 20), 520 x 320 pixels, margins 10, and its legend placed with its corner
 // at (140, 100). Texts on the recording canvas are 6 pixels per character and 13 high.
-class LegendTest : public ::testing::Test {
+class LegendTest : public objectstest::FoilObjectTest {
 protected:
-  tavtest::ScriptedPlotHost host;
-  cls_Frame frame{&host};
   cls_Legend legend{&frame};
-  TRecordingCanvas canvas;
-  cls_Foil foil;
 
   void SetUp() override {
-    canvas.CharWidth = 6;
-    canvas.LineHeight = 13;
-    foil.Canvas = &canvas;
-    tavtest::PlaceFrame(frame, 10, 20, 520, 320, 10, 10);
+    FoilObjectTest::SetUp();
     legend.BaseMarginX = legend.BaseMarginY = 10;
     legend.StrokeLength = 30;
     legend.RelativeTop = 0.25f;
@@ -57,10 +51,8 @@ protected:
   void MakeCurrent(int index) { frame.CurrentTrack = std::next(frame.Tracks.begin(), index); }
 
   Trace Draw(double scale = 1) {
-    canvas.Clear();
     foil.Scale = scale;
-    legend.DrawOnFoil(foil);
-    return canvas.Trace();
+    return FoilObjectTest::Draw(legend);
   }
 };
 

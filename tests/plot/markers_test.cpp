@@ -7,6 +7,7 @@
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
+#include "tests/plot/objects_test_support.h"
 #include "tests/support/PlotTestSupport.h"
 
 namespace {
@@ -17,26 +18,12 @@ using nms_TavCommon::NaN;
 // A frame at (10, 20), 520 x 320 pixels, margins 10, x view 0 to 10 (50 pixels per unit
 // from column 20) and y view 0 to 3 (100 pixels per unit up from row 330). Texts on the
 // recording canvas are 6 pixels per character and 13 high.
-class MarkerTest : public ::testing::Test {
+class MarkerTest : public objectstest::FoilObjectTest {
 protected:
-  tavtest::ScriptedPlotHost host;
-  cls_Frame frame{&host};
-  TRecordingCanvas canvas;
-  cls_Foil foil;
-
   void SetUp() override {
-    canvas.CharWidth = 6;
-    canvas.LineHeight = 13;
-    foil.Canvas = &canvas;
-    tavtest::PlaceFrame(frame, 10, 20, 520, 320, 10, 10);
+    FoilObjectTest::SetUp();
     frame.SetXView(0, 10);
     frame.SetYView(0, 3);
-  }
-
-  Trace Draw(cls_FoilObject& object) {
-    canvas.Clear();
-    object.DrawOnFoil(foil);
-    return canvas.Trace();
   }
 };
 
