@@ -15,6 +15,13 @@ void AppendNumber(std::string& out, int value, int width) {
   out += digits;
 }
 
+// A field written with one digit ("d") or at least two ("dd"); a longer run of the letter
+// takes two of its characters, the rest starts the next field.
+void TwoDigitField(std::string& out, int value, std::size_t& runLength) {
+  AppendNumber(out, value, runLength >= 2 ? 2 : 1);
+  if (runLength > 2) runLength = 2;
+}
+
 // Length of the run of `c` (case-insensitive) starting at i.
 std::size_t RunLength(const std::string& p, std::size_t i) {
   char c = static_cast<char>(std::tolower(static_cast<unsigned char>(p[i])));
@@ -46,26 +53,20 @@ std::string FormatDateTime(const std::string& pattern, const TDateTimeParts& whe
         else AppendNumber(out, when.Year, 4);
         break;
       case 'm':
-        if (lastWasHour) AppendNumber(out, when.Minute, n >= 2 ? 2 : 1);
-        else AppendNumber(out, when.Month, n >= 2 ? 2 : 1);
-        n = n > 2 ? 2 : n;
+        TwoDigitField(out, lastWasHour ? when.Minute : when.Month, n);
         break;
       case 'd':
-        AppendNumber(out, when.Day, n >= 2 ? 2 : 1);
-        n = n > 2 ? 2 : n;
+        TwoDigitField(out, when.Day, n);
         break;
       case 'h':
-        AppendNumber(out, when.Hour, n >= 2 ? 2 : 1);
-        n = n > 2 ? 2 : n;
+        TwoDigitField(out, when.Hour, n);
         hourToken = true;
         break;
       case 'n':
-        AppendNumber(out, when.Minute, n >= 2 ? 2 : 1);
-        n = n > 2 ? 2 : n;
+        TwoDigitField(out, when.Minute, n);
         break;
       case 's':
-        AppendNumber(out, when.Second, n >= 2 ? 2 : 1);
-        n = n > 2 ? 2 : n;
+        TwoDigitField(out, when.Second, n);
         break;
       case 'z':
         AppendNumber(out, when.Millisecond, n >= 3 ? 3 : 1);
