@@ -108,43 +108,78 @@ QPainterPath EllipseOutline(const QRectF& box) {
   return path;
 }
 
-// The quarter from the rightmost pixel to the top one is sampled densely, thinned and
-// mirrored, so the outline is exactly symmetric whatever the rounding.
-void EllipsePixels(int l, int t, int r, int b, std::vector<QPoint>& outline, std::vector<QLine>& inside) {
-  const double cx = (l + r) / 2.0, cy = (t + b) / 2.0, rx = (r - l) / 2.0, ry = (b - t) / 2.0;
-  // The top right quarter, from the rightmost pixel to the top one.
-  std::vector<QPoint> quarter;
-  const int samples = 4 * static_cast<int>(rx + ry) + 8;
-  for (int i = 0; i <= samples; ++i) {
-    const double angle = i * 1.5707963267948966 / samples;
-    const QPoint p(static_cast<int>(std::floor(cx + rx * std::cos(angle) + 0.5)),
-                   static_cast<int>(std::floor(cy - ry * std::sin(angle) + 0.5)));
-    if (!quarter.empty() && quarter.back() == p) continue;
-    // A pixel between two 8-neighbours is a doubled corner.
-    while (quarter.size() >= 2 && std::max(std::abs(p.x() - quarter[quarter.size() - 2].x()),
-                                           std::abs(p.y() - quarter[quarter.size() - 2].y())) <= 1)
-      quarter.pop_back();
-    quarter.push_back(p);
+namespace {
+
+using Wide = __int128;
+
+// The largest |u| of a row's pixel centres inside the ellipse, in doubled coordinates from the
+// box's centre (u = 2 x + 1 - w for the pixel x columns right of the box's left edge), or -1
+// when the row has none; v is the row's doubled offset, |v| < h. A centre is inside when
+// u^2 h^2 + v^2 w^2 <= w^2 h^2, decided in exact integers, so ties fall the same way on both
+// sides of the centre.
+std::int64_t HalfRun(std::int64_t w, std::int64_t h, std::int64_t v) {
+  const Wide bound = Wide{w} * w * (Wide{h} * h - Wide{v} * v);
+  const auto fits = [&](std::int64_t u) { return Wide{u} * u * h * h <= bound; };
+  auto u = static_cast<std::int64_t>(std::sqrt(static_cast<double>(bound)) / static_cast<double>(h));
+  while (u > 0 && !fits(u)) --u;
+  while (fits(u + 1)) ++u;
+  if ((u - (w - 1)) % 2 != 0) --u;  // pixel centres have the parity of w - 1
+  return u;
+}
+
+// An outline pixel with its direction from the centre, scaled so that the ellipse is a circle
+// and y points up.
+struct TDirected {
+  Wide X, Y;
+  QPoint Pixel;
+};
+
+// Counter-clockwise from the direction to the right; along one ray, the nearer pixel first.
+bool Before(const TDirected& a, const TDirected& b) {
+  const auto lowerHalf = [](const TDirected& d) { return d.Y < 0 || (d.Y == 0 && d.X < 0); };
+  if (lowerHalf(a) != lowerHalf(b)) return lowerHalf(b);
+  const Wide cross = a.X * b.Y - a.Y * b.X;
+  if (cross != 0) return cross > 0;
+  return a.X * a.X + a.Y * a.Y < b.X * b.X + b.Y * b.Y;
+}
+
+}  // namespace
+
+TEllipsePixels EllipsePixels(int left, int top, int right, int bottom) {
+  TEllipsePixels pixels;
+  const std::int64_t w = std::int64_t{right} - left, h = std::int64_t{bottom} - top;
+  if (w <= 0 || h <= 0) return pixels;
+  // The first pixel of each row; `right` for a row without any.
+  std::vector<std::int64_t> first(static_cast<std::size_t>(h));
+  for (std::int64_t j = 0; j < h; ++j) {
+    const std::int64_t u = HalfRun(w, h, 2 * j + 1 - h);
+    first[static_cast<std::size_t>(j)] = u < 0 ? right : left + (w - 1 - u) / 2;
   }
-  outline.clear();
-  for (const QPoint& p : quarter) {
-    const int mx = l + r - p.x(), my = t + b - p.y();
-    outline.insert(outline.end(), {p, QPoint(mx, p.y()), QPoint(p.x(), my), QPoint(mx, my)});
+  const std::int64_t mirror = std::int64_t{left} + right - 1;  // x and mirror - x share a row's run
+  std::vector<TDirected> outline;
+  for (std::int64_t j = 0; j < h; ++j) {
+    const std::int64_t x0 = first[static_cast<std::size_t>(j)], x1 = mirror - x0;
+    if (x0 > x1) continue;
+    const int y = static_cast<int>(top + j);
+    pixels.rows.emplace_back(static_cast<int>(x0), y, static_cast<int>(x1), y);
+    // Left of the shorter neighbouring run a pixel misses its neighbour above or below.
+    const std::int64_t above = j > 0 ? first[static_cast<std::size_t>(j - 1)] : right;
+    const std::int64_t below = j + 1 < h ? first[static_cast<std::size_t>(j + 1)] : right;
+    const std::int64_t leftEnd = std::min(x1, std::max(x0, std::max(above, below) - 1));
+    const std::int64_t rightStart = std::max(mirror - leftEnd, leftEnd + 1);
+    const auto add = [&](std::int64_t x) {
+      const Wide u = 2 * (x - left) + 1 - w, v = 2 * j + 1 - h;
+      outline.push_back({u * h, -v * w, QPoint(static_cast<int>(x), y)});
+    };
+    for (std::int64_t x = x0; x <= leftEnd; ++x) add(x);
+    for (std::int64_t x = rightStart; x <= x1; ++x) add(x);
+    if (leftEnd + 1 < rightStart) pixels.inside.emplace_back(static_cast<int>(leftEnd + 1), y,
+                                                             static_cast<int>(rightStart - 1), y);
   }
-  std::sort(outline.begin(), outline.end(),
-            [](const QPoint& a, const QPoint& c) { return a.y() != c.y() ? a.y() < c.y() : a.x() < c.x(); });
-  outline.erase(std::unique(outline.begin(), outline.end()), outline.end());
-  // Inside a row: between the innermost outline pixel of its left half and its mirror.
-  std::vector<int> leftEdge(static_cast<std::size_t>(b - t + 1), INT32_MIN);
-  for (const QPoint& p : outline) {
-    int& edge = leftEdge[static_cast<std::size_t>(p.y() - t)];
-    if (2 * p.x() <= l + r) edge = std::max(edge, p.x());
-  }
-  inside.clear();
-  for (int y = t; y <= b; ++y) {
-    const int from = leftEdge[static_cast<std::size_t>(y - t)] + 1, to = l + r - from;
-    if (leftEdge[static_cast<std::size_t>(y - t)] != INT32_MIN && from <= to) inside.emplace_back(from, y, to, y);
-  }
+  std::sort(outline.begin(), outline.end(), Before);
+  pixels.outline.reserve(outline.size());
+  for (const TDirected& d : outline) pixels.outline.push_back(d.Pixel);
+  return pixels;
 }
 
 }  // namespace RasterGeometry

@@ -31,9 +31,16 @@ QRectF Normalized(const TRect& r);
 // The ellipse in the box as a closed polygon with vertices about 1.5 pixels apart.
 QPainterPath EllipseOutline(const QRectF& box);
 
-// The 1-pixel outline of the ellipse whose extreme pixels are the columns l and r and the rows
-// t and b (pixel indexes), mirror-symmetric, 8-connected without doubled corners, each pixel
-// once; and the rows of pixels inside it.
-void EllipsePixels(int l, int t, int r, int b, std::vector<QPoint>& outline, std::vector<QLine>& inside);
+// The pixels of the ellipse inscribed in the box [left, right) x [top, bottom) (edges, right
+// and bottom exclusive): every pixel whose centre lies inside or on the ideal ellipse. The
+// outline is the figure's pixels that have a side neighbour outside the figure, so outline
+// and inside together are exactly the figure, and both are mirror-symmetric. Rows without
+// any pixel (a box only 2 pixels wide leaves its top and bottom rows empty) are left out.
+struct TEllipsePixels {
+  std::vector<QLine> rows;      // the whole figure, one run per row, top to bottom
+  std::vector<QLine> inside;    // the pixels whose four side neighbours all belong to it
+  std::vector<QPoint> outline;  // the rest, each once, counter-clockwise from the right
+};
+TEllipsePixels EllipsePixels(int left, int top, int right, int bottom);
 
 }  // namespace RasterGeometry

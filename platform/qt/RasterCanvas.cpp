@@ -153,10 +153,9 @@ struct TRasterCanvas::Figure {
   bool closed = true;
   // With an outline, fill what the outline encloses instead of `fill`.
   bool fillFollowsOutline = true;
-  // A solid 1-pixel outline given pixel by pixel (each once), with the rows of pixels it
-  // encloses; used instead of `outline` when not empty.
-  std::vector<QPoint> outlinePixels;
-  std::vector<QLine> insideRows;
+  // The figure given pixel by pixel (an ellipse): used instead of the paths when there is no
+  // outline or a 1-pixel one, which is then its outline pixels, dashed in their order.
+  std::optional<TEllipsePixels> pixels;
 };
 
 TRasterCanvas::TRasterCanvas(int width, int height, TColor background) {
@@ -344,13 +343,19 @@ void TRasterCanvas::PaintFigure(const Figure& figure) {
 void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target,
                                   QPoint origin) const {
   const bool thin = IsThin();
-  if (figure.outlined && thin && !figure.outlinePixels.empty()) {
+  if (figure.pixels && (thin || !figure.outlined)) {
     if (figure.filled) {
       const QBrush brush = QtBrush(Brush);
       painter.setBrushOrigin(0, 0);
-      for (const QLine& row : figure.insideRows) painter.fillRect(QRect(row.p1(), row.p2()), brush);
+      for (const QLine& row : figure.outlined ? figure.pixels->inside : figure.pixels->rows)
+        painter.fillRect(QRect(row.p1(), row.p2()), brush);
     }
-    for (const QPoint& p : figure.outlinePixels) PlotPixel(target, p.x() - origin.x(), p.y() - origin.y());
+    if (!figure.outlined) return;
+    std::size_t dashAt = 0;
+    for (const QPoint& p : figure.pixels->outline) {
+      if (target.Dash == nullptr || (*target.Dash)[dashAt]) PlotPixel(target, p.x() - origin.x(), p.y() - origin.y());
+      dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
+    }
     return;
   }
   // 1-pixel outlines are stepped between rounded vertices; a following fill takes the same
@@ -447,12 +452,12 @@ void TRasterCanvas::Ellipse(const TRect& box) {
   else
     figure.outline.addEllipse(outline);
   figure.fill.addEllipse(area);
-  // Solid 1-pixel ellipses that lie within reach are set pixel by pixel, so they stay round.
+  // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
+  // ones stay round and outline and fill meet exactly.
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
-  if (IsThin() && DashMaskOf(Pen.Style) == nullptr && reach.contains(outline)) {
-    EllipsePixels(static_cast<int>(outline.left()), static_cast<int>(outline.top()),
-                  static_cast<int>(outline.right()), static_cast<int>(outline.bottom()), figure.outlinePixels,
-                  figure.insideRows);
+  if ((IsThin() || Pen.Style == psClear) && reach.contains(area)) {
+    figure.pixels = EllipsePixels(static_cast<int>(area.left()), static_cast<int>(area.top()),
+                                  static_cast<int>(area.right()), static_cast<int>(area.bottom()));
   }
   PaintFigure(figure);
 }

@@ -141,6 +141,107 @@ TEST_F(RasterCanvasTest, InsideFramePensKeepTheirWidthInsideTheBox) {
   }
 }
 
+// The ideal ellipse inscribed in a box (right and bottom exclusive) owns the pixels whose
+// centres lie inside or on it; its outline is those with a side neighbour outside it.
+struct IdealEllipse {
+  TRect box;
+  bool Contains(int x, int y) const {
+    const double a = (box.Right - box.Left) / 2.0, b = (box.Bottom - box.Top) / 2.0;
+    const double u = (x + 0.5 - box.Left - a) / a, v = (y + 0.5 - box.Top - b) / b;
+    return u * u + v * v <= 1;
+  }
+  bool OnOutline(int x, int y) const {
+    return Contains(x, y) &&
+           !(Contains(x - 1, y) && Contains(x + 1, y) && Contains(x, y - 1) && Contains(x, y + 1));
+  }
+};
+
+TEST_F(RasterCanvasTest, SmallCirclesAreRound) {
+  canvas.Brush = {clRed, bsSolid};
+  canvas.Ellipse(4, 4, 12, 12);  // the 8 x 8 point mark
+  const std::vector<std::string> want = {
+      "..####..", ".#rrrr#.", "#rrrrrr#", "#rrrrrr#", "#rrrrrr#", "#rrrrrr#", ".#rrrr#.", "..####..",
+  };
+  for (int y = 0; y < 8; ++y) {
+    std::string row;
+    for (int x = 0; x < 8; ++x) {
+      const TColor c = canvas.Pixel(4 + x, 4 + y);
+      row += c == clBlack ? '#' : c == clRed ? 'r' : '.';
+    }
+    EXPECT_EQ(row, want[static_cast<std::size_t>(y)]) << "row " << y;
+  }
+  EXPECT_EQ(PaintedBounds(), (TRect{4, 4, 12, 12}));
+}
+
+// Circles of diameters 3 to 12 and a few ellipses, with a pen, without one and in an xor
+// mode, paint exactly the pixels of the ideal ellipse: the outline with the pen, the rest
+// with the brush.
+TEST_F(RasterCanvasTest, EllipsesPaintThePixelsOfTheIdealEllipse) {
+  std::vector<TRect> boxes;
+  for (int d = 3; d <= 12; ++d) boxes.push_back({5, 7, 5 + d, 7 + d});
+  for (const TRect& box : {TRect{3, 4, 15, 9}, TRect{20, 2, 23, 11}, TRect{30, 5, 32, 15}, TRect{8, 20, 40, 22},
+                           TRect{40, 20, 41, 24}, TRect{2, 2, 3, 3}})
+    boxes.push_back(box);
+  struct Case {
+    const char* name;
+    TPenMode mode;
+    TPenStyle style;
+  };
+  const Case cases[] = {{"copy", pmCopy, psSolid}, {"xor", pmXor, psSolid}, {"no pen", pmCopy, psClear},
+                        {"no pen, xor", pmXor, psClear}, {"inside frame", pmNotXor, psInsideFrame}};
+  constexpr TColor kBrush = RGBColor(200, 30, 60);
+  for (const auto& c : cases) {
+    for (const TRect& box : boxes) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", box " << box.Left << "," << box.Top << "," << box.Right << ","
+                                        << box.Bottom);
+      canvas.Resize(48, 32);
+      canvas.Pen = {kInk, 1, c.style, c.mode};
+      canvas.Brush = {kBrush, bsSolid};
+      canvas.Ellipse(box);
+      const IdealEllipse ideal{box};
+      const auto combined = [&](TColor tool) {  // over the white ground
+        const std::uint32_t p = tool, d = clWhite;
+        return static_cast<TColor>(c.mode == pmCopy ? p : c.mode == pmXor ? p ^ d : ~(p ^ d) & 0xFFFFFF);
+      };
+      int wrong = 0;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+          TColor expected = clWhite;
+          if (ideal.OnOutline(x, y) && c.style != psClear) expected = combined(kInk);
+          else if (ideal.Contains(x, y)) expected = combined(kBrush);
+          if (canvas.Pixel(x, y) != expected && ++wrong < 4) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
+// A dashed outline takes the ideal ellipse's outline pixels in turn around it, the pattern
+// over them as over a line's steps.
+TEST_F(RasterCanvasTest, DashedEllipsesDashTheSameOutline) {
+  for (const TRect& box : {TRect{4, 4, 12, 12}, TRect{2, 3, 44, 29}, TRect{10, 2, 17, 30}}) {
+    SCOPED_TRACE(::testing::Message() << box.Left << "," << box.Top << "," << box.Right << "," << box.Bottom);
+    canvas.Resize(48, 32);
+    canvas.Pen.Style = psDot;
+    canvas.Ellipse(box);
+    const IdealEllipse ideal{box};
+    int outline = 0, painted = 0, stray = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) {
+        outline += ideal.OnOutline(x, y) ? 1 : 0;
+        if (canvas.Pixel(x, y) == clWhite) continue;
+        ++painted;
+        stray += ideal.OnOutline(x, y) ? 0 : 1;
+      }
+    EXPECT_EQ(stray, 0);
+    // Three on, three off: the whole periods and what the last one starts.
+    EXPECT_EQ(painted, outline / 6 * 3 + std::min(outline % 6, 3));
+    // The pattern starts on the right, at the centre row or just above it.
+    const int right = box.Right - 1, middle = (box.Top + box.Bottom - 1) / 2;
+    EXPECT_EQ(canvas.Pixel(right, middle), clBlack);
+  }
+}
+
 TEST_F(RasterCanvasTest, ArcRunsCounterClockwiseFromTheStartRayToTheEndRay) {
   canvas.Arc({4, 4, 44, 28}, 44, 16, 24, 4);  // from three o'clock to twelve o'clock
   TRect quarter = PaintedBounds();
