@@ -556,14 +556,13 @@ TEST_F(RasterCanvasTest, CoordinatesFarOutsideAreCutNotWrapped) {
   canvas.Pen.Style = psDash;
   const std::vector<TPoint> track = {{-INT_MAX, 20}, {10, 20}, {20, 20}, {INT_MAX, 20}};
   canvas.Polyline(track);
-  const std::string dashed = Row(20);
-  canvas.MoveTo(0, 22);
-  canvas.LineTo(48, 22);
-  const std::string reference = Row(22);
-  EXPECT_EQ(dashed.size(), reference.size());
-  EXPECT_NE(dashed.find('#'), std::string::npos);
+  // The pattern runs on from -MaxInt: column 0 is its pixel MaxInt mod 24 = 7.
+  EXPECT_EQ(Row(20), std::string(11, '#') + std::string(6, '.') + std::string(18, '#') + std::string(6, '.') +
+                         std::string(7, '#'));
+  const auto before = Snapshot();
   canvas.Ellipse(INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX);
   canvas.TextOut(INT_MAX, INT_MAX, "far");
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(RasterCanvasTest, ClearedClipLetsDrawingReachTheWholeSurface) {
