@@ -46,8 +46,10 @@ void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_Sample
     canvas.MoveTo(from.X, from.Y);
   }
   if (track.DrawHistograms) {
+    // Every bar covers at least its sample's column: with a half width of 0 (samples a few
+    // pixels apart, or a logarithmic step below 2) the rectangle would be empty.
     const std::int64_t w = paint.HalfWidth;
-    canvas.Rectangle(ClampToInt(px - w), py, ClampToInt(px + w), paint.ZeroRow);
+    canvas.Rectangle(ClampToInt(px - w), py, ClampToInt(px + std::max<std::int64_t>(w, 1)), paint.ZeroRow);
   }
   if (track.StrokeLines) canvas.LineTo(px, py);
   else canvas.MoveTo(px, py);

@@ -307,10 +307,14 @@ TEST_F(TrackDrawing, HistogramBarsAroundEachSample) {
       // Minimum step 1 at 10 pixels per unit: half width 5 less the line weight.
       {"half the step", false, 1, {1, 2, 4}, "Rectangle 16,100,24,110"},
       // 0.2 at 10 pixels per unit is 1 pixel; less a line weight of 3 it would be negative.
-      {"never negative", false, 3, {1, 1.2}, "Rectangle 20,100,20,110"},
+      // A bar of half width 0 still covers its sample's column.
+      {"never negative", false, 3, {1, 1.2}, "Rectangle 20,100,21,110"},
+      {"samples 2 pixels apart", false, 1, {1, 1.2, 1.4}, "Rectangle 20,100,21,110"},
       // 1 to 1000 over 100 pixels: 33.3 pixels per decade. Minimum step 20: log10(10) decades
       // is 33 pixels, less the line weight; x = 10 lies in column 43.
       {"logarithmic", true, 1, {10, 30, 100}, "Rectangle 11,100,75,110"},
+      // A minimum step below 2 has a negative logarithm of its half.
+      {"logarithmic, step below 2", true, 1, {10, 11, 30}, "Rectangle 43,100,44,110"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -120,6 +120,25 @@ TEST_F(FrameRenderTest, LogarithmicAxesDrawAPowerLawStraight) {
   EXPECT_GE(near, 1);
 }
 
+// 2000 samples on 640 columns give bars of half width 0: each still paints its column.
+TEST(FrameRenderHistograms, DenseSamplesShowABarInEveryColumn) {
+  tavtest::FrameRender render{660, 300};
+  cls_Frame& frame = render.frame;
+  auto* track = new cls_DataFnTrack("bars");
+  for (int i = 0; i < 2000; ++i) track->AddSample(i, i % 2 == 0 ? 2 : 3);  // every sample is drawn
+  ASSERT_TRUE(frame.AddTrack(track));
+  track->DrawHistograms = true;
+  track->StrokeLines = false;
+  frame.SetXView(0, 2000);
+  frame.SetYView(0, 10);
+  render.Render();
+  const int row = frame.YToRow(1);
+  int bars = 0;
+  for (int x = frame.XToCol(0); x <= frame.XToCol(1999); ++x) bars += render.canvas.Pixel(x, row) == track->LineColor;
+  EXPECT_EQ(bars, frame.XToCol(1999) - frame.XToCol(0) + 1);
+  EXPECT_EQ(render.canvas.Pixel(frame.XToCol(1999) + 1, row), frame.AreaColor);
+}
+
 TEST(RenderDataFileToPng, WritesTheDrawnFrame) {
   tavtest::TempDir dir;
   const std::string png = dir.File("plain.png");
