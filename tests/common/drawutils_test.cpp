@@ -3,7 +3,7 @@
 #include "common/Unt_drawutils.h"
 #include "platform/RecordingCanvas.h"
 
-TEST(TavCommonTextOutRotated, WritesWithATurnedCopyAndKeepsTheCanvasFont) {
+TEST(TavCommonTextOutRotated, WritesWithATurnedCopyAndKeepsTheCanvasFontAndPen) {
   struct Case {
     int angle;
     int orientation;  // tenths of a degree the text was written with
@@ -13,7 +13,9 @@ TEST(TavCommonTextOutRotated, WritesWithATurnedCopyAndKeepsTheCanvasFont) {
     TRecordingCanvas canvas;
     canvas.Font.Name = "Arial";
     canvas.Font.Size = 10;
+    canvas.MoveTo(5, 6);
     nms_TavCommon::TextOutRotated(canvas, 12, 34, "speed [rpm]", c.angle);
+    EXPECT_EQ(canvas.PenPos(), (TPoint{5, 6}));
     auto texts = canvas.CallsOf(TCanvasOp::TextOut);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Points.at(0), (TPoint{12, 34}));

@@ -68,31 +68,32 @@ TEST_F(AxesTest, LayoutOnKnownFrames) {
     bool center;
     Trace expected;
   };
+  // The y label is written on the side and leaves the pen behind the x label.
   const std::vector<Case> cases = {
       {"origin at the plot area's corner", 0, 0, 10, 1, false,
        {"MoveTo 10,330", "LineTo 520,330", "Polygon 520,332 529,330 520,328", "MoveTo 20,340", "LineTo 20,30",
-        "Polygon 18,30 20,21 22,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\""}},
+        "Polygon 18,30 20,21 22,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\"", "MoveTo 520,324"}},
       {"origin scrolled left of the frame: no vertical axis", -11, 100, 10, 1, false,
        {"MoveTo 10,230", "LineTo 520,230", "Polygon 520,232 529,230 520,228", "TextOut 496,324 \"time\"",
-        "TextOut 10,54 \"volt\""}},
+        "TextOut 10,54 \"volt\"", "MoveTo 520,324"}},
       {"origin scrolled below the frame: no horizontal axis", 100, -11, 10, 1, false,
        {"MoveTo 120,340", "LineTo 120,30", "Polygon 118,30 120,21 122,30", "TextOut 496,324 \"time\"",
-        "TextOut 10,54 \"volt\""}},
+        "TextOut 10,54 \"volt\"", "MoveTo 520,324"}},
       {"origin on the left and bottom borders", -10, -10, 10, 1, false,
        {"MoveTo 10,340", "LineTo 520,340", "Polygon 520,342 529,340 520,338", "MoveTo 10,340", "LineTo 10,30",
-        "Polygon 8,30 10,21 12,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\""}},
+        "Polygon 8,30 10,21 12,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\"", "MoveTo 520,324"}},
       {"origin on the right and top borders", 510, 310, 10, 1, false,
        {"MoveTo 10,20", "LineTo 520,20", "Polygon 520,22 529,20 520,18", "MoveTo 530,340", "LineTo 530,30",
-        "Polygon 528,30 530,21 532,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\""}},
+        "Polygon 528,30 530,21 532,30", "TextOut 496,324 \"time\"", "TextOut 10,54 \"volt\"", "MoveTo 520,324"}},
       {"wide margins cap the arrow at 15 pixels", 0, 0, 40, 1, false,
        {"MoveTo 10,300", "LineTo 490,300", "Polygon 490,304 505,300 490,296", "MoveTo 50,340", "LineTo 50,60",
-        "Polygon 46,60 50,45 54,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\""}},
+        "Polygon 46,60 50,45 54,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\"", "MoveTo 490,324"}},
       {"scale 4 lets the margins decide", 0, 0, 40, 4, false,
        {"MoveTo 10,300", "LineTo 490,300", "Polygon 490,311 528,300 490,289", "MoveTo 50,340", "LineTo 50,60",
-        "Polygon 39,60 50,22 61,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\""}},
+        "Polygon 39,60 50,22 61,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\"", "MoveTo 490,324"}},
       {"centred labels", 0, 0, 10, 1, true,
        {"MoveTo 10,330", "LineTo 520,330", "Polygon 520,332 529,330 520,328", "MoveTo 20,340", "LineTo 20,30",
-        "Polygon 18,30 20,21 22,30", "TextOut 258,324 \"time\"", "TextOut 10,192 \"volt\""}},
+        "Polygon 18,30 20,21 22,30", "TextOut 258,324 \"time\"", "TextOut 10,192 \"volt\"", "MoveTo 282,324"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
