@@ -6,6 +6,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -117,11 +118,6 @@ void ReplaceFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 std::string AccentQuoted(const std::string& text) { return "`" + text + "\xC2\xB4"; }
-
-std::string FileNameOfPath(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 cls_IniFile::cls_IniFile(cls_Log* log, const std::string& path, bool keyValueOnly)
     : Path(path), Log(log), KeyValueOnly(keyValueOnly) {

@@ -22,8 +22,6 @@ class cls_Log;
 // The text between a grave and an acute accent, the way comments and warnings of the
 // option file quote values and names.
 std::string AccentQuoted(const std::string& text);
-// The path without its folder: the file name that messages about a file show.
-std::string FileNameOfPath(const std::string& path);
 
 class cls_IniFile {
 public:
