@@ -95,19 +95,20 @@ std::string_view NamePrefix(std::string_view name, std::size_t limit) {
 // Creates a new file of its own beside the target, owner-only: ".~" + the start of the
 // target's name + six random characters + ".tmp". The name stays far below the 255-byte
 // limit of a file name whatever the target's length. Exclusive creation never opens a file
-// or follows a link that is already there. Returns -1 with errno set on failure.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& temp) {
+// or follows a link that is already there. Returns -1 and the reason in `error` on failure.
+int CreateTemporary(const std::string& folder, const std::string& name, std::string& temp, int& error) {
   constexpr std::size_t kPrefixLimit = 32;
   const std::string pattern = folder + ".~" + std::string(NamePrefix(name, kPrefixLimit)) + ".XXXXXX.tmp";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);  // O_CREAT | O_EXCL, mode 0600
+  error = errno;
   if (fd >= 0) temp = buffer.data();
   return fd;
 }
 
 // A write-protected file stays as it is: the same open a direct write makes (without
-// truncating) tells whether this user may write it. Root may, as root may write it directly.
+// truncating) tells whether this user may write it (root may, as its direct write would).
 bool MayWrite(const std::string& target) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -115,13 +116,17 @@ bool MayWrite(const std::string& target) {
   return true;
 }
 
+// Flushes the file to disk. A file system that cannot (it reports EINVAL or ENOTSUP) has
+// kept the bytes as far as it can: that is no failure of the write.
+bool Flush(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
 // Writes into the file itself, as a direct write does: for special files, which a rename
 // would replace by a regular file, and where the folder forbids the new file or the
 // rename. A failure here can leave a part of the content: there is no other way.
 void WriteInPlace(const std::string& target, std::string_view bytes, bool regular, const std::string& path) {
   FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0)));
   if (!fd.Valid()) CannotCreate(path);
-  if (!WriteAll(fd.Get(), bytes) || (regular && ::fsync(fd.Get()) != 0) || !fd.Close()) CannotWrite(path);
+  if (!WriteAll(fd.Get(), bytes) || (regular && !Flush(fd.Get())) || !fd.Close()) CannotWrite(path);
 }
 
 // Gives the new file the old file's owner, group and permissions (a new target: the
@@ -138,11 +143,12 @@ bool TakeOver(int fd, const struct stat* old) {
 }
 
 // Writes the temporary file whole, flushes it to disk and renames it over the target.
-// False when the folder forbids the rename (a sticky folder and another user's file);
-// raises on every other failure. The temporary file is gone in every case.
+// False when the rename is forbidden although the file may be written: a sticky folder and
+// another user's file (EPERM, EACCES), or a file mounted on its own (EBUSY). Raises on
+// every other failure. The temporary file is gone in every case.
 bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const std::string& target, const struct stat* old,
                  std::string_view bytes, const std::string& path) {
-  const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old) && ::fsync(fd.Get()) == 0;
+  const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old) && Flush(fd.Get());
   if (!fd.Close() || !written) {
     ::unlink(temp.c_str());
     CannotWrite(path);
@@ -150,7 +156,7 @@ bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const std::string&
   if (::rename(temp.c_str(), target.c_str()) == 0) return true;
   const int error = errno;
   ::unlink(temp.c_str());
-  if (old != nullptr && (error == EPERM || error == EACCES)) return false;
+  if (old != nullptr && (error == EPERM || error == EACCES || error == EBUSY)) return false;
   CannotWrite(path);
 }
 
@@ -167,9 +173,10 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
   const std::string name = FileNameOfPath(target);
   if (name.empty()) CannotCreate(path);
   std::string temp;
-  FileDescriptor fd(CreateTemporary(FolderOfPath(target), name, temp));
+  int error = 0;
+  FileDescriptor fd(CreateTemporary(FolderOfPath(target), name, temp, error));
   if (!fd.Valid()) {
-    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes, true, path);
+    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, bytes, true, path);
     CannotCreate(path);
   }
   if (!ReplaceWith(fd, temp, target, exists ? &st : nullptr, bytes, path)) WriteInPlace(target, bytes, true, path);
