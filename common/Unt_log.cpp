@@ -9,6 +9,7 @@
 #include "common/Unt_timecounter.h"
 #include "platform/Application.h"
 #include "platform/DateTime.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -29,11 +30,7 @@ cls_TimeCounter& SharedCounter() {
 }
 
 // The working folder when the executable's path is unknown.
-std::string ExeFolder() {
-  const std::string path = ApplicationExePath();
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
+std::string ExeFolder() { return FolderOfPath(ApplicationExePath()); }
 
 // Characters of a UTF-8 text (continuation bytes do not count).
 std::size_t CharacterCount(const std::string& text) {

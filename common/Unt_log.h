@@ -61,8 +61,9 @@ public:
   static std::string TimeStamp();
 
   // Writes the store to folder + "yyyy.mm.dd-hh.nn.ss.zzz_" + name + ".log" (SavedPath),
-  // after the entry "Log saved in" with the path. Raises EInOutError when the file cannot
-  // be created or written; the entry is in the store by then.
+  // after the entry "Log saved in" with the path, through the safe writer (a file of that
+  // name that was there stays whole when the write fails). Raises EInOutError when the
+  // file cannot be created or written; the entry is in the store by then.
   void SaveToFile(const std::string& folder);
 
   // The shared stopwatch (slots 0 to 3; another slot writes nothing, and Toc of it gives

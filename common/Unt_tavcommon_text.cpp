@@ -2,6 +2,8 @@
 // into command-line arguments, delimited fields, escaping, identifiers and file names.
 #include "common/Unt_tavcommon.h"
 
+#include "platform/FileNames.h"
+
 namespace nms_TavCommon {
 
 namespace {
@@ -95,12 +97,6 @@ std::string ToIdentifier(const std::string& text) {
   return result;
 }
 
-std::string FileNameWithoutExtension(const std::string& path) {
-  // Only "/" delimits: a backslash or colon is an ordinary character of a file name here.
-  const std::size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
+std::string FileNameWithoutExtension(const std::string& path) { return WithoutExtension(FileNameOfPath(path)); }
 
 }  // namespace nms_TavCommon

@@ -6,6 +6,7 @@
 
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -20,29 +21,12 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, ec) && !ec;
 }
 
-// Up to and including the last "/"; the working folder "./" when the path has none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Linux executables usually have no extension: a name without "." stays whole.
-std::string CutExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 cls_ThisExeFile::cls_ThisExeFile() : MetaData(*this) {
   ExePath = ApplicationExePath();
-  Folder = FolderOf(ExePath);
-  FileName = FileNameOf(ExePath);
+  Folder = FolderOfPath(ExePath);
+  FileName = FileNameOfPath(ExePath);
   RetrieveMetaData(MetaData, *this);
   if (Known(MetaData.ProductName))
     ProgramName = MetaData.ProductName;
@@ -51,7 +35,7 @@ cls_ThisExeFile::cls_ThisExeFile() : MetaData(*this) {
   else if (Known(MetaData.OriginalFilename))
     ProgramName = MetaData.OriginalFilename;
   else
-    ProgramName = CutExtension(FileName);
+    ProgramName = WithoutExtension(FileName);  // Linux executables usually have none
   Company = Known(MetaData.CompanyName) ? MetaData.CompanyName : Unknown;
   ContactAddress = Unknown;
   WebPage = Unknown;

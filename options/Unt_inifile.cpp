@@ -6,7 +6,9 @@
 
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -73,55 +75,9 @@ void DropTrailingEmptyLines(TStringList& lines) {
   while (!lines.Empty() && lines[lines.Count() - 1].empty()) lines.Delete(lines.Count() - 1);
 }
 
-// The file that a save replaces: the target of a symbolic link, so the link stays.
-std::string SaveTarget(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  auto target = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : target.string();
-}
-
-// True unless the file exists and cannot be opened for writing: a file the user has
-// write-protected stays as it is, as it would when written in place.
-bool MayReplace(const std::string& target) {
-  std::error_code ec;
-  if (!std::filesystem::exists(target, ec)) return true;
-  std::FILE* f = std::fopen(target.c_str(), "r+b");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
-}
-
-// Writes the text beside the target and renames it over the target, so that a failed
-// write (a full disk) never leaves a truncated option file behind.
-void ReplaceFile(const std::string& path, const std::string& text) {
-  const std::string target = SaveTarget(path);
-  if (!MayReplace(target)) throw EInOutError("Cannot create file \"" + path + "\"");
-  const std::string temp = target + ".~tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw EInOutError("Cannot create file \"" + path + "\"");
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = (std::fclose(f) == 0) && ok;
-  std::error_code ec;
-  if (ok) {
-    auto perms = std::filesystem::status(target, ec).permissions();
-    if (!ec) std::filesystem::permissions(temp, perms, ec);
-    ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ec);
-    throw EInOutError("Cannot write file \"" + path + "\"");
-  }
-}
-
 }  // namespace
 
 std::string AccentQuoted(const std::string& text) { return "`" + text + "\xC2\xB4"; }
-
-std::string FileNameOfPath(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 cls_IniFile::cls_IniFile(cls_Log* log, const std::string& path, bool keyValueOnly)
     : Path(path), Log(log), KeyValueOnly(keyValueOnly) {
@@ -193,7 +149,7 @@ std::string cls_IniFile::BuildText() const {
   return text;
 }
 
-void cls_IniFile::Save() { ReplaceFile(Path, BuildText()); }
+void cls_IniFile::Save() { WriteFileSafely(Path, BuildText()); }
 
 TStringList* cls_IniFile::GetSection(const std::string& name) {
   if (st_Section* section = FindSection(name)) return &section->Lines;

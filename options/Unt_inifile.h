@@ -22,8 +22,6 @@ class cls_Log;
 // The text between a grave and an acute accent, the way comments and warnings of the
 // option file quote values and names.
 std::string AccentQuoted(const std::string& text);
-// The path without its folder: the file name that messages about a file show.
-std::string FileNameOfPath(const std::string& path);
 
 class cls_IniFile {
 public:
@@ -40,9 +38,10 @@ public:
   // and the sub-line "Ini file not existing! What about creating a new one?".
   void Load();
   // Writes the lines before the first header, then for every section an empty line, its
-  // header and its lines, each line ended by CR LF. The file is replaced only once the
-  // whole text is written; on failure, and for a file that may not be written,
-  // EInOutError is raised and the old file stays.
+  // header and its lines, each line ended by CR LF, through the safe writer
+  // (WriteFileSafely): the file is replaced only once the whole text is written, keeps its
+  // permissions, and a link to it stays; on failure, and for a file that may not be
+  // written, EInOutError is raised and the old file stays.
   void Save();
 
   // The lines of the section of that name (without case); nullptr, and the warning

@@ -7,6 +7,7 @@
 #include "common/Unt_log.h"
 #include "options/Unt_inifile.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
 
 namespace {

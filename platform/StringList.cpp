@@ -1,10 +1,8 @@
 #include "platform/StringList.h"
 
-#include <cstdio>
-#include <memory>
-
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
+#include "platform/SafeFile.h"
 
 namespace {
 [[noreturn]] void IndexError(std::size_t index) {
@@ -74,11 +72,4 @@ void TStrings::SetText(const std::string& text) {
   if (!line.empty()) Add(line);
 }
 
-void TStrings::SaveToFile(const std::string& path) const {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f) throw EInOutError("Cannot create file \"" + path + "\"");
-  std::string text = Text("\n");
-  if (std::fwrite(text.data(), 1, text.size(), f.get()) != text.size())
-    throw EInOutError("Cannot write file \"" + path + "\"");
-  if (std::fclose(f.release()) != 0) throw EInOutError("Cannot write file \"" + path + "\"");
-}
+void TStrings::SaveToFile(const std::string& path) const { WriteFileSafely(path, Text("\n")); }

@@ -35,7 +35,8 @@ public:
   std::string Text(const char* lineBreak = "\n") const;
   // Replaces the lines by the lines of the text (CR LF, LF and CR all end a line).
   void SetText(const std::string& text);
-  // Writes every line followed by LF; raises EInOutError when the file cannot be written.
+  // Writes every line followed by LF through the safe writer (WriteFileSafely): raises
+  // EInOutError when the file cannot be written, and a failure leaves the old file as it was.
   void SaveToFile(const std::string& path) const;
 
   const std::vector<std::string>& Lines() const { return items_; }

@@ -178,50 +178,8 @@ void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) c
 
 // ---- Writing files ---------------------------------------------------------------------
 
-namespace {
-
-// The file a write to `path` must end up in: the target of a symbolic link (a link that
-// leads nowhere stays the path itself), so replacing the file keeps the link.
-std::string FinalPath(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) return path;
-  const std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
-}
-
-// Opens a new file of its own beside `final` (never one that exists); null when the folder
-// takes no new file.
-std::FILE* OpenTemporary(const std::string& final, std::string& temp) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = final + ".~" + std::to_string(++counter) + ".tmp";
-    errno = 0;
-    std::FILE* file = std::fopen(temp.c_str(), "wbx");
-    if (file != nullptr || errno != EEXIST) return file;
-  }
-  return nullptr;
-}
-
-// Writes the lines to a new file beside `path`, then puts it in place of `path`: a failed
-// write leaves whatever was at `path` untouched and removes the partial file. Raises
-// EInOutError with the platform's texts.
-void SaveReplacing(const TStrings& lines, const std::string& path) {
-  const std::string final = FinalPath(path);
-  std::string temp;
-  std::FILE* file = OpenTemporary(final, temp);
-  if (file == nullptr) throw EInOutError("Cannot create file \"" + path + "\"");
-  const std::string text = lines.Text("\n");
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  written = std::fclose(file) == 0 && written;
-  std::error_code error;
-  if (written) std::filesystem::rename(temp, final, error);
-  if (!written || error) {
-    std::remove(temp.c_str());
-    throw EInOutError((written ? "Cannot create file \"" : "Cannot write file \"") + path + "\"");
-  }
-}
-
-}  // namespace
+// Both exports write through the safe writer (TStrings::SaveToFile): a failed write leaves
+// whatever was at the path untouched and raises EInOutError.
 
 bool cls_Frame::ExportToText(const std::string& path, char delimiter) {
   TrackList tracks;
@@ -230,7 +188,7 @@ bool cls_Frame::ExportToText(const std::string& path, char delimiter) {
   TracksToColumns(tracks, columns);
   TStringList lines;
   columns.ToStrings(lines, delimiter);
-  SaveReplacing(lines, path);
+  lines.SaveToFile(path);
   return true;
 }
 
@@ -416,6 +374,6 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   std::string plotArgs, legendArgs;
   AppendMatlabData(m, columns, names, plotArgs, legendArgs);
   AppendMatlabPlot(m, names, *Axes, plotArgs, legendArgs);
-  SaveReplacing(m, path);
+  m.SaveToFile(path);
   return true;
 }

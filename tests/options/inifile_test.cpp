@@ -1,9 +1,11 @@
 // The INI dialect: line kinds, loading, look-ups, setting keys and saving.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "options/Unt_inifile.h"
@@ -26,6 +28,16 @@ protected:
     for (const auto& [key, value] : keys) ini.SetValue("General", key, "d", "desc", true, value);
     ini.Save();
     return tavtest::ReadFile(path);
+  }
+
+  // "saved" or the message of the error the save raised.
+  static std::string SaveOutcome(cls_IniFile& ini) {
+    try {
+      ini.Save();
+      return "saved";
+    } catch (const EInOutError& e) {
+      return e.Message;
+    }
   }
 
   tavtest::TempDir dir;
@@ -204,31 +216,75 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile) {
   const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
   cls_IniFile ini(log.get(), path, false);
   ini.SetValue("S", "A", "", "", true, "2");
-  std::filesystem::create_directory(path + ".~tmp");  // the temporary file cannot be made
-  EXPECT_THROW(ini.Save(), EInOutError);
+  // A file size limit makes the write fail half way, as a full disk would.
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return SaveOutcome(ini);
+  });
+  EXPECT_EQ(outcome, "Cannot write file \"" + path + "\"");
   EXPECT_EQ(tavtest::ReadFile(path), "[S]\nA=1\n");
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), std::vector<std::string>{"t.ini"});
   cls_IniFile nowhere(log.get(), dir.File("no/such/folder.ini"), false);
   nowhere.SetValue("S", "A", "", "", true, "1");
-  EXPECT_THROW(nowhere.Save(), EInOutError);
+  EXPECT_EQ(SaveOutcome(nowhere), "Cannot create file \"" + dir.File("no/such/folder.ini") + "\"");
 }
 
+// Root may write into write-protected files: the save runs as an ordinary user.
 TEST_F(IniFileTest, WriteProtectedFileIsNotReplaced) {
-  namespace fs = std::filesystem;
   const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
-  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  if (std::FILE* f = std::fopen(path.c_str(), "r+b")) {
-    std::fclose(f);
-    GTEST_SKIP() << "this user may write into write-protected files";
-  }
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  tavtest::GiveToUnprivilegedUser(dir.Path());
   cls_IniFile ini(log.get(), path, false);
   ini.SetValue("S", "A", "", "", true, "2");
-  try {
-    ini.Save();
-    FAIL() << "no exception";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Message, "Cannot create file \"" + path + "\"");
-  }
+  EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return SaveOutcome(ini); }), "Cannot create file \"" + path + "\"");
   EXPECT_EQ(tavtest::ReadFile(path), "[S]\nA=1\n");
+  EXPECT_EQ(tavtest::ModeOf(path), 0444);
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), std::vector<std::string>{"t.ini"});
+}
+
+// A name beside the option file is no place of the save's own: a link planted there leads
+// the save nowhere, and a file of that name stays.
+TEST_F(IniFileTest, FilesBesideTheOptionFileAreLeftAlone) {
+  const std::string victim = dir.Write("victim", "victim");
+  struct Case {
+    const char* name;
+    bool link;
+  };
+  const Case cases[] = {{"a planted link", true}, {"an ordinary file", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
+    const std::string beside = path + ".~tmp";
+    if (c.link)
+      std::filesystem::create_symlink(victim, beside);
+    else
+      dir.Write("t.ini.~tmp", "mine");
+    cls_IniFile ini(log.get(), path, false);
+    ini.SetValue("S", "A", "", "", true, "2");
+    ini.Save();
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(tavtest::ReadFile(path), "\r\n[S]\r\nA=2\r\n");
+    EXPECT_EQ(tavtest::ReadFile(victim), "victim");
+    EXPECT_EQ(std::filesystem::is_symlink(beside), c.link);
+    if (!c.link) {
+      EXPECT_EQ(tavtest::ReadFile(beside), "mine");
+    }
+    std::filesystem::remove(beside);
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), (std::vector<std::string>{"t.ini", "victim"}));
+}
+
+// The option file may be private: a save keeps its permissions.
+TEST_F(IniFileTest, SaveKeepsThePermissions) {
+  const std::string path = dir.Write("t.ini", "[S]\nA=1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  cls_IniFile ini(log.get(), path, false);
+  ini.SetValue("S", "A", "", "", true, "2");
+  ini.Save();
+  EXPECT_EQ(tavtest::ReadFile(path), "\r\n[S]\r\nA=2\r\n");
+  EXPECT_EQ(tavtest::ModeOf(path), 0600);
 }
 
 TEST_F(IniFileTest, SaveThroughALinkKeepsTheLink) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/Exceptions.h"
 #include "platform/StringList.h"
+#include "tests/support/TestSupport.h"
 
 TEST(StringList, SetTextAcceptsEveryLineEnding) {
   TStrings s;
@@ -43,4 +47,29 @@ TEST(StringList, ObserverSeesEveryChangeAtItsIndex) {
   EXPECT_EQ(recorder.Events, (std::vector<std::string>{"add 0 a", "add 1 c", "add 1 b", "del 2", "add 2 C", "del 0",
                                                          "clear", "add 0 x", "add 1 y"}));
   EXPECT_EQ(s.Text(), "x\ny\n");
+}
+
+// The log is saved through here: a failed save (a full disk, here a file size limit) keeps
+// the file that was there.
+TEST(StringList, AFailedSaveKeepsTheOldFile) {
+  tavtest::TempDir dir;
+  const std::string path = dir.Write("saved.log", "old lines\n");
+  TStrings s;
+  s.SetText("first new line\nsecond new line\n");
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      s.SaveToFile(path);
+      return std::string("saved");
+    } catch (const EInOutError& e) {
+      return e.Message;
+    }
+  });
+  EXPECT_EQ(outcome, "Cannot write file \"" + path + "\"");
+  EXPECT_EQ(tavtest::ReadFile(path), "old lines\n");
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), std::vector<std::string>{"saved.log"});
+  s.SaveToFile(path);
+  EXPECT_EQ(tavtest::ReadFile(path), "first new line\nsecond new line\n");
 }

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
@@ -264,6 +267,91 @@ TEST_F(FrameExport, AnExportReplacesAnOlderFileWhole) {
   frame.ExportToText(path, '\t');
   EXPECT_EQ(LinesOf(path).size(), 5u);
   EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"frame.txt"}));
+}
+
+namespace {
+
+// "ok", or the message of the error the export raised.
+std::string ExportOutcome(cls_Frame& frame, const std::string& path, bool matlab) {
+  try {
+    if (matlab)
+      frame.ExportToMatlab(path);
+    else
+      frame.ExportToText(path, '\t');
+    return "ok";
+  } catch (const EInOutError& e) {
+    return e.Message;
+  }
+}
+
+// The bytes of the same export into a new plain file.
+std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab) {
+  const std::string path = dir.File(matlab ? "plain.m" : "plain.txt");
+  EXPECT_EQ(ExportOutcome(frame, path, matlab), "ok");
+  const std::string bytes = tavtest::ReadFile(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+}  // namespace
+
+// Root may write into write-protected files: the export runs as an ordinary user.
+TEST_F(FrameExport, AWriteProtectedFileIsRefusedAndKept) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  const std::string path = dir.Write("frame.txt", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  tavtest::GiveToUnprivilegedUser(dir.Path());
+  for (bool matlab : {false, true}) {
+    SCOPED_TRACE(matlab ? "m-file" : "text");
+    EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }),
+              "Cannot create file \"" + path + "\"");
+    EXPECT_EQ(tavtest::ReadFile(path), "old");
+    EXPECT_EQ(tavtest::ModeOf(path), 0444);
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"frame.txt"});
+}
+
+// A folder that takes no new file still lets the user write a file of his in it.
+TEST_F(FrameExport, AFileInAFolderThatTakesNoNewFileIsWritten) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  std::filesystem::create_directory(dir.File("closed"));
+  const std::string path = dir.Write("closed/frame.txt", "old");
+  tavtest::GiveToUnprivilegedUser(dir.Path());
+  ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0555), 0);
+  for (bool matlab : {false, true}) {
+    SCOPED_TRACE(matlab ? "m-file" : "text");
+    EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }), "ok");
+    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab));
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.File("closed")), Lines{"frame.txt"});
+  ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0755), 0);
+}
+
+TEST_F(FrameExport, AFifoStaysAFifo) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  const std::string path = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // A reader that is there already: the export's open does not wait.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(ExportOutcome(frame, path, false), "ok");
+  char buffer[256] = {};
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(path));
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"pipe"});
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false));
+}
+
+TEST_F(FrameExport, ANameOf250BytesIsWritten) {
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  const std::string name = std::string(248, 'f') + ".m";
+  for (bool matlab : {false, true}) {
+    SCOPED_TRACE(matlab ? "m-file" : "text");
+    EXPECT_EQ(ExportOutcome(frame, dir.File(name), matlab), "ok");
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab));
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{name});
 }
 
 // ---- MATLAB export ---------------------------------------------------------------------

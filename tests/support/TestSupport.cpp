@@ -1,11 +1,16 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tavtest {
@@ -34,6 +39,91 @@ std::string ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return {};
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+namespace {
+
+// Writes the whole text; the pipe is the child's only way to report.
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string InChildProcess(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "cannot make a pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return "cannot fork";
+  }
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string result;
+    try {
+      result = body();
+    } catch (const std::exception& e) {
+      result = std::string("exception: ") + e.what();
+    }
+    WriteAll(fds[1], result);
+    ::close(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buffer, sizeof buffer)) != 0) {
+    if (n > 0) result.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "child ended abnormally (status " + std::to_string(status) + ")";
+  return result;
+}
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+  return InChildProcess([&]() -> std::string {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0))
+      return "cannot become the unprivileged user";
+    return body();
+  });
+}
+
+void GiveToUnprivilegedUser(const std::string& path) {
+  if (::geteuid() != 0) return;
+  auto give = [](const std::filesystem::path& p) {
+    if (::lchown(p.c_str(), kUnprivilegedId, kUnprivilegedId) != 0)
+      throw std::runtime_error("cannot hand " + p.string() + " to the unprivileged user");
+  };
+  give(path);
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(path)))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) give(entry.path());
 }
 
 std::string DataPath(const std::string& relative) { return std::string(TAV_TEST_DATA_DIR) + "/" + relative; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,32 @@ private:
 
 // Reads a whole file as bytes; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The permission bits of a file (not followed when it is a link); -1 when it is missing.
+int ModeOf(const std::string& path);
+
+// The names in a folder (hidden ones included), sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// Runs `body` in a forked child process and returns the text it returned, so that what the
+// child changes of its process (user, limits, umask) does not reach the tests. A body that
+// throws returns "exception: " + what(); a child that ends otherwise gives "child ended
+// abnormally (status ...)". The child leaves through _exit: no destructor of the parent's
+// objects runs twice (a TempDir would remove the parent's folder).
+std::string InChildProcess(const std::function<std::string()>& body);
+
+// The user and group that permission tests run as when the tests run as root (CI does):
+// root may write into write-protected files, an ordinary user may not.
+constexpr unsigned kUnprivilegedId = 65534;
+
+// Runs `body` as InChildProcess does, as the unprivileged user when this process runs as
+// root (as itself otherwise). Give it its files first (GiveToUnprivilegedUser). A child
+// that cannot drop its privileges returns "cannot become the unprivileged user".
+std::string AsUnprivilegedUser(const std::function<std::string()>& body);
+
+// Hands the file or folder, and everything in it, to the unprivileged user when this
+// process runs as root; does nothing otherwise (the files are the tests' own already).
+void GiveToUnprivilegedUser(const std::string& path);
 
 // Path of a file under tests/ (e.g. DataPath("import/data/crlf_line_endings.txt")).
 std::string DataPath(const std::string& relative);

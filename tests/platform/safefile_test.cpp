@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+// What a write did, as a text the parent process can compare: "ok" or the error message.
+std::string Outcome(const std::string& path, const std::string& bytes) {
+  try {
+    WriteFileSafely(path, bytes);
+    return "ok";
+  } catch (const EInOutError& e) {
+    return e.Message;
+  }
+}
+
+std::string CannotCreate(const std::string& path) { return "Cannot create file \"" + path + "\""; }
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class SafeFile : public testing::Test {
+protected:
+  tavtest::TempDir dir;
+};
+
+TEST_F(SafeFile, ANewFileGetsTheCreationPermissionsOfTheUmask) {
+  const std::string path = dir.File("new.txt");
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::umask(027);
+    return Outcome(path, "one\ntwo\n");
+  });
+  EXPECT_EQ(outcome, "ok");
+  EXPECT_EQ(tavtest::ReadFile(path), "one\ntwo\n");
+  EXPECT_EQ(tavtest::ModeOf(path), 0640);
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"new.txt"});
+}
+
+TEST_F(SafeFile, ReplacingKeepsPermissionsAndOwner) {
+  struct Case {
+    const char* name;
+    int mode;
+  };
+  const Case cases[] = {{"private", 0600}, {"group", 0640}, {"executable", 0755}, {"odd", 0602}, {"set-gid", 02750}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write(c.name, std::string(5000, 'x'));
+    tavtest::GiveToUnprivilegedUser(path);
+    ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    WriteFileSafely(path, "new");
+    struct stat after;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(tavtest::ReadFile(path), "new");
+    EXPECT_EQ(after.st_mode & 07777, static_cast<unsigned>(c.mode));
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"executable", "group", "odd", "private", "set-gid"}));
+}
+
+// Root may write into any file, so these run as an ordinary user.
+TEST_F(SafeFile, AWriteProtectedFileIsRefusedAndStays) {
+  const int modes[] = {0444, 0400, 0555};
+  for (int mode : modes) {
+    SCOPED_TRACE(mode);
+    const std::string path = dir.Write("protected.txt", "old");
+    ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+    tavtest::GiveToUnprivilegedUser(dir.Path());
+    EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return Outcome(path, "new"); }), CannotCreate(path));
+    EXPECT_EQ(tavtest::ReadFile(path), "old");
+    EXPECT_EQ(tavtest::ModeOf(path), mode);
+    EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"protected.txt"});
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  }
+}
+
+TEST_F(SafeFile, AFolderThatTakesNoNewFileIsWrittenInPlace) {
+  const std::string folder = dir.File("closed");
+  fs::create_directory(folder);
+  const std::string path = dir.Write("closed/data.txt", std::string(5000, 'x'));
+  const ino_t inode = InodeOf(path);
+  tavtest::GiveToUnprivilegedUser(dir.Path());
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const std::string outcome = tavtest::AsUnprivilegedUser([&] {
+    return Outcome(path, "new") + "; new file: " + Outcome(folder + "/other.txt", "n");
+  });
+  EXPECT_EQ(outcome, "ok; new file: " + CannotCreate(folder + "/other.txt"));
+  EXPECT_EQ(tavtest::ReadFile(path), "new");
+  EXPECT_EQ(InodeOf(path), inode);
+  EXPECT_EQ(tavtest::FilesIn(folder), Names{"data.txt"});
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+}
+
+// In a sticky folder (like /tmp) only a file's owner may replace it; another user who may
+// write the file writes it in place. Run as root, the file is root's and the writer is not.
+TEST_F(SafeFile, AStickyFolderAndAnotherUsersFileIsWrittenInPlace) {
+  const std::string path = dir.Write("shared.txt", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 01777), 0);
+  const std::string outcome = tavtest::AsUnprivilegedUser([&] { return Outcome(path, "new"); });
+  EXPECT_EQ(outcome, "ok");
+  EXPECT_EQ(tavtest::ReadFile(path), "new");
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"shared.txt"});
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+}
+
+TEST_F(SafeFile, AFifoIsWrittenInPlace) {
+  const std::string path = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // A reader that is there already: the write's open does not wait, and the bytes fit the
+  // pipe's buffer.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WriteFileSafely(path, "through the pipe");
+  char buffer[64] = {};
+  const ssize_t n = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"pipe"});
+}
+
+TEST_F(SafeFile, ALinkedFileIsWrittenAndTheLinkStays) {
+  fs::create_directory(dir.File("real"));
+  const std::string target = dir.Write("real/target.txt", "old");
+  struct Case {
+    const char* name;
+    std::string link;
+    std::string to;
+  };
+  const Case cases[] = {
+      {"absolute", dir.File("absolute"), target},
+      {"relative", dir.File("relative"), "real/target.txt"},
+      {"link to a link", dir.File("chain"), "relative"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_symlink(c.to, c.link);
+    WriteFileSafely(c.link, c.name);
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(fs::read_symlink(c.link).string(), c.to);
+    EXPECT_EQ(tavtest::ReadFile(target), c.name);
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.File("real")), Names{"target.txt"});
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"absolute", "chain", "real", "relative"}));
+}
+
+TEST_F(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {
+  const std::string link = dir.File("dangling");
+  fs::create_symlink(dir.File("missing"), link);
+  WriteFileSafely(link, "new");
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(tavtest::ReadFile(link), "new");
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"dangling"});
+}
+
+TEST_F(SafeFile, NamesUpToTheLimitAreWritten) {
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  std::string accented;
+  for (int i = 0; i < 127; ++i) accented += "\xC3\xA9";  // 254 bytes of two-byte characters
+  const Case cases[] = {
+      {"250 bytes", std::string(246, 'n') + ".txt"},
+      {"255 bytes", std::string(255, 'n')},
+      {"two-byte characters", accented + "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.file);
+    WriteFileSafely(path, "first");
+    WriteFileSafely(path, "second");
+    EXPECT_EQ(tavtest::ReadFile(path), "second");
+    EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{c.file});
+    fs::remove(path);
+  }
+}
+
+// Names the writer once used for its temporary file: what is there stays untouched.
+TEST_F(SafeFile, FilesAndLinksBesideTheTargetAreLeftAlone) {
+  const std::string victim = dir.Write("victim", "victim");
+  const std::string path = dir.Write("t.ini", "old");
+  fs::create_symlink(victim, dir.File("t.ini.~tmp"));
+  dir.Write(".~t.ini.tmp", "planted");
+  WriteFileSafely(path, "new");
+  EXPECT_EQ(tavtest::ReadFile(path), "new");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(tavtest::ReadFile(victim), "victim");
+  EXPECT_EQ(tavtest::ReadFile(dir.File(".~t.ini.tmp")), "planted");
+  EXPECT_TRUE(fs::is_symlink(dir.File("t.ini.~tmp")));
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{".~t.ini.tmp", "t.ini", "t.ini.~tmp", "victim"}));
+}
+
+TEST_F(SafeFile, AFailedWriteLeavesTheOldFileAndNoOther) {
+  const std::string path = dir.Write("data.txt", "old content");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  // A file size limit makes the write fail half way, as a full disk would.
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {4, 4};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return Outcome(path, "a longer new content");
+  });
+  EXPECT_EQ(outcome, "Cannot write file \"" + path + "\"");
+  EXPECT_EQ(tavtest::ReadFile(path), "old content");
+  EXPECT_EQ(tavtest::ModeOf(path), 0640);
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"data.txt"});
+}
+
+TEST_F(SafeFile, WhatCannotBeCreatedRaisesCannotCreate) {
+  fs::create_directory(dir.File("folder"));
+  fs::create_symlink("loop", dir.File("loop"));
+  dir.Write("plain", "x");
+  const std::string cases[] = {
+      dir.File("missing/file.txt"), dir.File("folder"), dir.File("folder/"), dir.File("missing/"),
+      dir.File("plain/file.txt"),   dir.File("loop"),   "",
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Outcome(path, "x"), CannotCreate(path));
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"folder", "loop", "plain"}));
+  EXPECT_TRUE(tavtest::FilesIn(dir.File("folder")).empty());
+}
+
+}  // namespace
