@@ -28,8 +28,9 @@ void cls_DataFnTrack::AddSample(double x, double y) {
 void cls_DataFnTrack::Reserve(std::size_t count) { samples_.Reserve(count); }
 
 // Ascending abscissas give the extents of adding the samples one by one: the abscissa
-// extents are the ends, and the block summary's range over all ordinates is the very fold
-// that UpdateExtents performs.
+// extents are the ends, and the ordinate extents the fold that UpdateExtents performs,
+// from the first ordinate (a first IEEE not-a-number stays in both, later ones are passed
+// over, of equal extremes the first stays). The block summary is left to the first query.
 void cls_DataFnTrack::TakeSamples(cls_SampleMap::SharedValues x, const st_AbscissaScan& scan,
                                   std::vector<double> y) {
   if (x == nullptr) return;
@@ -42,10 +43,11 @@ void cls_DataFnTrack::TakeSamples(cls_SampleMap::SharedValues x, const st_Abscis
   if (n == 0) return;
   IndVarMin = XMin = x->front();
   IndVarMax = XMax = x->back();
+  const double first = y.front();
+  const st_OrdinateRange rest = FoldOrdinates(y.data() + 1, n - 1);
+  YMin = rest.Min < first ? rest.Min : first;
+  YMax = first < rest.Max ? rest.Max : first;
   samples_.Adopt(std::move(x), scan, std::move(y));
-  const st_OrdinateRange range = samples_.OrdinateRange(0, n - 1);
-  YMin = range.Min;
-  YMax = range.Max;
 }
 
 void cls_DataFnTrack::UpdateExtents(double y, double x) {

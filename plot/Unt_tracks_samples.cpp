@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 using nms_TavCommon::Huge;
@@ -24,32 +23,30 @@ st_AbscissaScan ScanAbscissas(const std::vector<double>& x) {
   const std::size_t n = x.size();
   if (n == 1) scan.Ascending = !std::isnan(x[0]);
   if (n < 2) return scan;
-  const double* p = x.data();
-  double gap[Lanes];
-  std::uint64_t bad[Lanes];
+  double gap[Lanes], ascending[Lanes];
   for (std::size_t k = 0; k < Lanes; ++k) {
     gap[k] = Huge;
-    bad[k] = 0;
+    ascending[k] = 1;
   }
   std::size_t i = 1;
   for (; i + Lanes <= n; i += Lanes) {
+    const double* p = x.data() + i;
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < Lanes; ++k) {
-      const double d = p[i + k] - p[i + k - 1];
+      const double d = p[k] - p[k - 1];
       gap[k] = d < gap[k] ? d : gap[k];
-      bad[k] |= static_cast<std::uint64_t>(!(d > 0));
+      ascending[k] = d > 0 ? ascending[k] : 0.0;
     }
   }
-  std::uint64_t anyBad = 0;
   for (std::size_t k = 0; k < Lanes; ++k) {
     scan.MinGap = std::min(scan.MinGap, gap[k]);
-    anyBad |= bad[k];
+    if (ascending[k] == 0) scan.Ascending = false;
   }
   for (; i < n; ++i) {
-    const double d = p[i] - p[i - 1];
+    const double d = x[i] - x[i - 1];
     scan.MinGap = std::min(scan.MinGap, d);
-    anyBad |= static_cast<std::uint64_t>(!(d > 0));
+    if (!(d > 0)) scan.Ascending = false;
   }
-  scan.Ascending = anyBad == 0;
   return scan;
 }
 

@@ -30,10 +30,9 @@ double FirstZero(const double* values, std::size_t count) {
   return *std::find(values, values + count, 0.0);
 }
 
-// The extremes of values[0, count) folded from +infinity and -infinity: not-a-numbers are
-// passed over, and with nothing else the result stays (+inf, -inf), which leaves any
-// extreme it is taken into as it was.
-st_OrdinateRange FoldBlock(const double* values, std::size_t count) {
+}  // namespace
+
+st_OrdinateRange FoldOrdinates(const double* values, std::size_t count) {
   double low[Lanes], high[Lanes];
   for (std::size_t k = 0; k < Lanes; ++k) {
     low[k] = Infinity;
@@ -41,10 +40,11 @@ st_OrdinateRange FoldBlock(const double* values, std::size_t count) {
   }
   std::size_t i = 0;
   for (; i + Lanes <= count; i += Lanes) {
+    const double* v = values + i;
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < Lanes; ++k) {
-      const double v = values[i + k];
-      low[k] = v < low[k] ? v : low[k];
-      high[k] = high[k] < v ? v : high[k];
+      low[k] = v[k] < low[k] ? v[k] : low[k];
+      high[k] = high[k] < v[k] ? v[k] : high[k];
     }
   }
   st_OrdinateRange r{Infinity, -Infinity};
@@ -56,15 +56,13 @@ st_OrdinateRange FoldBlock(const double* values, std::size_t count) {
   return r;
 }
 
-}  // namespace
-
 void cls_BlockSummary::Build(const std::vector<double>& ys) const {
   const std::size_t n = ys.size();
   blocks_.resize((n + BlockSize - 1) / BlockSize);
   blocks_.shrink_to_fit();  // a cropped track gives back what it no longer needs
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     const std::size_t start = b * BlockSize;
-    blocks_[b] = FoldBlock(ys.data() + start, std::min(BlockSize, n - start));
+    blocks_[b] = FoldOrdinates(ys.data() + start, std::min(BlockSize, n - start));
   }
   built_ = true;
 }

@@ -36,3 +36,8 @@ private:
   mutable std::vector<st_OrdinateRange> blocks_;
   mutable bool built_ = false;
 };
+
+// The extremes of values[0, count) folded as above, but from +infinity and -infinity: not-a-
+// numbers are passed over, and with nothing else the result stays (+inf, -inf), which
+// leaves any extreme it is folded into as it was. One vectorised pass.
+st_OrdinateRange FoldOrdinates(const double* values, std::size_t count);

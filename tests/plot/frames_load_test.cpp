@@ -233,7 +233,27 @@ TEST_F(FrameLoad, BulkLoadEqualsAddingEverySample) {
     const char* Name;
     std::vector<std::pair<std::string, Values>> Columns;
   };
+  // Long enough for the vectorised passes: zeros of both signs, the later one in an earlier
+  // lane (the first one counts), a not-a-number and the undefined value inside.
+  Values t(100), up(100), down(100);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = static_cast<double>(i) / 8;
+    up[i] = 1 + static_cast<double>(i % 13);
+    down[i] = -up[i];
+  }
+  up[16] = 0.0;
+  up[18] = -0.0;
+  up[40] = QuietNaN;
+  down[16] = -0.0;
+  down[18] = 0.0;
+  down[41] = NaN;
+  Values repeatedLate = t, notANumberLate = t;
+  repeatedLate[90] = repeatedLate[89];
+  notANumberLate[70] = QuietNaN;
   const std::vector<Case> cases = {
+      {"long, vectorised", {{"t", t}, {"up(t)", up}, {"down(t)", down}}},
+      {"long, repeated late", {{"t", repeatedLate}, {"up(t)", up}}},
+      {"long, a not-a-number abscissa late", {{"t", notANumberLate}, {"up(t)", up}}},
       {"ascending, shared", {{"t", {0, 1, 2.5, 3}}, {"a(t)", {1, 2, 3, 4}}, {"b(t)", {4, -3, 2, 1}}}},
       {"unsorted with a repeated abscissa", {{"t", {3, 1, 2, 1}}, {"a(t)", {1, 2, 3, 4}}, {"b(t)", {5, 6, 7, 8}}}},
       {"descending", {{"t", {3, 2, 1, 0}}, {"a(t)", {1, 2, 3, 4}}}},
@@ -274,7 +294,8 @@ TEST_F(FrameLoad, BulkLoadEqualsAddingEverySample) {
     }
     EXPECT_EQ(copiedFrame.Tracks.size(), track);
     EXPECT_EQ(handedFrame.Tracks.size(), track);
-    for (std::size_t i = 0; i < copied.size(); ++i) EXPECT_TRUE(SameValues(copied[i]->Samples(), reference[i]->Samples()));
+    for (std::size_t i = 0; i < copied.size(); ++i)
+      EXPECT_TRUE(SameValues(copied[i]->Samples(), reference[i]->Samples())) << "copied column " << i;
   }
 }
 

@@ -103,7 +103,8 @@ TEST(BlockSummary, RangeMatchesTheScanAfterEveryKindOfChange) {
        }},
       {"repeated abscissas overwritten",
        [&](cls_DataFnTrack& t) {
-         for (int i = 0; i < 400; ++i) t.AddSample(std::uniform_int_distribution<int>(0, 5299)(random), RandomOrdinate(random));
+         std::uniform_int_distribution<int> taken(0, 5299);
+         for (int i = 0; i < 400; ++i) t.AddSample(taken(random), RandomOrdinate(random));
        }},
       {"cropped",
        [](cls_DataFnTrack& t) {
