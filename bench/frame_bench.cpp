@@ -7,12 +7,22 @@
 //
 // Targets: loading costs at most a quarter of the parse; the full frame draw at most twice
 // the reference pass.
+//
+// Then, on 10,000,000 generated samples, it times handing an abscissa column and one
+// ordinate column over to a frame (cls_Frame::LoadColumns) against copying the same
+// abscissas and ordinates into two reserved vectors (target: at most 0.1 of that copy),
+// and against the same copy done the strongest simple way (huge pages, every core); and
+// it counts the heap that three tracks against one abscissa column hold per sample.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
@@ -36,6 +46,8 @@ constexpr std::size_t Rows = 1000000;
 constexpr std::size_t Columns = 4;
 // The option set's default undersampling.
 constexpr int SamplesPerPixel = 32;
+// The samples of the bulk load.
+constexpr std::size_t LoadSamples = 10000000;
 
 // The plot control as far as a frame asks for it while loading and drawing.
 class BenchHost : public cls_PlotHost {
@@ -114,7 +126,7 @@ std::unique_ptr<cls_Frame> ParseAndLoad(const std::string& text, BenchHost& host
     frame = std::make_unique<cls_Frame>(&host);
     frame->Width = CanvasWidth;
     frame->Height = CanvasHeight;
-    f.Load = std::min(f.Load, Milliseconds([&] { frame->LoadColumns(parser->Result); }));
+    f.Load = std::min(f.Load, Milliseconds([&] { frame->LoadColumns(std::move(parser->Result)); }));
     if (run == 0) {
       f.FirstParse = f.Parse;
       f.FirstLoad = f.Load;
@@ -163,6 +175,132 @@ void Report(const st_Figures& f) {
               Num(sum / f.Bare, 3).c_str());
 }
 
+// ---- Bulk load ---------------------------------------------------------------------------
+
+// Abscissas 1 ms apart and a noisy sine, as a long servo log holds them.
+void GenerateSamples(std::vector<double>& xs, std::vector<double>& ys) {
+  xs.resize(LoadSamples);
+  ys.resize(LoadSamples);
+  bench::Lcg random;
+  for (std::size_t i = 0; i < LoadSamples; ++i) {
+    xs[i] = static_cast<double>(i) * 1e-3;
+    ys[i] = std::sin(static_cast<double>(i) * 1e-5) + 0.1 * random.Next();
+  }
+}
+
+// An abscissa column t and `ordinates` ordinate columns against it, as a parse leaves them.
+std::unique_ptr<cls_Columns> MakeColumns(const std::vector<double>& xs, const std::vector<double>& ys,
+                                         int ordinates) {
+  auto columns = std::make_unique<cls_Columns>();
+  auto add = [&](const std::string& declaration, const std::vector<double>& samples) {
+    auto* column = new cls_Column();
+    static_cast<cls_ColumnDeclaration&>(*column).Parse(declaration);
+    column->Samples() = samples;
+    columns->push_back(column);
+  };
+  add("t", xs);
+  for (int i = 0; i < ordinates; ++i) add("y" + std::to_string(i) + "(t)", ys);
+  columns->ResolveLinks(nullptr);
+  return columns;
+}
+
+// The reference: the same abscissas and ordinates copied into two reserved vectors.
+double ReferenceCopy(const std::vector<double>& xs, const std::vector<double>& ys) {
+  std::vector<double> x, y;
+  return Milliseconds([&] {
+    x.reserve(xs.size());
+    y.reserve(ys.size());
+    x.insert(x.end(), xs.begin(), xs.end());
+    y.insert(y.end(), ys.begin(), ys.end());
+  });
+}
+
+// Room straight from the system, in huge pages where the kernel gives them (so fresh
+// memory costs a fault per 2 MB, not per 4 KB).
+class cls_HugePageBuffer {
+public:
+  explicit cls_HugePageBuffer(std::size_t count) : bytes_(count * sizeof(double)) {
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    madvise(p, bytes_, MADV_HUGEPAGE);
+    data_ = static_cast<double*>(p);
+  }
+  cls_HugePageBuffer(const cls_HugePageBuffer&) = delete;
+  cls_HugePageBuffer& operator=(const cls_HugePageBuffer&) = delete;
+  ~cls_HugePageBuffer() { munmap(data_, bytes_); }
+  double* Data() { return data_; }
+
+private:
+  std::size_t bytes_;
+  double* data_ = nullptr;
+};
+
+// The same copy done the strongest simple way: huge pages, a slice per core.
+double StrongReferenceCopy(const std::vector<double>& xs, const std::vector<double>& ys) {
+  const std::size_t n = xs.size();
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return Milliseconds([&] {
+    cls_HugePageBuffer x(n), y(n);
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < cores; ++k) {
+      threads.emplace_back([&, k] {
+        const std::size_t from = n * k / cores, to = n * (k + 1) / cores;
+        std::copy(xs.begin() + static_cast<std::ptrdiff_t>(from), xs.begin() + static_cast<std::ptrdiff_t>(to),
+                  x.Data() + from);
+        std::copy(ys.begin() + static_cast<std::ptrdiff_t>(from), ys.begin() + static_cast<std::ptrdiff_t>(to),
+                  y.Data() + from);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+  });
+}
+
+struct st_LoadFigures {
+  double Load = 1e300, Reference = 1e300, StrongReference = 1e300, BytesPerSample = 0, BytesWithSummaries = 0;
+};
+
+// Best of three of each, alternating, every load into a fresh frame from fresh columns.
+void TimeBulkLoad(BenchHost& host, const std::vector<double>& xs, const std::vector<double>& ys,
+                  st_LoadFigures& f) {
+  for (int run = 0; run < 3; ++run) {
+    f.Reference = std::min(f.Reference, ReferenceCopy(xs, ys));
+    f.StrongReference = std::min(f.StrongReference, StrongReferenceCopy(xs, ys));
+    std::unique_ptr<cls_Columns> columns = MakeColumns(xs, ys, 1);
+    auto frame = std::make_unique<cls_Frame>(&host);
+    f.Load = std::min(f.Load, Milliseconds([&] { frame->LoadColumns(std::move(*columns)); }));
+  }
+}
+
+// The heap that three tracks against one abscissa column hold once the columns are gone,
+// then with their block summaries built (as the first draw does).
+void CountSharedBytes(BenchHost& host, const std::vector<double>& xs, const std::vector<double>& ys,
+                      st_LoadFigures& f) {
+  const std::size_t before = bench::HeapBytes();
+  auto frame = std::make_unique<cls_Frame>(&host);
+  {
+    std::unique_ptr<cls_Columns> columns = MakeColumns(xs, ys, 3);
+    frame->LoadColumns(std::move(*columns));
+  }
+  const auto samples = static_cast<double>(3 * LoadSamples);
+  f.BytesPerSample = static_cast<double>(bench::HeapBytes() - before) / samples;
+  for (const cls_Track* track : frame->Tracks)
+    dynamic_cast<const cls_DataFnTrack&>(*track).OrdinateRange(0, LoadSamples - 1);
+  f.BytesWithSummaries = static_cast<double>(bench::HeapBytes() - before) / samples;
+}
+
+void ReportLoad(const st_LoadFigures& f) {
+  std::printf("%zu samples handed over as an abscissa and an ordinate column:\n", LoadSamples);
+  std::printf("  load (cls_Frame::LoadColumns):       %8s ms (best of 3)\n", Num(f.Load).c_str());
+  std::printf("  reference (two reserved vectors):    %8s ms (best of 3), load / reference %s (target <= 0.1: %s)\n",
+              Num(f.Reference).c_str(), Num(f.Load / f.Reference, 3).c_str(), Verdict(f.Load <= 0.1 * f.Reference));
+  std::printf("  the same copy, huge pages, every core: %6s ms (best of 3), load / that copy %s (target <= 0.1: %s)\n",
+              Num(f.StrongReference).c_str(), Num(f.Load / f.StrongReference, 3).c_str(),
+              Verdict(f.Load <= 0.1 * f.StrongReference));
+  std::printf("  three tracks against one abscissa, heap per sample: %s bytes loaded (target 8 + 8/3 = 10.67), %s "
+              "with the block summaries built (target + 0.25)\n",
+              Num(f.BytesPerSample).c_str(), Num(f.BytesWithSummaries).c_str());
+}
+
 }  // namespace
 
 int main() {
@@ -174,5 +312,13 @@ int main() {
   std::unique_ptr<cls_Frame> frame = ParseAndLoad(text, host, figures);
   TimeDrawing(*frame, figures);
   Report(figures);
+  frame.reset();
+
+  std::vector<double> xs, ys;
+  GenerateSamples(xs, ys);
+  st_LoadFigures load;
+  TimeBulkLoad(host, xs, ys, load);
+  CountSharedBytes(host, xs, ys, load);
+  ReportLoad(load);
   return 0;
 }

@@ -4,7 +4,6 @@
 // Prints MB/s of both, their ratio (target: at least 0.5) and the peak memory of the parse
 // per parsed number beyond the file's own size (target: at most 12 bytes).
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -23,30 +21,6 @@
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
-
-// Heap accounting: every allocation of the program goes through these, so the peak of the
-// bytes held is known (the mapped file is not on the heap; it is the "size of the file").
-namespace {
-std::size_t g_heapNow = 0;
-std::size_t g_heapPeak = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  g_heapNow += malloc_usable_size(p);
-  if (g_heapNow > g_heapPeak) g_heapPeak = g_heapNow;
-  return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  g_heapNow -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -101,8 +75,8 @@ struct st_ParserRun {
 
 st_ParserRun ParserPass(const st_File& file) {
   st_ParserRun run;
-  const std::size_t before = g_heapNow;
-  g_heapPeak = g_heapNow;
+  const std::size_t before = bench::HeapBytes();
+  bench::ResetHeapPeak();
   {
     cls_Log log("Bench", nullptr);
     cls_StreamParser parser(&log);
@@ -114,7 +88,7 @@ st_ParserRun ParserPass(const st_File& file) {
     }
     run.Seconds = bench::SecondsSince(start);
     for (const cls_Column* column : parser.Result) run.Numbers += column->size();
-    run.PeakBytes = static_cast<double>(g_heapPeak - before);
+    run.PeakBytes = static_cast<double>(bench::HeapPeakBytes() - before);
   }
   return run;
 }

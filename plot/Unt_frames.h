@@ -256,8 +256,10 @@ public:
   // Markers and one sampled track per ordinate column; title and axis labels only where
   // the frame has none; the first track becomes current, and an empty frame fits its view
   // with the origin. An abscissa index outside the columns raises EListError (the tracks
-  // before stay). Always true.
+  // before stay). Always true. Columns handed over are left without samples: theirs have
+  // moved into the tracks; from the others the samples are copied in bulk.
   bool LoadColumns(const nms_ImportExport::cls_Columns& columns);
+  bool LoadColumns(nms_ImportExport::cls_Columns&& columns);
   // Appends the track pointers in list order (the tracks stay owned by the frame).
   void CopyTrackList(TrackList& target) const;
   // Fills an empty column set from the tracks: an ordinate column per track, preceded by
@@ -296,7 +298,6 @@ private:
   void DrawBox(TCanvas& canvas);
   void DrawTitle(TCanvas& canvas);
   void DrawContents(cls_Foil& foil);
-  void LoadColumn(const nms_ImportExport::cls_Columns& columns, std::size_t index);
 };
 
 // The part of the text before the last occurrence of any of the delimiter characters;

@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "common/Unt_log.h"
@@ -33,24 +36,6 @@ std::string UnitText(const std::string& unit) { return unit.empty() ? std::strin
 
 // ---- Loading ---------------------------------------------------------------------------
 
-bool cls_Frame::LoadColumns(const cls_Columns& columns) {
-  const bool wasEmpty = Tracks.empty();
-  if (Title.empty()) Title = columns.Title;
-  if (Axes->XLabel.empty()) Axes->XLabel = columns.XLabel;
-  if (Axes->YLabel.empty()) Axes->YLabel = columns.YLabel;
-  for (const st_Marker& m : columns.Markers) {
-    auto* marker = new cls_Marker(this);
-    marker->Linked = false;
-    marker->Value = m.Value;
-    marker->Vertical = m.Vertical;
-    Markers.Add(marker);
-  }
-  for (std::size_t i = 0; i < columns.size(); ++i) LoadColumn(columns, i);
-  SelectFirstTrack();
-  if (wasEmpty) Fit(true);
-  return true;
-}
-
 namespace {
 
 // The abscissa column an ordinate refers to, bounds-checked.
@@ -60,35 +45,150 @@ const cls_Column& AbscissaColumn(const cls_Columns& columns, std::int32_t index)
   return *columns[index];
 }
 
+// The bit pattern of a double, so that any double (a not-a-number too) can be part of a key.
+std::uint64_t Bits(double v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Hands the samples of parsed columns to tracks without copying them sample by sample.
+// From columns that are given up (`owned`), an ordinate column's samples move into its
+// track and an abscissa column moves into one array that every track against it shares;
+// from columns that stay with the caller, both are copied in bulk, each abscissa column
+// once. A track whose ordinate column is shorter than its abscissa column shares one copy
+// of the abscissas it reaches with the other tracks of that length, and indexed tracks of
+// one index map and length share the abscissas computed for them.
+class cls_ColumnLoader {
+public:
+  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned) : columns_(columns), owned_(owned) {
+    referenced_.assign(columns.size(), false);
+    for (const cls_Column* column : columns) {
+      if (column == nullptr || column->Type != ctOrdinate) continue;
+      const std::int32_t abscissa = column->Abscissa.Column;
+      if (abscissa >= 0 && static_cast<std::size_t>(abscissa) < columns.size()) referenced_[abscissa] = true;
+    }
+  }
+
+  // The track of the ordinate column at `index`: sample i is (abscissa i, ordinate i) for
+  // every i that both columns reach, or (i x index scale + index offset, ordinate i) for
+  // a column plotted by index. Raises EListError for an abscissa outside the columns.
+  std::unique_ptr<cls_DataFnTrack> Track(std::size_t index) {
+    const cls_Column& column = *columns_[index];
+    auto track = std::make_unique<cls_DataFnTrack>(column.Name);
+    track->YQuantity.Unit = column.ValueScale.Unit;
+    const st_Abscissa* x = nullptr;
+    std::size_t n = Values(index).size();
+    if (column.Abscissa.Column < 0) {
+      track->XQuantity.Unit = column.Abscissa.IndexScale.Unit;
+      track->AbscissaName = column.Abscissa.Label;
+      x = &IndexAbscissa(column.Abscissa.IndexScale, n);
+    } else {
+      const cls_Column& abscissa = AbscissaColumn(columns_, column.Abscissa.Column);
+      track->XQuantity.Unit = abscissa.ValueScale.Unit;
+      track->AbscissaName = abscissa.Name;
+      const auto from = static_cast<std::size_t>(column.Abscissa.Column);
+      n = std::min(n, Values(from).size());
+      x = &ColumnAbscissa(from, n);
+    }
+    track->TakeSamples(x->Values, x->Scan, Ordinates(index, n));
+    return track;
+  }
+
+private:
+  struct st_Abscissa {
+    cls_SampleMap::SharedValues Values;
+    st_AbscissaScan Scan;
+  };
+  // A column and a length, or (with no column) an index map's scale and offset and a length.
+  using Key = std::tuple<std::size_t, std::uint64_t, std::uint64_t, std::size_t>;
+  static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+
+  // A column's samples: where they were moved to, once they are.
+  const std::vector<double>& Values(std::size_t index) const {
+    const auto moved = moved_.find(index);
+    return moved != moved_.end() ? *moved->second : columns_[index]->Samples();
+  }
+
+  // The first `length` samples of the abscissa column `index`, shared.
+  const st_Abscissa& ColumnAbscissa(std::size_t index, std::size_t length) {
+    const Key key{index, 0, 0, length};
+    if (const auto found = shared_.find(key); found != shared_.end()) return found->second;
+    const std::vector<double>& all = Values(index);
+    cls_SampleMap::SharedValues values;
+    if (length < all.size()) {
+      values = std::make_shared<std::vector<double>>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length));
+    } else if (moved_.count(index) != 0) {
+      values = moved_[index];
+    } else if (owned_ != nullptr) {
+      values = moved_[index] = std::make_shared<std::vector<double>>(std::move((*owned_)[index]->Samples()));
+    } else {
+      values = std::make_shared<std::vector<double>>(all);
+    }
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+  }
+
+  // The abscissas i x scale + offset for i below `length`, shared.
+  const st_Abscissa& IndexAbscissa(const nms_TavCommon::cls_ScaleUnitOffset& map, std::size_t length) {
+    const Key key{NoColumn, Bits(map.Scale), Bits(map.Offset), length};
+    if (const auto found = shared_.find(key); found != shared_.end()) return found->second;
+    auto values = std::make_shared<std::vector<double>>(length);
+    for (std::size_t i = 0; i < length; ++i) (*values)[i] = static_cast<double>(i) * map.Scale + map.Offset;
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+  }
+
+  // The first `length` samples of the ordinate column `index`: moved out of a column that
+  // is given up, is not longer, and is no other ordinate's abscissa; copied otherwise.
+  std::vector<double> Ordinates(std::size_t index, std::size_t length) {
+    const std::vector<double>& all = Values(index);
+    if (owned_ != nullptr && !referenced_[index] && moved_.count(index) == 0 && all.size() == length)
+      return std::move((*owned_)[index]->Samples());
+    return std::vector<double>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+
+  const cls_Columns& columns_;
+  cls_Columns* owned_;
+  // Columns that some ordinate refers to as its abscissa.
+  std::vector<bool> referenced_;
+  // Whole abscissa columns moved into a shared array, by column.
+  std::map<std::size_t, cls_SampleMap::SharedValues> moved_;
+  std::map<Key, st_Abscissa> shared_;
+};
+
+// Markers, tracks, title and labels from the columns; `owned` is the columns themselves
+// when they are given up, so that their samples can be moved.
+bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) {
+  const bool wasEmpty = frame.Tracks.empty();
+  if (frame.Title.empty()) frame.Title = columns.Title;
+  if (frame.Axes->XLabel.empty()) frame.Axes->XLabel = columns.XLabel;
+  if (frame.Axes->YLabel.empty()) frame.Axes->YLabel = columns.YLabel;
+  for (const st_Marker& m : columns.Markers) {
+    auto* marker = new cls_Marker(&frame);
+    marker->Linked = false;
+    marker->Value = m.Value;
+    marker->Vertical = m.Vertical;
+    frame.Markers.Add(marker);
+  }
+  cls_ColumnLoader loader(columns, owned);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const cls_Column& column = *columns[i];
+    if (column.Type == ctRealPart) {
+      cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
+      if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
+    } else if (column.Type == ctOrdinate) {
+      frame.AddTrack(loader.Track(i).release());
+    }
+  }
+  frame.SelectFirstTrack();
+  if (wasEmpty) frame.Fit(true);
+  return true;
+}
+
 }  // namespace
 
-void cls_Frame::LoadColumn(const cls_Columns& columns, std::size_t index) {
-  const cls_Column& column = *columns[index];
-  if (column.Type == ctRealPart) {
-    cls_Log* log = Owner != nullptr ? Owner->GetLog() : nullptr;
-    if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
-    return;
-  }
-  if (column.Type != ctOrdinate) return;
-  auto track = std::make_unique<cls_DataFnTrack>(column.Name);
-  track->YQuantity.Unit = column.ValueScale.Unit;
-  if (column.Abscissa.Column < 0) {
-    const nms_TavCommon::cls_ScaleUnitOffset& map = column.Abscissa.IndexScale;
-    track->XQuantity.Unit = map.Unit;
-    track->AbscissaName = column.Abscissa.Label;
-    track->Reserve(column.size());
-    for (std::size_t i = 0; i < column.size(); ++i)
-      track->AddSample(static_cast<double>(i) * map.Scale + map.Offset, column[i]);
-  } else {
-    const cls_Column& abscissa = AbscissaColumn(columns, column.Abscissa.Column);
-    track->XQuantity.Unit = abscissa.ValueScale.Unit;
-    track->AbscissaName = abscissa.Name;
-    const std::size_t n = std::min(column.size(), abscissa.size());
-    track->Reserve(n);
-    for (std::size_t i = 0; i < n; ++i) track->AddSample(abscissa[i], column[i]);
-  }
-  AddTrack(track.release());
-}
+bool cls_Frame::LoadColumns(const cls_Columns& columns) { return LoadInto(*this, columns, nullptr); }
+
+bool cls_Frame::LoadColumns(cls_Columns&& columns) { return LoadInto(*this, columns, &columns); }
 
 // ---- Building columns ------------------------------------------------------------------
 

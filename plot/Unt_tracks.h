@@ -162,9 +162,22 @@ public:
   void AddSample(double x, double y);
   // Room for `count` samples, so a loader that knows its length keeps 16 bytes per sample.
   void Reserve(std::size_t count);
+  // Gives a track without samples the samples (x[i], y[i]) with the result of adding them
+  // in that order. When `scan` (of `x`) found the abscissas strictly ascending and the two
+  // arrays are equally long, the track takes them as they are: the ordinates as its own,
+  // the abscissas shared with whoever else holds them; the extents then cost one pass over
+  // the ordinates. Otherwise (and for a track that has samples) the pairs are added one by
+  // one, as far as both arrays reach, into arrays of the track's own.
+  void TakeSamples(cls_SampleMap::SharedValues x, const st_AbscissaScan& scan, std::vector<double> y);
   // Abscissas and ordinates in ascending order of abscissa.
   const std::vector<double>& XValues() const { return samples_.X(); }
   const std::vector<double>& YValues() const { return samples_.Y(); }
+  // The smallest and largest ordinate of the samples first ... last (indexes into
+  // XValues / YValues, both included), from the block summary: time per 64 samples, as
+  // cls_BlockSummary::Range describes.
+  st_OrdinateRange OrdinateRange(std::size_t first, std::size_t last) const {
+    return samples_.OrdinateRange(first, last);
+  }
 
   // Widens the six extents by a sample about to be stored; a track without samples takes
   // the sample as its extent.

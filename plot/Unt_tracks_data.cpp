@@ -27,6 +27,29 @@ void cls_DataFnTrack::AddSample(double x, double y) {
 
 void cls_DataFnTrack::Reserve(std::size_t count) { samples_.Reserve(count); }
 
+// Ascending abscissas give the extents of adding the samples one by one: the abscissa
+// extents are the ends, and the ordinate extents the fold that UpdateExtents performs,
+// from the first ordinate (a first IEEE not-a-number stays in both, later ones are passed
+// over, of equal extremes the first stays). The block summary is left to the first query.
+void cls_DataFnTrack::TakeSamples(cls_SampleMap::SharedValues x, const st_AbscissaScan& scan,
+                                  std::vector<double> y) {
+  if (x == nullptr) return;
+  const std::size_t n = std::min(x->size(), y.size());
+  if (!samples_.Empty() || !scan.Ascending || x->size() != y.size()) {
+    samples_.Reserve(samples_.Size() + n);
+    for (std::size_t i = 0; i < n; ++i) AddSample((*x)[i], y[i]);
+    return;
+  }
+  if (n == 0) return;
+  IndVarMin = XMin = x->front();
+  IndVarMax = XMax = x->back();
+  const double first = y.front();
+  const st_OrdinateRange rest = FoldOrdinates(y.data() + 1, n - 1);
+  YMin = rest.Min < first ? rest.Min : first;
+  YMax = first < rest.Max ? rest.Max : first;
+  samples_.Adopt(std::move(x), scan, std::move(y));
+}
+
 void cls_DataFnTrack::UpdateExtents(double y, double x) {
   if (samples_.Empty()) {
     IndVarMin = IndVarMax = XMin = XMax = x;

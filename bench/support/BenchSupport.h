@@ -1,5 +1,6 @@
 // What the benchmarks share: the generated servo-log text, the bare std::from_chars pass,
-// the reference draw pass over one track, the peak resident size and timing helpers.
+// the reference draw pass over one track, the peak resident size, heap accounting and
+// timing helpers.
 #pragma once
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,12 @@ std::size_t CountNumbers(const std::vector<std::vector<double>>& columns);
 
 // The peak resident size of the process so far.
 long PeakResidentKb();
+
+// The bytes the heap holds now (every operator new counts, as malloc_usable_size sees it),
+// the most it held since the last ResetHeapPeak, and that reset.
+std::size_t HeapBytes();
+std::size_t HeapPeakBytes();
+void ResetHeapPeak();
 
 double SecondsSince(std::chrono::steady_clock::time_point start);
 double MillisecondsSince(std::chrono::steady_clock::time_point start);

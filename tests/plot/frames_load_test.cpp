@@ -1,10 +1,17 @@
 // Loading parsed data files and hand-made columns into frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_log.h"
+#include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
 #include "platform/Exceptions.h"
 #include "platform/StringList.h"
@@ -16,6 +23,7 @@
 
 using nms_ImportExport::ctIndependent;
 using nms_ImportExport::ctOrdinate;
+using nms_TavCommon::NaN;
 using tavtest::AddColumn;
 
 namespace {
@@ -171,4 +179,164 @@ TEST_F(FrameLoad, AnAbscissaIndexOutsideTheColumnsRaisesAndKeepsTheTracksBefore)
     EXPECT_EQ(e.Message, "List index out of bounds (7)");
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"a"}));
+}
+
+namespace {
+
+constexpr double QuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+::testing::AssertionResult SameValues(const Values& got, const Values& want) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " values, want " << want.size();
+  for (std::size_t i = 0; i < got.size(); ++i)
+    if (!SameBits(got[i], want[i]))
+      return ::testing::AssertionFailure() << "value " << i << " is " << got[i] << ", want " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+// The track of an ordinate column built by adding its samples one at a time: sample i is
+// (abscissa i, ordinate i) while both columns reach, or (i x scale + offset, ordinate i).
+std::unique_ptr<cls_DataFnTrack> AddedOneByOne(const cls_Columns& columns, std::size_t index) {
+  const cls_Column& y = *columns[index];
+  auto track = std::make_unique<cls_DataFnTrack>(y.Name);
+  if (y.Abscissa.Column < 0) {
+    const auto& map = y.Abscissa.IndexScale;
+    for (std::size_t i = 0; i < y.size(); ++i) track->AddSample(static_cast<double>(i) * map.Scale + map.Offset, y[i]);
+    return track;
+  }
+  const cls_Column& x = *columns[y.Abscissa.Column];
+  for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) track->AddSample(x[i], y[i]);
+  return track;
+}
+
+void ExpectSameTrack(const cls_DataFnTrack& got, const cls_DataFnTrack& want) {
+  EXPECT_TRUE(SameValues(got.XValues(), want.XValues())) << "abscissas";
+  EXPECT_TRUE(SameValues(got.YValues(), want.YValues())) << "ordinates";
+  const double gotExtents[] = {got.XMin, got.XMax, got.IndVarMin, got.IndVarMax, got.YMin, got.YMax, got.MinStep()};
+  const double wantExtents[] = {want.XMin,      want.XMax, want.IndVarMin, want.IndVarMax,
+                                want.YMin,      want.YMax, want.MinStep()};
+  for (int i = 0; i < 7; ++i)
+    EXPECT_TRUE(SameBits(gotExtents[i], wantExtents[i]))
+        << "extent " << i << " is " << gotExtents[i] << ", want " << wantExtents[i];
+  EXPECT_EQ(got.PointsCount(), want.PointsCount());
+}
+
+}  // namespace
+
+// Handing columns over moves their samples and copying them copies in bulk; both must give
+// exactly the tracks of adding every sample in column order, whatever the abscissas.
+TEST_F(FrameLoad, BulkLoadEqualsAddingEverySample) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, Values>> Columns;
+  };
+  // Long enough for the vectorised passes: zeros of both signs, the later one in an earlier
+  // lane (the first one counts), a not-a-number and the undefined value inside.
+  Values t(100), up(100), down(100);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = static_cast<double>(i) / 8;
+    up[i] = 1 + static_cast<double>(i % 13);
+    down[i] = -up[i];
+  }
+  up[16] = 0.0;
+  up[18] = -0.0;
+  up[40] = QuietNaN;
+  down[16] = -0.0;
+  down[18] = 0.0;
+  down[41] = NaN;
+  Values repeatedLate = t, notANumberLate = t;
+  repeatedLate[90] = repeatedLate[89];
+  notANumberLate[70] = QuietNaN;
+  const std::vector<Case> cases = {
+      {"long, vectorised", {{"t", t}, {"up(t)", up}, {"down(t)", down}}},
+      {"long, repeated late", {{"t", repeatedLate}, {"up(t)", up}}},
+      {"long, a not-a-number abscissa late", {{"t", notANumberLate}, {"up(t)", up}}},
+      {"ascending, shared", {{"t", {0, 1, 2.5, 3}}, {"a(t)", {1, 2, 3, 4}}, {"b(t)", {4, -3, 2, 1}}}},
+      {"unsorted with a repeated abscissa", {{"t", {3, 1, 2, 1}}, {"a(t)", {1, 2, 3, 4}}, {"b(t)", {5, 6, 7, 8}}}},
+      {"descending", {{"t", {3, 2, 1, 0}}, {"a(t)", {1, 2, 3, 4}}}},
+      {"repeated at the end", {{"t", {0, 1, 2, 2}}, {"a(t)", {1, 2, 3, 4}}}},
+      {"a not-a-number abscissa", {{"t", {0, QuietNaN, 2}}, {"a(t)", {1, 2, 3}}}},
+      {"a not-a-number abscissa first", {{"t", {QuietNaN, 1, 2}}, {"a(t)", {1, 2, 3}}}},
+      {"infinite abscissas", {{"t", {-Inf, 0, Inf}}, {"a(t)", {1, 2, 3}}}},
+      {"ordinate longer than its abscissa", {{"t", {0, 1, 2}}, {"a(t)", {5, 6, 7, 8, 9}}}},
+      {"abscissa longer than its ordinates",
+       {{"t", {0, 1, 2, 3, 4}}, {"a(t)", {5, 6}}, {"b(t)", {7, 8}}, {"c(t)", {1, 2, 3, 4, 5}}}},
+      {"an ordinate that is another's abscissa", {{"t", {0, 1, 2}}, {"a(t)", {5, 7, 6}}, {"b(a)", {1, 2, 3}}}},
+      {"special ordinates", {{"t", {0, 1, 2, 3}}, {"a(t)", {QuietNaN, 1, 2, 0}}, {"b(t)", {-0.0, 0.0, NaN, -Inf}}}},
+      {"empty columns", {{"t", {}}, {"a(t)", {}}}},
+      {"indexed, shared", {{"a(n[0.5s+10])", {3, 4, 5}}, {"b(n[0.5s+10])", {1, 2, 3}}, {"c(n[0.5s+10])", {1}}}},
+      {"indexed with scale 0", {{"a(n[0s+10])", {3, 4, 5}}}},
+      {"indexed with a negative scale", {{"a(n[-2s+1])", {3, 4, 5}}}},
+      {"indexed, offset swallows the index", {{"a(n[1s+1e20])", {3, 4, 5}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Columns reference, copied, handed;
+    for (cls_Columns* columns : {&reference, &copied, &handed}) {
+      for (const auto& [declaration, samples] : c.Columns) AddColumn(*columns, declaration, samples);
+      columns->ResolveLinks(nullptr);
+    }
+    cls_Frame copiedFrame(&host), handedFrame(&host);
+    copiedFrame.LoadColumns(copied);
+    handedFrame.LoadColumns(std::move(handed));
+    std::size_t track = 0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+      if (reference[i]->Type != ctOrdinate) continue;
+      SCOPED_TRACE(reference[i]->Name);
+      ASSERT_LT(track, copiedFrame.Tracks.size());
+      std::unique_ptr<cls_DataFnTrack> want = AddedOneByOne(reference, i);
+      ExpectSameTrack(dynamic_cast<const cls_DataFnTrack&>(**copiedFrame.TrackAt(track)), *want);
+      ExpectSameTrack(dynamic_cast<const cls_DataFnTrack&>(**handedFrame.TrackAt(track)), *want);
+      ++track;
+    }
+    EXPECT_EQ(copiedFrame.Tracks.size(), track);
+    EXPECT_EQ(handedFrame.Tracks.size(), track);
+    for (std::size_t i = 0; i < copied.size(); ++i)
+      EXPECT_TRUE(SameValues(copied[i]->Samples(), reference[i]->Samples())) << "copied column " << i;
+  }
+}
+
+// Three tracks against one abscissa hold it once; a track that changes its abscissas gets
+// its own copy, and the others keep theirs.
+TEST_F(FrameLoad, TracksShareAnAbscissaColumnUntilOneChangesIt) {
+  cls_Columns columns;
+  Values t(1000), a(1000), b(1000), c(1000);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    t[i] = 0.5 * static_cast<double>(i);
+    a[i] = static_cast<double>(i % 7);
+    b[i] = -static_cast<double>(i);
+    c[i] = 1;
+  }
+  const Values wantX = t;
+  const double* tData = t.data();
+  const double* aData = a.data();
+  AddColumn(columns, "t", std::move(t));
+  AddColumn(columns, "a(t)", std::move(a));
+  AddColumn(columns, "b(t)", std::move(b));
+  AddColumn(columns, "c(t)", std::move(c));
+  columns.ResolveLinks(nullptr);
+  frame.LoadColumns(std::move(columns));
+  for (const cls_Column* column : columns) EXPECT_TRUE(column->empty()) << column->Name;
+  auto track = [&](int n) -> cls_DataFnTrack& { return dynamic_cast<cls_DataFnTrack&>(**frame.TrackAt(n)); };
+  EXPECT_EQ(track(0).XValues().data(), tData);  // moved, not copied
+  EXPECT_EQ(track(0).YValues().data(), aData);
+  EXPECT_EQ(&track(1).XValues(), &track(0).XValues());
+  EXPECT_EQ(&track(2).XValues(), &track(0).XValues());
+  EXPECT_EQ(track(1).MinStep(), 0.5);
+  EXPECT_EQ(track(1).XMax, 499.5);
+  EXPECT_EQ(track(1).YMin, -999);
+
+  double x1 = 100, x2 = 200;
+  track(0).Crop(x1, x2);
+  EXPECT_EQ(track(0).XValues(), Values(wantX.begin() + 200, wantX.begin() + 401));
+  track(1).AddSample(600, 5);
+  track(1).AddSample(-1, 5);
+  EXPECT_EQ(track(1).PointsCount(), 1002);
+  EXPECT_EQ(track(1).XValues().front(), -1);
+  EXPECT_EQ(&track(2).XValues().front(), tData);
+  EXPECT_EQ(track(2).XValues(), wantX);
+  EXPECT_EQ(track(2).PointsCount(), 1000);
 }

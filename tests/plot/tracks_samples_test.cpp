@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -116,6 +118,85 @@ TEST(TrackSamples, ReservedInOrderLoadKeepsSixteenBytesPerSample) {
   track.Reserve(n);
   for (std::size_t i = 0; i < n; ++i) track.AddSample(static_cast<double>(i), 1);
   EXPECT_EQ(track.XValues().capacity() + track.YValues().capacity(), 2 * n);
+}
+
+// A shared abscissa array never changes under the others: every change of one holder
+// copies it first (or, for a crop, takes the kept part into an array of its own).
+TEST(TrackSamples, SharedAbscissasAreCopiedOnChange) {
+  const std::vector<double> xs = {0, 1, 2, 3, 4};
+  struct Case {
+    const char* Change;
+    std::function<void(cls_SampleMap&)> Apply;
+    std::vector<double> WantX, WantY;
+  };
+  const std::vector<Case> cases = {
+      {"append in order", [](cls_SampleMap& m) { m.Set(5, 50); }, {0, 1, 2, 3, 4, 5}, {0, 10, 20, 30, 40, 50}},
+      {"insert out of order", [](cls_SampleMap& m) { m.Set(1.5, 15); }, {0, 1, 1.5, 2, 3, 4}, {0, 10, 15, 20, 30, 40}},
+      {"overwrite the last", [](cls_SampleMap& m) { m.Set(4, -4); }, {0, 1, 2, 3, 4}, {0, 10, 20, 30, -4}},
+      {"overwrite inside", [](cls_SampleMap& m) { m.Set(2, -2); }, {0, 1, 2, 3, 4}, {0, 10, -2, 30, 40}},
+      {"keep a range", [](cls_SampleMap& m) { m.KeepRange(1, 3); }, {1, 2}, {10, 20}},
+      {"reserve, then append", [](cls_SampleMap& m) { m.Reserve(100); m.Set(9, 90); }, {0, 1, 2, 3, 4, 9},
+       {0, 10, 20, 30, 40, 90}},
+      {"clear, then set", [](cls_SampleMap& m) { m.Clear(); m.Set(7, 70); }, {7}, {70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Change);
+    auto shared = std::make_shared<const std::vector<double>>(xs);
+    cls_SampleMap a, b;
+    a.Adopt(shared, ScanAbscissas(*shared), {0, 10, 20, 30, 40});
+    b.Adopt(shared, ScanAbscissas(*shared), {0, -10, -20, -30, -40});
+    EXPECT_EQ(&a.X(), shared.get());
+    c.Apply(a);
+    EXPECT_EQ(a.X(), c.WantX);
+    EXPECT_EQ(a.Y(), c.WantY);
+    EXPECT_EQ(*shared, xs);
+    EXPECT_EQ(&b.X(), shared.get());
+    EXPECT_EQ(b.Y(), (std::vector<double>{0, -10, -20, -30, -40}));
+    // The map that changed is its own again: a second change does not touch b either.
+    a.Set(100, 1);
+    EXPECT_EQ(&b.X(), shared.get());
+    EXPECT_EQ(*shared, xs);
+  }
+}
+
+TEST(TrackSamples, ScanTellsWhetherAbscissasCanBeTakenAsTheyAre) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    const char* Name;
+    std::vector<double> X;
+    bool Ascending;
+    double MinGap;
+  };
+  std::vector<double> long_(100);
+  for (std::size_t i = 0; i < long_.size(); ++i) long_[i] = static_cast<double>(i * i);
+  std::vector<double> longRepeated = long_;
+  longRepeated[77] = longRepeated[76];
+  std::vector<double> longNaN = long_;
+  longNaN[50] = nan;
+  const std::vector<Case> cases = {
+      {"empty", {}, true, Huge},
+      {"one", {3}, true, Huge},
+      {"one not-a-number", {nan}, false, Huge},
+      {"ascending", {0, 1, 3, 3.5}, true, 0.5},
+      {"repeated", {0, 1, 1, 2}, false, 0},
+      {"descending", {2, 1}, false, -1},
+      {"not-a-number last", {0, 1, nan}, false, 1},
+      {"infinite ends", {-inf, 0, 1, inf}, true, 1},
+      {"twice the same infinity", {0, inf, inf}, false, inf},
+      {"gaps beyond Huge", {-1e300, 1e300}, true, Huge},
+      {"long, smallest gap in the vectorised part", long_, true, 1},
+      {"long with a repeat", longRepeated, false, 0},
+      {"long with a not-a-number", longNaN, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const st_AbscissaScan scan = ScanAbscissas(c.X);
+    EXPECT_EQ(scan.Ascending, c.Ascending);
+    if (c.Ascending) {
+      EXPECT_EQ(scan.MinGap, c.MinGap);
+    }
+  }
 }
 
 }  // namespace

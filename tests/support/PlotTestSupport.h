@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import/Unt_bytesource.h"
@@ -80,13 +81,13 @@ inline void PlaceFrame(cls_Frame& frame, int left, int top, int width, int heigh
   frame.MarginY = marginY;
 }
 
-// Parses the data file with the parser's default delimiters and loads the columns into the
-// frame (cls_Frame::LoadColumns). Parse errors propagate.
+// Parses the data file with the parser's default delimiters and hands the columns over to
+// the frame (cls_Frame::LoadColumns), as the program does. Parse errors propagate.
 inline void LoadDataFile(cls_Frame& frame, const std::string& path, cls_Log* log = nullptr) {
   std::unique_ptr<cls_ByteSource> source = cls_ByteSource::OpenFile(path);
   cls_StreamParser parser(log);
   parser.Parse(*source, "");
-  frame.LoadColumns(parser.Result);
+  frame.LoadColumns(std::move(parser.Result));
 }
 
 }  // namespace tavtest

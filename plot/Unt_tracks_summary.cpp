@@ -1,0 +1,84 @@
+// Keeps the smallest and largest ordinate of every block of samples of a track.
+#include "plot/Unt_tracks_summary.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/Unt_tavcommon.h"
+
+namespace {
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+// Independent accumulators, so that the compiler keeps them in vector registers.
+constexpr std::size_t Lanes = 8;
+
+// One step of the drawing's fold: a value replaces an extreme only when it lies strictly
+// beyond it (so neither a tie nor a not-a-number replaces anything).
+inline void Take(st_OrdinateRange& r, double v) {
+  r.Min = v < r.Min ? v : r.Min;
+  r.Max = r.Max < v ? v : r.Max;
+}
+
+inline void Take(st_OrdinateRange& r, const st_OrdinateRange& block) {
+  r.Min = block.Min < r.Min ? block.Min : r.Min;
+  r.Max = r.Max < block.Max ? block.Max : r.Max;
+}
+
+// The first zero of values[0, count): of equal extremes the fold keeps the earliest, and
+// only zeros (-0 and +0) are equal without being the same value.
+double FirstZero(const double* values, std::size_t count) {
+  return *std::find(values, values + count, 0.0);
+}
+
+}  // namespace
+
+st_OrdinateRange FoldOrdinates(const double* values, std::size_t count) {
+  double low[Lanes], high[Lanes];
+  for (std::size_t k = 0; k < Lanes; ++k) {
+    low[k] = Infinity;
+    high[k] = -Infinity;
+  }
+  std::size_t i = 0;
+  for (; i + Lanes <= count; i += Lanes) {
+    const double* v = values + i;
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Lanes; ++k) {
+      low[k] = v[k] < low[k] ? v[k] : low[k];
+      high[k] = high[k] < v[k] ? v[k] : high[k];
+    }
+  }
+  st_OrdinateRange r{Infinity, -Infinity};
+  for (std::size_t k = 0; k < Lanes; ++k) Take(r, st_OrdinateRange{low[k], high[k]});
+  for (; i < count; ++i) Take(r, values[i]);
+  // The lanes lose the order among equal extremes; for zeros the order tells the sign.
+  if (r.Min == 0) r.Min = FirstZero(values, count);
+  if (r.Max == 0) r.Max = FirstZero(values, count);
+  return r;
+}
+
+void cls_BlockSummary::Build(const std::vector<double>& ys) const {
+  const std::size_t n = ys.size();
+  blocks_.resize((n + BlockSize - 1) / BlockSize);
+  blocks_.shrink_to_fit();  // a cropped track gives back what it no longer needs
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const std::size_t start = b * BlockSize;
+    blocks_[b] = FoldOrdinates(ys.data() + start, std::min(BlockSize, n - start));
+  }
+  built_ = true;
+}
+
+st_OrdinateRange cls_BlockSummary::Range(const std::vector<double>& ys, std::size_t first, std::size_t last) const {
+  if (ys.empty()) return {nms_TavCommon::NaN, nms_TavCommon::NaN};
+  last = std::min(last, ys.size() - 1);
+  if (first > last) return {nms_TavCommon::NaN, nms_TavCommon::NaN};
+  if (!built_) Build(ys);
+  st_OrdinateRange r{ys[first], ys[first]};
+  const std::size_t end = last + 1;
+  std::size_t i = first + 1;
+  // The ordinates up to the next block boundary, the whole blocks, then the rest.
+  const std::size_t headEnd = std::min(end, (i + BlockSize - 1) / BlockSize * BlockSize);
+  for (; i < headEnd; ++i) Take(r, ys[i]);
+  for (; i + BlockSize <= end; i += BlockSize) Take(r, blocks_[i / BlockSize]);
+  for (; i < end; ++i) Take(r, ys[i]);
+  return r;
+}

@@ -1,0 +1,43 @@
+// Keeps the smallest and largest ordinate of every block of 64 samples of a track, so that
+// the ordinate range of any run of samples costs time per block, not per sample (drawing
+// a whole view then costs time per pixel column). About 0.25 bytes per sample.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+// The smallest and the largest ordinate of a run of samples.
+struct st_OrdinateRange {
+  double Min;
+  double Max;
+};
+
+// The ordinates' extremes as the drawing takes them: starting from the first ordinate of
+// the run, each later one replaces the minimum when it is below it and the maximum when it
+// is above it, so a tie keeps the earlier ordinate (-0 against +0). An IEEE not-a-number
+// therefore counts only as the first ordinate of a run, and then makes both extremes
+// not-a-number; the undefined value is the huge finite number it is and counts as such.
+class cls_BlockSummary {
+public:
+  static constexpr std::size_t BlockSize = 64;
+
+  // The ordinates changed: the next query builds the summary again.
+  void Invalidate() { built_ = false; }
+
+  // The extremes of ys[first] ... ys[last], both included: at most 2 x (BlockSize - 1)
+  // ordinates and one entry per whole block in between are looked at. `ys` must be the
+  // ordinates the summary describes (it is built from them when it is not yet). `last`
+  // is held to the final ordinate; a run without ordinates (first above last, or no
+  // ordinates at all) gives the undefined value for both extremes.
+  st_OrdinateRange Range(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
+
+private:
+  void Build(const std::vector<double>& ys) const;
+
+  mutable std::vector<st_OrdinateRange> blocks_;
+  mutable bool built_ = false;
+};
+
+// The extremes of values[0, count) folded as above, but from +infinity and -infinity: not-a-
+// numbers are passed over, and with nothing else the result stays (+inf, -inf), which
+// leaves any extreme it is folded into as it was. One vectorised pass.
+st_OrdinateRange FoldOrdinates(const double* values, std::size_t count);

@@ -1,0 +1,193 @@
+// The block summary of a sampled track gives the ordinate range of any run of samples
+// exactly as the drawing's scan over that run finds it, after every kind of change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/Unt_tavcommon.h"
+#include "platform/StringList.h"
+#include "plot/Unt_tracks.h"
+#include "plot/Unt_tracks_summary.h"
+
+using nms_TavCommon::NaN;
+
+namespace {
+
+constexpr double QuietNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// What the drawing does over the samples of one pixel column: start from the first
+// ordinate, then std::min / std::max with each later one.
+st_OrdinateRange ScanRange(const std::vector<double>& ys, std::size_t first, std::size_t last) {
+  st_OrdinateRange r{ys[first], ys[first]};
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    r.Min = std::min(r.Min, ys[i]);
+    r.Max = std::max(r.Max, ys[i]);
+  }
+  return r;
+}
+
+// Equal down to the bit: -0 is not +0, and a not-a-number equals a not-a-number.
+::testing::AssertionResult SameBits(double got, double want) {
+  if (std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
+void ExpectRange(const st_OrdinateRange& got, const st_OrdinateRange& want) {
+  EXPECT_TRUE(SameBits(got.Min, want.Min)) << "minimum";
+  EXPECT_TRUE(SameBits(got.Max, want.Max)) << "maximum";
+}
+
+// Mostly ordinary ordinates, with now and then the undefined value, an IEEE not-a-number,
+// a zero of either sign or an infinity.
+double RandomOrdinate(std::mt19937& random) {
+  const int pick = std::uniform_int_distribution<int>(0, 99)(random);
+  switch (pick) {
+    case 0: return NaN;
+    case 1: return QuietNaN;
+    case 2: return 0.0;
+    case 3: return -0.0;
+    case 4: return Inf;
+    case 5: return -Inf;
+    default: return std::uniform_real_distribution<double>(-100, 100)(random);
+  }
+}
+
+// Random runs (short ones, ones across many blocks, ones on block edges, the whole track)
+// against the scan.
+void ExpectRangesMatchScan(const cls_DataFnTrack& track, std::mt19937& random) {
+  const std::vector<double>& ys = track.YValues();
+  ASSERT_FALSE(ys.empty());
+  const std::size_t n = ys.size();
+  std::vector<std::pair<std::size_t, std::size_t>> runs = {{0, n - 1}, {0, 0}, {n - 1, n - 1}};
+  for (std::size_t edge = 63; edge + 66 < n; edge += 640) runs.push_back({edge, edge + 65});
+  std::uniform_int_distribution<std::size_t> index(0, n - 1), width(0, 200);
+  for (int k = 0; k < 300; ++k) {
+    std::size_t a = index(random), b = k % 2 == 0 ? std::min(n - 1, a + width(random)) : index(random);
+    if (a > b) std::swap(a, b);
+    runs.push_back({a, b});
+  }
+  for (const auto& [first, last] : runs) {
+    SCOPED_TRACE("run " + std::to_string(first) + " ... " + std::to_string(last));
+    ExpectRange(track.OrdinateRange(first, last), ScanRange(ys, first, last));
+  }
+}
+
+TEST(BlockSummary, RangeMatchesTheScanAfterEveryKindOfChange) {
+  std::mt19937 random(11);
+  auto track = std::make_unique<cls_DataFnTrack>("t");
+  for (int i = 0; i < 5000; ++i) track->AddSample(i, RandomOrdinate(random));
+  cls_DataFnTrack other("o");
+  struct Case {
+    const char* Change;
+    std::function<void(cls_DataFnTrack&)> Apply;
+  };
+  const std::vector<Case> cases = {
+      {"loaded in order", [](cls_DataFnTrack&) {}},
+      {"appended in order",
+       [&](cls_DataFnTrack& t) {
+         for (int i = 5000; i < 5300; ++i) t.AddSample(i, RandomOrdinate(random));
+       }},
+      {"inserted out of order",
+       [&](cls_DataFnTrack& t) {
+         for (int i = 0; i < 400; ++i) t.AddSample(std::uniform_real_distribution<double>(-50, 5300)(random) + 0.5,
+                                                   RandomOrdinate(random));
+       }},
+      {"repeated abscissas overwritten",
+       [&](cls_DataFnTrack& t) {
+         std::uniform_int_distribution<int> taken(0, 5299);
+         for (int i = 0; i < 400; ++i) t.AddSample(taken(random), RandomOrdinate(random));
+       }},
+      {"cropped",
+       [](cls_DataFnTrack& t) {
+         double x1 = 100.5, x2 = 5000;
+         t.Crop(x1, x2);
+       }},
+      {"transformed", [](cls_DataFnTrack& t) { t.TransformY(-2, 3); }},
+      {"subtracted",
+       [&](cls_DataFnTrack& t) {
+         const std::vector<double> xs = t.XValues();
+         for (double x : xs) other.AddSample(x, RandomOrdinate(random));
+         t.Subtract(other);
+       }},
+      {"smoothed", [](cls_DataFnTrack& t) { t.Smooth(6); }},
+      {"ordinates set",
+       [&](cls_DataFnTrack& t) {
+         std::vector<double> ys(t.YValues().size());
+         for (double& y : ys) y = RandomOrdinate(random);
+         t.SetYValues(ys);
+       }},
+      {"read from text",
+       [](cls_DataFnTrack& t) {
+         TStringList lines;
+         for (int i = 0; i < 700; ++i) lines.Add(std::to_string(700 - i) + "\t" + std::to_string(i % 37 - 18));
+         t.FromStrings(lines);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Change);
+    c.Apply(*track);
+    ExpectRangesMatchScan(*track, random);
+  }
+}
+
+// The table pins what the scan makes of the special values, and that the blocks keep it.
+TEST(BlockSummary, SpecialOrdinatesCountAsTheDrawingCountsThem) {
+  // 64 ordinates 10 .. 73, so that a block is all ordinary.
+  auto ramp = [](std::vector<std::pair<std::size_t, double>> changes) {
+    std::vector<double> ys(200);
+    for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = 10.0 + static_cast<double>(i);
+    for (const auto& [i, v] : changes) ys[i] = v;
+    return ys;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<double> Ys;
+    std::size_t First, Last;
+    double Min, Max;
+  };
+  const std::vector<Case> cases = {
+      {"plain run", {3, 1, 2}, 0, 2, 1, 3},
+      {"the undefined value is a huge ordinate", {1, NaN, 2}, 0, 2, 1, NaN},
+      {"a not-a-number first spoils the run", {QuietNaN, 1, 2}, 0, 2, QuietNaN, QuietNaN},
+      {"a not-a-number later is passed over", {1, QuietNaN, 2}, 0, 2, 1, 2},
+      {"of two zeros the first counts", {0.0, -0.0, 5}, 0, 2, 0.0, 5},
+      {"of two zeros the first counts, negative", {-0.0, 0.0, -5}, 0, 2, -5, -0.0},
+      {"a run within one block", ramp({}), 70, 80, 80, 90},
+      {"a run over whole blocks", ramp({}), 5, 190, 15, 200},
+      {"a whole block of not-a-numbers", ramp({}), 63, 128, 73, 138},
+      {"zeros in different lanes of one block: the earlier", ramp({{65, 0.0}, {72, -0.0}}), 63, 130, 0.0, 140},
+      {"zeros in different lanes of one block: negative first", ramp({{65, -0.0}, {72, 0.0}}), 63, 130, -0.0, 140},
+      {"a not-a-number at a block's start", ramp({{64, QuietNaN}}), 63, 140, 73, 150},
+      {"the undefined value inside a block", ramp({{100, NaN}}), 0, 199, 10, NaN},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (std::string(c.Name) == "a whole block of not-a-numbers")
+      std::fill(c.Ys.begin() + 64, c.Ys.begin() + 128, QuietNaN);
+    cls_DataFnTrack track("t");
+    for (std::size_t i = 0; i < c.Ys.size(); ++i) track.AddSample(static_cast<double>(i), c.Ys[i]);
+    ExpectRange(track.OrdinateRange(c.First, c.Last), {c.Min, c.Max});
+    ExpectRange(ScanRange(c.Ys, c.First, c.Last), {c.Min, c.Max});
+  }
+}
+
+TEST(BlockSummary, RunsWithoutOrdinatesAreUndefined) {
+  cls_DataFnTrack track("t");
+  ExpectRange(track.OrdinateRange(0, 0), {NaN, NaN});
+  for (int i = 0; i < 100; ++i) track.AddSample(i, i);
+  ExpectRange(track.OrdinateRange(5, 4), {NaN, NaN});
+  ExpectRange(track.OrdinateRange(120, 130), {NaN, NaN});
+  // A last index past the end is held to the final sample.
+  ExpectRange(track.OrdinateRange(90, 1000), {90, 99});
+}
+
+}  // namespace
