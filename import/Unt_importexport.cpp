@@ -50,14 +50,14 @@ void cls_ScaleUnitOffset::Parse(const std::string& text) {
 
 std::string cls_ScaleUnitOffset::ToString() const {
   if (Unit.empty() && IsDefault()) return "";
-  std::string text = FloatToStr(Scale);
+  std::string text = FormatRoundTrip(Scale);
   // A unit that begins like a number would be read as part of the scale ("1" + "eV" is the
   // bad number "1e"); the blank ends the scale and is trimmed away when read.
   if (!Unit.empty() && IsNumberChar(Unit.front())) text += ' ';
   text += Unit;
   if (std::fabs(Offset) >= Eps) {
     if (Offset > 0) text += '+';
-    text += FloatToStr(Offset);
+    text += FormatRoundTrip(Offset);
   }
   return text;
 }

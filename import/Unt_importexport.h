@@ -34,8 +34,9 @@ public:
   // then keep their former values.
   void Parse(const std::string& text);
 
-  // "" for a default map without unit; otherwise Scale (15 digits), Unit and, when the
-  // offset is not zero, the signed Offset. A unit that begins with a number character is
+  // "" for a default map without unit; otherwise Scale, Unit and, when the offset is not
+  // zero, the signed Offset; the numbers as the shortest texts that read back as the same
+  // doubles. A unit that begins with a number character is
   // set off from the scale by a blank, so that the text reads back to the same map.
   virtual std::string ToString() const;
 
@@ -244,8 +245,8 @@ public:
   // of equal-length columns, so that no value moves into another column. A column without
   // samples is written as a placeholder row that a resample directive removes again. The
   // declarations carry the value unit but not the value scale: the samples hold mapped
-  // values already. The undefined value is written with 17 digits, so that it reads back
-  // as exactly itself.
+  // values already. Every number is the shortest text that reads back as exactly the same
+  // double.
   void ToStrings(TStrings& target, char delimiter) const;
 
   std::string Title;

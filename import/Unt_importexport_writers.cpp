@@ -7,22 +7,15 @@
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
 #include "platform/NumberText.h"
-#include "platform/FormatSettings.h"
 #include "platform/StringList.h"
 
 namespace nms_ImportExport {
 
-using nms_TavCommon::NaN;
-
 namespace {
 
-// A sample, marker or range number: 15 significant digits, except the undefined value,
-// which needs all 17 to read back as exactly itself.
-std::string NumberText(double value, char decimalSeparator) {
-  return FormatGeneral(value, value == NaN ? 17 : 15, decimalSeparator);
-}
-
-std::string NumberText(double value) { return NumberText(value, FormatSettings().DecimalSeparator); }
+// A sample or marker: the shortest text that reads back as exactly the same double (the
+// undefined value included), with the program's decimal separator.
+std::string NumberText(double value) { return FormatRoundTrip(value); }
 
 // The declaration as the header of written samples: the samples already hold mapped values
 // (the parser applies the value scale when it reads), so only the value unit is written;
@@ -136,7 +129,7 @@ void ToMatlabVector(const std::vector<double>& samples, std::string& text, char 
   double step = 0, first = 0;
   FindStep(samples, step, first);
   if (step != 0) {
-    text += "(" + NumberText(first, '.') + ":" + NumberText(step, '.') + ":" + NumberText(samples.back(), '.') + ")'";
+    text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }
   if (samples.empty()) {
@@ -144,7 +137,7 @@ void ToMatlabVector(const std::vector<double>& samples, std::string& text, char 
     return;
   }
   text += "[";
-  for (const double v : samples) text += NumberText(v, '.') + separator;
+  for (const double v : samples) text += FormatRoundTrip(v, '.') + separator;
   text.back() = ']';
 }
 

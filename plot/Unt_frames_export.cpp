@@ -285,13 +285,6 @@ std::string Quoted(const std::string& text) {
   return out;
 }
 
-// MATLAB reads "." as the decimal separator, whatever the program's own is.
-std::string MatlabNumber(double v) { return FormatGeneral(v, 15, '.'); }
-
-std::string MatlabRange(double first, double step, double last) {
-  return "(" + MatlabNumber(first) + ":" + MatlabNumber(step) + ":" + MatlabNumber(last) + ")";
-}
-
 struct st_MatlabNames {
   std::string Name, S, F, D, Title;
   int Serial = 0;
@@ -344,7 +337,7 @@ void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, 
     const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
     const double last = (static_cast<double>(c.size()) - 1) * map.Scale + map.Offset;
     m.Add("% This is the independent variable of " + p + " " + UnitText(map.Unit));
-    m.Add(p + "_x" + " = " + MatlabRange(map.Offset, map.Scale, last) + "';");
+    m.Add(p + "_x" + " = " + nms_TavCommon::RangeToStr(map.Offset, map.Scale, last) + "';");
   }
   if (c.Type == ctOrdinate) {
     m.Add("% This is the track " + c.Name + " " + UnitText(c.ValueScale.Unit) + " linked to " + c.Abscissa.Label);

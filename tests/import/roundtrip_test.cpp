@@ -2,6 +2,9 @@
 // same columns: delimited rows and one data session per column.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -174,5 +177,59 @@ TEST(RoundTrip, EscapedBracketsInNamesReadBackUnescaped) {
     EXPECT_EQ(parser.Result[0]->Name, "f(x)[1]");
     EXPECT_EQ(parser.Result[0]->Samples(), (std::vector<double>{2, 3}));
     EXPECT_EQ(parser.Result[1]->Name, "g(x)");
+  }
+}
+
+namespace {
+
+std::uint64_t Bits(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Doubles that 15 significant digits, or a layout without a sign for zero, would change.
+const std::vector<double> kAwkwardNumbers = {
+    1.0 / 3, 0.1 + 0.2, 5e-324, 1.7976931348623157e308, -1.7976931348623157e308, -0.0, 1e21, 1e-7,
+    123456789012345678.0, nms_TavCommon::NaN, 2.2250738585072014e-308, -2.0 / 3, 0.1, 100,
+};
+
+}  // namespace
+
+// Samples, markers and index maps come back bit for bit, in every layout and with either
+// decimal separator.
+TEST(RoundTrip, NumbersReadBackBitForBit) {
+  for (const char separator : {'.', ','}) {
+    const ScopedDecimalSeparator decimal(separator);
+    cls_Columns columns;
+    for (double v : kAwkwardNumbers) columns.Markers.push_back({v, v > 0});
+    AddColumn(columns, "y()", kAwkwardNumbers);
+    // Offsets below Eps count as none and are not written.
+    for (double v : kAwkwardNumbers)
+      if (std::fabs(v) >= nms_TavCommon::Eps)
+        AddColumn(columns, "i" + std::to_string(columns.size()) + "()", {v})->Abscissa.IndexScale =
+            cls_ScaleUnitOffset(v, "s", v);
+    for (const char delimiter : {'\t', ';', kSessions}) {
+      const std::string text = WrittenText(columns, delimiter);
+      SCOPED_TRACE(text);
+      auto source = cls_ByteSource::FromText(text);
+      cls_StreamParser parser(nullptr);
+      ASSERT_TRUE(parser.Parse(*source, ""));
+      const cls_Columns& read = parser.Result;
+      ASSERT_EQ(read.size(), columns.size());
+      ASSERT_EQ(read.Markers.size(), kAwkwardNumbers.size());
+      ASSERT_EQ(read[0]->size(), kAwkwardNumbers.size());
+      for (std::size_t k = 0; k < kAwkwardNumbers.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Bits((*read[0])[k]), Bits(kAwkwardNumbers[k]));
+        EXPECT_EQ(Bits(read.Markers[k].Value), Bits(kAwkwardNumbers[k]));
+      }
+      for (std::size_t c = 1; c < columns.size(); ++c) {
+        SCOPED_TRACE(columns[c]->Name);
+        EXPECT_EQ(Bits(read[c]->Abscissa.IndexScale.Scale), Bits(columns[c]->Abscissa.IndexScale.Scale));
+        EXPECT_EQ(Bits(read[c]->Abscissa.IndexScale.Offset), Bits(columns[c]->Abscissa.IndexScale.Offset));
+        EXPECT_EQ(read[c]->Abscissa.IndexScale.Unit, "s");
+      }
+    }
   }
 }

@@ -363,6 +363,22 @@ TEST_F(FrameExport, MatlabNumbersUseAPointWhateverTheDecimalSeparator) {
   EXPECT_TRUE(has(S + ".b = [0.125;1;0];"));
 }
 
+// Samples and the index range are the shortest texts that read back as the same doubles;
+// the undefined value is a number like any other.
+TEST_F(FrameExport, MatlabNumbersAreExact) {
+  Add("a", {0, 0.1, 0.2, 0.30000000000000004}, {1.0 / 3, 0.1 + 0.2, nms_TavCommon::NaN, -0.0});
+  Add("b", {0, 1e21, 1.7976931348623157e308}, {5e-324, 1e-7, 123456789012345678.0});
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + ".a_x = (0:0.1:0.30000000000000004)';"));
+  EXPECT_TRUE(has(S + ".a = [0.3333333333333333;0.30000000000000004;1.2345678912345678E208;-0];"));
+  EXPECT_TRUE(has(S + ".b_x = [0;1E21;1.7976931348623157E308];"));
+  EXPECT_TRUE(has(S + ".b = [5E-324;1E-7;1.2345678901234568E17];"));
+}
+
 TEST_F(FrameExport, MatlabFieldsAreDistinctWhenNamesMapToOneIdentifier) {
   Add("a b", {0, 1, 3}, {1, 2, 4});
   Add("a_b", {0, 1, 3}, {4, 5, 7});
