@@ -6,6 +6,7 @@
 
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
+#include "import/Unt_streamparser.h"
 #include "platform/NumberText.h"
 #include "platform/StringList.h"
 
@@ -96,7 +97,16 @@ void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target
 }  // namespace
 
 std::string MakeDirectiveLine(std::string_view keyword, const std::string& value) {
-  return "#" + std::string(keyword) + " " + value;
+  return "#" + std::string(keyword) + " " + ArgumentText(value);
+}
+
+std::string ArgumentText(const std::string& text) {
+  std::string carried = text;
+  for (char& c : carried)
+    if (c == '\r' || c == '\n' || c == cls_StreamParser::EndOfStream) c = ' ';
+  for (std::size_t i = 0; i + 1 < carried.size(); ++i)
+    if (carried[i] == '/' && (carried[i + 1] == '/' || carried[i + 1] == '*')) carried[i] = '_';
+  return nms_TavCommon::Trim(carried);
 }
 
 std::string cls_Columns::HeaderText() const {

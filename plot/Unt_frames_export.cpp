@@ -114,21 +114,27 @@ std::string FreeName(const std::string& name, const std::set<std::string>& taken
   }
 }
 
-// A name fit for the place of an abscissa label in a column header, and so for the name of
-// an abscissa column that a label refers to: the header grammar reads a label up to the
-// first bracket and has no escape there, so each bracket character becomes "_". (A label
-// "w(1)_x" would read back as a column w against 1.)
-std::string LabelName(const std::string& name) {
-  std::string label = name;
-  for (char& c : label)
-    if (std::string_view("()[]{}<>").find(c) != std::string_view::npos) c = '_';
-  return label;
+// The column name of a track: its name as a declaration carries it (brackets escaped, what
+// no name carries replaced), or "y", the name of an unnamed track, when nothing is left (a
+// declaration without a name does not read).
+std::string OrdinateName(const cls_Track& track) {
+  const std::string name = nms_ImportExport::NameText(track.Name);
+  return name.empty() ? "y" : name;
 }
 
-cls_Column* NewOrdinateColumn(const cls_Track& track) {
+// The name of a new abscissa column, before it is made free: the abscissa name, or the
+// track name followed by "_x" when the abscissa has no name, each as a label carries it
+// (the header grammar reads a label up to the first bracket and has no escape there: a
+// label "w(1)_x" would read back as a column w against 1).
+std::string AbscissaColumnName(const cls_Track& track) {
+  const std::string name = nms_ImportExport::LabelText(track.AbscissaName);
+  return name.empty() ? nms_ImportExport::LabelText(track.Name + "_x") : name;
+}
+
+cls_Column* NewOrdinateColumn(const cls_Track& track, const std::string& name) {
   auto* column = new cls_Column;
-  column->Name = nms_TavCommon::EscapeBrackets(track.Name);
-  column->Abscissa.Label = LabelName(track.AbscissaName);
+  column->Name = name;
+  column->Abscissa.Label = nms_ImportExport::LabelText(track.AbscissaName);
   column->Type = ctOrdinate;
   column->ValueScale.Unit = TrimmedUnit(track.YQuantity);
   track.GetYValues(column->Samples());
@@ -137,7 +143,7 @@ cls_Column* NewOrdinateColumn(const cls_Track& track) {
 
 cls_Column* NewAbscissaColumn(const cls_Track& track, std::set<std::string>& taken) {
   auto* column = new cls_Column;
-  column->Name = FreeName(LabelName(track.AbscissaName.empty() ? track.Name + "_x" : track.AbscissaName), taken);
+  column->Name = FreeName(AbscissaColumnName(track), taken);
   taken.insert(column->Name);
   column->Type = ctIndependent;
   column->ValueScale.Unit = TrimmedUnit(track.XQuantity);
@@ -154,11 +160,17 @@ void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) c
   columns.YLabel = Axes->YLabel;
   for (const cls_Marker* marker : Markers)
     if (marker->Visible) columns.Markers.push_back(st_Marker{marker->CurrentValue(), marker->Vertical});
-  // Every ordinate name is known before any abscissa column is named after it.
+  // Every ordinate name is known before any abscissa column is named after it. Tracks whose
+  // names carry alike ("a" and "a ") get name_2, name_3, ...
   std::set<std::string> taken;
-  for (const cls_Track* track : tracks) taken.insert(nms_TavCommon::EscapeBrackets(track->Name));
+  std::vector<std::string> names;
   for (const cls_Track* track : tracks) {
-    std::unique_ptr<cls_Column> ordinate(NewOrdinateColumn(*track));
+    names.push_back(FreeName(OrdinateName(*track), taken));
+    taken.insert(names.back());
+  }
+  auto name = names.begin();
+  for (const cls_Track* track : tracks) {
+    std::unique_ptr<cls_Column> ordinate(NewOrdinateColumn(*track, *name++));
     double step = 0, first = 0;
     track->UniformStep(step, first);
     const std::int32_t shared = SharedAbscissa(columns, *track);

@@ -233,3 +233,130 @@ TEST(RoundTrip, NumbersReadBackBitForBit) {
     }
   }
 }
+
+namespace {
+
+// Parses written text; fails the test when it does not read.
+void ParseWritten(const std::string& text, cls_StreamParser& parser) {
+  auto source = cls_ByteSource::FromText(text);
+  ASSERT_TRUE(parser.Parse(*source, ""));
+}
+
+}  // namespace
+
+// Titles and axis labels read back as the writer wrote them: what a directive argument
+// cannot carry is replaced, never read as a comment or a line of its own.
+TEST(RoundTrip, AwkwardTitlesReadBackAsWritten) {
+  struct Case {
+    std::string text, read;
+  } cases[] = {
+      {"a // b", "a _/ b"},
+      {"/* c */ d", "_* c */ d"},
+      {"e */ f", "e */ f"},
+      {"///", "__/"},
+      {"ends in /", "ends in /"},
+      {"#title x", "#title x"},
+      {"<x> [y] (z) {w}", "<x> [y] (z) {w}"},
+      {"back\\slash\\", "back\\slash\\"},
+      {"\"q\" 'r'", "\"q\" 'r'"},
+      {"  padded\t ", "padded"},
+      {"\xCE\xA9 \xC2\xB5s", "\xCE\xA9 \xC2\xB5s"},
+      {"two\nlines\r\nthree", "two lines  three"},
+      {std::string("end\x04mark"), "end mark"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(nms_ImportExport::ArgumentText(c.text), c.read);
+    EXPECT_EQ(nms_ImportExport::ArgumentText(c.read), c.read);
+    cls_Columns columns;
+    columns.Title = columns.XLabel = columns.YLabel = c.text;
+    AddColumn(columns, "y()", {1, 2});
+    for (const char delimiter : {'\t', kSessions}) {
+      cls_StreamParser parser(nullptr);
+      ParseWritten(WrittenText(columns, delimiter), parser);
+      EXPECT_EQ(parser.Result.Title, c.read);
+      // Empty labels are not written.
+      EXPECT_EQ(parser.Result.XLabel, c.read);
+      EXPECT_EQ(parser.Result.YLabel, c.read);
+      ASSERT_EQ(parser.Result.size(), 1u);
+      EXPECT_EQ(parser.Result[0]->Samples(), (std::vector<double>{1, 2}));
+    }
+  }
+}
+
+// A column name as NameText writes it and an abscissa label as LabelText writes it (also
+// as the name of the column it refers to) read back as the carried texts, and the link holds.
+TEST(RoundTrip, AwkwardNamesAndLabelsReadBackAsCarried) {
+  struct Case {
+    std::string text, name, label;  // the raw text, as a name and as a label read back
+  } cases[] = {
+      {"a//b", "a_/b", "a_/b"},
+      {"a/*b*/c", "a_*b*/c", "a_*b*/c"},
+      {"#1", "#1", "#1"},
+      {"<a>", "_a_", "_a_"},
+      {"f(x)[1]", "f(x)[1]", "f_x__1_"},
+      {"(", "(", "_"},
+      {"Re{z}", "Re_z_", "Re_z_"},
+      {"a\\b", "a_b", "a_b"},
+      {"\\(", "_(", "__"},
+      {"say \"hi\" 'x'", "say \"hi\" 'x'", "say \"hi\" 'x'"},
+      {"  padded  ", "padded", "padded"},
+      {"\xCE\xA9 \xC2\xB5s", "\xCE\xA9 \xC2\xB5s", "\xCE\xA9 \xC2\xB5s"},
+      {"two\nlines", "two lines", "two lines"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The name, and the label as the name of an index axis.
+    cls_Columns named;
+    cls_Column* y = AddColumn(named, "y()", {5, 6, 7});
+    y->Name = nms_ImportExport::NameText(c.text);
+    y->Abscissa.Label = nms_ImportExport::LabelText(c.text);
+    // The label as the name of an abscissa column and as the link to it.
+    cls_Columns linked;
+    cls_Column* x = AddColumn(linked, "x", {1, 2, 4});
+    x->Name = nms_ImportExport::LabelText(c.text);
+    AddColumn(linked, "z(x)", {8, 9, 10})->Abscissa.Label = x->Name;
+    for (const char delimiter : {'\t', kSessions}) {
+      cls_StreamParser first(nullptr), second(nullptr);
+      ParseWritten(WrittenText(named, delimiter), first);
+      ParseWritten(WrittenText(linked, delimiter), second);
+      ASSERT_EQ(first.Result.size(), 1u);
+      EXPECT_EQ(first.Result[0]->Name, c.name);
+      EXPECT_EQ(first.Result[0]->Abscissa.Label, c.label);
+      EXPECT_EQ(first.Result[0]->Samples(), (std::vector<double>{5, 6, 7}));
+      ASSERT_EQ(second.Result.size(), 2u);
+      EXPECT_EQ(second.Result[0]->Name, c.label);
+      EXPECT_EQ(second.Result[1]->Abscissa.Label, c.label);
+      EXPECT_EQ(second.Result[1]->Abscissa.Column, 0);
+      EXPECT_EQ(second.Result[0]->Samples(), (std::vector<double>{1, 2, 4}));
+    }
+  }
+}
+
+// A unit that a scale text cannot carry is written with "_" in place of what it cannot
+// carry: a sign must not become an offset that moves the samples when they are read back.
+TEST(RoundTrip, AwkwardUnitsNeverMoveTheSamples) {
+  struct Case {
+    std::string unit, read;
+  } cases[] = {
+      {"m-1", "m_1"},       {"s^+2", "s^_2"},       {"1/(s)", "1/(s_"},  {"[V]", "[V_"},
+      {"<{A}>", "__A__"},   {"  ms ", "ms"},        {"m//s", "m_/s"},    {"\xC2\xB5s", "\xC2\xB5s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    cls_Columns columns;
+    cls_Column* y = AddColumn(columns, "y()", {1, 2, 3});
+    y->ValueScale.Unit = c.unit;
+    y->Abscissa.IndexScale = cls_ScaleUnitOffset(0.5, c.unit, 0);
+    for (const char delimiter : {'\t', kSessions}) {
+      cls_StreamParser parser(nullptr);
+      ParseWritten(WrittenText(columns, delimiter), parser);
+      ASSERT_EQ(parser.Result.size(), 1u);
+      const cls_Column& read = *parser.Result[0];
+      ExpectSameScale(read.ValueScale, cls_ScaleUnitOffset(1, c.read, 0));
+      ExpectSameScale(read.Abscissa.IndexScale, cls_ScaleUnitOffset(0.5, c.read, 0));
+      EXPECT_EQ(read.Samples(), (std::vector<double>{1, 2, 3}));
+    }
+  }
+}

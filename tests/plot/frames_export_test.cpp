@@ -212,6 +212,77 @@ TEST_F(FrameExport, TextExportOfBracketedNamesReadsBackIntoTheSameTracks) {
   }
 }
 
+// Names and titles that the format cannot carry as they stand are written so that they
+// read back as written; a second export of what was read is the same file.
+TEST_F(FrameExport, TextExportOfAwkwardNamesAndTitlesReadsBackAsWritten) {
+  struct Case {
+    std::string track, abscissa;          // as given
+    std::string trackRead, abscissaRead;  // as read back
+  };
+  const std::vector<Case> cases = {
+      {"a//b", "t//s", "a_/b", "t_/s"},
+      {"a/*b*/c", "/*", "a_*b*/c", "_*"},
+      {"#1", "#", "#1", "#"},
+      {"<a>", "<t>", "_a_", "_t_"},
+      {"f(x)[1]", "t(s)", "f(x)[1]", "t_s_"},
+      {"{z}", "{u}", "_z_", "_u_"},
+      {"a\\b", "t\\s", "a_b", "t_s"},
+      {"say \"hi\" 'x'", "'t'", "say \"hi\" 'x'", "'t'"},
+      {"  padded  ", "  t  ", "padded", "t"},
+      {"\xCE\xA9 \xC2\xB5s", "\xC2\xB5s", "\xCE\xA9 \xC2\xB5s", "\xC2\xB5s"},
+      {"two\nlines", "t\r\nu", "two lines", "t  u"},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    Add(cases[k].track, {0, 1, 3 + static_cast<double>(k)}, {1, 2, 3}, cases[k].abscissa);
+  frame.Title = "Run // 3 /* final */";
+  frame.Axes->XLabel = "time\n[s]";
+  frame.Axes->YLabel = "  <U> (V) \\ #  ";
+  const std::string path = dir.File("frame.txt");
+  frame.ExportToText(path, '\t');
+  cls_Frame copy(&host);
+  tavtest::LoadDataFile(copy, path);
+  EXPECT_EQ(copy.Title, "Run _/ 3 _* final */");
+  EXPECT_EQ(copy.Axes->XLabel, "time [s]");
+  EXPECT_EQ(copy.Axes->YLabel, "<U> (V) \\ #");
+  ASSERT_EQ(copy.Tracks.size(), cases.size());
+  auto track = copy.Tracks.begin();
+  for (std::size_t k = 0; k < cases.size(); ++k, ++track) {
+    SCOPED_TRACE(cases[k].track);
+    const auto& t = dynamic_cast<const cls_DataFnTrack&>(**track);
+    EXPECT_EQ(t.Name, cases[k].trackRead);
+    EXPECT_EQ(t.AbscissaName, cases[k].abscissaRead);
+    EXPECT_EQ(t.XValues(), (Values{0, 1, 3 + static_cast<double>(k)}));
+    EXPECT_EQ(t.YValues(), (Values{1, 2, 3}));
+  }
+  const std::string again = dir.File("again.txt");
+  copy.ExportToText(again, '\t');
+  EXPECT_EQ(tavtest::ReadFile(again), tavtest::ReadFile(path));
+}
+
+// Names that differ only in what the format does not carry, and a name of blanks, export
+// into a file that reads: every column has a name of its own.
+TEST_F(FrameExport, TextExportOfNamesThatCarryAlikeReads) {
+  Add("y", {0, 1, 2}, {1, 2, 3});
+  Add("y ", {0, 1, 2}, {4, 5, 6});
+  Add("y_2", {0, 1, 3}, {7, 8, 9}, "   ");
+  Add("z", {0, 1, 3}, {1, 1, 1})->Name = " ";
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    std::vector<std::string> names, abscissas;
+    for (const cls_Track* t : copy.Tracks) {
+      names.push_back(t->Name);
+      abscissas.push_back(t->AbscissaName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"y", "y_2", "y_2_2", "y_3"}));
+    EXPECT_EQ(abscissas, (std::vector<std::string>{"", "", "y_2_x", "y_2_x"}));
+    EXPECT_EQ(dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.back()).YValues(), (Values{1, 1, 1}));
+  }
+}
+
 TEST_F(FrameExport, TextExportWithoutDelimiterWritesOneSessionPerColumn) {
   Add("v", {0, 1, 3}, {1, 2, 3});
   const std::string path = dir.File("frame.txt");
