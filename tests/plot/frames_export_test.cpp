@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -466,10 +468,63 @@ TEST_F(FrameExport, MatlabFieldsAreDistinctWhenNamesMapToOneIdentifier) {
   // The indexed c claims c_x for its abscissa, so the track named c_x gets c_x_2.
   EXPECT_TRUE(has(S + ".c_x = (0:1:2)';"));
   EXPECT_TRUE(has(S + ".c_x_2_x = (0:1:2)';"));
-  EXPECT_TRUE(has(S + ".c_x_2 = (1:0:1)';") || has(S + ".c_x_2 = [1;1;1];"));
+  EXPECT_TRUE(has(S + ".c_x_2 = [1;1;1];"));
   EXPECT_TRUE(has("    plot(" + S + ".a_b_x," + S + ".a_b," + S + ".a_b_x," + S + ".a_b_2," + S + ".c_x," + S + ".c," +
                   S + ".c_x_2_x," + S + ".c_x_2);"));
   EXPECT_TRUE(has("    h = legend('a b','a_b','c','c_x');"));
+}
+
+// Every field is a valid MATLAB identifier: a letter first, then letters, digits and "_", at
+// most 63 characters, no keyword, none twice.
+TEST_F(FrameExport, MatlabFieldsAreValidIdentifiers) {
+  const std::string long70(70, 'a');
+  const std::vector<std::string> tracks = {"2nd run", "\xCE\xA9", "\xCE\xA9\xCE\xA9", "_a",          "end",
+                                           "for",     "End",      "w(1)",             long70 + "b", long70 + "c"};
+  for (const std::string& name : tracks)
+    if (name == "for" || name == long70 + "c")
+      Add(name, {0, 1, 2}, {1, 1, 1});  // indexed: it has an _x field too
+    else
+      Add(name, {0, 1, 3}, {1, 1, 1}, "t");
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  std::vector<std::string> fields;
+  for (const std::string& line : lines)
+    if (line.rfind(S + ".", 0) == 0) fields.push_back(line.substr(S.size() + 1, line.find(" = ") - S.size() - 1));
+  const std::string a61(61, 'a');
+  EXPECT_EQ(fields, (std::vector<std::string>{"t", "x2nd_run", "x_", "x__", "x_a", "xend", "xfor_x", "xfor", "End",
+                                              "w_1_", std::string(63, 'a'), a61 + "_x", a61}));
+  std::set<std::string> distinct(fields.begin(), fields.end());
+  EXPECT_EQ(distinct.size(), fields.size());
+  for (const std::string& f : fields) {
+    SCOPED_TRACE(f);
+    EXPECT_LE(f.size(), 63u);
+    ASSERT_FALSE(f.empty());
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(f.front())));
+    EXPECT_EQ(f.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), std::string::npos);
+  }
+  // The legend shows the names themselves.
+  std::string legend = "    h = legend(";
+  for (const std::string& name : tracks) legend += "'" + name + "',";
+  legend.back() = ')';
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), legend + ";") != lines.end());
+}
+
+// Long names that agree in their first 63 characters still get fields of their own.
+TEST_F(FrameExport, MatlabFieldsOfLongNamesStayDistinct) {
+  const std::string long70(70, 'a');
+  Add(long70 + "1", {0, 1, 3}, {1, 2, 4}, "t");
+  Add(long70 + "2", {0, 1, 3}, {4, 5, 7}, "t");
+  Add(long70 + "3", {0, 1, 3}, {7, 8, 10}, "t");
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + "." + std::string(63, 'a') + " = [1;2;4];"));
+  EXPECT_TRUE(has(S + "." + std::string(61, 'a') + "_2 = [4;5;7];"));
+  EXPECT_TRUE(has(S + "." + std::string(61, 'a') + "_3 = [7;8;10];"));
 }
 
 TEST_F(FrameExport, MatlabFileOfAnEmptyFrameStillRuns) {
