@@ -283,10 +283,10 @@ std::string LabelText(const std::string& label);
 // is sample 0.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
 
-// Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples,
-// otherwise "[" + the samples separated by `separator` + "]" ("[]" without samples).
-// Numbers are the shortest texts that read back as the same doubles, always with "." as
-// MATLAB reads them.
+// Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
+// (FindStep finds a step, and each sample is first + k * step up to rounding), otherwise
+// "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
+// shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator);
 
 }  // namespace nms_ImportExport

@@ -1,5 +1,6 @@
 // The column writers: columns as text data that the stream parser reads back (delimited
 // rows, or one data session per column) and a column as a MATLAB vector expression.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -94,6 +95,17 @@ void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target
   if (!group.empty()) AddSession(group, delimiter, target);
 }
 
+// MATLAB builds a range from its three numbers alone, so a range stands for the samples
+// only when each of them is first + k * step up to the rounding of that arithmetic (a few
+// units in the last place of the largest end). FindStep's absolute tolerance alone would let
+// tiny samples such as 0, 1e-17, 0 become a range of one element.
+bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  const double tolerance = 4 * nms_TavCommon::Eps * std::max(std::fabs(first), std::fabs(samples.back()));
+  for (std::size_t k = 0; k < samples.size(); ++k)
+    if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string MakeDirectiveLine(std::string_view keyword, const std::string& value) {
@@ -138,7 +150,7 @@ void FindStep(const std::vector<double>& samples, double& step, double& first) {
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
-  if (step != 0) {
+  if (step != 0 && RangeGivesTheSamples(samples, first, step)) {
     text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }
