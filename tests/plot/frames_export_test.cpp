@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -211,6 +213,30 @@ TEST_F(FrameExport, TextExportOfBracketedNamesReadsBackIntoTheSameTracks) {
     EXPECT_EQ(t.AbscissaName, c.abscissaAfter);
     EXPECT_EQ(t.XValues(), c.xs);
     EXPECT_EQ(t.YValues(), (Values{1, 2, 3}));
+  }
+}
+
+// Samples read back bit for bit, in rows and in one session per column.
+TEST_F(FrameExport, TextExportReadsBackBitForBit) {
+  const Values xs = {-1.7976931348623157e308, -0.0, 5e-324, 1e-7, 0.1 + 0.2, 1.0 / 3, 123456789012345678.0, 1e21,
+                     1.7976931348623157e308};
+  const Values ys = {1.0 / 3, 0.1 + 0.2, nms_TavCommon::NaN, -0.0, 1e21, 1e-7, 123456789012345678.0, 5e-324, -2.5};
+  Add("a", xs, ys);
+  auto bits = [](const Values& values) {
+    std::vector<std::uint64_t> out;
+    for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), 1u);
+    const auto& t = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+    EXPECT_EQ(bits(t.XValues()), bits(xs));
+    EXPECT_EQ(bits(t.YValues()), bits(ys));
   }
 }
 
