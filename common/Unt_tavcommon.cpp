@@ -95,7 +95,7 @@ std::string NumListToStr(const numlist& list, char separator) {
 }
 
 std::string RangeToStr(double first, double step, double last) {
-  return "(" + FloatToStr(first) + ":" + FloatToStr(step) + ":" + FloatToStr(last) + ")";
+  return "(" + FormatRoundTrip(first, '.') + ":" + FormatRoundTrip(step, '.') + ":" + FormatRoundTrip(last, '.') + ")";
 }
 
 bool StringToBool(const std::string& text) {

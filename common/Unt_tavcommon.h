@@ -62,7 +62,9 @@ void StrToNumList(numlist& list, const std::string& text);
 // Each value as NumberToText(value, 6, 3), joined by `separator`; "" for an empty list.
 std::string NumListToStr(const numlist& list, char separator);
 
-// "(" + first + ":" + step + ":" + last + ")", each in the general format of precision 15.
+// The colon range of the MATLAB writers: "(" + first + ":" + step + ":" + last + ")", each
+// number as the shortest text that reads back as the same double, always with "." (MATLAB's
+// decimal separator, whatever the program's own is).
 std::string RangeToStr(double first, double step, double last);
 
 // "true", "1", "yes" and "false", "0", "no", exactly (case-sensitive, untrimmed). Anything

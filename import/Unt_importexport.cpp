@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/Unt_log.h"
@@ -23,6 +24,16 @@ bool IsNumberChar(char c) {
 }
 
 bool IsSign(char c) { return c == '+' || c == '-'; }
+
+// The unit as a scale text carries it: a sign would start the offset, ")" or "]" would end
+// the index or value part, a brace or angle bracket would end the declaration; each becomes
+// "_". The ends are trimmed, as the reader trims them.
+std::string CarriedUnit(const std::string& unit) {
+  std::string carried = Trim(unit);
+  for (char& c : carried)
+    if (std::string_view("+-)]{}<>").find(c) != std::string_view::npos) c = '_';
+  return carried;
+}
 
 // Empty text gives `empty`, anything else the platform's conversion (EConvertError).
 double NumberOrDefault(const std::string& text, double empty) { return text.empty() ? empty : StrToFloat(text); }
@@ -49,15 +60,16 @@ void cls_ScaleUnitOffset::Parse(const std::string& text) {
 }
 
 std::string cls_ScaleUnitOffset::ToString() const {
-  if (Unit.empty() && IsDefault()) return "";
-  std::string text = FloatToStr(Scale);
+  const std::string unit = CarriedUnit(Unit);
+  if (unit.empty() && IsDefault()) return "";
+  std::string text = FormatRoundTrip(Scale);
   // A unit that begins like a number would be read as part of the scale ("1" + "eV" is the
   // bad number "1e"); the blank ends the scale and is trimmed away when read.
-  if (!Unit.empty() && IsNumberChar(Unit.front())) text += ' ';
-  text += Unit;
+  if (!unit.empty() && IsNumberChar(unit.front())) text += ' ';
+  text += unit;
   if (std::fabs(Offset) >= Eps) {
     if (Offset > 0) text += '+';
-    text += FloatToStr(Offset);
+    text += FormatRoundTrip(Offset);
   }
   return text;
 }

@@ -34,9 +34,11 @@ public:
   // then keep their former values.
   void Parse(const std::string& text);
 
-  // "" for a default map without unit; otherwise Scale (15 digits), Unit and, when the
-  // offset is not zero, the signed Offset. A unit that begins with a number character is
-  // set off from the scale by a blank, so that the text reads back to the same map.
+  // "" for a default map without unit; otherwise Scale, Unit and, when the offset is not
+  // zero, the signed Offset; the numbers as the shortest texts that read back as the same
+  // doubles. The unit is trimmed and what a scale text cannot carry in it (a sign, ")",
+  // "]", braces, angle brackets) becomes "_"; a unit that begins with a number character
+  // is set off from the scale by a blank. The text reads back to the same map.
   virtual std::string ToString() const;
 
   // |Scale - 1| < Eps and |Offset| < Eps; the unit is not looked at.
@@ -244,8 +246,8 @@ public:
   // of equal-length columns, so that no value moves into another column. A column without
   // samples is written as a placeholder row that a resample directive removes again. The
   // declarations carry the value unit but not the value scale: the samples hold mapped
-  // values already. The undefined value is written with 17 digits, so that it reads back
-  // as exactly itself.
+  // values already. Every number is the shortest text that reads back as exactly the same
+  // double.
   void ToStrings(TStrings& target, char delimiter) const;
 
   std::string Title;
@@ -256,17 +258,35 @@ public:
   std::int32_t ExpectedColumns = 0;
 };
 
-// "#" + keyword + " " + value.
+// "#" + keyword + " " + ArgumentText(value).
 std::string MakeDirectiveLine(std::string_view keyword, const std::string& value);
+
+// Texts that the parser reads back as exactly what was written. What the grammar cannot
+// carry is replaced: a line end or the end-of-stream mark becomes a blank, and a "/" that
+// would open a comment ("//" or "/*") becomes "_"; blanks and control characters at both
+// ends are removed (the parser trims arguments).
+std::string ArgumentText(const std::string& text);
+// A column name as it stands in a declaration, read back as the name with its escapes
+// removed: ArgumentText, and before it the characters that no declaration name carries (a
+// backslash, which the grammar drops, the braces and the angle brackets, which delimit
+// declarations) become "_"; then every bracket "(", ")", "[", "]" gets its backslash. ""
+// when nothing is left.
+std::string NameText(const std::string& name);
+// An abscissa label, and the name of the column it refers to: the label part of a
+// declaration ends at the first bracket and has no escape, so every bracket, brace, angle
+// bracket and backslash becomes "_" (then ArgumentText). The text is the same in both
+// places, so the link survives.
+std::string LabelText(const std::string& label);
 
 // Whether the samples are evenly spaced: `step` is the common difference, 0 when they are
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
 // is sample 0.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
 
-// Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples,
-// otherwise "[" + the samples separated by `separator` + "]" ("[]" without samples).
-// Numbers always use "." as decimal separator, as MATLAB reads them.
+// Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
+// (FindStep finds a step, and each sample is first + k * step up to rounding), otherwise
+// "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
+// shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator);
 
 }  // namespace nms_ImportExport

@@ -1,6 +1,7 @@
 // The "#header" grammar: reading and writing one column declaration, reading a whole
 // header, and the split argument a header gives to a single data column.
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -90,7 +91,21 @@ bool SplitPrefix(const std::string& text, std::string& prefix, std::string& body
   return true;
 }
 
+// Each character of `set` in the text becomes "_".
+std::string Replaced(const std::string& text, std::string_view set) {
+  std::string out = text;
+  for (char& c : out)
+    if (set.find(c) != std::string_view::npos) c = '_';
+  return out;
+}
+
 }  // namespace
+
+std::string NameText(const std::string& name) {
+  return nms_TavCommon::EscapeBrackets(ArgumentText(Replaced(name, "\\{}<>")));
+}
+
+std::string LabelText(const std::string& label) { return ArgumentText(Replaced(label, "()[]{}<>\\")); }
 
 void cls_ColumnDeclaration::Parse(const std::string& text) {
   std::string prefix, body;

@@ -1,28 +1,23 @@
 // The column writers: columns as text data that the stream parser reads back (delimited
 // rows, or one data session per column) and a column as a MATLAB vector expression.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
+#include "import/Unt_streamparser.h"
 #include "platform/NumberText.h"
-#include "platform/FormatSettings.h"
 #include "platform/StringList.h"
 
 namespace nms_ImportExport {
 
-using nms_TavCommon::NaN;
-
 namespace {
 
-// A sample, marker or range number: 15 significant digits, except the undefined value,
-// which needs all 17 to read back as exactly itself.
-std::string NumberText(double value, char decimalSeparator) {
-  return FormatGeneral(value, value == NaN ? 17 : 15, decimalSeparator);
-}
-
-std::string NumberText(double value) { return NumberText(value, FormatSettings().DecimalSeparator); }
+// A sample or marker: the shortest text that reads back as exactly the same double (the
+// undefined value included), with the program's decimal separator.
+std::string NumberText(double value) { return FormatRoundTrip(value); }
 
 // The declaration as the header of written samples: the samples already hold mapped values
 // (the parser applies the value scale when it reads), so only the value unit is written;
@@ -100,10 +95,30 @@ void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target
   if (!group.empty()) AddSession(group, delimiter, target);
 }
 
+// MATLAB builds a range from its three numbers alone, so a range stands for the samples
+// only when each of them is first + k * step up to the rounding of that arithmetic (a few
+// units in the last place of the largest end). FindStep's absolute tolerance alone would let
+// tiny samples such as 0, 1e-17, 0 become a range of one element.
+bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  const double tolerance = 4 * nms_TavCommon::Eps * std::max(std::fabs(first), std::fabs(samples.back()));
+  for (std::size_t k = 0; k < samples.size(); ++k)
+    if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string MakeDirectiveLine(std::string_view keyword, const std::string& value) {
-  return "#" + std::string(keyword) + " " + value;
+  return "#" + std::string(keyword) + " " + ArgumentText(value);
+}
+
+std::string ArgumentText(const std::string& text) {
+  std::string carried = text;
+  for (char& c : carried)
+    if (c == '\r' || c == '\n' || c == cls_StreamParser::EndOfStream) c = ' ';
+  for (std::size_t i = 0; i + 1 < carried.size(); ++i)
+    if (carried[i] == '/' && (carried[i + 1] == '/' || carried[i + 1] == '*')) carried[i] = '_';
+  return nms_TavCommon::Trim(carried);
 }
 
 std::string cls_Columns::HeaderText() const {
@@ -135,8 +150,8 @@ void FindStep(const std::vector<double>& samples, double& step, double& first) {
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
-  if (step != 0) {
-    text += "(" + NumberText(first, '.') + ":" + NumberText(step, '.') + ":" + NumberText(samples.back(), '.') + ")'";
+  if (step != 0 && RangeGivesTheSamples(samples, first, step)) {
+    text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }
   if (samples.empty()) {
@@ -144,7 +159,7 @@ void ToMatlabVector(const std::vector<double>& samples, std::string& text, char 
     return;
   }
   text += "[";
-  for (const double v : samples) text += NumberText(v, '.') + separator;
+  for (const double v : samples) text += FormatRoundTrip(v, '.') + separator;
   text.back() = ']';
 }
 

@@ -267,16 +267,14 @@ std::string IntToHex(std::uint32_t value, int digits) {
   return s;
 }
 
-std::string FormatGeneral(double value, int precision, char decimalSeparator) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  if (value == 0) return "0";
-  if (precision < 2) precision = 2;
-  if (precision > 18) precision = 18;
-  Decimal d = RoundToDecimal(std::fabs(value), precision);
+namespace {
+
+// Lays out rounded digits in the general format: fixed notation for -3 <= Exp <= precision,
+// otherwise d.dddE[-]x.
+std::string LayOutGeneral(const Decimal& d, bool negative, int precision, char decimalSeparator) {
   std::string out;
   out.reserve(32);
-  if (value < 0) out += '-';
+  if (negative) out += '-';
   if (d.Exp >= -3 && d.Exp <= precision) {
     if (d.Exp <= 0) {
       out += '0';
@@ -309,6 +307,40 @@ std::string FormatGeneral(double value, int precision, char decimalSeparator) {
   out.append(buf, r.ptr);
   return out;
 }
+
+// The fewest significant digits that read back as exactly the same double (at most 17).
+Decimal ShortestDecimal(double magnitude) {
+  Decimal d{};
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  int sciExp = 0;
+  char digits[32];
+  d.Count = SplitScientific(buf, r.ptr, digits, sciExp);
+  std::memcpy(d.Digits, digits, static_cast<std::size_t>(d.Count));
+  while (d.Count > 1 && d.Digits[d.Count - 1] == '0') --d.Count;
+  d.Exp = sciExp + 1;
+  return d;
+}
+
+}  // namespace
+
+std::string FormatGeneral(double value, int precision, char decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+  if (precision < 2) precision = 2;
+  if (precision > 18) precision = 18;
+  return LayOutGeneral(RoundToDecimal(std::fabs(value), precision), value < 0, precision, decimalSeparator);
+}
+
+std::string FormatRoundTrip(double value, char decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return std::signbit(value) ? "-0" : "0";
+  return LayOutGeneral(ShortestDecimal(std::fabs(value)), value < 0, 15, decimalSeparator);
+}
+
+std::string FormatRoundTrip(double value) { return FormatRoundTrip(value, FormatSettings().DecimalSeparator); }
 
 std::string FormatGeneral(double value, int precision) {
   return FormatGeneral(value, precision, FormatSettings().DecimalSeparator);

@@ -31,5 +31,14 @@ std::string FormatGeneral(double value, int precision);
 // The same with a given decimal separator (writers of formats that always use ".").
 std::string FormatGeneral(double value, int precision, char decimalSeparator);
 
+// The shortest text that reads back as exactly the same double: the fewest significant
+// digits that do (at most 17), laid out as FormatGeneral lays out precision 15 (fixed
+// notation for 1e-4 <= |v| < 1e15, otherwise d.dddE[-]x). Negative zero is "-0", so that
+// it reads back with its sign. Texts of data that are read again use it; display texts
+// keep FormatGeneral and its precision.
+std::string FormatRoundTrip(double value, char decimalSeparator);
+// The same with the global decimal separator.
+std::string FormatRoundTrip(double value);
+
 // The platform's plain float-to-text: the general format with precision 15.
 std::string FloatToStr(double value);

@@ -214,21 +214,27 @@ std::string FreeName(const std::string& name, const std::set<std::string>& taken
   }
 }
 
-// A name fit for the place of an abscissa label in a column header, and so for the name of
-// an abscissa column that a label refers to: the header grammar reads a label up to the
-// first bracket and has no escape there, so each bracket character becomes "_". (A label
-// "w(1)_x" would read back as a column w against 1.)
-std::string LabelName(const std::string& name) {
-  std::string label = name;
-  for (char& c : label)
-    if (std::string_view("()[]{}<>").find(c) != std::string_view::npos) c = '_';
-  return label;
+// The column name of a track: its name as a declaration carries it (brackets escaped, what
+// no name carries replaced), or "y", the name of an unnamed track, when nothing is left (a
+// declaration without a name does not read).
+std::string OrdinateName(const cls_Track& track) {
+  const std::string name = nms_ImportExport::NameText(track.Name);
+  return name.empty() ? "y" : name;
 }
 
-cls_Column* NewOrdinateColumn(const cls_Track& track) {
+// The name of a new abscissa column, before it is made free: the abscissa name, or the
+// track name followed by "_x" when the abscissa has no name, each as a label carries it
+// (the header grammar reads a label up to the first bracket and has no escape there: a
+// label "w(1)_x" would read back as a column w against 1).
+std::string AbscissaColumnName(const cls_Track& track) {
+  const std::string name = nms_ImportExport::LabelText(track.AbscissaName);
+  return name.empty() ? nms_ImportExport::LabelText(track.Name + "_x") : name;
+}
+
+cls_Column* NewOrdinateColumn(const cls_Track& track, const std::string& name) {
   auto* column = new cls_Column;
-  column->Name = nms_TavCommon::EscapeBrackets(track.Name);
-  column->Abscissa.Label = LabelName(track.AbscissaName);
+  column->Name = name;
+  column->Abscissa.Label = nms_ImportExport::LabelText(track.AbscissaName);
   column->Type = ctOrdinate;
   column->ValueScale.Unit = TrimmedUnit(track.YQuantity);
   track.GetYValues(column->Samples());
@@ -237,7 +243,7 @@ cls_Column* NewOrdinateColumn(const cls_Track& track) {
 
 cls_Column* NewAbscissaColumn(const cls_Track& track, std::set<std::string>& taken) {
   auto* column = new cls_Column;
-  column->Name = FreeName(LabelName(track.AbscissaName.empty() ? track.Name + "_x" : track.AbscissaName), taken);
+  column->Name = FreeName(AbscissaColumnName(track), taken);
   taken.insert(column->Name);
   column->Type = ctIndependent;
   column->ValueScale.Unit = TrimmedUnit(track.XQuantity);
@@ -254,11 +260,17 @@ void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) c
   columns.YLabel = Axes->YLabel;
   for (const cls_Marker* marker : Markers)
     if (marker->Visible) columns.Markers.push_back(st_Marker{marker->CurrentValue(), marker->Vertical});
-  // Every ordinate name is known before any abscissa column is named after it.
+  // Every ordinate name is known before any abscissa column is named after it. Tracks of one
+  // name (a file loaded twice) get name_2, name_3, ...
   std::set<std::string> taken;
-  for (const cls_Track* track : tracks) taken.insert(nms_TavCommon::EscapeBrackets(track->Name));
+  std::vector<std::string> names;
   for (const cls_Track* track : tracks) {
-    std::unique_ptr<cls_Column> ordinate(NewOrdinateColumn(*track));
+    names.push_back(FreeName(OrdinateName(*track), taken));
+    taken.insert(names.back());
+  }
+  auto name = names.begin();
+  for (const cls_Track* track : tracks) {
+    std::unique_ptr<cls_Column> ordinate(NewOrdinateColumn(*track, *name++));
     double step = 0, first = 0;
     track->UniformStep(step, first);
     const std::int32_t shared = SharedAbscissa(columns, *track);
@@ -305,17 +317,68 @@ struct st_MatlabFields {
 
 bool IndexedOrdinate(const cls_Column& column) { return column.Type == ctOrdinate && column.Abscissa.Column < 0; }
 
+// A column name as it reads back: without the backslashes that escape its brackets (the
+// frame's column names hold no other backslash).
+std::string ShownName(const std::string& name) {
+  std::string shown;
+  for (char c : name)
+    if (c != '\\') shown += c;
+  return shown;
+}
+
+// The longest name MATLAB takes for a variable or a field.
+constexpr std::size_t MatlabNameLength = 63;
+
+bool IsMatlabKeyword(const std::string& word) {
+  static const std::set<std::string> keywords = {
+      "break",  "case",      "catch",      "classdef", "continue", "else",  "elseif",
+      "end",    "for",       "function",   "global",   "if",       "otherwise", "parfor",
+      "persistent", "return", "spmd",      "switch",   "try",      "while"};
+  return keywords.count(word) != 0;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A valid MATLAB identifier after a name: letters, digits and "_" stay, every other
+// character (a UTF-8 sequence counts as one) becomes "_"; "x" goes in front when the result
+// would not start with a letter or would be a keyword ("2nd run" gives x2nd_run, "end"
+// xend); at most 63 characters.
+std::string MatlabIdentifier(const std::string& name) {
+  std::string id;
+  bool inSequence = false;  // within the continuation bytes of a UTF-8 sequence
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool continuation = (byte & 0xC0) == 0x80;
+    if (!(continuation && inSequence)) {
+      const bool digit = c >= '0' && c <= '9';
+      id += IsAsciiLetter(c) || digit || c == '_' ? c : '_';
+    }
+    inSequence = byte >= 0x80;
+  }
+  if (id.empty() || !IsAsciiLetter(id.front()) || IsMatlabKeyword(id)) id.insert(0, "x");
+  if (id.size() > MatlabNameLength) id.resize(MatlabNameLength);
+  return id;
+}
+
+// `base` with the suffix _n for n > 1, cut so that the whole (and the "_x" of an indexed
+// ordinate, `reserve` characters) stays within MATLAB's length.
+std::string NumberedIdentifier(const std::string& base, int n, std::size_t reserve) {
+  const std::string suffix = n > 1 ? "_" + std::to_string(n) : std::string();
+  return base.substr(0, MatlabNameLength - reserve - suffix.size()) + suffix;
+}
+
 // A field of its own for every column: names that map to one identifier get _2, _3, ...
 // (an indexed ordinate also needs its _x field free).
 st_MatlabFields MatlabFields(const cls_Columns& columns, const std::string& s) {
   st_MatlabFields fields;
   std::set<std::string> taken;
   for (const cls_Column* column : columns) {
-    const std::string base = nms_TavCommon::ToIdentifier(column->Name);
+    const std::string base = MatlabIdentifier(ShownName(column->Name));
     const bool indexed = IndexedOrdinate(*column);
-    std::string id = base;
+    const std::size_t reserve = indexed ? 2 : 0;
+    std::string id = NumberedIdentifier(base, 1, reserve);
     for (int n = 2; taken.count(id) != 0 || (indexed && taken.count(id + "_x") != 0); ++n)
-      id = base + "_" + std::to_string(n);
+      id = NumberedIdentifier(base, n, reserve);
     taken.insert(id);
     if (indexed) taken.insert(id + "_x");
     fields.P.push_back(s + "." + id);
@@ -327,7 +390,7 @@ st_MatlabFields MatlabFields(const cls_Columns& columns, const std::string& s) {
     else if (column->Type == ctOrdinate)
       x = column->Abscissa.Column >= 0 && static_cast<std::size_t>(column->Abscissa.Column) < columns.size()
               ? fields.P[column->Abscissa.Column]
-              : s + "." + nms_TavCommon::ToIdentifier(column->Abscissa.Label);
+              : s + "." + MatlabIdentifier(column->Abscissa.Label);
     fields.X.push_back(x);
   }
   return fields;
@@ -341,13 +404,6 @@ std::string Quoted(const std::string& text) {
     if (c == '\'') out += '\'';
   }
   return out;
-}
-
-// MATLAB reads "." as the decimal separator, whatever the program's own is.
-std::string MatlabNumber(double v) { return FormatGeneral(v, 15, '.'); }
-
-std::string MatlabRange(double first, double step, double last) {
-  return "(" + MatlabNumber(first) + ":" + MatlabNumber(step) + ":" + MatlabNumber(last) + ")";
 }
 
 struct st_MatlabNames {
@@ -402,12 +458,13 @@ void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, 
     const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
     const double last = (static_cast<double>(c.size()) - 1) * map.Scale + map.Offset;
     m.Add("% This is the independent variable of " + p + " " + UnitText(map.Unit));
-    m.Add(p + "_x" + " = " + MatlabRange(map.Offset, map.Scale, last) + "';");
+    m.Add(p + "_x" + " = " + nms_TavCommon::RangeToStr(map.Offset, map.Scale, last) + "';");
   }
   if (c.Type == ctOrdinate) {
-    m.Add("% This is the track " + c.Name + " " + UnitText(c.ValueScale.Unit) + " linked to " + c.Abscissa.Label);
+    m.Add("% This is the track " + ShownName(c.Name) + " " + UnitText(c.ValueScale.Unit) + " linked to " +
+          c.Abscissa.Label);
     plotArgs += x + "," + p + ",";
-    legendArgs += "'" + Quoted(c.Name) + "',";
+    legendArgs += "'" + Quoted(ShownName(c.Name)) + "',";
   }
   if (c.Type == ctIndependent) m.Add("% This is an independent variable " + UnitText(c.ValueScale.Unit));
   std::string vector;

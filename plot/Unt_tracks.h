@@ -203,7 +203,8 @@ public:
   void GetYValues(std::vector<double>& values) const override;
   void XValuesToText(std::string& text, char separator) const override;
   void YValuesToText(std::string& text, char separator) const override;
-  // Appends one line per sample: abscissa, TAB, ordinate.
+  // Appends one line per sample: abscissa, TAB, ordinate, each as the shortest text that
+  // reads back as the same double, so that FromStrings of unedited lines changes nothing.
   void ToStrings(TStrings& lines) const override;
   // Replaces the samples by the lines "abscissa TAB ordinate" (blank lines skipped). A line
   // that does not read raises EParsingError at that line (from 0), character 0, with the

@@ -258,7 +258,7 @@ void cls_DataFnTrack::YValuesToText(std::string& text, char separator) const {
 void cls_DataFnTrack::ToStrings(TStrings& lines) const {
   const std::vector<double>& xs = samples_.X();
   const std::vector<double>& ys = samples_.Y();
-  for (std::size_t i = 0; i < xs.size(); ++i) lines.Add(FloatToStr(xs[i]) + "\t" + FloatToStr(ys[i]));
+  for (std::size_t i = 0; i < xs.size(); ++i) lines.Add(FormatRoundTrip(xs[i]) + "\t" + FormatRoundTrip(ys[i]));
 }
 
 // The whole text is read before anything changes: a line that does not read leaves the

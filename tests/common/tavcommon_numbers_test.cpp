@@ -204,6 +204,14 @@ TEST(TavCommonRangeToStr, WritesTheColonRange) {
   EXPECT_EQ(RangeToStr(-1, 0.5, 2), "(-1:0.5:2)");
 }
 
+// The MATLAB range reads back exactly and always uses MATLAB's ".".
+TEST(TavCommonRangeToStr, WritesTheShortestExactNumbersWithAPoint) {
+  SeparatorGuard guard;
+  FormatSettings().DecimalSeparator = ',';
+  EXPECT_EQ(RangeToStr(1.0 / 3, 0.1 + 0.2, NaN), "(0.3333333333333333:0.30000000000000004:1.2345678912345678E208)");
+  EXPECT_EQ(RangeToStr(-0.0, 1e-7, 123456789012345678.0), "(-0:1E-7:1.2345678901234568E17)");
+}
+
 TEST(TavCommonStringToBool, AcceptsExactlyTheSixTexts) {
   struct Case {
     const char* text;

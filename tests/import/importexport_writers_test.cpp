@@ -184,6 +184,11 @@ TEST(MatlabVector, RangesAndLists) {
       {{}, ';', "[]"},
       {{3, 3, 3}, ' ', "[3 3 3]"},
       {{-1, -2, -3}, ';', "(-1:-1:-3)'"},
+      {{0, 0.1, 0.2, 0.3}, ';', "(0:0.1:0.3)'"},
+      // Within Eps of evenly spaced, but a range would give other values, or fewer.
+      {{0, 1e-17, 0}, ';', "[0;1E-17;0]"},
+      {{1e-17, 2e-17, 1e-17}, ';', "[1E-17;2E-17;1E-17]"},
+      {{1e-20, 2e-20, 3.5e-20}, ';', "[1E-20;2E-20;3.5E-20]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

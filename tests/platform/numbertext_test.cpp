@@ -235,3 +235,76 @@ TEST(NumberText, FormatGeneralMatchesTheExactExpansionRoundedHalfAway) {
     ASSERT_EQ(expPart, exp10);
   }
 }
+
+TEST(NumberText, FormatRoundTripWritesTheShortestTextInTheGeneralLayout) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {1.0 / 3, "0.3333333333333333"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {0.3, "0.3"},
+      {0.1, "0.1"},
+      {100, "100"},
+      {-2.5, "-2.5"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {5e-324, "5E-324"},
+      {1.7976931348623157e308, "1.7976931348623157E308"},
+      {-1.7976931348623157e308, "-1.7976931348623157E308"},
+      {1e21, "1E21"},
+      {1e-7, "1E-7"},
+      {123456789012345678.0, "1.2345678901234568E17"},
+      {1.2345678912345678e208, "1.2345678912345678E208"},
+      // The layout of precision 15: fixed from 1e-4 up to below 1e15.
+      {0.0001, "0.0001"},
+      {0.00012345678901234567, "0.00012345678901234567"},
+      {9.999e-5, "9.999E-5"},
+      {999999999999999.9, "999999999999999.9"},
+      {100000000000000.0, "100000000000000"},
+      {1e15, "1E15"},
+      {1234567890123456.0, "1.234567890123456E15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FormatRoundTrip(c.value, '.'), c.text);
+  }
+  EXPECT_EQ(FormatRoundTrip(std::numeric_limits<double>::infinity(), '.'), "INF");
+  EXPECT_EQ(FormatRoundTrip(-std::numeric_limits<double>::infinity(), '.'), "-INF");
+}
+
+TEST(NumberText, FormatRoundTripUsesTheGivenOrTheGlobalSeparator) {
+  SeparatorGuard guard;
+  ApplySeparators(',', '?');
+  EXPECT_EQ(FormatRoundTrip(0.1 + 0.2), "0,30000000000000004");
+  EXPECT_EQ(FormatRoundTrip(1.5e-9), "1,5E-9");
+  EXPECT_EQ(FormatRoundTrip(0.1 + 0.2, '.'), "0.30000000000000004");
+}
+
+// Every finite double, written and read with either separator, comes back bit for bit.
+TEST(NumberText, FormatRoundTripReadsBackBitForBit) {
+  SeparatorGuard guard;
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (const char separator : {'.', ','}) {
+    ApplySeparators(separator, '?');
+    for (int n = 0; n < 20000; ++n) {
+      std::uint64_t bits = next();
+      if (n % 4 == 0) bits &= 0x800FFFFFFFFFFFFFull;  // subnormals
+      double v;
+      std::memcpy(&v, &bits, sizeof v);
+      if (!std::isfinite(v)) continue;
+      const std::string text = FormatRoundTrip(v);
+      const double back = StrToFloat(text);
+      std::uint64_t backBits;
+      std::memcpy(&backBits, &back, sizeof back);
+      ASSERT_EQ(backBits, bits) << text;
+      ASSERT_LE(text.size(), 24u) << text;
+    }
+  }
+}

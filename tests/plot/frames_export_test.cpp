@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cctype>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,6 +216,101 @@ TEST_F(FrameExport, TextExportOfBracketedNamesReadsBackIntoTheSameTracks) {
     EXPECT_EQ(t.AbscissaName, c.abscissaAfter);
     EXPECT_EQ(t.XValues(), c.xs);
     EXPECT_EQ(t.YValues(), (Values{1, 2, 3}));
+  }
+}
+
+// Samples read back bit for bit, in rows and in one session per column.
+TEST_F(FrameExport, TextExportReadsBackBitForBit) {
+  const Values xs = {-1.7976931348623157e308, -0.0, 5e-324, 1e-7, 0.1 + 0.2, 1.0 / 3, 123456789012345678.0, 1e21,
+                     1.7976931348623157e308};
+  const Values ys = {1.0 / 3, 0.1 + 0.2, nms_TavCommon::NaN, -0.0, 1e21, 1e-7, 123456789012345678.0, 5e-324, -2.5};
+  Add("a", xs, ys);
+  auto bits = [](const Values& values) {
+    std::vector<std::uint64_t> out;
+    for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), 1u);
+    const auto& t = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+    EXPECT_EQ(bits(t.XValues()), bits(xs));
+    EXPECT_EQ(bits(t.YValues()), bits(ys));
+  }
+}
+
+// Names and titles that the format cannot carry as they stand are written so that they
+// read back as written; a second export of what was read is the same file.
+TEST_F(FrameExport, TextExportOfAwkwardNamesAndTitlesReadsBackAsWritten) {
+  struct Case {
+    std::string track, abscissa;          // as given
+    std::string trackRead, abscissaRead;  // as read back
+  };
+  const std::vector<Case> cases = {
+      {"a//b", "t//s", "a_/b", "t_/s"},
+      {"a/*b*/c", "/*", "a_*b*/c", "_*"},
+      {"#1", "#", "#1", "#"},
+      {"<a>", "<t>", "_a_", "_t_"},
+      {"f(x)[1]", "t(s)", "f(x)[1]", "t_s_"},
+      {"{z}", "{u}", "_z_", "_u_"},
+      {"a\\b", "t\\s", "a_b", "t_s"},
+      {"say \"hi\" 'x'", "'t'", "say \"hi\" 'x'", "'t'"},
+      {"  padded  ", "  t  ", "padded", "t"},
+      {"\xCE\xA9 \xC2\xB5s", "\xC2\xB5s", "\xCE\xA9 \xC2\xB5s", "\xC2\xB5s"},
+      {"two\nlines", "t\r\nu", "two lines", "t  u"},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k)
+    Add(cases[k].track, {0, 1, 3 + static_cast<double>(k)}, {1, 2, 3}, cases[k].abscissa);
+  frame.Title = "Run // 3 /* final */";
+  frame.Axes->XLabel = "time\n[s]";
+  frame.Axes->YLabel = "  <U> (V) \\ #  ";
+  const std::string path = dir.File("frame.txt");
+  frame.ExportToText(path, '\t');
+  cls_Frame copy(&host);
+  tavtest::LoadDataFile(copy, path);
+  EXPECT_EQ(copy.Title, "Run _/ 3 _* final */");
+  EXPECT_EQ(copy.Axes->XLabel, "time [s]");
+  EXPECT_EQ(copy.Axes->YLabel, "<U> (V) \\ #");
+  ASSERT_EQ(copy.Tracks.size(), cases.size());
+  auto track = copy.Tracks.begin();
+  for (std::size_t k = 0; k < cases.size(); ++k, ++track) {
+    SCOPED_TRACE(cases[k].track);
+    const auto& t = dynamic_cast<const cls_DataFnTrack&>(**track);
+    EXPECT_EQ(t.Name, cases[k].trackRead);
+    EXPECT_EQ(t.AbscissaName, cases[k].abscissaRead);
+    EXPECT_EQ(t.XValues(), (Values{0, 1, 3 + static_cast<double>(k)}));
+    EXPECT_EQ(t.YValues(), (Values{1, 2, 3}));
+  }
+  const std::string again = dir.File("again.txt");
+  copy.ExportToText(again, '\t');
+  EXPECT_EQ(tavtest::ReadFile(again), tavtest::ReadFile(path));
+}
+
+// Names that differ only in what the format does not carry, and a name of blanks, export
+// into a file that reads: every column has a name of its own.
+TEST_F(FrameExport, TextExportOfNamesThatCarryAlikeReads) {
+  Add("y", {0, 1, 2}, {1, 2, 3});
+  Add("y ", {0, 1, 2}, {4, 5, 6});
+  Add("y_2", {0, 1, 3}, {7, 8, 9}, "   ");
+  Add("z", {0, 1, 3}, {1, 1, 1})->Name = " ";
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    std::vector<std::string> names, abscissas;
+    for (const cls_Track* t : copy.Tracks) {
+      names.push_back(t->Name);
+      abscissas.push_back(t->AbscissaName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"y", "y_2", "y_2_2", "y_3"}));
+    EXPECT_EQ(abscissas, (std::vector<std::string>{"", "", "y_2_x", "y_2_x"}));
+    EXPECT_EQ(dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.back()).YValues(), (Values{1, 1, 1}));
   }
 }
 
@@ -451,6 +550,22 @@ TEST_F(FrameExport, MatlabNumbersUseAPointWhateverTheDecimalSeparator) {
   EXPECT_TRUE(has(S + ".b = [0.125;1;0];"));
 }
 
+// Samples and the index range are the shortest texts that read back as the same doubles;
+// the undefined value is a number like any other.
+TEST_F(FrameExport, MatlabNumbersAreExact) {
+  Add("a", {0, 0.1, 0.2, 0.30000000000000004}, {1.0 / 3, 0.1 + 0.2, nms_TavCommon::NaN, -0.0});
+  Add("b", {0, 1e21, 1.7976931348623157e308}, {5e-324, 1e-7, 123456789012345678.0});
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + ".a_x = (0:0.1:0.30000000000000004)';"));
+  EXPECT_TRUE(has(S + ".a = [0.3333333333333333;0.30000000000000004;1.2345678912345678E208;-0];"));
+  EXPECT_TRUE(has(S + ".b_x = [0;1E21;1.7976931348623157E308];"));
+  EXPECT_TRUE(has(S + ".b = [5E-324;1E-7;1.2345678901234568E17];"));
+}
+
 TEST_F(FrameExport, MatlabFieldsAreDistinctWhenNamesMapToOneIdentifier) {
   Add("a b", {0, 1, 3}, {1, 2, 4});
   Add("a_b", {0, 1, 3}, {4, 5, 7});
@@ -467,10 +582,63 @@ TEST_F(FrameExport, MatlabFieldsAreDistinctWhenNamesMapToOneIdentifier) {
   // The indexed c claims c_x for its abscissa, so the track named c_x gets c_x_2.
   EXPECT_TRUE(has(S + ".c_x = (0:1:2)';"));
   EXPECT_TRUE(has(S + ".c_x_2_x = (0:1:2)';"));
-  EXPECT_TRUE(has(S + ".c_x_2 = (1:0:1)';") || has(S + ".c_x_2 = [1;1;1];"));
+  EXPECT_TRUE(has(S + ".c_x_2 = [1;1;1];"));
   EXPECT_TRUE(has("    plot(" + S + ".a_b_x," + S + ".a_b," + S + ".a_b_x," + S + ".a_b_2," + S + ".c_x," + S + ".c," +
                   S + ".c_x_2_x," + S + ".c_x_2);"));
   EXPECT_TRUE(has("    h = legend('a b','a_b','c','c_x');"));
+}
+
+// Every field is a valid MATLAB identifier: a letter first, then letters, digits and "_", at
+// most 63 characters, no keyword, none twice.
+TEST_F(FrameExport, MatlabFieldsAreValidIdentifiers) {
+  const std::string long70(70, 'a');
+  const std::vector<std::string> tracks = {"2nd run", "\xCE\xA9", "\xCE\xA9\xCE\xA9", "_a",          "end",
+                                           "for",     "End",      "w(1)",             long70 + "b", long70 + "c"};
+  for (const std::string& name : tracks)
+    if (name == "for" || name == long70 + "c")
+      Add(name, {0, 1, 2}, {1, 1, 1});  // indexed: it has an _x field too
+    else
+      Add(name, {0, 1, 3}, {1, 1, 1}, "t");
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  std::vector<std::string> fields;
+  for (const std::string& line : lines)
+    if (line.rfind(S + ".", 0) == 0) fields.push_back(line.substr(S.size() + 1, line.find(" = ") - S.size() - 1));
+  const std::string a61(61, 'a');
+  EXPECT_EQ(fields, (std::vector<std::string>{"t", "x2nd_run", "x_", "x__", "x_a", "xend", "xfor_x", "xfor", "End",
+                                              "w_1_", std::string(63, 'a'), a61 + "_x", a61}));
+  std::set<std::string> distinct(fields.begin(), fields.end());
+  EXPECT_EQ(distinct.size(), fields.size());
+  for (const std::string& f : fields) {
+    SCOPED_TRACE(f);
+    EXPECT_LE(f.size(), 63u);
+    ASSERT_FALSE(f.empty());
+    EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(f.front())));
+    EXPECT_EQ(f.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), std::string::npos);
+  }
+  // The legend shows the names themselves.
+  std::string legend = "    h = legend(";
+  for (const std::string& name : tracks) legend += "'" + name + "',";
+  legend.back() = ')';
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), legend + ";") != lines.end());
+}
+
+// Long names that agree in their first 63 characters still get fields of their own.
+TEST_F(FrameExport, MatlabFieldsOfLongNamesStayDistinct) {
+  const std::string long70(70, 'a');
+  Add(long70 + "1", {0, 1, 3}, {1, 2, 4}, "t");
+  Add(long70 + "2", {0, 1, 3}, {4, 5, 7}, "t");
+  Add(long70 + "3", {0, 1, 3}, {7, 8, 10}, "t");
+  const std::string path = dir.File("frame.m");
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  const Lines lines = LinesOf(path);
+  auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has(S + "." + std::string(63, 'a') + " = [1;2;4];"));
+  EXPECT_TRUE(has(S + "." + std::string(61, 'a') + "_2 = [4;5;7];"));
+  EXPECT_TRUE(has(S + "." + std::string(61, 'a') + "_3 = [7;8;10];"));
 }
 
 TEST_F(FrameExport, MatlabFileOfAnEmptyFrameStillRuns) {

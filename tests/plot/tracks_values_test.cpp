@@ -336,6 +336,23 @@ TEST(Tracks, TextFormsAppend) {
   EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"head", "0\t1", "0.5\t-2.25", "2\t1E20"}));
 }
 
+// The track data editor: unedited lines read back into exactly the same samples.
+TEST(Tracks, ToStringsReadsBackBitForBit) {
+  const std::vector<double> xs = {-0.0, 0.1 + 0.2, 1.0 / 3, 123456789012345678.0, 1e21};
+  const std::vector<double> ys = {5e-324, 1.7976931348623157e308, -1e-7, nms_TavCommon::NaN, 0.1};
+  auto t = MakeTrack(xs, ys);
+  TStrings lines;
+  t->ToStrings(lines);
+  EXPECT_EQ(lines.Lines(), (std::vector<std::string>{"-0\t5E-324", "0.30000000000000004\t1.7976931348623157E308",
+                                                     "0.3333333333333333\t-1E-7",
+                                                     "1.2345678901234568E17\t1.2345678912345678E208", "1E21\t0.1"}));
+  auto back = MakeTrack({9}, {9});
+  back->FromStrings(lines);
+  EXPECT_EQ(back->XValues(), xs);
+  EXPECT_EQ(back->YValues(), ys);
+  EXPECT_TRUE(std::signbit(back->XValues()[0]));
+}
+
 TEST(Tracks, FromStringsReplacesTheSamples) {
   auto t = MakeTrack({100, 200}, {1, 2});
   TStrings lines;
