@@ -2,17 +2,13 @@
 // tracks, building columns from tracks, and the two exports of a frame built on them, the
 // text data file and the MATLAB function m-file.
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
