@@ -4,6 +4,7 @@
 #include "import/Unt_streamparser.h"
 
 #include "common/Unt_log.h"
+#include "platform/AsciiText.h"
 #include "platform/FormatSettings.h"
 
 namespace nms_TavCommon {
@@ -40,7 +41,6 @@ char StrToChar(const std::string& text) {
 namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 cls_StreamParser::cls_StreamParser(cls_Log* log)
@@ -185,8 +185,8 @@ void cls_StreamParser::SkipBlockComment() {
 
 std::string cls_StreamParser::ReadWord() {
   Token.clear();
-  while (IsBlank(Current)) ReadChar();
-  while (Current != EndOfStream && !IsBlank(Current) && Current != CR && Current != LF) {
+  while (IsSpaceOrTab(Current)) ReadChar();
+  while (Current != EndOfStream && !IsSpaceOrTab(Current) && Current != CR && Current != LF) {
     Token += Current;
     ReadChar();
   }

@@ -201,7 +201,6 @@ private:
   void EndOfParse();
   std::uint64_t Remaining() const;
   std::size_t EstimateRows() const;
-  static std::size_t CountLineEnds(const char* begin, const char* end);
   void ReserveSession(std::size_t rows);
   void GrowColumn(cls_Column& column);
   std::uint8_t DataLineEnd();

@@ -6,19 +6,19 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void TrimBounds(const std::string& text, std::size_t& b, std::size_t& e) {
   b = 0;
   e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  while (b < e && IsControlOrSpace(text[b])) ++b;
+  while (e > b && IsControlOrSpace(text[e - 1])) --e;
 }
 
 // Copies a decimal number into `out` with "." as separator, checking the grammar:
