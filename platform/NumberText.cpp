@@ -207,7 +207,8 @@ bool TryStrToInt(const std::string& text, int& value) {
   TrimBounds(text, b, e);
   std::size_t i = b;
   bool negative = false;
-  if (i < e && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const bool sign = i < e && (text[i] == '+' || text[i] == '-');
+  if (sign) negative = text[i++] == '-';
   bool hex = false;
   if (i < e && text[i] == '$') {
     hex = true;
@@ -221,15 +222,14 @@ bool TryStrToInt(const std::string& text, int& value) {
   }
   if (i == e) return false;
   if (hex) {
-    std::uint64_t v = 0;
+    // A sign belongs to decimal digits only; leading zeros count among the eight digits.
+    if (sign || e - i > 8) return false;
+    std::uint32_t u = 0;
     for (; i < e; ++i) {
-      int h = HexValue(text[i]);
+      const int h = HexValue(text[i]);
       if (h < 0) return false;
-      v = v * 16 + static_cast<unsigned>(h);
-      if (v > 0xFFFFFFFFull) return false;
+      u = u * 16 + static_cast<unsigned>(h);
     }
-    std::uint32_t u = static_cast<std::uint32_t>(v);
-    if (negative) u = 0u - u;
     value = static_cast<int>(u);
     return true;
   }
