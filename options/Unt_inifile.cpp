@@ -139,8 +139,11 @@ void cls_IniFile::Load() {
     throw Exception(text);
   }
   // The file is UTF-8; editors that mark it so put a byte-order mark before the first
-  // header, which would otherwise hide that header.
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  // header, which would otherwise hide that header. Every mark at the start goes: one
+  // left behind would begin the stored file, and the next store would drop it.
+  std::size_t marks = 0;
+  while (bytes.compare(marks, 3, "\xEF\xBB\xBF") == 0) marks += 3;
+  bytes.erase(0, marks);
   ParseLines(SplitLines(bytes));
 }
 
