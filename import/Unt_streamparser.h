@@ -155,6 +155,7 @@ public:
   std::uint8_t ParseHeading();
   void CheckFirstRow();
   bool SkipField();
+  void SkipNumberRun();
   std::uint8_t ParseData();
   void LogStatistics(std::uint64_t endPosition);
 

@@ -230,8 +230,30 @@ bool cls_StreamParser::SkipField() {
     if (Current == EndOfStream || Current == CR || Current == LF) return false;
     ReadChar();
   }
-  while (IsNumberChar(Current)) ReadChar();
+  SkipNumberRun();
   return true;
+}
+
+// A run of number characters, with the thousand separators that the number reader takes
+// as part of a number: any run of them after a digit of an integer part.
+void cls_StreamParser::SkipNumberRun() {
+  const bool separator = ThousandSeparator != '\0' && !IsNumberChar(ThousandSeparator);
+  bool integerPart = true;  // no decimal separator or exponent since the number began
+  char previous = '\0';
+  for (;;) {
+    const char c = Current;
+    if (separator && c == ThousandSeparator && c != EndOfStream) {
+      if (!integerPart || !(IsDigit(previous) || previous == ThousandSeparator)) return;
+    } else if (!IsNumberChar(c)) {
+      return;
+    } else if (c == DecimalSeparator || c == 'E' || c == 'e') {
+      integerPart = false;
+    } else if ((c == '+' || c == '-') && previous != 'E' && previous != 'e') {
+      integerPart = true;  // a sign that is no exponent's begins the next number
+    }
+    previous = c;
+    ReadChar();
+  }
 }
 
 std::uint64_t cls_StreamParser::Remaining() const {

@@ -288,3 +288,40 @@ TEST(StreamParser, ParsesWithoutALog) {
   ASSERT_EQ(parser.Result.size(), 2u);
   EXPECT_EQ(parser.Result[1]->Samples(), (std::vector<double>{2, 4}));
 }
+
+// A thousand separator after a digit of an integer part belongs to the number when the
+// fields of the first row are counted, as it does when they are read.
+TEST_F(StreamParserTest, ThousandSeparatorsInTheFirstRow) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::vector<double>> Columns;
+  };
+  const Case cases[] = {
+      {"header of two", "#thousandseparator ,\n#header <x><y(x)>\n1,234 5\n2,000,000 6\n", {{1234, 2000000}, {5, 6}}},
+      {"run of separators", "#thousandseparator ,\n1,,2 3\n4 5\n", {{12, 4}, {3, 5}}},
+      {"separator before a blank", "#thousandseparator ,\n1, 2\n", {{1}, {2}}},
+      {"decimal comma and thousand dot", "#decimalseparator ,\n#thousandseparator .\n#header <x><y(x)>\n1.234,5 -2.000\n",
+       {{1234.5}, {-2000}}},
+      {"single column split over the header", "#thousandseparator ,\n#header <a()><b()>\n1,000\n2,000\n3,000\n4,000\n",
+       {{1000, 2000}, {3000, 4000}}},
+      {"strict fields", "#thousandseparator ,\n#strictdelimiter ;\n1,234;5\n", {{1234}, {5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Column(i), c.Columns[i]) << i;
+  }
+}
+
+// After a fraction or an exponent a thousand separator is no part of the number, in the
+// count as in the reading: with it among the delimiters it separates two fields.
+TEST_F(StreamParserTest, ThousandSeparatorAfterAFractionSeparatesFields) {
+  parser->SetDelimiters(",");
+  ASSERT_TRUE(Parse("#thousandseparator ,\n1.5,2\n1e3,4\n"));
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1.5, 1000}));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
+}
