@@ -82,6 +82,7 @@ public:
 
   // Starts reading a source at its start: line 1, character 0, then the first character is
   // read. Parse begins so; the character-level operations below can then be used alone.
+  // A UTF-8 byte-order mark at the start is skipped and counts as no character.
   void BeginRead(cls_ByteSource& source);
 
   // Line and character of the current character (lines and characters from 1).
@@ -187,6 +188,7 @@ private:
   void ReadCharSlow();
   char PeekCharSlow();
   void UseSource(cls_ByteSource& source, std::uint64_t position);
+  static bool StartsWithByteOrderMark(cls_ByteSource& source);
   void LoadWindow(std::uint64_t position);
   void StartLine();
   void BuildClasses();

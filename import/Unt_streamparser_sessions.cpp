@@ -38,12 +38,24 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   return false;
 }
 
+// A UTF-8 byte-order mark before the first byte is no part of the text: editors that write
+// it do not show it, so the character after it is character 1 of line 1.
 void cls_StreamParser::BeginRead(cls_ByteSource& source) {
   Line = 1;
-  UseSource(source, 0);
+  UseSource(source, StartsWithByteOrderMark(source) ? 3 : 0);
   lineBase_ = Position();  // Character 0 before the first read
   endReads_ = 0;
   ReadChar();
+}
+
+bool cls_StreamParser::StartsWithByteOrderMark(cls_ByteSource& source) {
+  source.Mark(0);  // keeps the first bytes of a source read in chunks
+  const bool three = source.Fetch(2);
+  const st_ByteWindow& w = source.Window();
+  const bool mark = three && w.Position == 0 && w.End - w.Begin >= 3 && w.Begin[0] == '\xEF' &&
+                    w.Begin[1] == '\xBB' && w.Begin[2] == '\xBF';
+  source.Unmark();
+  return mark;
 }
 
 void cls_StreamParser::Step() {
