@@ -4,6 +4,7 @@
 #include "import/Unt_streamparser.h"
 
 #include "common/Unt_log.h"
+#include "import/Unt_streamparser_reserve.h"
 #include "platform/AsciiText.h"
 #include "platform/FormatSettings.h"
 
@@ -46,7 +47,8 @@ constexpr char LF = '\n';
 cls_StreamParser::cls_StreamParser(cls_Log* log)
     : Log(log),
       DecimalSeparator(FormatSettings().DecimalSeparator),
-      ThousandSeparator(FormatSettings().ThousandSeparator) {
+      ThousandSeparator(FormatSettings().ThousandSeparator),
+      PostProcessLimit(nms_SessionReserve::DefaultPostProcessLimit()) {
   static const char empty = 0;
   window_ = p_ = end_ = reportAt_ = &empty;
   SetDelimiters(";|");

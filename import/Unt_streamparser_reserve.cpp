@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace nms_SessionReserve {
 
@@ -71,6 +72,13 @@ std::size_t Growth(std::size_t size, std::uint64_t consumedBytes, std::uint64_t 
   const double remaining = static_cast<double>(remainingBytes);
   const double expected = remaining * static_cast<double>(size + 1) / consumed * (1.0 + 1.0 / 16);
   return static_cast<std::size_t>(std::max(std::min(expected, remaining), static_cast<double>(size / 4)) + 1024);
+}
+
+std::uint64_t DefaultPostProcessLimit() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return std::uint64_t{1} << 30;
+  return static_cast<std::uint64_t>(pages) / 2 * static_cast<std::uint64_t>(pageSize);
 }
 
 }  // namespace nms_SessionReserve

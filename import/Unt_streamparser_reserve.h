@@ -31,4 +31,8 @@ void MakeColumns(cls_Columns& session, std::size_t count, std::size_t rows);
 // far (never more than bytes remain), and at least a quarter more than it holds.
 std::size_t Growth(std::size_t size, std::uint64_t consumed, std::uint64_t remaining);
 
+// Half the physical memory in bytes (1 GiB when it cannot be told): the default limit of
+// what the post-processing of one session may make.
+std::uint64_t DefaultPostProcessLimit();
+
 }  // namespace nms_SessionReserve

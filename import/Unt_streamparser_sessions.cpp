@@ -29,10 +29,15 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   SetReportMark();
   if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
-  while (State != 0 && State != 7) Step();
-  if (State == 7) {
-    EndOfParse();
-    return true;
+  try {
+    while (State != 0 && State != 7) Step();
+    if (State == 7) {
+      EndOfParse();
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    DiscardSession();
+    throw nms_TavCommon::EParsingError("Out of memory", Line, CurrentCharacter());
   }
   if (Log != nullptr) Log->Warning("Parsing aborted by user", "");
   return false;
