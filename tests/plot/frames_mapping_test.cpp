@@ -128,3 +128,38 @@ TEST_F(FrameMapping, PlotAreaFollowsTheRectangleAndMargins) {
   frame.YOffset = 12;
   EXPECT_EQ(frame.ZeroRow(), 318);
 }
+
+// Views near the origin, whose offsets and products stay far inside the int range: the
+// whole chain from a view to pixels and back, pinned to the values it has always given.
+// Plot area columns 20 to 520 and rows 30 to 330 (500 x 300 pixels).
+TEST_F(FrameMapping, ModerateViewsMapAsTheyAlwaysDid) {
+  struct Case {
+    const char* name;
+    bool log;
+    double start, span;
+    double value;
+    int column, row;
+    int pixel;  // for the way back
+    double x, y;
+  };
+  const Case cases[] = {
+      // x: 50 per unit, offset -6 (5.5 rounded away from zero); y: 30 per unit, offset -3.
+      {"offset rounded half away", false, 0.11, 10, 0.13, 21, 329, 21, 0.14, 10.4},
+      // x: 100 per unit, offset 250; y: 60 per unit, offset 150.
+      {"negative start", false, -2.5, 5, 1.01, 371, 119, 30, -2.4, 2.5},
+      // x: 5 per unit, offset -5e6; y: 3 per unit, offset -3e6.
+      {"a million and more", false, 1e6, 100, 1e6 + 50.2, 271, 179, 520, 1000100, 2999810.0 / 3},
+      // x: 250 pixels per decade, offset -250; y: 150 per decade, offset -150.
+      {"logarithmic decades", true, 10, 990, 100, 270, 180, 270, 100, std::pow(10.0, 1.4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.LogX = frame.LogY = c.log;
+    frame.SetXView(c.start, c.span);
+    frame.SetYView(c.start, c.span);
+    EXPECT_EQ(frame.XToCol(c.value), c.column);
+    EXPECT_EQ(frame.YToRow(c.value), c.row);
+    EXPECT_NEAR(frame.ColToX(c.pixel), c.x, 1e-9 * std::fabs(c.x));
+    EXPECT_NEAR(frame.RowToY(c.pixel), c.y, 1e-9 * std::fabs(c.y) + 1e-12);
+  }
+}
