@@ -16,14 +16,12 @@ using nms_TavCommon::RoundToInt;
 
 namespace nms_TrackDrawing {
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, MinInt, MaxInt)); }
-
 st_AxisMap st_AxisMap::Columns(const cls_Frame& frame) {
-  return {static_cast<std::int64_t>(frame.PlotLeft()) + frame.XOffset, frame.XScale, 1, frame.LogX};
+  return {static_cast<double>(frame.PlotLeft()), frame.XOffset, frame.XScale, 1, frame.LogX};
 }
 
 st_AxisMap st_AxisMap::Rows(const cls_Frame& frame) {
-  return {static_cast<std::int64_t>(frame.PlotBottom()) - frame.YOffset, frame.YScale, -1, frame.LogY};
+  return {static_cast<double>(frame.PlotBottom()), frame.YOffset, frame.YScale, -1, frame.LogY};
 }
 
 int HistogramHalfWidth(const cls_Frame& frame, double minStep, int lineWeight) {

@@ -99,13 +99,29 @@ TEST_F(FrameMapping, ExactPositionsAreTheUnroundedMapping) {
   EXPECT_EQ(frame.YToRowExact(-1), MaxInt);
 }
 
+// Only a zero scale (either zero) counts as Eps in the way back; the smallest scales are
+// used as they are, and only a zero scale makes a pixel unbounded.
 TEST_F(FrameMapping, AZeroScaleNeverDivides) {
-  frame.XScale = 0;
-  frame.YScale = 0;
-  EXPECT_TRUE(std::isfinite(frame.ColToX(100)));
-  EXPECT_TRUE(std::isfinite(frame.RowToY(100)));
-  EXPECT_EQ(frame.XUnitsPerPixel(), nms_TavCommon::Huge);
-  EXPECT_EQ(frame.YUnitsPerPixel(), nms_TavCommon::Huge);
+  const double eps = nms_TavCommon::Eps;
+  struct Case {
+    double scale;
+    double x, y;  // at column 100 and row 100
+    double unitsPerPixel;
+  };
+  const Case cases[] = {
+      {0, 80 / eps, 230 / eps, nms_TavCommon::Huge},
+      {-0.0, 80 / eps, 230 / eps, nms_TavCommon::Huge},
+      {1e-18, 8e19, 2.3e20, 1e18},
+      {-eps / 4, -320 / eps, -920 / eps, -4 / eps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    frame.XScale = frame.YScale = c.scale;
+    EXPECT_DOUBLE_EQ(frame.ColToX(100), c.x);
+    EXPECT_DOUBLE_EQ(frame.RowToY(100), c.y);
+    EXPECT_DOUBLE_EQ(frame.XUnitsPerPixel(), c.unitsPerPixel);
+    EXPECT_DOUBLE_EQ(frame.YUnitsPerPixel(), c.unitsPerPixel);
+  }
 }
 
 TEST_F(FrameMapping, UnitsPerPixel) {
