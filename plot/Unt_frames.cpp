@@ -236,18 +236,33 @@ void cls_Frame::UpdateYPrecision() { YPrecision = AxisPrecision(YUnitsPerPixel()
 
 // ---- Fitting ---------------------------------------------------------------------------
 
+namespace {
+
+// A sampled track without samples has undefined extents: it has nothing to fit.
+bool HasNoSamples(const cls_Track* track) {
+  const auto* data = dynamic_cast<const cls_DataFnTrack*>(track);
+  return data != nullptr && data->XValues().empty();
+}
+
+}  // namespace
+
 bool cls_Frame::GetTracksExtent(st_TracksExtent& extent) const {
-  if (Tracks.empty()) return false;
-  const cls_Track* first = Tracks.front();
-  st_TracksExtent e{first->XMin, first->XMax, first->YMin, first->YMax};
+  bool any = false;
+  st_TracksExtent e;
   for (const cls_Track* track : Tracks) {
+    if (HasNoSamples(track)) continue;
+    if (!any) {
+      e = {track->XMin, track->XMax, track->YMin, track->YMax};
+      any = true;
+      continue;
+    }
     e.XMin = std::min(e.XMin, track->XMin);
     e.XMax = std::max(e.XMax, track->XMax);
     e.YMin = std::min(e.YMin, track->YMin);
     e.YMax = std::max(e.YMax, track->YMax);
   }
-  extent = e;
-  return true;
+  if (any) extent = e;
+  return any;
 }
 
 namespace {
@@ -287,14 +302,14 @@ void cls_Frame::FitToTrack(const cls_Track* track) {
 }
 
 void cls_Frame::FitXToTrack(const cls_Track* track) {
-  if (track != nullptr)
+  if (track != nullptr && !HasNoSamples(track))
     SetXView(track->XMin, NonZero(track->XMax - track->XMin));
   else
     SetXView(DefaultXStart, DefaultXSpan);
 }
 
 void cls_Frame::FitYToTrack(const cls_Track* track) {
-  if (track != nullptr)
+  if (track != nullptr && !HasNoSamples(track))
     SetYView(track->YMin, NonZero(track->YMax - track->YMin));
   else
     SetYView(DefaultYStart, DefaultYSpan);

@@ -191,12 +191,16 @@ public:
   void CopyYView(const cls_Frame* other);
 
   // ---- Fitting, panning, zooming ------------------------------------------------------
-  // The union of the tracks' extents; false (and `extent` untouched) without tracks.
+  // The union of the extents of the tracks that have samples (a sampled track without any,
+  // say after a crop, has undefined extents and takes no part); false (and `extent`
+  // untouched) when no track takes part.
   bool GetTracksExtent(st_TracksExtent& extent) const;
   // The view of all tracks (a degenerate range becomes the default span around it),
-  // optionally widened to contain the origin. Without tracks the default view.
+  // optionally widened to contain the origin. Without tracks (or with none that has
+  // samples) the default view.
   void Fit(bool includeOrigin);
-  // The view of one track, or the default view without one.
+  // The view of one track, or the default view without one or for a sampled track without
+  // samples.
   void FitToTrack(const cls_Track* track);
   void FitXToTrack(const cls_Track* track);
   void FitYToTrack(const cls_Track* track);

@@ -115,6 +115,35 @@ TEST_F(FrameFit, FitOneAxisToATrackLeavesTheOther) {
   ExpectView(frame, {-5, 1, 1, 2});
 }
 
+// A sampled track emptied by a crop has undefined extents: it takes no part in the fit,
+// and fitting to it alone gives the default view, as fitting to no track does.
+TEST_F(FrameFit, ATrackWithoutSamplesTakesNoPartInTheFit) {
+  auto addSampled = [this](double from) {
+    auto* track = new cls_DataFnTrack("t");
+    for (int i = 0; i <= 10; ++i) track->AddSample(from + i, 100 - from - i);
+    frame.AddTrack(track);
+    return track;
+  };
+  addSampled(0);
+  cls_DataFnTrack* second = addSampled(20);
+  frame.CropTracks(0, 5);
+  ASSERT_EQ(second->PointsCount(), 0);
+  frame.Fit(false);
+  ExpectView(frame, {0, 5, 95, 5});
+  frame.Fit(true);
+  ExpectView(frame, {0, 5, 0, 100});
+  frame.FitToTrack(second);
+  ExpectView(frame, {0.1, 10, 0.1, 10});
+  // With no samples left anywhere, the default view.
+  frame.CropTracks(40, 50);
+  frame.SetXView(3, 4);
+  frame.Fit(true);
+  ExpectView(frame, {0.1, 10, 0.1, 10});
+  st_TracksExtent untouched{1, 2, 3, 4};
+  EXPECT_FALSE(frame.GetTracksExtent(untouched));
+  EXPECT_EQ(untouched.XMin, 1);
+}
+
 // ---- Pan -------------------------------------------------------------------------------
 
 using FramePan = FrameTest;
