@@ -32,6 +32,11 @@ struct st_AxisMap {
   double Scale = 1;
   int Sign = 1;  // +1 for columns, -1 for rows (rows grow downwards)
   bool Log = false;
+  // Edge + sign x offset as an integer, when the offset is a whole number within the int
+  // range (every view but those far from zero). A product within the int range then takes
+  // the integer path: the same pixel, at half the cost of the double-precision sum.
+  std::int64_t WholeOrigin = 0;
+  bool HasWholeOrigin = false;
 
   static st_AxisMap Columns(const cls_Frame& frame);
   static st_AxisMap Rows(const cls_Frame& frame);
@@ -41,8 +46,14 @@ struct st_AxisMap {
       if (v <= 0) return Sign > 0 ? -nms_TavCommon::MaxInt : nms_TavCommon::MaxInt;
       v = std::log10(v);
     }
-    return nms_PlotPixels::MapToPixel(Edge, Sign, Offset, Scale * v);
+    const double product = Scale * v;
+    if (HasWholeOrigin && product > nms_TavCommon::MinInt && product < nms_TavCommon::MaxInt)
+      return ClampToInt(WholeOrigin + Sign * static_cast<std::int64_t>(FastRoundToInt(product)));
+    return nms_PlotPixels::MapToPixel(Edge, Sign, Offset, product);
   }
+
+private:
+  static st_AxisMap Make(double edge, double offset, double scale, int sign, bool log);
 };
 
 // What a drawn sample needs besides its position: the zero row, the pen width the frame

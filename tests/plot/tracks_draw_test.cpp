@@ -482,15 +482,26 @@ TEST(TrackPixelMapping, InlineRoundingEqualsRoundToInt) {
 TEST(TrackPixelMapping, InlineMappingEqualsTheFrames) {
   cls_Frame frame(nullptr);
   tavtest::PlaceFrame(frame, 7, 3, 300, 200, 12, 9);
-  for (bool log : {false, true}) {
-    frame.SetLogX(log);
-    frame.SetLogY(log);
-    frame.SetXView(log ? 0.01 : -3.5, log ? 99.99 : 17);
-    frame.SetYView(log ? 0.5 : 2.25, log ? 1000 : -40);
+  struct View {
+    bool log;
+    double xStart, xSpan, yStart, ySpan;
+  };
+  // Near the origin the offsets are whole numbers within the int range; far from zero (and
+  // for a zero span) they lie beyond it.
+  const View views[] = {{false, -3.5, 17, 2.25, -40},
+                        {true, 0.01, 99.99, 0.5, 1000},
+                        {false, 1.7e9, 100, -1e12, 1e-3},
+                        {false, 3, 0, -17, 0}};
+  for (const View& view : views) {
+    frame.SetLogX(view.log);
+    frame.SetLogY(view.log);
+    frame.SetXView(view.xStart, view.xSpan);
+    frame.SetYView(view.yStart, view.ySpan);
     const auto cols = nms_TrackDrawing::st_AxisMap::Columns(frame);
     const auto rows = nms_TrackDrawing::st_AxisMap::Rows(frame);
-    for (double v : {-1e300, -7.0, -0.0, 0.0, 1e-320, 0.013, 0.5, 1.0, 3.25, 17.0, 1e12, 1e300}) {
-      SCOPED_TRACE(testing::Message() << "log " << log << " value " << v);
+    for (double v : {-1e300, -1e12, -1e12 + 5e-4, -17.0, -7.0, -0.0, 0.0, 1e-320, 0.013, 0.5, 1.0, 3.0, 3.25, 17.0,
+                     1.7e9, 1.7e9 + 50.5, 1e12, 1e300, std::nan("")}) {
+      SCOPED_TRACE(testing::Message() << "view from " << view.xStart << " value " << v);
       EXPECT_EQ(cols.Map(v), frame.XToCol(v));
       EXPECT_EQ(rows.Map(v), frame.YToRow(v));
     }
