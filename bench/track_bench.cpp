@@ -34,6 +34,9 @@ struct st_Case {
   const char* Name;
   std::size_t Samples;
   bool Noisy;
+  // The first abscissa: 0, or a Unix time (1.7e9 s) far from zero, whose pixel offsets lie
+  // beyond the int range.
+  double FirstX = 0;
 };
 
 void Print(const std::string& line) {
@@ -47,7 +50,8 @@ double BestMilliseconds(const std::function<void()>& run, const std::function<vo
   return bench::BestMilliseconds(run, before, Runs);
 }
 
-// A noisy sine (eight periods, uniform noise of 0.2) or a smooth ramp over x = i / 1000.
+// A noisy sine (eight periods, uniform noise of 0.2) or a smooth ramp over
+// x = first + i / 1000.
 void LoadTrack(cls_DataFnTrack& track, const st_Case& c) {
   track.Reserve(c.Samples);
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -62,7 +66,7 @@ void LoadTrack(cls_DataFnTrack& track, const st_Case& c) {
       const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
       y = std::sin(2 * 3.141592653589793 * 8 * t) + 0.2 * noise;
     }
-    track.AddSample(static_cast<double>(i) * 1e-3, y);
+    track.AddSample(c.FirstX + static_cast<double>(i) * 1e-3, y);
   }
 }
 
@@ -178,7 +182,7 @@ double ReferenceLoad(const st_Case& c) {
   ys.reserve(c.Samples);
   const double n = static_cast<double>(c.Samples);
   for (std::size_t i = 0; i < c.Samples; ++i) {
-    xs.push_back(static_cast<double>(i) * 1e-3);
+    xs.push_back(c.FirstX + static_cast<double>(i) * 1e-3);
     ys.push_back(static_cast<double>(i) / n);
   }
   return bench::MillisecondsSince(start);
@@ -234,6 +238,7 @@ int main() {
       {"smooth ramp", 1000000, false},
       {"noisy sine", 10000000, true},
       {"smooth ramp", 10000000, false},
+      {"noisy sine at Unix times", 1000000, true, 1.7e9},
   };
   for (const st_Case& c : cases) {
     std::fflush(stdout);

@@ -15,6 +15,10 @@
 #include "plot/Unt_tracks.h"
 
 using nms_PlotPixels::ClampToInt;
+using nms_PlotPixels::FastRoundToInt;
+using nms_PlotPixels::MapToPixel;
+using nms_PlotPixels::RoundHalfAway;
+using nms_PlotPixels::ScaleDivisor;
 using nms_TavCommon::Eps;
 using nms_TavCommon::Huge;
 using nms_TavCommon::MaxInt;
@@ -27,8 +31,13 @@ namespace {
 // The start a logarithmic axis takes when its start cannot be placed (at or below 0).
 constexpr double LogFallbackStart = 0.001;
 
-// -RoundToInt(v), held within the int range (the negation of MinInt does not fit).
-int NegatedRound(double v) { return ClampToInt(-static_cast<std::int64_t>(RoundToInt(v))); }
+// The offset that puts the product scale x start on the plot area's edge: its negation
+// rounded half away from zero, without a range limit.
+double OffsetFor(double product) { return -RoundHalfAway(product); }
+
+// The divisor that turns the plot size into a scale: a zero span (or a logarithmic ratio
+// of 1) counts as Eps; every other span, however narrow, is a view of its own.
+double SpanDivisor(double span) { return span == 0 ? Eps : span; }
 
 // log10 of a value that may have reached zero or below (a ratio of a reversed view): such
 // values count as MinLogValue, so scales and offsets stay finite.
@@ -95,20 +104,20 @@ int cls_Frame::PlotLeft() const { return GetLeft() + MarginX; }
 int cls_Frame::PlotRight() const { return GetLeft() + Width - MarginX; }
 int cls_Frame::PlotTop() const { return GetTop() + MarginY; }
 int cls_Frame::PlotBottom() const { return GetTop() + Height - MarginY; }
-int cls_Frame::ZeroRow() const { return ClampToInt(static_cast<std::int64_t>(PlotBottom()) - YOffset); }
+int cls_Frame::ZeroRow() const { return FastRoundToInt(PlotBottom() - YOffset); }
 
 // ---- Mappings --------------------------------------------------------------------------
 
 int cls_Frame::XToCol(double x) const {
   if (LogX && x <= 0) return -MaxInt;
   const double v = LogX ? std::log10(x) : x;
-  return ClampToInt(static_cast<std::int64_t>(PlotLeft()) + XOffset + RoundToInt(XScale * v));
+  return MapToPixel(PlotLeft(), 1, XOffset, XScale * v);
 }
 
 int cls_Frame::YToRow(double y) const {
   if (LogY && y <= 0) return MaxInt;
   const double v = LogY ? std::log10(y) : y;
-  return ClampToInt(static_cast<std::int64_t>(PlotBottom()) - YOffset - RoundToInt(YScale * v));
+  return MapToPixel(PlotBottom(), -1, YOffset, YScale * v);
 }
 
 double cls_Frame::XToColExact(double x) const {
@@ -124,23 +133,23 @@ double cls_Frame::YToRowExact(double y) const {
 }
 
 double cls_Frame::ColToX(int col) const {
-  const double q = (static_cast<double>(col) - PlotLeft() - XOffset) / NonZero(XScale);
+  const double q = (static_cast<double>(col) - PlotLeft() - XOffset) / ScaleDivisor(XScale);
   return LogX ? std::pow(10.0, q) : q;
 }
 
 double cls_Frame::RowToY(int row) const {
-  const double q = (static_cast<double>(PlotBottom()) - YOffset - row) / NonZero(YScale);
+  const double q = (static_cast<double>(PlotBottom()) - YOffset - row) / ScaleDivisor(YScale);
   return LogY ? std::pow(10.0, q) : q;
 }
 
 double cls_Frame::XUnitsPerPixel() const {
   if (LogX) return 1;
-  return std::fabs(XScale) < Eps ? Huge : 1 / XScale;
+  return XScale == 0 ? Huge : 1 / XScale;
 }
 
 double cls_Frame::YUnitsPerPixel() const {
   if (LogY) return 1;
-  return std::fabs(YScale) < Eps ? Huge : 1 / YScale;
+  return YScale == 0 ? Huge : 1 / YScale;
 }
 
 // ---- View, scales and offsets ----------------------------------------------------------
@@ -153,11 +162,11 @@ void cls_Frame::SetXView(double start, double span) {
   XSpan = span;
   const double w = PlotWidth();
   if (LogX) {
-    XScale = w / NonZero(SafeLog10((start + span) / start));
-    XOffset = NegatedRound(XScale * std::log10(start));
+    XScale = w / SpanDivisor(SafeLog10((start + span) / start));
+    XOffset = OffsetFor(XScale * std::log10(start));
   } else {
-    XScale = w / NonZero(span);
-    XOffset = NegatedRound(XScale * start);
+    XScale = w / SpanDivisor(span);
+    XOffset = OffsetFor(XScale * start);
   }
   if (Grid != nullptr) Grid->SetVerticalStep();
   UpdateXPrecision();
@@ -169,11 +178,11 @@ void cls_Frame::SetYView(double start, double span) {
   YSpan = span;
   const double h = PlotHeight();
   if (LogY) {
-    YScale = h / NonZero(SafeLog10((start + span) / start));
-    YOffset = NegatedRound(YScale * std::log10(start));
+    YScale = h / SpanDivisor(SafeLog10((start + span) / start));
+    YOffset = OffsetFor(YScale * std::log10(start));
   } else {
-    YScale = h / NonZero(span);
-    YOffset = NegatedRound(YScale * start);
+    YScale = h / SpanDivisor(span);
+    YOffset = OffsetFor(YScale * start);
   }
   if (Grid != nullptr) Grid->SetHorizontalStep();
   UpdateYPrecision();
@@ -182,7 +191,7 @@ void cls_Frame::SetYView(double start, double span) {
 void cls_Frame::RecalcXScale() { SetXView(XStart, XSpan); }
 void cls_Frame::RecalcYScale() { SetYView(YStart, YSpan); }
 
-void cls_Frame::SetXScale(double scale, int offset) {
+void cls_Frame::SetXScale(double scale, double offset) {
   XScale = scale;
   XOffset = offset;
   XStart = ColToX(PlotLeft());
@@ -191,7 +200,7 @@ void cls_Frame::SetXScale(double scale, int offset) {
   UpdateXPrecision();
 }
 
-void cls_Frame::SetYScale(double scale, int offset) {
+void cls_Frame::SetYScale(double scale, double offset) {
   YScale = scale;
   YOffset = offset;
   YStart = RowToY(PlotBottom());
@@ -227,18 +236,33 @@ void cls_Frame::UpdateYPrecision() { YPrecision = AxisPrecision(YUnitsPerPixel()
 
 // ---- Fitting ---------------------------------------------------------------------------
 
+namespace {
+
+// A sampled track without samples has undefined extents: it has nothing to fit.
+bool HasNoSamples(const cls_Track* track) {
+  const auto* data = dynamic_cast<const cls_DataFnTrack*>(track);
+  return data != nullptr && data->XValues().empty();
+}
+
+}  // namespace
+
 bool cls_Frame::GetTracksExtent(st_TracksExtent& extent) const {
-  if (Tracks.empty()) return false;
-  const cls_Track* first = Tracks.front();
-  st_TracksExtent e{first->XMin, first->XMax, first->YMin, first->YMax};
+  bool any = false;
+  st_TracksExtent e;
   for (const cls_Track* track : Tracks) {
+    if (HasNoSamples(track)) continue;
+    if (!any) {
+      e = {track->XMin, track->XMax, track->YMin, track->YMax};
+      any = true;
+      continue;
+    }
     e.XMin = std::min(e.XMin, track->XMin);
     e.XMax = std::max(e.XMax, track->XMax);
     e.YMin = std::min(e.YMin, track->YMin);
     e.YMax = std::max(e.YMax, track->YMax);
   }
-  extent = e;
-  return true;
+  if (any) extent = e;
+  return any;
 }
 
 namespace {
@@ -278,14 +302,14 @@ void cls_Frame::FitToTrack(const cls_Track* track) {
 }
 
 void cls_Frame::FitXToTrack(const cls_Track* track) {
-  if (track != nullptr)
+  if (track != nullptr && !HasNoSamples(track))
     SetXView(track->XMin, NonZero(track->XMax - track->XMin));
   else
     SetXView(DefaultXStart, DefaultXSpan);
 }
 
 void cls_Frame::FitYToTrack(const cls_Track* track) {
-  if (track != nullptr)
+  if (track != nullptr && !HasNoSamples(track))
     SetYView(track->YMin, NonZero(track->YMax - track->YMin));
   else
     SetYView(DefaultYStart, DefaultYSpan);
@@ -294,14 +318,14 @@ void cls_Frame::FitYToTrack(const cls_Track* track) {
 // ---- Panning, zooming, logarithmic axes ------------------------------------------------
 
 void cls_Frame::Pan(int dx, int dy) {
-  XOffset = ClampToInt(static_cast<std::int64_t>(XOffset) + dx);
+  XOffset += dx;
   if (LogX) {
     const double left = ColToX(PlotLeft());
     SetXView(left, ColToX(PlotRight()) - left);
   } else {
     XStart = ColToX(PlotLeft());
   }
-  YOffset = ClampToInt(static_cast<std::int64_t>(YOffset) - dy);
+  YOffset -= dy;
   if (LogY) {
     const double bottom = RowToY(PlotBottom());
     SetYView(bottom, RowToY(PlotTop()) - bottom);

@@ -86,9 +86,10 @@ public:
   // Pixels per unit; on a logarithmic axis pixels per decade.
   double XScale = 1.0;
   double YScale = 1.0;
-  // Pixel shifts of the mappings.
-  int XOffset = 0;
-  int YOffset = 0;
+  // Pixel shifts of the mappings: whole numbers of pixels, kept in double precision so that
+  // a view far from zero keeps its place (its shift may lie far beyond the int range).
+  double XOffset = 0;
+  double YOffset = 0;
   // The view in data units, also on logarithmic axes: the start at the plot area's left
   // (bottom) edge and the range up to its right (top) edge.
   double YSpan = DefaultYSpan;
@@ -142,14 +143,16 @@ public:
   // GetTop() + MarginY and GetTop() + Height - MarginY.
   int PlotTop() const;
   int PlotBottom() const;
-  // The row of ordinate 0 (1 on a logarithmic y axis): PlotBottom() - YOffset.
+  // The row of ordinate 0 (1 on a logarithmic y axis): PlotBottom() - YOffset, held
+  // within the int range.
   int ZeroRow() const;
 
   // ---- Mappings -----------------------------------------------------------------------
-  // Data to pixel: PlotLeft() + XOffset + RoundToInt(XScale x x), with log10 x in place of
-  // x on a logarithmic axis, where x <= 0 maps to -MaxInt. The sum is held within the int
-  // range. YToRow likewise from PlotBottom() - YOffset upwards; y <= 0 on a logarithmic
-  // axis maps to MaxInt.
+  // Data to pixel: PlotLeft() + XOffset + the product XScale x x rounded half away from
+  // zero, with log10 x in place of x on a logarithmic axis, where x <= 0 maps to -MaxInt.
+  // Summed in double precision; only the result is held within the int range. YToRow
+  // likewise from PlotBottom() - YOffset upwards; y <= 0 on a logarithmic axis maps to
+  // MaxInt.
   int XToCol(double x) const;
   int YToRow(double y) const;
   // The same positions unrounded: the coordinates to compare when deciding whether two
@@ -158,26 +161,26 @@ public:
   double XToColExact(double x) const;
   double YToRowExact(double y) const;
   // Pixel to data, the inverse without rounding (10 raised to it on a logarithmic axis);
-  // a zero scale counts as Eps.
+  // a zero scale counts as Eps, any other scale is used as it is.
   double ColToX(int col) const;
   double RowToY(int row) const;
   // The data width of one pixel: 1 on a logarithmic axis, else 1 / scale, or Huge when
-  // the scale is zero.
+  // the scale is zero (only then).
   double XUnitsPerPixel() const;
   double YUnitsPerPixel() const;
 
   // ---- View, scales and offsets -------------------------------------------------------
   // Stores the view and computes scale, offset and number precision of that axis, so that
   // start lands on the plot area's left (bottom) edge and start + span on its right (top)
-  // edge.
+  // edge. Any span but zero (which counts as Eps) is used as it is, however narrow.
   void SetXView(double start, double span);
   void SetYView(double start, double span);
   // The same from the stored view (after the plot-area size changed).
   void RecalcXScale();
   void RecalcYScale();
   // Stores scale and offset and computes the view from them.
-  void SetXScale(double scale, int offset);
-  void SetYScale(double scale, int offset);
+  void SetXScale(double scale, double offset);
+  void SetYScale(double scale, double offset);
   // Puts abscissa 0 (1 on a logarithmic axis) at the plot area's left edge, ordinate 0 (1)
   // at its bottom edge, or both.
   void ResetXOffset();
@@ -188,16 +191,20 @@ public:
   void CopyYView(const cls_Frame* other);
 
   // ---- Fitting, panning, zooming ------------------------------------------------------
-  // The union of the tracks' extents; false (and `extent` untouched) without tracks.
+  // The union of the extents of the tracks that have samples (a sampled track without any,
+  // say after a crop, has undefined extents and takes no part); false (and `extent`
+  // untouched) when no track takes part.
   bool GetTracksExtent(st_TracksExtent& extent) const;
   // The view of all tracks (a degenerate range becomes the default span around it),
-  // optionally widened to contain the origin. Without tracks the default view.
+  // optionally widened to contain the origin. Without tracks (or with none that has
+  // samples) the default view.
   void Fit(bool includeOrigin);
-  // The view of one track, or the default view without one.
+  // The view of one track, or the default view without one or for a sampled track without
+  // samples.
   void FitToTrack(const cls_Track* track);
   void FitXToTrack(const cls_Track* track);
   void FitYToTrack(const cls_Track* track);
-  // Moves the data by (dx, dy) pixels (dy positive downwards).
+  // Moves the data by (dx, dy) pixels (dy positive downwards): a linear view by dx / scale.
   void Pan(int dx, int dy);
   // The view of a pixel rectangle whose corners may come in any order.
   void ZoomToRect(const TRect& rect);

@@ -27,7 +27,9 @@ struct cls_Foil {
 };
 
 // Pixel arithmetic of the plot objects: sums of coordinates and sizes scaled by a foil
-// that must stay within the int range instead of overflowing it.
+// that must stay within the int range instead of overflowing it, and the rounding steps of
+// the data-to-pixel mapping, which works in double precision and clamps only the final
+// pixel coordinate.
 namespace nms_PlotPixels {
 // v held within the int range.
 inline int ClampToInt(std::int64_t v) {
@@ -42,6 +44,43 @@ inline int TruncToInt(double v) {
   if (v <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   return static_cast<int>(v);
 }
+// nms_TavCommon::RoundToInt, inline for the loops over millions of samples: clamp into
+// the int range (an IEEE not-a-number gives the largest int), then round half away from
+// zero exactly (v minus its truncation is exact, so no addition can round up).
+inline std::int32_t FastRoundToInt(double v) {
+  if (v < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (!(v <= std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  auto t = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(t);
+  if (fraction >= 0.5) ++t;
+  else if (fraction <= -0.5) --t;
+  return static_cast<std::int32_t>(t);
+}
+// v rounded half away from zero as RoundToInt rounds, but without its range limit: the
+// rounded product of scale and value, to which a mapping adds its offset. An IEEE
+// not-a-number gives the largest int, as RoundToInt does. Magnitudes from 2^52 on (and
+// infinities) are whole already.
+inline double RoundHalfAway(double v) {
+  if (std::isnan(v)) return std::numeric_limits<std::int32_t>::max();
+  if (!(std::fabs(v) < 4503599627370496.0)) return v;
+  const double t = static_cast<double>(static_cast<std::int64_t>(v));
+  const double fraction = v - t;
+  if (fraction >= 0.5) return t + 1;
+  if (fraction <= -0.5) return t - 1;
+  return t;
+}
+// One axis of the data-to-pixel mapping: edge + sign x (offset + RoundHalfAway(product)),
+// in double precision, and only then rounded into the int range. The offset and the
+// product may both lie far beyond the int range (a view far from zero): their difference
+// is taken first, exactly, before the plot area's edge is added. `sign` is +1 for columns
+// and -1 for rows, which grow downwards.
+inline int MapToPixel(double edge, int sign, double offset, double product) {
+  return FastRoundToInt(edge + sign * (offset + RoundHalfAway(product)));
+}
+// The divisor of the pixel-to-data mapping: a zero scale counts as Eps. Every other scale,
+// however small (a view 1e20 wide has 6.4e-18 pixels per unit on 640 pixels), is used as
+// it is.
+inline double ScaleDivisor(double scale) { return scale == 0 ? std::numeric_limits<double>::epsilon() : scale; }
 }  // namespace nms_PlotPixels
 
 // The fixed pixels per inch of the screen.

@@ -12,7 +12,6 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 
-using nms_PlotPixels::ClampToInt;
 using nms_PlotPixels::TruncToInt;
 
 namespace {
@@ -42,7 +41,7 @@ std::string cls_Axes::DefaultYLabel(const cls_Track& track) { return NameWithUni
 
 void cls_Axes::ComputeOrigin() {
   if (Frame == nullptr) return;
-  OriginX = ClampToInt(static_cast<std::int64_t>(Frame->PlotLeft()) + Frame->XOffset);
+  OriginX = nms_PlotPixels::FastRoundToInt(Frame->PlotLeft() + Frame->XOffset);
   OriginY = Frame->ZeroRow();
 }
 

@@ -9,19 +9,17 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 
+using nms_PlotPixels::ScaleDivisor;
 using nms_PlotPixels::TruncToInt;
-using nms_TavCommon::MaxInt;
-using nms_TavCommon::MinInt;
-using nms_TavCommon::NonZero;
 
 namespace {
 
-// ceil(start / step) x step, the quotient held within the int range (an IEEE not-a-number
-// counts as 0): the first multiple of the step not below the view start.
+// ceil(start / step) x step (an IEEE not-a-number quotient counts as 0): the first
+// multiple of the step not below the view start. The quotient is not held within the int
+// range: a view far from zero (Unix times in milliseconds) has multiples far beyond it.
 double FirstMultiple(double start, double step) {
   double q = start / step;
   if (std::isnan(q)) q = 0;
-  q = std::clamp(q, static_cast<double>(MinInt), static_cast<double>(MaxInt));
   return std::ceil(q) * step;
 }
 
@@ -99,14 +97,14 @@ void cls_Grid::Reset() {
 void cls_Grid::SetVerticalStep() {
   if (Frame == nullptr) return;
   const double d = TruncToInt(Vertical.Distance * Frame->FoilScale());
-  const double q = d / NonZero(Frame->XScale);
+  const double q = d / ScaleDivisor(Frame->XScale);
   Vertical.SetStep(Frame->LogX ? std::pow(10.0, q) : q, Frame->LogX);
 }
 
 void cls_Grid::SetHorizontalStep() {
   if (Frame == nullptr) return;
   const double d = TruncToInt(Horizontal.Distance * Frame->FoilScale());
-  const double q = d / NonZero(Frame->YScale);
+  const double q = d / ScaleDivisor(Frame->YScale);
   Horizontal.SetStep(Frame->LogY ? std::pow(10.0, q) : q, Frame->LogY);
 }
 

@@ -14,7 +14,7 @@
 
 using nms_TavCommon::NaN;
 using nms_TavCommon::NonZero;
-using nms_TrackDrawing::ClampToInt;
+using nms_PlotPixels::ClampToInt;
 
 // ---- cls_Track -------------------------------------------------------------------------
 

@@ -16,14 +16,25 @@ using nms_TavCommon::RoundToInt;
 
 namespace nms_TrackDrawing {
 
-int ClampToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, MinInt, MaxInt)); }
+st_AxisMap st_AxisMap::Make(double edge, double offset, double scale, int sign, bool log) {
+  st_AxisMap map;
+  map.Edge = edge;
+  map.Offset = offset;
+  map.Scale = scale;
+  map.Sign = sign;
+  map.Log = log;
+  map.HasWholeOrigin = std::fabs(offset) <= MaxInt && offset == std::trunc(offset);
+  if (map.HasWholeOrigin)
+    map.WholeOrigin = static_cast<std::int64_t>(edge) + sign * static_cast<std::int64_t>(offset);
+  return map;
+}
 
 st_AxisMap st_AxisMap::Columns(const cls_Frame& frame) {
-  return {static_cast<std::int64_t>(frame.PlotLeft()) + frame.XOffset, frame.XScale, 1, frame.LogX};
+  return Make(frame.PlotLeft(), frame.XOffset, frame.XScale, 1, frame.LogX);
 }
 
 st_AxisMap st_AxisMap::Rows(const cls_Frame& frame) {
-  return {static_cast<std::int64_t>(frame.PlotBottom()) - frame.YOffset, frame.YScale, -1, frame.LogY};
+  return Make(frame.PlotBottom(), frame.YOffset, frame.YScale, -1, frame.LogY);
 }
 
 int HistogramHalfWidth(const cls_Frame& frame, double minStep, int lineWeight) {

@@ -9,38 +9,34 @@
 
 #include "common/Unt_tavcommon.h"
 #include "platform/Canvas.h"
+#include "plot/Unt_tavrionclasses.h"
 
 class cls_Frame;
 class cls_FunctionTrack;
 
 namespace nms_TrackDrawing {
 
-// Holds a 64-bit pixel coordinate within the int range (sample positions may already sit
-// at its ends, and sizes added to them must not wrap).
-int ClampToInt(std::int64_t v);
-
-// nms_TavCommon::RoundToInt, inline for the loops over millions of samples: clamp into
-// [MinInt, MaxInt] (an IEEE not-a-number gives MaxInt), then round half away from zero
-// exactly (v minus its truncation is exact, so no addition can round up).
-inline std::int32_t FastRoundToInt(double v) {
-  if (v < nms_TavCommon::MinInt) return nms_TavCommon::MinInt;
-  if (!(v <= nms_TavCommon::MaxInt)) return nms_TavCommon::MaxInt;
-  auto t = static_cast<std::int64_t>(v);
-  const double fraction = v - static_cast<double>(t);
-  if (fraction >= 0.5) ++t;
-  else if (fraction <= -0.5) --t;
-  return static_cast<std::int32_t>(t);
-}
+// The shared pixel helpers (see nms_PlotPixels).
+using nms_PlotPixels::ClampToInt;
+using nms_PlotPixels::FastRoundToInt;
 
 // One axis of a frame's data-to-pixel rule, captured once per draw: the pixel of v is
-// origin + sign x RoundToInt(scale x v), with log10 v in place of v on a logarithmic axis,
-// where v <= 0 gives the far position (column -MaxInt, row MaxInt); the result is held
-// within the int range. It is the frame's XToCol / YToRow, unrolled for speed.
+// edge + sign x (offset + RoundHalfAway(scale x v)) in double precision, with log10 v in
+// place of v on a logarithmic axis, where v <= 0 gives the far position (column -MaxInt,
+// row MaxInt); only the result is held within the int range. It is the frame's XToCol /
+// YToRow, unrolled for speed.
 struct st_AxisMap {
-  std::int64_t Origin = 0;
+  // The plot area's left column or bottom row, and the frame's offset of that axis.
+  double Edge = 0;
+  double Offset = 0;
   double Scale = 1;
   int Sign = 1;  // +1 for columns, -1 for rows (rows grow downwards)
   bool Log = false;
+  // Edge + sign x offset as an integer, when the offset is a whole number within the int
+  // range (every view but those far from zero). A product within the int range then takes
+  // the integer path: the same pixel, at half the cost of the double-precision sum.
+  std::int64_t WholeOrigin = 0;
+  bool HasWholeOrigin = false;
 
   static st_AxisMap Columns(const cls_Frame& frame);
   static st_AxisMap Rows(const cls_Frame& frame);
@@ -50,8 +46,14 @@ struct st_AxisMap {
       if (v <= 0) return Sign > 0 ? -nms_TavCommon::MaxInt : nms_TavCommon::MaxInt;
       v = std::log10(v);
     }
-    return ClampToInt(Origin + Sign * static_cast<std::int64_t>(FastRoundToInt(Scale * v)));
+    const double product = Scale * v;
+    if (HasWholeOrigin && product > nms_TavCommon::MinInt && product < nms_TavCommon::MaxInt)
+      return ClampToInt(WholeOrigin + Sign * static_cast<std::int64_t>(FastRoundToInt(product)));
+    return nms_PlotPixels::MapToPixel(Edge, Sign, Offset, product);
   }
+
+private:
+  static st_AxisMap Make(double edge, double offset, double scale, int sign, bool log);
 };
 
 // What a drawn sample needs besides its position: the zero row, the pen width the frame

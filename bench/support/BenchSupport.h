@@ -3,6 +3,7 @@
 // timing helpers.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -69,19 +70,15 @@ double BestMilliseconds(const std::function<void()>& work, const std::function<v
 // Fills the canvas from (0, 0) to (width, height) with solid white.
 void PaintWhite(TCanvas& canvas, int width, int height);
 
-// The reference draw pass over samples [first, end) of one track: per pixel column the
-// first, last, minimum and maximum row, drawn as one polyline. `round` turns a scaled value
-// into pixels. In a header so that the rounding is inlined into the loop.
-template <class Round>
-void ReferencePolyline(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
-                       const std::vector<double>& ys, std::size_t first, std::size_t end, Round round,
-                       std::vector<TPoint>& points) {
-  if (first >= end) return;
-  const double ox = frame.PlotLeft() + frame.XOffset, oy = frame.PlotBottom() - frame.YOffset;
-  const double sx = frame.XScale, sy = frame.YScale;
+// The scan of the reference draw pass: `column` and `row` map an abscissa and an ordinate
+// to pixels.
+template <class Column, class Row>
+void ReferenceColumns(TCanvas& canvas, const std::vector<double>& xs, const std::vector<double>& ys,
+                      std::size_t first, std::size_t end, Column columnOf, Row rowOf,
+                      std::vector<TPoint>& points) {
   points.clear();
-  int column = round(sx * xs[first]) + static_cast<int>(ox);
-  int rowFirst = static_cast<int>(oy) - round(sy * ys[first]);
+  int column = columnOf(xs[first]);
+  int rowFirst = rowOf(ys[first]);
   int rowLast = rowFirst, rowMin = rowFirst, rowMax = rowFirst;
   auto addColumn = [&] {
     points.push_back({column, rowFirst});
@@ -90,8 +87,8 @@ void ReferencePolyline(TCanvas& canvas, const cls_Frame& frame, const std::vecto
     points.push_back({column, rowLast});
   };
   for (std::size_t i = first + 1; i < end; ++i) {
-    const int c = round(sx * xs[i]) + static_cast<int>(ox);
-    const int r = static_cast<int>(oy) - round(sy * ys[i]);
+    const int c = columnOf(xs[i]);
+    const int r = rowOf(ys[i]);
     if (c == column) {
       rowLast = r;
       rowMin = std::min(rowMin, r);
@@ -104,6 +101,30 @@ void ReferencePolyline(TCanvas& canvas, const cls_Frame& frame, const std::vecto
   }
   addColumn();
   canvas.Polyline(points);
+}
+
+// The reference draw pass over samples [first, end) of one track: per pixel column the
+// first, last, minimum and maximum row, drawn as one polyline. `round` turns a scaled value
+// into pixels. Offsets within the int range are added as integers; a view far from zero,
+// whose offsets lie beyond it, maps in double precision (the rounded sum of offset and
+// product). In a header so that the rounding is inlined into the loop.
+template <class Round>
+void ReferencePolyline(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
+                       const std::vector<double>& ys, std::size_t first, std::size_t end, Round round,
+                       std::vector<TPoint>& points) {
+  if (first >= end) return;
+  const double ox = frame.PlotLeft() + frame.XOffset, oy = frame.PlotBottom() - frame.YOffset;
+  const double sx = frame.XScale, sy = frame.YScale;
+  if (std::fabs(ox) < 2e9 && std::fabs(oy) < 2e9) {
+    const int ix = static_cast<int>(ox), iy = static_cast<int>(oy);
+    ReferenceColumns(
+        canvas, xs, ys, first, end, [&](double x) { return round(sx * x) + ix; },
+        [&](double y) { return iy - round(sy * y); }, points);
+  } else {
+    ReferenceColumns(
+        canvas, xs, ys, first, end, [&](double x) { return round(ox + sx * x); },
+        [&](double y) { return round(oy - sy * y); }, points);
+  }
 }
 
 }  // namespace bench

@@ -115,6 +115,35 @@ TEST_F(FrameFit, FitOneAxisToATrackLeavesTheOther) {
   ExpectView(frame, {-5, 1, 1, 2});
 }
 
+// A sampled track emptied by a crop has undefined extents: it takes no part in the fit,
+// and fitting to it alone gives the default view, as fitting to no track does.
+TEST_F(FrameFit, ATrackWithoutSamplesTakesNoPartInTheFit) {
+  auto addSampled = [this](double from) {
+    auto* track = new cls_DataFnTrack("t");
+    for (int i = 0; i <= 10; ++i) track->AddSample(from + i, 100 - from - i);
+    frame.AddTrack(track);
+    return track;
+  };
+  addSampled(0);
+  cls_DataFnTrack* second = addSampled(20);
+  frame.CropTracks(0, 5);
+  ASSERT_EQ(second->PointsCount(), 0);
+  frame.Fit(false);
+  ExpectView(frame, {0, 5, 95, 5});
+  frame.Fit(true);
+  ExpectView(frame, {0, 5, 0, 100});
+  frame.FitToTrack(second);
+  ExpectView(frame, {0.1, 10, 0.1, 10});
+  // With no samples left anywhere, the default view.
+  frame.CropTracks(40, 50);
+  frame.SetXView(3, 4);
+  frame.Fit(true);
+  ExpectView(frame, {0.1, 10, 0.1, 10});
+  st_TracksExtent untouched{1, 2, 3, 4};
+  EXPECT_FALSE(frame.GetTracksExtent(untouched));
+  EXPECT_EQ(untouched.XMin, 1);
+}
+
 // ---- Pan -------------------------------------------------------------------------------
 
 using FramePan = FrameTest;
@@ -160,12 +189,18 @@ TEST_F(FramePan, LogarithmicPanSetsTheViewUnderTheNewOffset) {
   EXPECT_EQ(frame.YOffset, -100);
 }
 
-TEST_F(FramePan, OffsetsSaturateInsteadOfOverflowing) {
-  frame.XOffset = nms_TavCommon::MaxInt - 5;
-  frame.YOffset = nms_TavCommon::MinInt + 5;
+// Offsets are whole pixels in double precision: past the int range they keep counting,
+// and the view start follows them (50 and 100 pixels per unit).
+TEST_F(FramePan, OffsetsPassTheIntRangeWithoutSaturating) {
+  frame.SetXView(0.1, 10);
+  frame.SetYView(0, 3);
+  frame.XOffset = nms_TavCommon::MaxInt - 5.0;
+  frame.YOffset = nms_TavCommon::MinInt + 5.0;
   frame.Pan(10, 10);
-  EXPECT_EQ(frame.XOffset, nms_TavCommon::MaxInt);
-  EXPECT_EQ(frame.YOffset, nms_TavCommon::MinInt);
+  EXPECT_EQ(frame.XOffset, nms_TavCommon::MaxInt + 5.0);
+  EXPECT_EQ(frame.YOffset, nms_TavCommon::MinInt - 5.0);
+  EXPECT_DOUBLE_EQ(frame.XStart, -(nms_TavCommon::MaxInt + 5.0) / 50);
+  EXPECT_DOUBLE_EQ(frame.YStart, -(nms_TavCommon::MinInt - 5.0) / 100);
 }
 
 // ---- Zoom ------------------------------------------------------------------------------
@@ -208,11 +243,18 @@ TEST_F(FrameZoom, LogarithmicZoomUsesTheLogarithmicMapping) {
   ExpectView(frame, {frame.XStart, frame.XSpan, 0, 3});
 }
 
+// A zero span counts as Eps: the view keeps its start at the plot area's corner, and one
+// pixel is Eps / size wide.
 TEST_F(FrameZoom, AnEmptyRectangleGivesAFiniteView) {
+  const double eps = nms_TavCommon::Eps;
   frame.SetXView(0.1, 10);
   frame.SetYView(0, 3);
   frame.ZoomToRect({70, 130, 70, 130});
-  EXPECT_DOUBLE_EQ(frame.XSpan, 0);
-  EXPECT_TRUE(std::isfinite(frame.XScale));
-  EXPECT_TRUE(std::isfinite(frame.YScale));
+  ExpectView(frame, {1.1, 0, 2, 0});
+  EXPECT_DOUBLE_EQ(frame.XScale, 500 / eps);
+  EXPECT_DOUBLE_EQ(frame.YScale, 300 / eps);
+  EXPECT_EQ(frame.XToCol(1.1), frame.PlotLeft());
+  EXPECT_EQ(frame.YToRow(2), frame.PlotBottom());
+  EXPECT_DOUBLE_EQ(frame.ColToX(frame.PlotRight()), 1.1 + eps);
+  EXPECT_DOUBLE_EQ(frame.XUnitsPerPixel(), eps / 500);
 }

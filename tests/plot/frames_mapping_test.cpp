@@ -99,13 +99,29 @@ TEST_F(FrameMapping, ExactPositionsAreTheUnroundedMapping) {
   EXPECT_EQ(frame.YToRowExact(-1), MaxInt);
 }
 
+// Only a zero scale (either zero) counts as Eps in the way back; the smallest scales are
+// used as they are, and only a zero scale makes a pixel unbounded.
 TEST_F(FrameMapping, AZeroScaleNeverDivides) {
-  frame.XScale = 0;
-  frame.YScale = 0;
-  EXPECT_TRUE(std::isfinite(frame.ColToX(100)));
-  EXPECT_TRUE(std::isfinite(frame.RowToY(100)));
-  EXPECT_EQ(frame.XUnitsPerPixel(), nms_TavCommon::Huge);
-  EXPECT_EQ(frame.YUnitsPerPixel(), nms_TavCommon::Huge);
+  const double eps = nms_TavCommon::Eps;
+  struct Case {
+    double scale;
+    double x, y;  // at column 100 and row 100
+    double unitsPerPixel;
+  };
+  const Case cases[] = {
+      {0, 80 / eps, 230 / eps, nms_TavCommon::Huge},
+      {-0.0, 80 / eps, 230 / eps, nms_TavCommon::Huge},
+      {1e-18, 8e19, 2.3e20, 1e18},
+      {-eps / 4, -320 / eps, -920 / eps, -4 / eps},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    frame.XScale = frame.YScale = c.scale;
+    EXPECT_DOUBLE_EQ(frame.ColToX(100), c.x);
+    EXPECT_DOUBLE_EQ(frame.RowToY(100), c.y);
+    EXPECT_DOUBLE_EQ(frame.XUnitsPerPixel(), c.unitsPerPixel);
+    EXPECT_DOUBLE_EQ(frame.YUnitsPerPixel(), c.unitsPerPixel);
+  }
 }
 
 TEST_F(FrameMapping, UnitsPerPixel) {
@@ -127,4 +143,39 @@ TEST_F(FrameMapping, PlotAreaFollowsTheRectangleAndMargins) {
   EXPECT_EQ(frame.PlotBottom(), 330);
   frame.YOffset = 12;
   EXPECT_EQ(frame.ZeroRow(), 318);
+}
+
+// Views near the origin, whose offsets and products stay far inside the int range: the
+// whole chain from a view to pixels and back, pinned to the values it has always given.
+// Plot area columns 20 to 520 and rows 30 to 330 (500 x 300 pixels).
+TEST_F(FrameMapping, ModerateViewsMapAsTheyAlwaysDid) {
+  struct Case {
+    const char* name;
+    bool log;
+    double start, span;
+    double value;
+    int column, row;
+    int pixel;  // for the way back
+    double x, y;
+  };
+  const Case cases[] = {
+      // x: 50 per unit, offset -6 (5.5 rounded away from zero); y: 30 per unit, offset -3.
+      {"offset rounded half away", false, 0.11, 10, 0.13, 21, 329, 21, 0.14, 10.4},
+      // x: 100 per unit, offset 250; y: 60 per unit, offset 150.
+      {"negative start", false, -2.5, 5, 1.01, 371, 119, 30, -2.4, 2.5},
+      // x: 5 per unit, offset -5e6; y: 3 per unit, offset -3e6.
+      {"a million and more", false, 1e6, 100, 1e6 + 50.2, 271, 179, 520, 1000100, 2999810.0 / 3},
+      // x: 250 pixels per decade, offset -250; y: 150 per decade, offset -150.
+      {"logarithmic decades", true, 10, 990, 100, 270, 180, 270, 100, std::pow(10.0, 1.4)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    frame.LogX = frame.LogY = c.log;
+    frame.SetXView(c.start, c.span);
+    frame.SetYView(c.start, c.span);
+    EXPECT_EQ(frame.XToCol(c.value), c.column);
+    EXPECT_EQ(frame.YToRow(c.value), c.row);
+    EXPECT_NEAR(frame.ColToX(c.pixel), c.x, 1e-9 * std::fabs(c.x));
+    EXPECT_NEAR(frame.RowToY(c.pixel), c.y, 1e-9 * std::fabs(c.y) + 1e-12);
+  }
 }

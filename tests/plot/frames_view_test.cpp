@@ -185,19 +185,33 @@ TEST_F(FrameView, LogarithmicViewStartingAtZeroStartsAtAThousandth) {
   EXPECT_EQ(frame.XToCol(0.001), frame.PlotLeft());
 }
 
-// The scales stay finite; every operation runs without a division by zero or an
-// overflowing conversion (the sanitizer build checks the latter).
+// Degenerate plot areas and views: a plot area of negative size gives a negative scale,
+// a zero span (or a logarithmic ratio of 1) counts as Eps, a reversed logarithmic view
+// counts its ratio as MinLogValue. Every operation then runs without a division by zero
+// or an overflowing conversion (the sanitizer build checks the latter), and a fit without
+// tracks brings the default view back.
 TEST_F(FrameView, ZeroSizeFrameAndZeroSpanNeverDivideByZero) {
+  const double eps = nms_TavCommon::Eps;
+  const double reversed = 500 / std::log10(nms_TavCommon::MinLogValue);
   struct Case {
     const char* name;
     int width, height;
     bool log;
     double start, span;
+    double xScale, xOffset;
+    int column, row;  // of start + 1
+    double x, y;      // at column 100 and row 100
+    double fittedXScale;
   };
   const Case cases[] = {
-      {"zero-size frame", 0, 0, false, 0.1, 10},       {"margins larger than the frame", 10, 10, false, 0.1, 10},
-      {"zero span", 520, 320, false, 3, 0},            {"zero span, logarithmic", 520, 320, true, 3, 0},
-      {"zero-size frame, logarithmic", 0, 0, true, 1, 99}, {"reversed logarithmic view", 520, 320, true, 3, -5},
+      {"zero-size frame", 0, 0, false, 0.1, 10, -2, 0, 18, 12, -40, 45, -2},
+      {"margins larger than the frame", 10, 10, false, 0.1, 10, -1, 0, 19, 21, -80, 80, -1},
+      {"zero span", 520, 320, false, 3, 0, 500 / eps, -1500 / eps, MaxInt, nms_TavCommon::MinInt, 3, 3, 50},
+      {"zero span, logarithmic", 520, 320, true, 3, 0, 500 / eps, -500 / eps * std::log10(3.0), MaxInt,
+       nms_TavCommon::MinInt, 3, 3, 500 / std::log10(10.1 / 0.1)},
+      {"zero-size frame, logarithmic", 0, 0, true, 1, 99, -10, 0, 17, 13, 1e-8, 1e9, -20 / std::log10(10.1 / 0.1)},
+      {"reversed logarithmic view", 520, 320, true, 3, -5, reversed, 1, 20, 331, std::pow(10.0, 79 / reversed),
+       std::pow(10.0, 230 / (0.6 * reversed)), 500 / std::log10(10.1 / 0.1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,21 +219,20 @@ TEST_F(FrameView, ZeroSizeFrameAndZeroSpanNeverDivideByZero) {
     frame.LogX = frame.LogY = c.log;
     frame.SetXView(c.start, c.span);
     frame.SetYView(c.start, c.span);
-    EXPECT_TRUE(std::isfinite(frame.XScale));
-    EXPECT_TRUE(std::isfinite(frame.YScale));
-    if (!c.log) {
-      EXPECT_TRUE(std::isfinite(frame.ColToX(100)));
-      EXPECT_TRUE(std::isfinite(frame.RowToY(100)));
-    }
-    frame.XToCol(c.start + 1);
-    frame.YToRow(c.start + 1);
+    EXPECT_DOUBLE_EQ(frame.XScale, c.xScale);
+    EXPECT_DOUBLE_EQ(frame.XOffset, c.xOffset);
+    EXPECT_EQ(frame.XToCol(c.start + 1), c.column);
+    EXPECT_EQ(frame.YToRow(c.start + 1), c.row);
+    EXPECT_NEAR(frame.ColToX(100), c.x, 1e-14 * std::fabs(c.x));
+    EXPECT_NEAR(frame.RowToY(100), c.y, 1e-14 * std::fabs(c.y));
     frame.SetXScale(frame.XScale, frame.XOffset);
     frame.SetYScale(frame.YScale, frame.YOffset);
     frame.Pan(5, 5);
     frame.ZoomToRect({0, 0, 3, 3});
     frame.Fit(true);
-    frame.XToCol(2);
-    frame.YToRow(2);
+    EXPECT_EQ(frame.XStart, 0.1);
+    EXPECT_EQ(frame.XSpan, 10);
+    EXPECT_DOUBLE_EQ(frame.XScale, c.fittedXScale);
   }
 }
 

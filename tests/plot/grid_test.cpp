@@ -116,13 +116,24 @@ TEST(GridLines, EmptyDivisionListFallsBackToOneDivision) {
   EXPECT_EQ(lines.Count, 3);
 }
 
+// Raw steps without a finite logarithm: the decade saturates at the ends of the int range
+// and the step becomes infinite or zero, never an IEEE not-a-number (the drawing then
+// finds no multiple in the view, or only the view start).
 TEST(GridLines, StepWithoutAScaleStaysDefined) {
-  // A frame that was never laid out has a zero scale: its raw step is unbounded.
-  cls_GridLines lines = LinesOf({1, 2, 5});
-  lines.SetStep(HUGE_VAL, false);
-  EXPECT_FALSE(std::isnan(lines.Step()));
-  lines.SetStep(0, false);
-  EXPECT_FALSE(std::isnan(lines.Step()));
+  struct Case {
+    double raw;
+    int exponent;
+    double step;
+  };
+  const Case cases[] = {{HUGE_VAL, nms_TavCommon::MaxInt, HUGE_VAL}, {0, nms_TavCommon::MinInt, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    cls_GridLines lines = LinesOf({1, 2, 5});
+    lines.SetStep(c.raw, false);
+    EXPECT_EQ(lines.Exponent, c.exponent);
+    EXPECT_EQ(lines.MantissaIndex, 1);
+    EXPECT_EQ(lines.Step(), c.step);
+  }
 }
 
 TEST_F(GridTest, ConstructionTakesTheClassWideDivisions) {
@@ -182,6 +193,28 @@ TEST_F(GridTest, StepsFollowTheFrameScale) {
     grid.Vertical.Distance = c.distance;
     frame.SetXView(c.xStart, c.xSpan);
     grid.SetVerticalStep();
+    EXPECT_DOUBLE_EQ(grid.Vertical.Step(), c.step);
+  }
+}
+
+// A frame that was never laid out has a zero scale, which counts as Eps pixels per unit:
+// 20 pixels give a raw step of 20 / Eps (9.0e16), and with the division 1 a step of 1e17.
+// Any other scale is used as it is, however small: a view 1e20 wide on 500 pixels, with
+// 100 pixels between lines, has the raw step 2e19 and the step 1e20.
+TEST_F(GridTest, OnlyAZeroScaleCountsAsEps) {
+  struct Case {
+    const char* name;
+    int width;
+    double span;
+    int distance;
+    double step;
+  };
+  const Case cases[] = {{"never laid out", 20, 10, 20, 1e17}, {"very wide", 520, 1e20, 100, 1e20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavtest::PlaceFrame(frame, 10, 20, c.width, 320, 10, 10);
+    grid.Vertical.Distance = c.distance;
+    View(0, c.span, 0, 3);
     EXPECT_DOUBLE_EQ(grid.Vertical.Step(), c.step);
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "common/Unt_tavcommon.h"
@@ -388,4 +389,51 @@ TEST(TavrionClassesUnit, OnlyTheFirstStartAndTheLastEndAct) {
   cls_Grid::LabelFont = font;
   cls_Grid::VGridDivs = v;
   cls_Grid::HGridDivs = h;
+}
+
+// The mapping's rounding: half away from zero as RoundToInt, but without its range limit,
+// so that a product far beyond the int range keeps its exact whole value; the final pixel
+// alone is held within the int range.
+TEST(PlotPixels, MappingRoundsWithoutALimitAndClampsOnlyThePixel) {
+  struct Case {
+    double value;
+    double rounded;
+  };
+  const Case cases[] = {
+      {0.49999999999999994, 0},
+      {0.5, 1},
+      {-0.5, -1},
+      {2.5, 3},
+      {-2.4999, -2},
+      {3e9 + 0.5, 3000000001.0},
+      {-8.84e9 - 0.5, -8840000001.0},
+      {1e15 + 0.5, 1e15 + 1},
+      {1e300, 1e300},
+      {-HUGE_VAL, -HUGE_VAL},
+      {std::nan(""), 2147483647.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(nms_PlotPixels::RoundHalfAway(c.value), c.rounded);
+  }
+  struct Pixel {
+    double edge;
+    int sign;
+    double offset, product;
+    int pixel;
+  };
+  const Pixel pixels[] = {
+      // Offset and product cancel first (Unix times on 520 pixels).
+      {20, 1, -8.84e9, 8.84e9 + 5.2, 25},
+      {330, -1, -4.5e15, 4.5e15 + 7.5, 322},
+      // Only the pixel is clamped.
+      {20, 1, 0, 3e9, 2147483647},
+      {20, -1, 0, 3e9, -2147483647 - 1},
+      // As with RoundToInt, a not-a-number product counts as MaxInt.
+      {20, 1, -5, std::nan(""), 2147483647},
+  };
+  for (const Pixel& p : pixels) {
+    SCOPED_TRACE(testing::Message() << p.offset << " + " << p.product);
+    EXPECT_EQ(nms_PlotPixels::MapToPixel(p.edge, p.sign, p.offset, p.product), p.pixel);
+  }
 }

@@ -405,22 +405,42 @@ TEST_F(TrackDrawing, HitTestJudgesByTheNextSample) {
   EXPECT_EQ(track->LastX, 1.5);
 }
 
-// Degenerate frames give unbounded or zero scales: drawing every kind of sample, the
-// values, the point count and the hit test stay finite and within range (the sanitizer
-// build fails on any overflow).
+// Degenerate frames give negative, unbounded or zero scales: samples that cannot be placed
+// go to the ends of the int range, and drawing every kind of sample, the values, the point
+// count and the hit test stay within range (the sanitizer build fails on any overflow).
+// Samples at -1, 0, 1, 2 and 1e300 with ordinates -1e300, 0, 1, 2 and 1e300.
 TEST_F(TrackDrawing, DegenerateFramesDrawWithoutFault) {
+  const double eps = nms_TavCommon::Eps;
   struct Case {
     const char* Name;
     int Width, Height;
     bool Log;
     double Start, Span;
+    Strings Stroke;           // the solid stroke alone
+    std::size_t FunctionCalls;  // what the hyperbola draws with fills, bars and marks
+    int FunctionCount;
+    double FunctionDx;
   };
   const std::vector<Case> cases = {
-      {"zero-size frame", 0, 0, false, 0, 10},
-      {"margins larger than the frame", 10, 10, false, 0, 10},
-      {"zero span", 120, 120, false, 1, 0},
-      {"zero span, logarithmic", 120, 120, true, 1, 0},
-      {"zero-size frame, logarithmic", 0, 0, true, 1, 99},
+      // Plot areas of -20 and -10 pixels: scales of -2 and -1 pixels per unit.
+      {"zero-size frame", 0, 0, false, 0, 10,
+       {"MoveTo 12,-2147483648", "Polyline 12,-2147483648 10,-10 8,-8 6,-6 -2147483648,2147483647",
+        "MoveTo -2147483648,2147483647"},
+       0, -20, -0.5},
+      {"margins larger than the frame", 10, 10, false, 0, 10,
+       {"MoveTo 11,-2147483648", "Polyline 11,-2147483648 10,0 9,1 8,2 -2147483648,2147483647",
+        "MoveTo -2147483648,2147483647"},
+       0, -10, -1},
+      // 100 / Eps pixels per unit: only the sample at 1 has a place inside the int range.
+      {"zero span", 120, 120, false, 1, 0,
+       {"MoveTo -2147483648,2147483647", "Polyline -2147483648,2147483647 10,110", "MoveTo 10,110"}, 595, MaxInt,
+       eps / 100},
+      {"zero span, logarithmic", 120, 120, true, 1, 0,
+       {"MoveTo -2147483647,2147483647", "Polyline -2147483647,2147483647 10,110", "MoveTo 10,110"}, 595, 10, 1},
+      {"zero-size frame, logarithmic", 0, 0, true, 1, 99,
+       {"MoveTo -2147483647,2147483647", "Polyline -2147483647,2147483647 10,-10 7,-7 -2990,2990",
+        "MoveTo -2990,2990"},
+       0, 10, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -436,18 +456,22 @@ TEST_F(TrackDrawing, DegenerateFramesDrawWithoutFault) {
       track->MarkPoints = (flags & 1) != 0;
       track->FillAreas = (flags & 2) != 0;
       track->DrawHistograms = (flags & 4) != 0;
-      Draw();
+      const Strings trace = Draw();
+      if (flags == 0) {
+        EXPECT_EQ(trace, c.Stroke);
+      }
     }
-    track->IsOver({5, 5});
+    EXPECT_FALSE(track->IsOver({5, 5}));
     cls_HyperbolaTrack hyperbola("h");
     hyperbola.Frame = &frame;
     hyperbola.FillAreas = hyperbola.DrawHistograms = hyperbola.MarkPoints = true;
     canvas.Clear();
     hyperbola.DrawOnFoil(foil);
+    EXPECT_EQ(canvas.Calls.size(), c.FunctionCalls);
     hyperbola.IsOver({5, 5});
-    hyperbola.PointsCount();
+    EXPECT_EQ(hyperbola.PointsCount(), c.FunctionCount);
     const st_TrackValues v = hyperbola.ValuesAt(2);
-    EXPECT_TRUE(std::isfinite(v.Dx));
+    EXPECT_DOUBLE_EQ(v.Dx, c.FunctionDx);
   }
 }
 
@@ -462,15 +486,26 @@ TEST(TrackPixelMapping, InlineRoundingEqualsRoundToInt) {
 TEST(TrackPixelMapping, InlineMappingEqualsTheFrames) {
   cls_Frame frame(nullptr);
   tavtest::PlaceFrame(frame, 7, 3, 300, 200, 12, 9);
-  for (bool log : {false, true}) {
-    frame.SetLogX(log);
-    frame.SetLogY(log);
-    frame.SetXView(log ? 0.01 : -3.5, log ? 99.99 : 17);
-    frame.SetYView(log ? 0.5 : 2.25, log ? 1000 : -40);
+  struct View {
+    bool log;
+    double xStart, xSpan, yStart, ySpan;
+  };
+  // Near the origin the offsets are whole numbers within the int range; far from zero (and
+  // for a zero span) they lie beyond it.
+  const View views[] = {{false, -3.5, 17, 2.25, -40},
+                        {true, 0.01, 99.99, 0.5, 1000},
+                        {false, 1.7e9, 100, -1e12, 1e-3},
+                        {false, 3, 0, -17, 0}};
+  for (const View& view : views) {
+    frame.SetLogX(view.log);
+    frame.SetLogY(view.log);
+    frame.SetXView(view.xStart, view.xSpan);
+    frame.SetYView(view.yStart, view.ySpan);
     const auto cols = nms_TrackDrawing::st_AxisMap::Columns(frame);
     const auto rows = nms_TrackDrawing::st_AxisMap::Rows(frame);
-    for (double v : {-1e300, -7.0, -0.0, 0.0, 1e-320, 0.013, 0.5, 1.0, 3.25, 17.0, 1e12, 1e300}) {
-      SCOPED_TRACE(testing::Message() << "log " << log << " value " << v);
+    for (double v : {-1e300, -1e12, -1e12 + 5e-4, -17.0, -7.0, -0.0, 0.0, 1e-320, 0.013, 0.5, 1.0, 3.0, 3.25, 17.0,
+                     1.7e9, 1.7e9 + 50.5, 1e12, 1e300, std::nan("")}) {
+      SCOPED_TRACE(testing::Message() << "view from " << view.xStart << " value " << v);
       EXPECT_EQ(cols.Map(v), frame.XToCol(v));
       EXPECT_EQ(rows.Map(v), frame.YToRow(v));
     }

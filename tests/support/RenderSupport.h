@@ -31,9 +31,12 @@ public:
 
   // Parses the file and loads its columns into the frame (parse errors propagate).
   void Load(const std::string& dataPath) { LoadDataFile(frame, dataPath); }
-  // Draws the frame through DrawOnFoil on the screen foil (scale 1) and returns the pixels.
-  const QImage& Render() {
-    cls_Foil foil{&canvas, TRect{0, 0, width_, height_}, 1.0, false};
+  // Draws the frame through DrawOnFoil on a foil of that scale (1: the screen; a printed
+  // or exported picture has its width over the screen's) and returns the pixels. The host
+  // reports the scale, as the plot control does while it paints on such a foil.
+  const QImage& Render(double scale = 1.0) {
+    host.FoilScale = scale;
+    cls_Foil foil{&canvas, TRect{0, 0, width_, height_}, scale, false};
     frame.DrawOnFoil(foil);
     return canvas.Image();
   }
