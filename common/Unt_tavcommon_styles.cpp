@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 namespace nms_TavCommon {
@@ -13,13 +14,6 @@ namespace {
 // Indexed by the style's value.
 constexpr std::array<const char*, 7> PenStyleTexts = {"___", "_ _", "...", "_._", "_..", "", "|_|"};
 constexpr std::array<const char*, 8> BrushStyleTexts = {"##", "", "==", "||", "\\\\", "//", "++", "xx"};
-
-std::string LowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 std::string StyleLetters(TFontStyles style) {
   std::string letters;
@@ -60,7 +54,7 @@ std::string BrushStyleToStr(TBrushStyle style) {
 }
 
 TBrushStyle StrToBrushStyle(const std::string& text) {
-  const std::string lower = LowerCase(Trim(text));
+  const std::string lower = LowerAscii(Trim(text));
   for (std::size_t i = 0; i < BrushStyleTexts.size(); ++i) {
     if (lower == BrushStyleTexts[i]) return static_cast<TBrushStyle>(i);
   }

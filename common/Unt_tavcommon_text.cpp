@@ -2,13 +2,12 @@
 // into command-line arguments, delimited fields, escaping, identifiers and file names.
 #include "common/Unt_tavcommon.h"
 
+#include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 
 namespace nms_TavCommon {
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -16,8 +15,8 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 std::string Trim(const std::string& text) {
   std::size_t first = 0, last = text.size();
-  while (first < last && IsBlank(text[first])) ++first;
-  while (last > first && IsBlank(text[last - 1])) --last;
+  while (first < last && IsControlOrSpace(text[first])) ++first;
+  while (last > first && IsControlOrSpace(text[last - 1])) --last;
   return text.substr(first, last - first);
 }
 
@@ -41,7 +40,7 @@ void SplitArguments(std::vector<std::string>& list, const std::string& text) {
   for (char c : text) {
     if (c == '"') {
       quoted = !quoted;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
+    } else if (!quoted && IsSpaceOrTab(c)) {
       if (!argument.empty()) list.push_back(argument);
       argument.clear();
     } else {

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   cls_Log log("Fuzz", nullptr);
   cls_StreamParser parser(&log);
+  // Well below libFuzzer's memory limit: a resample or split beyond it must end in the
+  // parse error, not in a reservation of gigabytes.
+  parser.PostProcessLimit = std::uint64_t{64} << 20;
   int reports = 0;
   parser.OnProgress = [&reports](int, bool&) { ++reports; };
   std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromMemory(bytes, size);

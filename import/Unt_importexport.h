@@ -105,8 +105,10 @@ public:
   // reserving room for them. Returns -1 when every index lies within the source;
   // otherwise the position of the first interval that reaches below 0 or past the end of
   // the source, `target` then holding the samples of the intervals before it. A zero step
-  // counts as 1.
-  std::ptrdiff_t Gather(const std::vector<double>& source, std::vector<double>& target) const;
+  // counts as 1. Room for more than `maxSamples` samples is refused as a failed allocation
+  // is: std::bad_alloc, before anything is taken.
+  std::ptrdiff_t Gather(const std::vector<double>& source, std::vector<double>& target,
+                        std::uint64_t maxSamples = UINT64_MAX) const;
 };
 
 }  // namespace nms_TavCommon

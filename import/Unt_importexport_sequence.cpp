@@ -2,6 +2,7 @@
 // column length and the indexes they yield.
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
@@ -108,7 +109,8 @@ std::vector<std::int64_t> cls_IndexSequence::Indexes() const {
   return indexes;
 }
 
-std::ptrdiff_t cls_IndexSequence::Gather(const std::vector<double>& source, std::vector<double>& target) const {
+std::ptrdiff_t cls_IndexSequence::Gather(const std::vector<double>& source, std::vector<double>& target,
+                                         std::uint64_t maxSamples) const {
   // Checks each interval's first and last index before it takes anything, so that the room
   // reserved never exceeds the samples actually appended (a bad interval may span 2^32).
   const auto size = static_cast<std::int64_t>(source.size());
@@ -124,6 +126,7 @@ std::ptrdiff_t cls_IndexSequence::Gather(const std::vector<double>& source, std:
     }
     valid += count;
   }
+  if (static_cast<std::uint64_t>(valid) > maxSamples) throw std::bad_alloc();
   target.reserve(target.size() + static_cast<std::size_t>(valid));
   const std::size_t end = bad < 0 ? this->size() : static_cast<std::size_t>(bad);
   for (std::size_t p = 0; p < end; ++p) {

@@ -4,6 +4,8 @@
 #include "import/Unt_streamparser.h"
 
 #include "common/Unt_log.h"
+#include "import/Unt_streamparser_reserve.h"
+#include "platform/AsciiText.h"
 #include "platform/FormatSettings.h"
 
 namespace nms_TavCommon {
@@ -40,13 +42,13 @@ char StrToChar(const std::string& text) {
 namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 cls_StreamParser::cls_StreamParser(cls_Log* log)
     : Log(log),
       DecimalSeparator(FormatSettings().DecimalSeparator),
-      ThousandSeparator(FormatSettings().ThousandSeparator) {
+      ThousandSeparator(FormatSettings().ThousandSeparator),
+      PostProcessLimit(nms_SessionReserve::DefaultPostProcessLimit()) {
   static const char empty = 0;
   window_ = p_ = end_ = reportAt_ = &empty;
   SetDelimiters(";|");
@@ -185,8 +187,8 @@ void cls_StreamParser::SkipBlockComment() {
 
 std::string cls_StreamParser::ReadWord() {
   Token.clear();
-  while (IsBlank(Current)) ReadChar();
-  while (Current != EndOfStream && !IsBlank(Current) && Current != CR && Current != LF) {
+  while (IsSpaceOrTab(Current)) ReadChar();
+  while (Current != EndOfStream && !IsSpaceOrTab(Current) && Current != CR && Current != LF) {
     Token += Current;
     ReadChar();
   }

@@ -77,11 +77,14 @@ public:
   // LF) read as a heading in front of it. True when the parse came to its end, false when
   // aborted through OnProgress. Raises nms_TavCommon::EParsingError (or a subclass) at the
   // position of the fault; a resample index outside a column raises a plain Exception.
-  // Result keeps the sessions finished before an error or an abort.
+  // A failed allocation raises EParsingError "Out of memory" at the position where it
+  // failed, the columns of the session being read given up. Result keeps the sessions
+  // finished before an error or an abort.
   bool Parse(cls_ByteSource& stream, const std::string& addedLines);
 
   // Starts reading a source at its start: line 1, character 0, then the first character is
   // read. Parse begins so; the character-level operations below can then be used alone.
+  // A UTF-8 byte-order mark at the start is skipped and counts as no character.
   void BeginRead(cls_ByteSource& source);
 
   // Line and character of the current character (lines and characters from 1).
@@ -113,6 +116,12 @@ public:
   char DecimalSeparator;
   char ThousandSeparator;  // 0: none
   std::int32_t MaxLines = -1;
+  // The most bytes that the columns and samples made by the post-processing of one session
+  // (split slices, resampled samples) may take: a session that needs more fails as a failed
+  // allocation does, with the parse error "Out of memory". Half the physical memory by
+  // default; a small input can ask for far more (20,000 resample intervals of 100,000
+  // indexes each are 16 GB of samples).
+  std::uint64_t PostProcessLimit;
   nms_TavCommon::numlist SplitFractions;
   nms_TavCommon::cls_IndexSequence Sequence;
   std::string Delimiters;
@@ -155,6 +164,7 @@ public:
   std::uint8_t ParseHeading();
   void CheckFirstRow();
   bool SkipField();
+  void SkipNumberRun();
   std::uint8_t ParseData();
   void LogStatistics(std::uint64_t endPosition);
 
@@ -186,6 +196,7 @@ private:
   void ReadCharSlow();
   char PeekCharSlow();
   void UseSource(cls_ByteSource& source, std::uint64_t position);
+  static bool StartsWithByteOrderMark(cls_ByteSource& source);
   void LoadWindow(std::uint64_t position);
   void StartLine();
   void BuildClasses();
@@ -201,7 +212,6 @@ private:
   void EndOfParse();
   std::uint64_t Remaining() const;
   std::size_t EstimateRows() const;
-  static std::size_t CountLineEnds(const char* begin, const char* end);
   void ReserveSession(std::size_t rows);
   void GrowColumn(cls_Column& column);
   std::uint8_t DataLineEnd();
@@ -215,6 +225,7 @@ private:
 
   // Post-processing (Unt_streamparser_post.cpp).
   void PostProcess();
+  void DiscardSession();
   void AssignHeader();
   void RescaleColumns();
   static void SaturateColumn(cls_Column& column);

@@ -4,22 +4,12 @@
 
 #include "common/Unt_log.h"
 #include "import/Unt_streamparser.h"
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
-
-namespace {
-
-// ANSI lower case: A-Z only; other bytes stay.
-std::string LowerCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-}  // namespace
 
 void cls_StreamParser::ReadDirective() {
   ReadChar();  // the "#"
-  const std::string keyword = LowerCase(nms_TavCommon::Trim(ReadWord()));
+  const std::string keyword = LowerAscii(nms_TavCommon::Trim(ReadWord()));
   const std::string argument = nms_TavCommon::Trim(ReadArgument());
   ProcessDirective(keyword, argument);
 }

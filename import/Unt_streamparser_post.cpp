@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "common/Unt_log.h"
 #include "import/Unt_streamparser.h"
@@ -22,6 +23,13 @@ void cls_StreamParser::PostProcess() {
   TrimSession();
   MoveSessionToResult();
   ++sessionsDone_;
+}
+
+// The columns of the session being read, given up after a failed allocation: none of them
+// is finished.
+void cls_StreamParser::DiscardSession() {
+  for (cls_Column* column : Session) delete column;
+  Session.clear();
 }
 
 void cls_StreamParser::AssignHeader() {
@@ -68,6 +76,11 @@ void cls_StreamParser::MoveSessionToResult() {
 void cls_StreamParser::Split() {
   if (Log != nullptr)
     Log->SubEntry("Splitting according to these fractions: " + nms_TavCommon::NumListToStr(SplitFractions, '|'), 0);
+  // Every fraction makes a column of every column: a long split of a wide row asks for
+  // more columns than its bytes could hold.
+  const double slices = static_cast<double>(SplitFractions.size()) * static_cast<double>(Session.size());
+  if (slices * (sizeof(cls_Column) + sizeof(cls_Column*)) > static_cast<double>(PostProcessLimit))
+    throw std::bad_alloc();
   cls_Columns old;  // deletes what is left of the old columns, also on failure
   static_cast<std::vector<cls_Column*>&>(old).swap(Session);
   Session.reserve(SplitFractions.size() * old.size());
@@ -107,6 +120,7 @@ void cls_StreamParser::Resample() {
     Log->SubEntry("Resampling according to sequence:", 0);
     Log->SubEntry(Sequence.ToString(), 0);
   }
+  std::uint64_t room = PostProcessLimit / sizeof(double);  // samples still allowed
   for (cls_Column* column : Session) {
     if (Log != nullptr) Log->SubEntry("Resampling column " + column->Name, 1);
     std::vector<double> samples;
@@ -129,7 +143,8 @@ void cls_StreamParser::Resample() {
       if (Log != nullptr) Log->Warning("Fractional steps not allowed", "");
       interval.Step = 1;
     }
-    const std::ptrdiff_t bad = copy.Gather(samples, column->Samples());
+    const std::ptrdiff_t bad = copy.Gather(samples, column->Samples(), room);
+    room -= column->size();
     if (bad >= 0)
       throw Exception("In reordering column '" + column->Name + "' at interval " + Num(static_cast<std::uint64_t>(bad)) +
                       " found an invalid index: check order sequence");

@@ -1,6 +1,6 @@
 // The session machine of the text data parser: the parse driver, the added lines, the
-// heading and data loops, the first-row check with the reservation of the session's
-// columns, progress reports and abort, and the end of the parse.
+// heading and data loops, the first-row check, progress reports and abort, and the end of
+// the parse. How much room the session's columns get is Unt_streamparser_reserve's.
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -8,15 +8,13 @@
 
 #include "common/Unt_log.h"
 #include "import/Unt_streamparser.h"
+#include "import/Unt_streamparser_reserve.h"
+#include "platform/AsciiText.h"
 
 namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::string Num(std::uint64_t n) { return std::to_string(n); }
-
-// Bytes looked at ahead of a data part to estimate its rows.
-constexpr std::size_t SampleBytes = std::size_t{64} << 10;
 }  // namespace
 
 bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {
@@ -31,21 +29,38 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   SetReportMark();
   if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
-  while (State != 0 && State != 7) Step();
-  if (State == 7) {
-    EndOfParse();
-    return true;
+  try {
+    while (State != 0 && State != 7) Step();
+    if (State == 7) {
+      EndOfParse();
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    DiscardSession();
+    throw nms_TavCommon::EParsingError("Out of memory", Line, CurrentCharacter());
   }
   if (Log != nullptr) Log->Warning("Parsing aborted by user", "");
   return false;
 }
 
+// A UTF-8 byte-order mark before the first byte is no part of the text: editors that write
+// it do not show it, so the character after it is character 1 of line 1.
 void cls_StreamParser::BeginRead(cls_ByteSource& source) {
   Line = 1;
-  UseSource(source, 0);
+  UseSource(source, StartsWithByteOrderMark(source) ? 3 : 0);
   lineBase_ = Position();  // Character 0 before the first read
   endReads_ = 0;
   ReadChar();
+}
+
+bool cls_StreamParser::StartsWithByteOrderMark(cls_ByteSource& source) {
+  source.Mark(0);  // keeps the first bytes of a source read in chunks
+  const bool three = source.Fetch(2);
+  const st_ByteWindow& w = source.Window();
+  const bool mark = three && w.Position == 0 && w.End - w.Begin >= 3 && w.Begin[0] == '\xEF' &&
+                    w.Begin[1] == '\xBB' && w.Begin[2] == '\xBF';
+  source.Unmark();
+  return mark;
 }
 
 void cls_StreamParser::Step() {
@@ -131,7 +146,7 @@ std::uint8_t cls_StreamParser::ParseHeading() {
     if (c == '#') {
       ReadDirective();
       if (State == 7 || lineLimit_) return 7;
-    } else if (IsBlank(c)) {
+    } else if (IsSpaceOrTab(c)) {
       ReadChar();
     } else if (c == '/') {
       if (!SkipComment()) {
@@ -232,8 +247,30 @@ bool cls_StreamParser::SkipField() {
     if (Current == EndOfStream || Current == CR || Current == LF) return false;
     ReadChar();
   }
-  while (IsNumberChar(Current)) ReadChar();
+  SkipNumberRun();
   return true;
+}
+
+// A run of number characters, with the thousand separators that the number reader takes
+// as part of a number: any run of them after a digit of an integer part.
+void cls_StreamParser::SkipNumberRun() {
+  const bool separator = ThousandSeparator != '\0' && !IsNumberChar(ThousandSeparator);
+  bool integerPart = true;  // no decimal separator or exponent since the number began
+  char previous = '\0';
+  for (;;) {
+    const char c = Current;
+    if (separator && c == ThousandSeparator && c != EndOfStream) {
+      if (!integerPart || !(IsDigit(previous) || previous == ThousandSeparator)) return;
+    } else if (!IsNumberChar(c)) {
+      return;
+    } else if (c == DecimalSeparator || c == 'E' || c == 'e') {
+      integerPart = false;
+    } else if ((c == '+' || c == '-') && previous != 'E' && previous != 'e') {
+      integerPart = true;  // a sign that is no exponent's begins the next number
+    }
+    previous = c;
+    ReadChar();
+  }
 }
 
 std::uint64_t cls_StreamParser::Remaining() const {
@@ -245,78 +282,21 @@ std::uint64_t cls_StreamParser::Remaining() const {
   return static_cast<std::uint64_t>(end_ - p_);
 }
 
-// Line ends in [begin, end): LF, and CR not followed by LF.
-std::size_t cls_StreamParser::CountLineEnds(const char* begin, const char* end) {
-  std::size_t lines = 0;
-  for (const char* q = begin; q < end; ++q) lines += *q == LF || (*q == CR && (q + 1 == end || q[1] != LF));
-  return lines;
-}
-
-// Rows of the data part, estimated from the line ends of the bytes ahead: exact when the
-// session ends (a line that begins with "#") or the bytes end within the first sample,
-// otherwise the line density of samples spread over the bytes ahead, scaled to the bytes
-// that remain, a little generous (a close estimate is never trimmed, so never copied).
+// The rows ahead of Current, estimated from the bytes of the window.
 std::size_t cls_StreamParser::EstimateRows() const {
   const char* begin = p_ > window_ ? p_ - 1 : p_;  // Current's byte
-  const std::size_t available = static_cast<std::size_t>(end_ - begin);
-  const char* first = begin + std::min(available, SampleBytes);
-  std::size_t lines = 1;
-  for (const char* q = begin; q < first; ++q) {
-    if (*q != LF && !(*q == CR && (q + 1 == first || q[1] != LF))) continue;
-    if (q + 1 < first && q[1] == '#') return lines + 16;
-    ++lines;
-  }
-  const std::uint64_t remaining = Remaining() + 1;
-  if (first == end_ && available >= remaining) return lines + 16;
-  // Spread samples: files whose numbers grow longer down the rows are estimated as well.
-  // A chunk of the source that ends within the first sample gives that sample alone.
-  constexpr std::size_t Samples = 16, Piece = SampleBytes / Samples;
-  std::size_t sampledLines = lines - 1, sampledBytes = static_cast<std::size_t>(first - begin);
-  if (first != end_) {
-    sampledLines = sampledBytes = 0;
-    for (std::size_t k = 0; k < Samples; ++k) {
-      const char* from = begin + (available - Piece) / (Samples - 1) * k;
-      const char* to = std::min(from + Piece, end_);
-      sampledLines += CountLineEnds(from, to);
-      sampledBytes += static_cast<std::size_t>(to - from);
-    }
-  }
-  const double density = static_cast<double>(sampledLines + 1) / static_cast<double>(sampledBytes + 1);
-  const double rows = static_cast<double>(remaining) * density * (1.0 + 1.0 / 32);
-  return static_cast<std::size_t>(std::min(rows, static_cast<double>(remaining) / 2)) + 16;
+  return nms_SessionReserve::EstimateRows(begin, end_, Remaining());
 }
 
-// Makes the session's columns, each with room for `rows` samples (a hint: a reservation
-// that fails is given up, the columns then grow as they fill).
 void cls_StreamParser::ReserveSession(std::size_t rows) {
-  for (cls_Column* column : Session) delete column;
-  Session.clear();
-  const auto count = static_cast<std::size_t>(Session.ExpectedColumns);
-  Session.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto column = std::make_unique<cls_Column>();
-    try {
-      column->reserve(rows);
-    } catch (const std::bad_alloc&) {
-      rows = 0;
-    } catch (const std::length_error&) {
-      rows = 0;
-    }
-    Session.push_back(column.release());
-  }
+  nms_SessionReserve::MakeColumns(Session, static_cast<std::size_t>(Session.ExpectedColumns), rows);
   sessionStart_ = Position();
 }
 
-// A full column: room for the values still expected at the density seen so far (never
-// more than bytes remain), and at least a quarter more than it holds.
 void cls_StreamParser::GrowColumn(cls_Column& column) {
-  const std::size_t size = column.size();
   const std::uint64_t position = Position();
-  const double consumed = position > sessionStart_ ? static_cast<double>(position - sessionStart_) : 1.0;
-  const double remaining = static_cast<double>(Remaining());
-  const double expected = remaining * static_cast<double>(size + 1) / consumed * (1.0 + 1.0 / 16);
-  const double more = std::max(std::min(expected, remaining), static_cast<double>(size / 4)) + 1024;
-  column.reserve(size + static_cast<std::size_t>(more));
+  const std::uint64_t consumed = position > sessionStart_ ? position - sessionStart_ : 0;
+  column.reserve(column.size() + nms_SessionReserve::Growth(column.size(), consumed, Remaining()));
 }
 
 std::uint8_t cls_StreamParser::ParseData() {
@@ -348,7 +328,7 @@ std::uint8_t cls_StreamParser::ParseData() {
       ReadChar();
       ++ColumnIndex;
       ExpectNumber = true;
-    } else if (strict && IsBlank(c)) {
+    } else if (strict && IsSpaceOrTab(c)) {
       ReadChar();
     } else {
       InvalidNumber();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/Unt_log.h"
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
@@ -16,14 +17,6 @@ constexpr char kComment = ';';
 constexpr char kOpen = '[';
 constexpr char kClose = ']';
 constexpr const char* kLineEnd = "\r\n";
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerCase(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
 
 // The key of a key line equals `key` without case.
 bool KeyMatches(const std::string& line, const std::string& key) {
@@ -102,8 +95,11 @@ void cls_IniFile::Load() {
     throw Exception(text);
   }
   // The file is UTF-8; editors that mark it so put a byte-order mark before the first
-  // header, which would otherwise hide that header.
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  // header, which would otherwise hide that header. Every mark at the start goes: one
+  // left behind would begin the stored file, and the next store would drop it.
+  std::size_t marks = 0;
+  while (bytes.compare(marks, 3, "\xEF\xBB\xBF") == 0) marks += 3;
+  bytes.erase(0, marks);
   ParseLines(SplitLines(bytes));
 }
 
@@ -125,7 +121,7 @@ void cls_IniFile::ParseLines(const std::vector<std::string>& lines) {
 }
 
 cls_IniFile::st_Section* cls_IniFile::FindSection(const std::string& name) {
-  auto it = index_.find(LowerCase(name));
+  auto it = index_.find(LowerAscii(name));
   return it == index_.end() ? nullptr : sections_[it->second].get();
 }
 
@@ -133,7 +129,7 @@ cls_IniFile::st_Section& cls_IniFile::AddSection(const std::string& name, const 
   auto section = std::make_unique<st_Section>();
   section->Name = name;
   section->HeaderTail = headerTail;
-  index_.emplace(LowerCase(name), sections_.size());
+  index_.emplace(LowerAscii(name), sections_.size());
   sections_.push_back(std::move(section));
   return *sections_.back();
 }

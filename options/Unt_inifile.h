@@ -7,7 +7,7 @@
 // after its first character (key and value are not trimmed); every other line is text.
 // Sections of the same name, compared without case (ASCII letters), are one section.
 // The file is UTF-8 (the program's comments hold accents); bytes are kept as they are,
-// except that a leading byte-order mark is dropped.
+// except that the byte-order marks at the start are dropped.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -6,6 +6,7 @@
 
 #include "common/Unt_log.h"
 #include "options/Unt_inifile.h"
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
@@ -38,7 +39,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // The platform integer conversion; nothing may follow the digits.
 std::int32_t ParseInt(const std::string& text) {
   int value = 0;
-  bool trailingBlank = !text.empty() && static_cast<unsigned char>(text.back()) <= 0x20;
+  bool trailingBlank = !text.empty() && IsControlOrSpace(text.back());
   if (trailingBlank || !TryStrToInt(text, value))
     throw EConvertError("'" + text + "' is not a valid integer value");
   return value;

@@ -1,7 +1,6 @@
 #include "platform/DateTime.h"
 
-#include <cctype>
-
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -24,9 +23,9 @@ void TwoDigitField(std::string& out, int value, std::size_t& runLength) {
 
 // Length of the run of `c` (case-insensitive) starting at i.
 std::size_t RunLength(const std::string& p, std::size_t i) {
-  char c = static_cast<char>(std::tolower(static_cast<unsigned char>(p[i])));
+  const char c = LowerAscii(p[i]);
   std::size_t n = 0;
-  while (i + n < p.size() && std::tolower(static_cast<unsigned char>(p[i + n])) == c) ++n;
+  while (i + n < p.size() && LowerAscii(p[i + n]) == c) ++n;
   return n;
 }
 
@@ -44,7 +43,7 @@ std::string FormatDateTime(const std::string& pattern, const TDateTimeParts& whe
       i = close + 1;
       continue;
     }
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+    char c = LowerAscii(raw);
     std::size_t n = RunLength(pattern, i);
     bool hourToken = false;
     switch (c) {

@@ -6,19 +6,19 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void TrimBounds(const std::string& text, std::size_t& b, std::size_t& e) {
   b = 0;
   e = text.size();
-  while (b < e && IsBlank(text[b])) ++b;
-  while (e > b && IsBlank(text[e - 1])) --e;
+  while (b < e && IsControlOrSpace(text[b])) ++b;
+  while (e > b && IsControlOrSpace(text[e - 1])) --e;
 }
 
 // Copies a decimal number into `out` with "." as separator, checking the grammar:
@@ -207,7 +207,8 @@ bool TryStrToInt(const std::string& text, int& value) {
   TrimBounds(text, b, e);
   std::size_t i = b;
   bool negative = false;
-  if (i < e && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const bool sign = i < e && (text[i] == '+' || text[i] == '-');
+  if (sign) negative = text[i++] == '-';
   bool hex = false;
   if (i < e && text[i] == '$') {
     hex = true;
@@ -221,15 +222,14 @@ bool TryStrToInt(const std::string& text, int& value) {
   }
   if (i == e) return false;
   if (hex) {
-    std::uint64_t v = 0;
+    // A sign belongs to decimal digits only; leading zeros count among the eight digits.
+    if (sign || e - i > 8) return false;
+    std::uint32_t u = 0;
     for (; i < e; ++i) {
-      int h = HexValue(text[i]);
+      const int h = HexValue(text[i]);
       if (h < 0) return false;
-      v = v * 16 + static_cast<unsigned>(h);
-      if (v > 0xFFFFFFFFull) return false;
+      u = u * 16 + static_cast<unsigned>(h);
     }
-    std::uint32_t u = static_cast<std::uint32_t>(v);
-    if (negative) u = 0u - u;
     value = static_cast<int>(u);
     return true;
   }

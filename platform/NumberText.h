@@ -12,10 +12,11 @@
 double StrToFloat(const std::string& text);
 bool TryStrToFloat(const std::string& text, double& value);
 
-// Text to 32-bit integer: optional blanks around, optional sign, decimal digits, or
-// hexadecimal digits after "0x", "0X", "x", "X" or "$". Raises EConvertError when the text
-// is not of that form or the value leaves the 32-bit range (hexadecimal texts of up to
-// eight digits wrap into the signed range, so "0xFFFFFFFF" is -1).
+// Text to 32-bit integer: optional blanks around, then an optional sign and decimal digits,
+// or one to eight hexadecimal digits (leading zeros count) after "0x", "0X", "x", "X" or
+// "$", without a sign. Raises EConvertError when the text is not of that form or a decimal
+// value leaves the 32-bit range (hexadecimal texts wrap into the signed range, so
+// "0xFFFFFFFF" is -1).
 int StrToInt(const std::string& text);
 bool TryStrToInt(const std::string& text, int& value);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -65,8 +66,6 @@ const std::array<std::string, 256>& Names() {
   static const std::array<std::string, 256> names = BuildNames();
   return names;
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(const std::string& a, std::size_t from, const std::string& b) {
   if (a.size() - from != b.size()) return false;

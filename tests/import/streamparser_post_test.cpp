@@ -145,3 +145,52 @@ TEST_F(StreamParserTest, RescaleSaturatesAtTheLargestDouble) {
   const double max = std::numeric_limits<double>::max();
   EXPECT_EQ(Column(0), Values({max, -max, 2e300 + 1}));
 }
+
+// A post-processing that needs more memory than the parser's limit fails as a failed
+// allocation does: the parse error "Out of memory" where the session ended, none of the
+// session's columns left behind, the sessions before it kept. A small text can ask for far
+// more samples than it holds (each interval repeats the whole column).
+TEST_F(StreamParserTest, PostProcessingBeyondTheMemoryLimitIsAParseError) {
+  std::string repeated;
+  for (int i = 0; i < 1000; ++i) repeated += "[0:4)";
+  std::string fractions = "1";
+  for (int i = 1; i < 100; ++i) fractions += "|1";
+  const std::string first = "5\n6\n#title second\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::uint64_t Limit;
+    std::string Error;  // "" for a parse that ends well
+  };
+  const Case cases[] = {
+      {"4000 samples in 32000 bytes", first + "#resample " + repeated + "\n0\n1\n2\n3\n", 32000, ""},
+      {"4000 samples in 31999 bytes", first + "#resample " + repeated + "\n0\n1\n2\n3\n", 31999,
+       "EParserError in Line 9, Character 1 : Out of memory"},
+      {"the session's columns together", first + "#resample " + repeated + "\n0 0\n1 1\n2 2\n3 3\n#title third\n9\n",
+       32000, "EParserError in Line 9, Character 1 : Out of memory"},
+      {"two columns in 64000 bytes", first + "#resample " + repeated + "\n0 0\n1 1\n2 2\n3 3\n", 64000, ""},
+      {"100 slices", first + "#split " + fractions + "\n1\n2\n", 1000, "EParserError in Line 7, Character 1 : Out of memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    parser->PostProcessLimit = c.Limit;
+    if (c.Error.empty()) {
+      ASSERT_TRUE(Parse(c.Text));
+      ASSERT_GE(Columns(), 2u);
+      EXPECT_EQ(Column(1).size(), c.Text.find("#split") == std::string::npos ? 4000u : 0u);
+      continue;
+    }
+    EXPECT_EQ(ErrorOf<EParsingError>(c.Text), c.Error);
+    ASSERT_EQ(Columns(), 1u);
+    EXPECT_EQ(Column(0), Values({5, 6}));
+    EXPECT_TRUE(parser->Session.empty());
+  }
+}
+
+// The default limit lets an ordinary resample through: it is half the physical memory.
+TEST_F(StreamParserTest, DefaultMemoryLimitLetsOrdinaryFilesThrough) {
+  EXPECT_GE(parser->PostProcessLimit, std::uint64_t{256} << 20);
+  ASSERT_TRUE(Parse(Ramp("#resample [0:2:100)[0:100)\n", 1000)));
+  EXPECT_EQ(Column(0).size(), 1500u);
+}

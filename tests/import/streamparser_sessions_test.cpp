@@ -1,5 +1,10 @@
 // Data sessions and data rows: the first-row check, delimiters, strict fields, the line
 // limit, added lines, progress and abort, and the end of the parse.
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "tests/import/streamparser_fixture.h"
 
 using namespace nms_TavCommon;
@@ -287,4 +292,109 @@ TEST(StreamParser, ParsesWithoutALog) {
   ASSERT_TRUE(parser.Parse(*source, "#title t\n"));
   ASSERT_EQ(parser.Result.size(), 2u);
   EXPECT_EQ(parser.Result[1]->Samples(), (std::vector<double>{2, 4}));
+}
+
+namespace {
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+// Writes the bytes into a pipe in three writes a little apart, so that the reader's first
+// chunk may hold only the first byte.
+std::thread WriteInPieces(int fd, const std::string& bytes) {
+  return std::thread([fd, bytes] {
+    const std::size_t cuts[] = {0, 1, 3, bytes.size()};
+    for (int k = 0; k < 3; ++k) {
+      if (k > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (::write(fd, bytes.data() + cuts[k], cuts[k + 1] - cuts[k]) < 0) break;
+    }
+    ::close(fd);
+  });
+}
+
+}  // namespace
+
+// An editor that marks the file as UTF-8 puts a byte-order mark before the first line and
+// does not show it: the first item is read, and positions on line 1 count from the
+// character after the mark.
+TEST_F(StreamParserTest, ByteOrderMarkAtTheStartIsNoCharacter) {
+  ASSERT_TRUE(Parse(Bom + "#title On the first line\n1 2\n3 4\n"));
+  EXPECT_EQ(parser->Result.Title, "On the first line");
+  EXPECT_EQ(LogCount("Misplaced text"), 0);
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1, 3}));
+  Reset();
+  ASSERT_TRUE(Parse(Bom + "5 6\n"));
+  EXPECT_EQ(Column(0), (std::vector<double>{5}));
+  EXPECT_TRUE(LogHas("Parsed 7 chars (2 lines)"));
+
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Message;
+  };
+  const Case cases[] = {
+      {"mark alone", Bom, "EParserError in Line 1, Character 1 : No data columns found"},
+      {"bad number on line 1", Bom + "1 x\n", "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1"},
+      {"unknown directive on line 1", Bom + "#tilte t\n", "EParserError in Line 1, Character 9 : Unknown directive"},
+      {"a mark on line 2 is text", "1\n" + Bom + "2\n",
+       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0"},
+      {"a mark after the first byte is text", " " + Bom + "1\n", "EParserError in Line 2, Character 1 : No data columns found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    EXPECT_EQ(ErrorOf<EParsingError>(c.Text), c.Message);
+  }
+}
+
+// Read in chunks, the mark may arrive in pieces: it is skipped all the same.
+TEST_F(StreamParserTest, ByteOrderMarkOfAPipeIsSkipped) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::thread writer = WriteInPieces(fds[1], Bom + "#title piped\n7 8\n");
+  auto piped = cls_ByteSource::FromDescriptor(fds[0]);
+  const bool ok = parser->Parse(*piped, "");
+  writer.join();
+  ::close(fds[0]);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(parser->Result.Title, "piped");
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(Column(1), (std::vector<double>{8}));
+}
+
+// A thousand separator after a digit of an integer part belongs to the number when the
+// fields of the first row are counted, as it does when they are read.
+TEST_F(StreamParserTest, ThousandSeparatorsInTheFirstRow) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::vector<double>> Columns;
+  };
+  const Case cases[] = {
+      {"header of two", "#thousandseparator ,\n#header <x><y(x)>\n1,234 5\n2,000,000 6\n", {{1234, 2000000}, {5, 6}}},
+      {"run of separators", "#thousandseparator ,\n1,,2 3\n4 5\n", {{12, 4}, {3, 5}}},
+      {"separator before a blank", "#thousandseparator ,\n1, 2\n", {{1}, {2}}},
+      {"decimal comma and thousand dot", "#decimalseparator ,\n#thousandseparator .\n#header <x><y(x)>\n1.234,5 -2.000\n",
+       {{1234.5}, {-2000}}},
+      {"single column split over the header", "#thousandseparator ,\n#header <a()><b()>\n1,000\n2,000\n3,000\n4,000\n",
+       {{1000, 2000}, {3000, 4000}}},
+      {"strict fields", "#thousandseparator ,\n#strictdelimiter ;\n1,234;5\n", {{1234}, {5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Column(i), c.Columns[i]) << i;
+  }
+}
+
+// After a fraction or an exponent a thousand separator is no part of the number, in the
+// count as in the reading: with it among the delimiters it separates two fields.
+TEST_F(StreamParserTest, ThousandSeparatorAfterAFractionSeparatesFields) {
+  parser->SetDelimiters(",");
+  ASSERT_TRUE(Parse("#thousandseparator ,\n1.5,2\n1e3,4\n"));
+  ASSERT_EQ(Columns(), 2u);
+  EXPECT_EQ(Column(0), (std::vector<double>{1.5, 1000}));
+  EXPECT_EQ(Column(1), (std::vector<double>{2, 4}));
 }

@@ -93,6 +93,33 @@ TEST_F(IniFileTest, ByteOrderMarkDoesNotHideTheFirstHeader) {
   EXPECT_EQ(StoreInto("\xEF\xBB\xBF[General]\nA=1\n", {{"A", "2"}}), "\r\n[General]\r\nA=2\r\n");
 }
 
+// Every mark at the start goes at once: a store whose output began with a mark would lose
+// it at the next store.
+TEST_F(IniFileTest, StoreOfAStoreKeepsItsBytesWhateverMarksTheFileBegins) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Stored;
+  };
+  const std::string added = "\r\n[General]\r\n\r\n; desc {default:`d\xC2\xB4}\r\nA=2\r\n";
+  const Case cases[] = {
+      {"two marks alone", bom + bom, added},
+      {"three marks and a header", bom + bom + bom + "[General]\nA=1\n", "\r\n[General]\r\nA=2\r\n"},
+      {"a mark after the first line", bom + "\n" + bom + "x\n", "\r\n" + bom + "x\r\n" + added},
+      {"a broken mark", "\xEF\xBB" + bom, "\xEF\xBB" + bom + "\r\n" + added},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string first = StoreInto(c.Text, {{"A", "2"}});
+    EXPECT_EQ(first, c.Stored);
+    EXPECT_EQ(StoreInto(first, {{"A", "2"}}), first);
+  }
+  cls_IniFile ini(log.get(), dir.Write("t.ini", bom + bom + "[General]\r\nA=1\r\n"), true);
+  EXPECT_EQ(ini.GetValue("General", "A"), "1");
+}
+
 TEST_F(IniFileTest, KeysAndValuesAreNotTrimmed) {
   cls_IniFile ini(log.get(), dir.Write("t.ini", "[G]\nFloatPrecision = 5\n  Indented=1\nV= x \n=5\nK=a=b\n"), true);
   EXPECT_FALSE(ini.HasKey("G", "FloatPrecision"));

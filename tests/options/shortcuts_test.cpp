@@ -1,10 +1,10 @@
 // Shortcut texts with the fixed English key-name table.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 
+#include "platform/AsciiText.h"
 #include "platform/ShortCuts.h"
 
 namespace {
@@ -100,8 +100,7 @@ TEST(ShortCuts, NamesAreDistinctWithoutCase) {
   for (int key = 1; key < 256; ++key) {
     std::string name = KeyName(static_cast<std::uint8_t>(key));
     ASSERT_FALSE(name.empty()) << key;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_TRUE(seen.insert(name).second) << name;
+    EXPECT_TRUE(seen.insert(LowerAscii(name)).second) << name;
   }
   EXPECT_EQ(KeyName(0), "");
 }

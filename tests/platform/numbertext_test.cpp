@@ -127,7 +127,7 @@ TEST(NumberText, StrToIntTable) {
       {"0", 0},          {" 42 ", 42},       {"-17", -17},        {"+5", 5},
       {"0x1F", 31},      {"0XfF", 255},      {"x10", 16},         {"$FF", 255},
       {"0xFFFFFFFF", -1}, {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
-      {"0x80000000", -2147483647 - 1},      {"-$10", -16},
+      {"0x80000000", -2147483647 - 1},      {"$00000010", 16},   {"0x0000000F", 15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -136,7 +136,8 @@ TEST(NumberText, StrToIntTable) {
 }
 
 TEST(NumberText, StrToIntRejectsOtherTexts) {
-  for (const char* text : {"", "0x", "$", "1.0", "12a", "2147483648", "-2147483649", "0x100000000", "1 2"}) {
+  for (const char* text : {"", "0x", "$", "1.0", "12a", "2147483648", "-2147483649", "0x100000000", "1 2", "-$A",
+                           "+$A", "-0x10", "+x10", "0x000000003", "$000000000"}) {
     SCOPED_TRACE(text);
     int v = 0;
     EXPECT_FALSE(TryStrToInt(text, v));

@@ -1,0 +1,6 @@
+#include "platform/AsciiText.h"
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) c = LowerAscii(c);
+  return text;
+}
