@@ -123,7 +123,7 @@ private:
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> stop_{false};
   bool aborted_ = false;
-  std::atomic<std::uint64_t> bytesDone_{0};
+  std::uint64_t takenPosition_ = 0;
   std::mutex mutex_;
   std::condition_variable doneSignal_;
 };
@@ -152,6 +152,7 @@ bool cls_ParallelData::Run(const nms_RowReader::st_RowSyntax& syntax, std::uint8
   start_ = Here();
   end_ = parser_.end_;
   startPosition_ = parser_.Position() - 1;
+  takenPosition_ = startPosition_;
   CutPieces();
   if (pieces_.size() < 2) {
     state = parser_.ParseData();
@@ -181,6 +182,12 @@ bool cls_ParallelData::Run(const nms_RowReader::st_RowSyntax& syntax, std::uint8
     Take(q, rows);
     line += static_cast<std::uint32_t>(rows);
     if (stop == piece.End) {
+      takenPosition_ = startPosition_ + static_cast<std::uint64_t>(piece.End - start_);
+      if (ReportProgress()) {
+        aborted_ = true;
+        state = 0;
+        return true;
+      }
       ++q;
       continue;
     }
@@ -299,7 +306,6 @@ void cls_ParallelData::Work(unsigned worker) {
         nms_RowReader::ReadRows(syntax_, *piece.Begin, piece.Begin + 1, end_, piece.End, piece.LineEnds, sink);
     piece.Rows = read.Rows;
     piece.Stop = read.Next - 1;
-    bytesDone_.fetch_add(static_cast<std::uint64_t>(piece.End - piece.Begin), std::memory_order_relaxed);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       piece.Done.store(true, std::memory_order_release);
@@ -330,11 +336,11 @@ bool cls_ParallelData::WaitFor(std::size_t piece) {
   }
 }
 
-// The bytes the workers have read stand for the read position; true when aborted.
+// The end of the pieces taken so far stands for the read position (so the percentage is
+// that of the rows the result holds, as in the sequential parse); true when aborted.
 bool cls_ParallelData::ReportProgress() {
-  const std::uint64_t position = startPosition_ + bytesDone_.load(std::memory_order_relaxed);
-  if (position < parser_.nextReport_) return false;
-  return parser_.ReportProgressAt(position);
+  if (takenPosition_ < parser_.nextReport_) return false;
+  return parser_.ReportProgressAt(takenPosition_);
 }
 
 // The first `rows` rows of the piece join the rows taken before it.
