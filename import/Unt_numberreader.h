@@ -47,20 +47,22 @@ public:
   // `exponent10` stays within +-2e9 (the reader caps its exponent digits).
   double Value(bool negative, std::int64_t exponent10) const {
     const std::int64_t x = exponent_ + exponent10;
-    if (kept_ <= 19) return ShortValue(negative, mantissa_, kept_, x);
+    if (kept_ <= 19) return ShortValue(negative, mantissa_, x);  // kept_ digits, the first not 0
     return SlowValue(negative, x);
   }
 
-  // What Value gives for digits that fit the first 19: `mantissa` holds all `kept`
-  // significant digits (kept 0: the mantissa is 0), the value is +-mantissa * 10^x. For
-  // readers that scan short numbers themselves (the data parser's row reader).
-  static double ShortValue(bool negative, std::uint64_t mantissa, int kept, std::int64_t x) {
+  // What Value gives for digits that fit the first 19: `mantissa` holds all significant
+  // digits (at most 19; none when it is 0), the value is +-mantissa * 10^x. For readers that
+  // scan short numbers themselves (the data parser's row reader).
+  static double ShortValue(bool negative, std::uint64_t mantissa, std::int64_t x) {
     // Exact mantissa and exact power of ten: one correctly rounded operation.
     if (mantissa <= (std::uint64_t{1} << 53) && x >= -22 && x <= 22) {
       const double m = static_cast<double>(mantissa);
       const double v = x >= 0 ? m * Pow10[x] : m / Pow10[-x];
       return negative ? -v : v;
     }
+    int kept = 0;
+    for (std::uint64_t m = mantissa; m != 0; m /= 10) ++kept;
     return TextValue(negative, mantissa, "", false, kept, x);
   }
 

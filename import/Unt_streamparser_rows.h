@@ -2,7 +2,7 @@
 // short numbers between delimiters, each line ended by CR, LF, CR LF or LF CR. It stops,
 // consuming nothing of it, at the start of the first line that holds anything else (a
 // comment, a directive, an empty line, a short or long row, a number of more than 19
-// significant digits or without digits, a character of no number, the end of the bytes), so
+// digits or without any, a character of no number, the end of the bytes), so
 // that the data loop of the parser, which knows every rule, takes that line from its start.
 // What it reads it reads exactly as that loop does: the same numbers, the same doubles
 // (the number reader's), the same line ends. Runs on any thread: it touches only its
@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "import/Unt_numberreader.h"
 
@@ -49,20 +50,63 @@ inline bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
 inline void Advance(char& c, const char*& p, const char* end) { c = p != end ? *p++ : NoByte; }
 
-// One significant digit (or a leading zero) into the mantissa; false past 19 digits.
-inline bool AddDigit(unsigned d, std::uint64_t& mantissa, int& kept) {
-  if (kept == 0 && d == 0) return true;
-  if (kept == 19) return false;
-  mantissa = mantissa * 10 + d;
-  ++kept;
+// The bytes at p as one little-endian word.
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// How many of the word's bytes, from its first, are digits (0 to 8).
+inline int DigitRun(std::uint64_t v) {
+  const std::uint64_t high = (v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u;
+  const std::uint64_t low = ((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u;
+  const std::uint64_t other = high | low;  // not zero in every byte that is no digit
+  return other == 0 ? 8 : __builtin_ctzll(other) / 8;
+}
+
+// The value of the word's first `n` (1 to 8) bytes, all digits.
+inline std::uint64_t DigitsValue(std::uint64_t v, int n) {
+  v = (v - 0x3030303030303030u) << (8 * (8 - n));  // leading zeros in front
+  v = v * 10 + (v >> 8);
+  return (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+         32;
+}
+
+constexpr std::uint64_t Pow10u[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Digits from `c` on into the mantissa, eight at a time where eight bytes are there to
+// look at; `count` counts every digit, leading zeros too. False past 19 digits (a zero
+// run at the front of a longer number included: left to the number reader).
+inline bool ReadDigits(char& c, const char*& p, const char* end, std::uint64_t& mantissa, int& count, int& digits) {
+  digits = 0;
+  while (IsDigit(c)) {
+    if (count == 19) return false;
+    mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+    ++count;
+    ++digits;
+    while (end - p >= 8) {
+      const std::uint64_t v = Load8(p);
+      const int n = DigitRun(v);
+      if (n == 0) break;
+      if (count + n > 19) return false;
+      mantissa = mantissa * Pow10u[n] + DigitsValue(v, n);
+      count += n;
+      digits += n;
+      p += n;
+      if (n < 8) break;
+    }
+    Advance(c, p, end);
+  }
   return true;
 }
 
 // The number that begins at `c`, as the parser's number reader takes it: sign, integer
 // digits each followed by any run of thousand separators, decimal separator and fraction,
 // exponent (its digits capped as the reader caps them). True with the value when it fits
-// this reader (digits, at most 19 significant ones, an exponent mark followed by digits);
-// `c` and `p` then stand at the first character after it.
+// this reader (digits, at most 19 of them, an exponent mark followed by digits); `c` and
+// `p` then stand at the first character after it.
 inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const char* end, double& value) {
   bool negative = false;
   if (c == '-') {
@@ -72,23 +116,24 @@ inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const cha
     Advance(c, p, end);
   }
   std::uint64_t mantissa = 0;
-  int kept = 0;
+  int count = 0;
+  int run = 0;
   std::int64_t x = 0;
-  bool digits = false;
-  while (IsDigit(c)) {
-    digits = true;
-    if (!AddDigit(static_cast<unsigned>(c - '0'), mantissa, kept)) return false;
-    Advance(c, p, end);
-    while (static_cast<unsigned char>(c) == s.Thousand) Advance(c, p, end);
+  if (s.Thousand == 256) {
+    if (!ReadDigits(c, p, end, mantissa, count, run)) return false;
+  } else {
+    while (IsDigit(c)) {
+      if (count == 19) return false;
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++count;
+      Advance(c, p, end);
+      while (static_cast<unsigned char>(c) == s.Thousand) Advance(c, p, end);
+    }
   }
   if (c == s.Decimal) {
     Advance(c, p, end);
-    while (IsDigit(c)) {
-      digits = true;
-      --x;
-      if (!AddDigit(static_cast<unsigned>(c - '0'), mantissa, kept)) return false;
-      Advance(c, p, end);
-    }
+    if (!ReadDigits(c, p, end, mantissa, count, run)) return false;
+    x = -run;
   }
   if (c == 'E' || c == 'e') {
     Advance(c, p, end);
@@ -107,8 +152,8 @@ inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const cha
     }
     x += expNegative ? -exponent : exponent;
   }
-  if (!digits) return false;
-  value = cls_DecimalDigits::ShortValue(negative, mantissa, kept, x);
+  if (count == 0) return false;
+  value = cls_DecimalDigits::ShortValue(negative, mantissa, x);
   return true;
 }
 
