@@ -46,19 +46,21 @@ constexpr char LF = '\n';
 // Stands for "no byte": the bytes ended. Also what the parser takes for the end of the text.
 constexpr char NoByte = 0x04;
 
+// The steps below are inlined into the row loop: its state then stays in registers.
+
 inline bool IsDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
-inline void Advance(char& c, const char*& p, const char* end) { c = p != end ? *p++ : NoByte; }
+[[gnu::always_inline]] inline void Advance(char& c, const char*& p, const char* end) { c = p != end ? *p++ : NoByte; }
 
 // The bytes at p as one little-endian word.
-inline std::uint64_t Load8(const char* p) {
+[[gnu::always_inline]] inline std::uint64_t Load8(const char* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 // How many of the word's bytes, from its first, are digits (0 to 8).
-inline int DigitRun(std::uint64_t v) {
+[[gnu::always_inline]] inline int DigitRun(std::uint64_t v) {
   const std::uint64_t high = (v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u;
   const std::uint64_t low = ((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u;
   const std::uint64_t other = high | low;  // not zero in every byte that is no digit
@@ -66,7 +68,7 @@ inline int DigitRun(std::uint64_t v) {
 }
 
 // The value of the word's first `n` (1 to 8) bytes, all digits.
-inline std::uint64_t DigitsValue(std::uint64_t v, int n) {
+[[gnu::always_inline]] inline std::uint64_t DigitsValue(std::uint64_t v, int n) {
   v = (v - 0x3030303030303030u) << (8 * (8 - n));  // leading zeros in front
   v = v * 10 + (v >> 8);
   return (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
@@ -79,7 +81,7 @@ constexpr std::uint64_t Pow10u[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
 // Digits from `c` on into the mantissa, eight at a time where eight bytes are there to
 // look at; `count` counts every digit, leading zeros too. False past 19 digits (a zero
 // run at the front of a longer number included: left to the number reader).
-inline bool ReadDigits(char& c, const char*& p, const char* end, std::uint64_t& mantissa, int& count, int& digits) {
+[[gnu::always_inline]] inline bool ReadDigits(char& c, const char*& p, const char* end, std::uint64_t& mantissa, int& count, int& digits) {
   digits = 0;
   while (IsDigit(c)) {
     if (count == 19) return false;
@@ -107,7 +109,7 @@ inline bool ReadDigits(char& c, const char*& p, const char* end, std::uint64_t& 
 // exponent (its digits capped as the reader caps them). True with the value when it fits
 // this reader (digits, at most 19 of them, an exponent mark followed by digits); `c` and
 // `p` then stand at the first character after it.
-inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const char* end, double& value) {
+[[gnu::always_inline]] inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const char* end, double& value) {
   bool negative = false;
   if (c == '-') {
     negative = true;
@@ -159,7 +161,7 @@ inline bool ReadNumber(const st_RowSyntax& s, char& c, const char*& p, const cha
 
 // The line end at `c` (CR or LF, with its partner after it) and the first character of the
 // next line; false when the bytes end before that character.
-inline bool LineEnd(char& c, const char*& p, const char* end) {
+[[gnu::always_inline]] inline bool LineEnd(char& c, const char*& p, const char* end) {
   const char partner = c == CR ? LF : CR;
   if (p == end) return false;
   if (*p == partner && ++p == end) return false;

@@ -361,7 +361,7 @@ std::uint8_t cls_StreamParser::ParseData() {
 bool cls_StreamParser::MakeRowSyntax(nms_RowReader::st_RowSyntax& syntax) const {
   // Characters that the data loop gives a meaning of their own before it looks at numbers
   // or delimiters; a separator or strict delimiter among them is left to that loop.
-  auto special = [this](char c) { return c == CR || c == LF || c == EndOfStream || c == '#' || c == '/'; };
+  auto special = [](char c) { return c == CR || c == LF || c == EndOfStream || c == '#' || c == '/'; };
   if (special(DecimalSeparator) || IsDigit(DecimalSeparator) || DecimalSeparator == '+' || DecimalSeparator == '-' ||
       DecimalSeparator == 'E' || DecimalSeparator == 'e')
     return false;
@@ -391,11 +391,12 @@ bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) 
   // Appends to the session's columns as the data loop does; a line taken back is popped.
   struct st_Append {
     cls_StreamParser& Parser;
+    cls_Column* const* Columns;
     double Last = 0;
     double RowLast = 0;
     bool Any = false;
     void Put(std::uint32_t column, double value) {
-      cls_Column& target = *Parser.Session[column];
+      cls_Column& target = *Columns[column];
       if (target.size() == target.capacity()) Parser.GrowColumn(target);
       target.push_back(value);
       Last = value;
@@ -405,9 +406,9 @@ bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) 
       Any = true;
     }
     void Drop(std::uint32_t count) {
-      for (std::uint32_t column = 0; column < count; ++column) Parser.Session[column]->pop_back();
+      for (std::uint32_t column = 0; column < count; ++column) Columns[column]->pop_back();
     }
-  } sink{*this};
+  } sink{*this, Session.data()};
   const char* stopAt = reportAt_;
   if (resyncAt_ != UINT64_MAX && resyncAt_ >= windowPos_ &&
       resyncAt_ - windowPos_ < static_cast<std::uint64_t>(stopAt - window_))
