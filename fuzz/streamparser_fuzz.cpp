@@ -1,15 +1,83 @@
 // libFuzzer target of the text data parser: any bytes must end in a result or a positioned
-// parse error, with every value a finite double. Bytes before a first "\0\0" pair are the
-// lines put in front of the stream.
+// parse error, with every value a finite double, and the same outcome three ways: the
+// general data loop alone, the fast row reader on one thread, and parallel pieces of a few
+// bytes on four threads (same values bit for bit, same log, same error and position).
+// Bytes before a first "\0\0" pair are the lines put in front of the stream.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
+
+namespace {
+
+struct st_Outcome {
+  std::string Text;  // how it ended, the columns' names and sizes
+  std::vector<std::uint64_t> Bits;
+  std::vector<std::string> Log;
+  int Reports = 0;
+};
+
+// The log without the time of day of an entry and the duration of the parse.
+std::vector<std::string> LogWithoutTimes(const cls_Log& log) {
+  std::vector<std::string> lines = log.Lines->Lines();
+  for (std::string& line : lines) {
+    const std::size_t at = line.find("lines) in ");
+    if (at != std::string::npos) line.erase(at);
+    std::size_t clock = 0;
+    while (clock < line.size() && (line[clock] == ' ' || line[clock] == ':' || line[clock] == '.' ||
+                                   (line[clock] >= '0' && line[clock] <= '9')))
+      ++clock;
+    if (clock > 8) line.erase(0, clock);
+  }
+  return lines;
+}
+
+st_Outcome Run(const char* bytes, std::size_t size, const std::string& added, unsigned threads,
+               std::uint64_t pieceBytes, bool fastRows) {
+  cls_Log::ResetForTests();
+  cls_Log log("Fuzz", nullptr);
+  cls_StreamParser parser(&log);
+  // Well below libFuzzer's memory limit: a resample or split beyond it must end in the
+  // parse error, not in a reservation of gigabytes.
+  parser.PostProcessLimit = std::uint64_t{64} << 20;
+  parser.ParallelThreads = threads;
+  parser.PieceBytes = pieceBytes;
+  parser.FastRows = fastRows;
+  st_Outcome outcome;
+  parser.OnProgress = [&outcome](int, bool&) { ++outcome.Reports; };
+  std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromMemory(bytes, size);
+  try {
+    outcome.Text = parser.Parse(*source, added) ? "parsed" : "aborted";
+  } catch (const nms_TavCommon::EParsingError& e) {
+    if (e.Line == 0) __builtin_trap();  // lines count from 1
+    outcome.Text = e.ClassText() + " " + e.Message + " " + std::to_string(e.Line) + ":" + std::to_string(e.Character);
+  } catch (const Exception& e) {
+    outcome.Text = "Exception " + e.Message;  // the resample failure and the other plain failures
+  }
+  for (const cls_Column* column : parser.Result) {
+    outcome.Text += " | " + column->Name + " " + std::to_string(column->size());
+    for (double v : *column) {
+      if (!std::isfinite(v)) __builtin_trap();
+      std::uint64_t b;
+      std::memcpy(&b, &v, sizeof b);
+      outcome.Bits.push_back(b);
+    }
+  }
+  outcome.Log = LogWithoutTimes(log);
+  return outcome;
+}
+
+void ExpectSame(const st_Outcome& a, const st_Outcome& b) {
+  if (a.Text != b.Text || a.Bits != b.Bits || a.Log != b.Log) __builtin_trap();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
@@ -22,24 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   }
-  cls_Log log("Fuzz", nullptr);
-  cls_StreamParser parser(&log);
-  // Well below libFuzzer's memory limit: a resample or split beyond it must end in the
-  // parse error, not in a reservation of gigabytes.
-  parser.PostProcessLimit = std::uint64_t{64} << 20;
-  int reports = 0;
-  parser.OnProgress = [&reports](int, bool&) { ++reports; };
-  std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromMemory(bytes, size);
-  try {
-    parser.Parse(*source, added);
-  } catch (const nms_TavCommon::EParsingError& e) {
-    if (e.Line == 0) __builtin_trap();  // lines count from 1
-  } catch (const Exception&) {
-    // the resample failure and the other plain failures
-  }
-  for (const cls_Column* column : parser.Result)
-    for (double v : *column)
-      if (!std::isfinite(v)) __builtin_trap();
-  if (reports > 205) __builtin_trap();  // about one report per hundredth of the stream
+  const st_Outcome reference = Run(bytes, size, added, 1, std::uint64_t{1} << 20, false);
+  if (reference.Reports > 205) __builtin_trap();  // about one report per hundredth of the stream
+  ExpectSame(reference, Run(bytes, size, added, 1, std::uint64_t{1} << 20, true));
+  const st_Outcome parallel = Run(bytes, size, added, 4, 1 + size % 7, true);
+  ExpectSame(reference, parallel);
+  if (parallel.Reports > 205) __builtin_trap();
   return 0;
 }

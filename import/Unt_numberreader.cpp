@@ -25,21 +25,26 @@ void cls_DecimalDigits::MoreFractionDigit(unsigned digit) {
 }
 
 double cls_DecimalDigits::SlowValue(bool negative, std::int64_t x) const {
+  return TextValue(negative, mantissa_, extra_, sticky_, kept_, x);
+}
+
+double cls_DecimalDigits::TextValue(bool negative, std::uint64_t mantissa, const std::string& extra, bool sticky,
+                                    int kept, std::int64_t x) {
   constexpr double Max = std::numeric_limits<double>::max();
-  if (kept_ == 0) return negative ? -0.0 : 0.0;
+  if (kept == 0) return negative ? -0.0 : 0.0;
   // The value lies in [10^(order-1), 10^order).
-  const std::int64_t order = kept_ + x;
+  const std::int64_t order = kept + x;
   if (order > 310) return negative ? -Max : Max;
   if (order < -330) return negative ? -0.0 : 0.0;
   // digits, the sticky digit standing for "a little more", "e" and the exponent.
   char text[MaxKept + 48];
   char* end = text;
   if (negative) *end++ = '-';
-  end = std::to_chars(end, text + sizeof text, mantissa_).ptr;
-  extra_.copy(end, extra_.size());
-  end += extra_.size();
+  end = std::to_chars(end, text + sizeof text, mantissa).ptr;
+  extra.copy(end, extra.size());
+  end += extra.size();
   std::int64_t exponent = x;
-  if (sticky_) {
+  if (sticky) {
     *end++ = '1';
     --exponent;
   }

@@ -47,13 +47,23 @@ public:
   // `exponent10` stays within +-2e9 (the reader caps its exponent digits).
   double Value(bool negative, std::int64_t exponent10) const {
     const std::int64_t x = exponent_ + exponent10;
+    if (kept_ <= 19) return ShortValue(negative, mantissa_, x);  // kept_ digits, the first not 0
+    return SlowValue(negative, x);
+  }
+
+  // What Value gives for digits that fit the first 19: `mantissa` holds all significant
+  // digits (at most 19; none when it is 0), the value is +-mantissa * 10^x. For readers that
+  // scan short numbers themselves (the data parser's row reader).
+  static double ShortValue(bool negative, std::uint64_t mantissa, std::int64_t x) {
     // Exact mantissa and exact power of ten: one correctly rounded operation.
-    if (kept_ <= 19 && mantissa_ <= (std::uint64_t{1} << 53) && x >= -22 && x <= 22) {
-      const double m = static_cast<double>(mantissa_);
+    if (mantissa <= (std::uint64_t{1} << 53) && x >= -22 && x <= 22) {
+      const double m = static_cast<double>(mantissa);
       const double v = x >= 0 ? m * Pow10[x] : m / Pow10[-x];
       return negative ? -v : v;
     }
-    return SlowValue(negative, x);
+    int kept = 0;
+    for (std::uint64_t m = mantissa; m != 0; m /= 10) ++kept;
+    return TextValue(negative, mantissa, "", false, kept, x);
   }
 
 private:
@@ -63,6 +73,10 @@ private:
   void MoreIntegerDigit(unsigned digit);
   void MoreFractionDigit(unsigned digit);
   double SlowValue(bool negative, std::int64_t x) const;
+  // The nearest double to the digits of `mantissa`, then `extra`, then a 1 when `sticky`,
+  // times 10^x; `kept` digits in all before the sticky one.
+  static double TextValue(bool negative, std::uint64_t mantissa, const std::string& extra, bool sticky, int kept,
+                          std::int64_t x);
 
   std::uint64_t mantissa_ = 0;  // the first (up to 19) significant digits
   int kept_ = 0;                // significant digits kept: mantissa_ and extra_

@@ -3,6 +3,9 @@
 // literals, saving the position, and the parse errors.
 #include "import/Unt_streamparser.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "common/Unt_log.h"
 #include "import/Unt_streamparser_reserve.h"
 #include "platform/AsciiText.h"
@@ -48,7 +51,8 @@ cls_StreamParser::cls_StreamParser(cls_Log* log)
     : Log(log),
       DecimalSeparator(FormatSettings().DecimalSeparator),
       ThousandSeparator(FormatSettings().ThousandSeparator),
-      PostProcessLimit(nms_SessionReserve::DefaultPostProcessLimit()) {
+      PostProcessLimit(nms_SessionReserve::DefaultPostProcessLimit()),
+      ParallelThreads(std::max(1u, std::thread::hardware_concurrency())) {
   static const char empty = 0;
   window_ = p_ = end_ = reportAt_ = &empty;
   SetDelimiters(";|");

@@ -17,6 +17,7 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_importexport.h"
 #include "import/Unt_numberreader.h"
+#include "import/Unt_streamparser_rows.h"
 
 class cls_Log;
 
@@ -122,6 +123,17 @@ public:
   // default; a small input can ask for far more (20,000 resample intervals of 100,000
   // indexes each are 16 GB of samples).
   std::uint64_t PostProcessLimit;
+  // The threads that parse the data part of a large source held in memory (a mapped file,
+  // a text): the machine's cores, at least 1; 1 parses on the calling thread alone. The
+  // result is the same for any count.
+  unsigned ParallelThreads;
+  // The bytes of one piece of a data part parsed in parallel (pieces are cut at line
+  // starts); a data part shorter than two pieces stays on the calling thread. Small for
+  // tests, so that short texts are cut into many pieces.
+  std::uint64_t PieceBytes = std::uint64_t{1} << 20;
+  // Plain rows through the fast row reader (true), or every character of the data part
+  // through the general data loop: the reference that tests hold the fast reader to.
+  bool FastRows = true;
   nms_TavCommon::numlist SplitFractions;
   nms_TavCommon::cls_IndexSequence Sequence;
   std::string Delimiters;
@@ -160,12 +172,18 @@ public:
   void ProcessDirective(const std::string& keyword, const std::string& argument);
 
   // ---- Sessions -----------------------------------------------------------------------
+  // What ParseData returns besides a state: it stands at the start of a line at the
+  // position ResyncAt (a piece of the parallel data part begins there).
+  static constexpr std::uint8_t AtResync = 8;
   void Step();
   std::uint8_t ParseHeading();
   void CheckFirstRow();
   bool SkipField();
   void SkipNumberRun();
   std::uint8_t ParseData();
+  // The data part on every core when the source and the part are large enough; otherwise,
+  // or where the pieces meet what only the data loop handles, ParseData. Same result.
+  std::uint8_t ParseDataParallel();
   void LogStatistics(std::uint64_t endPosition);
 
   // ---- Post-processing ----------------------------------------------------------------
@@ -206,6 +224,8 @@ private:
   // Sessions and progress (Unt_streamparser_sessions.cpp).
   bool ProgressDue() const { return p_ >= reportAt_; }
   bool ReportProgress();
+  // As ReportProgress, for a read position other than the lexer's (the parallel pieces').
+  bool ReportProgressAt(std::uint64_t position);
   void SetReportMark();
   void ReadAddedLines();
   void StartSession();
@@ -214,6 +234,18 @@ private:
   std::size_t EstimateRows() const;
   void ReserveSession(std::size_t rows);
   void GrowColumn(cls_Column& column);
+  // The row syntax of the current settings; false when the fast row reader does not take
+  // them (separators or a strict delimiter that the data loop reads in ways of its own).
+  bool MakeRowSyntax(nms_RowReader::st_RowSyntax& syntax) const;
+  // At a line start of the data part: reads the plain rows ahead into the session, up to
+  // the next progress report, the line limit or ResyncAt. True when it read any.
+  bool ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax);
+  // Line ends still allowed before the line limit.
+  std::uint32_t LinesAllowed() const;
+  // Makes the line start at `at` (a byte of the window) the current position, on `line`.
+  void GoToLineStart(const char* at, std::uint32_t line);
+  // True at a line start at ResyncAt; moves ResyncAt on when the data loop passed it.
+  bool ResyncDue();
   std::uint8_t DataLineEnd();
   std::uint8_t DataComment();
   void AppendValue(double value) {
@@ -256,5 +288,12 @@ private:
   cls_DecimalDigits digits_;
   // Reservation: where the data part of the session began.
   std::uint64_t sessionStart_ = 0;
+  // The parallel data part: the piece starts at which the data loop, taking over a piece,
+  // hands back (ascending; the last is the end of the pieces), the next of them, and
+  // whether the session's columns are the small aside ones of such a take-over.
+  std::vector<std::uint64_t> resyncPoints_;
+  std::uint64_t resyncAt_ = UINT64_MAX;
+  bool aside_ = false;
+  friend class cls_ParallelData;
   int sessionsDone_ = 0;
 };

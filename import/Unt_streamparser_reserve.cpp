@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace nms_SessionReserve {
@@ -58,6 +59,7 @@ void MakeColumns(cls_Columns& session, std::size_t count, std::size_t rows) {
     auto column = std::make_unique<cls_Column>();
     try {
       column->reserve(rows);
+      AdviseHugePages(column->data(), column->capacity() * sizeof(double));
     } catch (const std::bad_alloc&) {
       rows = 0;
     } catch (const std::length_error&) {
@@ -72,6 +74,15 @@ std::size_t Growth(std::size_t size, std::uint64_t consumedBytes, std::uint64_t 
   const double remaining = static_cast<double>(remainingBytes);
   const double expected = remaining * static_cast<double>(size + 1) / consumed * (1.0 + 1.0 / 16);
   return static_cast<std::size_t>(std::max(std::min(expected, remaining), static_cast<double>(size / 4)) + 1024);
+}
+
+void AdviseHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t Huge = std::uintptr_t{2} << 20;
+  if (data == nullptr || bytes < 2 * Huge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + Huge - 1) & ~(Huge - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(Huge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 std::uint64_t DefaultPostProcessLimit() {

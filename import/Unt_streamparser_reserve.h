@@ -31,6 +31,12 @@ void MakeColumns(cls_Columns& session, std::size_t count, std::size_t rows);
 // far (never more than bytes remain), and at least a quarter more than it holds.
 std::size_t Growth(std::size_t size, std::uint64_t consumed, std::uint64_t remaining);
 
+// Asks for huge pages under the whole 2 MiB pages of a buffer of `bytes` bytes (buffers of
+// 4 MiB and more): their first touch then faults once per 2 MiB instead of once per 4 KiB,
+// which costs about as much as parsing the numbers that fill them. A hint: nothing
+// happens where the system has none.
+void AdviseHugePages(const void* data, std::size_t bytes);
+
 // Half the physical memory in bytes (1 GiB when it cannot be told): the default limit of
 // what the post-processing of one session may make.
 std::uint64_t DefaultPostProcessLimit();

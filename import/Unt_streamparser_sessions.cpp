@@ -90,7 +90,7 @@ void cls_StreamParser::Step() {
       if (Log != nullptr) Log->SubEntry("Parsing data part", 0);
       ColumnIndex = 0;
       ExpectNumber = true;
-      State = ParseData();
+      State = ParseDataParallel();
       break;
     case 6:
       PostProcess();
@@ -167,8 +167,9 @@ std::uint8_t cls_StreamParser::ParseHeading() {
 
 // Reports when the read position has reached the next step; true when the closure asks
 // to abort.
-bool cls_StreamParser::ReportProgress() {
-  const std::uint64_t position = Position();
+bool cls_StreamParser::ReportProgress() { return ReportProgressAt(Position()); }
+
+bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
   if (position < nextReport_) {
     SetReportMark();
     return false;
@@ -294,14 +295,32 @@ void cls_StreamParser::ReserveSession(std::size_t rows) {
 }
 
 void cls_StreamParser::GrowColumn(cls_Column& column) {
+  if (aside_) {
+    // A take-over of a piece: its values are few, the part's density says nothing of them.
+    column.reserve(column.size() * 2 + 1024);
+    return;
+  }
   const std::uint64_t position = Position();
   const std::uint64_t consumed = position > sessionStart_ ? position - sessionStart_ : 0;
   column.reserve(column.size() + nms_SessionReserve::Growth(column.size(), consumed, Remaining()));
+  nms_SessionReserve::AdviseHugePages(column.data(), column.capacity() * sizeof(double));
 }
 
 std::uint8_t cls_StreamParser::ParseData() {
   const bool strict = StrictDelimiter != LF;
+  nms_RowReader::st_RowSyntax syntax;
+  const bool fast = FastRows && MakeRowSyntax(syntax);
+  bool lineStart = true;  // the data part begins as a line does: no value yet
   for (;;) {
+    if (lineStart) {
+      lineStart = false;
+      if (fast && ReadPlainRows(syntax)) {
+        if (ProgressDue() && ReportProgress()) return 0;
+        if (Position() > resyncAt_ && ResyncDue()) return AtResync;
+        lineStart = Current != CR && Current != LF;  // stopped for a report or the resync point
+        continue;
+      }
+    }
     const char c = Current;
     if (IsNumberChar(c)) {
       if (ColumnIndex >= static_cast<std::uint32_t>(Session.ExpectedColumns))
@@ -322,6 +341,8 @@ std::uint8_t cls_StreamParser::ParseData() {
       return 6;
     } else if (c == CR || c == LF) {
       if (DataLineEnd()) return 6;
+      if (Position() > resyncAt_ && ResyncDue()) return AtResync;
+      lineStart = true;
     } else if (c == '/') {
       if (DataComment()) return 6;
     } else if (strict && c == StrictDelimiter) {
@@ -335,6 +356,83 @@ std::uint8_t cls_StreamParser::ParseData() {
     }
     if (ProgressDue() && ReportProgress()) return 0;
   }
+}
+
+bool cls_StreamParser::MakeRowSyntax(nms_RowReader::st_RowSyntax& syntax) const {
+  // Characters that the data loop gives a meaning of their own before it looks at numbers
+  // or delimiters; a separator or strict delimiter among them is left to that loop.
+  auto special = [](char c) { return c == CR || c == LF || c == EndOfStream || c == '#' || c == '/'; };
+  if (special(DecimalSeparator) || IsDigit(DecimalSeparator) || DecimalSeparator == '+' || DecimalSeparator == '-' ||
+      DecimalSeparator == 'E' || DecimalSeparator == 'e')
+    return false;
+  const bool thousand = ThousandSeparator != '\0' && ThousandSeparator != EndOfStream;
+  if (thousand && (IsNumberChar(ThousandSeparator) || ThousandSeparator == CR || ThousandSeparator == LF)) return false;
+  const bool strict = StrictDelimiter != LF;
+  if (strict && (special(StrictDelimiter) || IsNumberChar(StrictDelimiter) || IsSpaceOrTab(StrictDelimiter)))
+    return false;
+  if (Session.ExpectedColumns <= 0) return false;
+  syntax.Classes = classes_;
+  syntax.NumberClass = ccNumber;
+  syntax.SkipClass = ccSkip;
+  syntax.Decimal = DecimalSeparator;
+  syntax.Thousand = thousand ? static_cast<unsigned char>(ThousandSeparator) : 256u;
+  syntax.Strict = strict ? StrictDelimiter : '\0';
+  syntax.Columns = static_cast<std::uint32_t>(Session.ExpectedColumns);
+  return true;
+}
+
+std::uint32_t cls_StreamParser::LinesAllowed() const {
+  const auto limit = static_cast<std::uint32_t>(MaxLines);
+  return limit > Line ? limit - Line : 0;
+}
+
+bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) {
+  if (ColumnIndex != 0 || p_ == end_) return false;
+  // Appends to the session's columns as the data loop does; a line taken back is popped.
+  struct st_Append {
+    cls_StreamParser& Parser;
+    cls_Column* const* Columns;
+    double Last = 0;
+    double RowLast = 0;
+    bool Any = false;
+    void Put(std::uint32_t column, double value) {
+      cls_Column& target = *Columns[column];
+      if (target.size() == target.capacity()) Parser.GrowColumn(target);
+      target.push_back(value);
+      Last = value;
+    }
+    void EndRow() {
+      RowLast = Last;
+      Any = true;
+    }
+    void Drop(std::uint32_t count) {
+      for (std::uint32_t column = 0; column < count; ++column) Columns[column]->pop_back();
+    }
+  } sink{*this, Session.data()};
+  const char* stopAt = reportAt_;
+  if (resyncAt_ != UINT64_MAX && resyncAt_ >= windowPos_ &&
+      resyncAt_ - windowPos_ < static_cast<std::uint64_t>(stopAt - window_))
+    stopAt = window_ + (resyncAt_ - windowPos_);
+  const nms_RowReader::st_RowsRead done =
+      nms_RowReader::ReadRows(syntax, Current, p_, end_, stopAt, LinesAllowed(), sink);
+  if (done.Rows == 0) return false;
+  GoToLineStart(done.Next - 1, Line + static_cast<std::uint32_t>(done.Rows));
+  LastNumber = sink.RowLast;
+  return true;
+}
+
+void cls_StreamParser::GoToLineStart(const char* at, std::uint32_t line) {
+  p_ = at + 1;
+  Current = *at;
+  Line = line;
+  StartLine();
+}
+
+bool cls_StreamParser::ResyncDue() {
+  const std::uint64_t at = Position() - 1;
+  const auto next = std::lower_bound(resyncPoints_.begin(), resyncPoints_.end(), at);
+  resyncAt_ = next == resyncPoints_.end() ? UINT64_MAX : *next;
+  return resyncAt_ == at;
 }
 
 // True when the line limit ends the data part.

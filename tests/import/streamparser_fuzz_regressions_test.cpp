@@ -1,7 +1,7 @@
 // Replays the inputs that once broke the parser or that probe its limits (the fuzzer's
 // regression corpus): each ends in the outcome pinned for it in fuzz_outcomes.txt, either
 // a result of so many columns and samples or an error with its message and position, and
-// every value is finite.
+// every value is finite; sequentially and in parallel pieces alike.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -57,25 +57,34 @@ TEST_F(StreamParserTest, FuzzRegressionCorpusEndsInItsPinnedOutcome) {
     SCOPED_TRACE(name);
     std::string text, added;
     SplitAddedLines(tavtest::ReadFile(file.string()), text, added);
-    Reset();
-    parser->PostProcessLimit = std::uint64_t{64} << 20;  // as the fuzz target
-    std::string outcome;
-    try {
-      Parse(text, added);
-      std::size_t samples = 0;
-      for (const cls_Column* column : parser->Result) samples += column->size();
-      outcome = "parsed " + std::to_string(Columns()) + " columns, " + std::to_string(samples) + " samples";
-    } catch (const nms_TavCommon::EParsingError& e) {
-      outcome = e.Message;
-    } catch (const Exception& e) {
-      outcome = "Exception: " + e.Message;
+    // On the calling thread, and in pieces of a few bytes on four threads, as the fuzz
+    // target compares them.
+    for (const bool parallel : {false, true}) {
+      SCOPED_TRACE(parallel ? "parallel" : "sequential");
+      Reset();
+      parser->PostProcessLimit = std::uint64_t{64} << 20;  // as the fuzz target
+      if (parallel) {
+        parser->ParallelThreads = 4;
+        parser->PieceBytes = 3;
+      }
+      std::string outcome;
+      try {
+        Parse(text, added);
+        std::size_t samples = 0;
+        for (const cls_Column* column : parser->Result) samples += column->size();
+        outcome = "parsed " + std::to_string(Columns()) + " columns, " + std::to_string(samples) + " samples";
+      } catch (const nms_TavCommon::EParsingError& e) {
+        outcome = e.Message;
+      } catch (const Exception& e) {
+        outcome = "Exception: " + e.Message;
+      }
+      const auto it = pinned.find(name);
+      if (it == pinned.end())
+        ADD_FAILURE() << "no pinned outcome; this one is: " << outcome;
+      else
+        EXPECT_EQ(outcome, it->second);
+      for (const cls_Column* column : parser->Result)
+        for (double v : column->Samples()) ASSERT_TRUE(std::isfinite(v));
     }
-    const auto it = pinned.find(name);
-    if (it == pinned.end())
-      ADD_FAILURE() << "no pinned outcome; this one is: " << outcome;
-    else
-      EXPECT_EQ(outcome, it->second);
-    for (const cls_Column* column : parser->Result)
-      for (double v : column->Samples()) ASSERT_TRUE(std::isfinite(v));
   }
 }
