@@ -1,5 +1,6 @@
 // Draws sampled tracks: picks the visible samples, reduces them to the pixel grid (column
-// spans for solid lines, undersampling where dashes, marks, fills or bars depend on which
+// spans for solid lines, each column's samples found by search and their extremes taken
+// from the block summary; undersampling where dashes, marks, fills or bars depend on which
 // samples are drawn) and paints the result; also the steps shared with analytic tracks.
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,8 @@ void ScanColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std
                     const ColumnRunSink& sink) {
   const std::vector<double>& xs = track.XValues();
   const std::vector<double>& ys = track.YValues();
+  end = std::min(end, xs.size());
+  if (first >= end) return;
   st_ColumnRun run{columns.Map(xs[first]), first, first, {ys[first], ys[first]}};
   for (std::size_t i = first + 1; i < end; ++i) {
     const int c = columns.Map(xs[i]);
@@ -203,6 +206,7 @@ st_ColumnRun MakeRun(const cls_DataFnTrack& track, int column, std::size_t first
 void SearchColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
                       const ColumnRunSink& sink) {
   const double* xs = track.XValues().data();
+  end = std::min(end, track.XValues().size());
   // On a logarithmic axis the abscissas at or below zero (at the front, as they are
   // sorted) all go to the far column, which the smallest positive ones may pass: each
   // part is searched on its own, and a run may go on from one into the other.

@@ -124,12 +124,13 @@ using ColumnRunSink = std::function<void(const st_ColumnRun&)>;
 // Whether the runs can be found by search on the sorted abscissas: the column must then be
 // a monotonic function of the abscissa, which it is for every finite, non-zero scale (on a
 // logarithmic axis the abscissas at or below zero, which all lie in the far column, are
-// searched apart from the others). A zero or non-finite scale can map an infinite abscissa
-// or the origin to a not-a-number, whose column breaks the order.
+// searched apart from the others). Under a zero or non-finite scale the product of an
+// infinite abscissa, or of the origin, is a not-a-number, and the order no longer follows
+// from the mapping: such scales keep the scan.
 bool ColumnsBySearch(const st_AxisMap& columns);
 
-// The runs of the track's samples [first, end) in order, by mapping every abscissa: time
-// per sample. The reference the search must equal, and the way for the scales it cannot
+// The runs of the track's samples [first, end) in order (none when first >= end), by
+// mapping every abscissa: time per sample. The reference the search must equal, and the way for the scales it cannot
 // take.
 void ScanColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
                     const ColumnRunSink& sink);
