@@ -1,10 +1,17 @@
-// Times the drawing of long sampled tracks against a bare reference pass measured in the
-// same run, checks that the drawn pixels match drawing every segment, and reports the peak
-// memory per sample.
+// Times the drawing of long sampled tracks against a per-column minimum/maximum reference
+// measured in the same run, checks that the drawn pixels match drawing every segment and
+// drawing by mapping every sample, and reports the peak memory per sample.
+//
+// The reference is the strongest simple way to draw a whole view: one pass over the
+// visible samples keeping each pixel column's smallest and largest ordinate, then one
+// vertical span per column, drawn as one polyline on the same canvas. Targets (10,000,000
+// samples, 1600 x 900): the whole view and a pan step (the view moved by 1 pixel, the frame
+// repainted) at most 0.25 x the reference; with --huge, a 100,000,000-sample whole view
+// under 2 x the 10,000,000-sample one.
 //
 // Each track case runs in a child process of its own, so its peak resident size is its
 // own: the peak per sample is (peak after loading and drawing - resident size before
-// loading) / samples.
+// loading) / samples. The child hands its whole-view time back through a pipe.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +31,16 @@
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tracks.h"
+#include "plot/Unt_tracks_draw.h"
 
 namespace {
 
 constexpr int CanvasWidth = 1600;
 constexpr int CanvasHeight = 900;
 constexpr int Runs = 5;
+// The samples from which the whole view and the pan step have the 0.25 target.
+constexpr std::size_t TargetSamples = 10000000;
+constexpr double TargetRatio = 0.25;
 
 struct st_Case {
   const char* Name;
@@ -45,6 +57,12 @@ void Print(const std::string& line) {
 }
 
 std::string Num(double v, int precision = 4) { return FormatGeneral(v, precision, '.'); }
+
+// The target's verdict: the ratio at most the target, or (strict) below it.
+std::string Verdict(double ratio, double target, bool strict = false) {
+  const bool met = strict ? ratio < target : ratio <= target;
+  return std::string(" (target ") + (strict ? "< " : "<= ") + Num(target) + ": " + (met ? "met" : "MISSED") + ")";
+}
 
 double BestMilliseconds(const std::function<void()>& run, const std::function<void()>& before) {
   return bench::BestMilliseconds(run, before, Runs);
@@ -70,13 +88,12 @@ void LoadTrack(cls_DataFnTrack& track, const st_Case& c) {
   }
 }
 
-// Round half away from zero without clamping: what a bare loop over visible data would do.
+// Round half away from zero without clamping, without a branch (the fraction of a noisy
+// sample's position is a coin toss): what a bare loop over visible data would do.
 inline int RoundPixel(double v) {
-  auto t = static_cast<std::int64_t>(v);
+  const auto t = static_cast<std::int64_t>(v);
   const double f = v - static_cast<double>(t);
-  if (f >= 0.5) ++t;
-  else if (f <= -0.5) --t;
-  return static_cast<int>(t);
+  return static_cast<int>(t + static_cast<std::int64_t>(f >= 0.5) - static_cast<std::int64_t>(f <= -0.5));
 }
 
 // The visible samples and their neighbours, as the track draws them.
@@ -88,13 +105,54 @@ void VisibleRange(const cls_Frame& frame, const std::vector<double>& xs, std::si
   end = last == xs.size() ? last : last + 1;
 }
 
-// The reference pass: one scan of the visible samples keeping each pixel column's first,
-// last, minimum and maximum row, drawn as one polyline.
-void ReferencePass(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
-                   const std::vector<double>& ys, std::vector<TPoint>& points) {
+// The reference's pass: per pixel column (from `columnOf`) the smallest and largest
+// ordinate, as the rows of one vertical span.
+template <class Column>
+void MinMaxSpans(const std::vector<double>& xv, const std::vector<double>& yv, std::size_t first, std::size_t end,
+                 Column columnOf, double rowOrigin, double rowScale, std::vector<TPoint>& points) {
+  const auto span = [&](int column, double low, double high) {
+    points.push_back({column, RoundPixel(rowOrigin - rowScale * low)});
+    points.push_back({column, RoundPixel(rowOrigin - rowScale * high)});
+  };
+  const double* xs = xv.data();
+  const double* ys = yv.data();
+  int column = columnOf(xs[first]);
+  double low = ys[first], high = low;
+  for (std::size_t i = first + 1; i < end; ++i) {
+    const int c = columnOf(xs[i]);
+    const double y = ys[i];
+    if (c == column) {
+      low = y < low ? y : low;
+      high = y > high ? y : high;
+      continue;
+    }
+    span(column, low, high);
+    column = c;
+    low = high = y;
+  }
+  span(column, low, high);
+}
+
+// The reference: one pass over the visible samples for each column's extremes, then one
+// polyline through the columns' spans. Offsets within the int range are added as
+// integers; a view far from zero maps in double precision. It starts from a clean vector
+// state (Draw runs in whatever state the canvas left, as in the program).
+void MinMaxReference(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
+                     const std::vector<double>& ys, std::vector<TPoint>& points) {
+  bench::ClearUpperVectorState();
   std::size_t first = 0, end = 0;
   VisibleRange(frame, xs, first, end);
-  bench::ReferencePolyline(canvas, frame, xs, ys, first, end, [](double v) { return RoundPixel(v); }, points);
+  points.clear();
+  if (first >= end) return;
+  const double ox = frame.PlotLeft() + frame.XOffset, sx = frame.XScale;
+  const double oy = frame.PlotBottom() - frame.YOffset, sy = frame.YScale;
+  if (std::fabs(ox) < 2e9) {
+    const int ix = static_cast<int>(ox);
+    MinMaxSpans(xs, ys, first, end, [sx, ix](double x) { return RoundPixel(sx * x) + ix; }, oy, sy, points);
+  } else {
+    MinMaxSpans(xs, ys, first, end, [ox, sx](double x) { return RoundPixel(ox + sx * x); }, oy, sy, points);
+  }
+  canvas.Polyline(points);
 }
 
 // Every segment between the visible samples, each end pixel excluded.
@@ -113,7 +171,10 @@ void EverySegment(TCanvas& canvas, const cls_Frame& frame, const std::vector<dou
   canvas.Polyline(points);
 }
 
-void Clear(TRasterCanvas& canvas) { bench::PaintWhite(canvas, CanvasWidth, CanvasHeight); }
+void Clear(TRasterCanvas& canvas) {
+  canvas.ClearClipRect();
+  bench::PaintWhite(canvas, CanvasWidth, CanvasHeight);
+}
 
 // The topmost and bottommost painted row of every column of two pictures; returns the
 // largest difference at either end (a column painted in one picture only counts as
@@ -142,25 +203,82 @@ int CompareColumns(TRasterCanvas& a, TRasterCanvas& b, int& failing) {
   return worst;
 }
 
-// Times the reference pass and Draw on the frame's current view.
-void TimeView(const char* view, TRasterCanvas& canvas, cls_Foil& foil, cls_Frame& frame, cls_DataFnTrack& track) {
-  const std::vector<double>& xs = track.XValues();
-  const std::vector<double>& ys = track.YValues();
-  std::vector<TPoint> points;
-  points.reserve(4 * CanvasWidth + 8);
-  auto clear = [&] { Clear(canvas); };
-  const double reference = BestMilliseconds(
-      [&] {
-        canvas.Pen = TPen{clBlack, 1, psSolid, pmCopy};
-        ReferencePass(canvas, frame, xs, ys, points);
-      },
-      clear);
-  const double draw = BestMilliseconds([&] { track.DrawOnFoil(foil); }, clear);
-  Print(std::string("  ") + view + ": reference " + Num(reference) + " ms, Draw " + Num(draw) + " ms, ratio " +
-        Num(draw / reference, 3) + (draw <= 2 * reference ? " (target <= 2: met)" : " (target <= 2: MISSED)"));
+// The pixels in which two pictures differ, and the columns that hold any of them.
+int DifferingPixels(TRasterCanvas& a, TRasterCanvas& b, int& columns) {
+  int pixels = 0;
+  columns = 0;
+  for (int x = 0; x < CanvasWidth; ++x) {
+    int here = 0;
+    for (int y = 0; y < CanvasHeight; ++y) here += a.Pixel(x, y) != b.Pixel(x, y);
+    pixels += here;
+    columns += here > 0;
+  }
+  return pixels;
 }
 
-// Compares what Draw paints with every segment drawn, on the frame's current view.
+// What one case measures on a view: the reference and Draw, best of five each.
+struct st_ViewTimes {
+  double Reference = 0;
+  double Draw = 0;
+};
+
+st_ViewTimes TimeTrack(TRasterCanvas& canvas, cls_Foil& foil, cls_Frame& frame, cls_DataFnTrack& track) {
+  std::vector<TPoint> points;
+  points.reserve(2 * CanvasWidth + 8);
+  auto clear = [&] { Clear(canvas); };
+  st_ViewTimes t;
+  t.Reference = BestMilliseconds(
+      [&] {
+        canvas.Pen = TPen{clBlack, 1, psSolid, pmCopy};
+        MinMaxReference(canvas, frame, track.XValues(), track.YValues(), points);
+      },
+      clear);
+  t.Draw = BestMilliseconds([&] { track.DrawOnFoil(foil); }, clear);
+  return t;
+}
+
+void PrintTimes(const char* view, const st_ViewTimes& t, const std::string& target) {
+  Print(std::string("  ") + view + ": reference " + Num(t.Reference) + " ms, Draw " + Num(t.Draw) + " ms, ratio " +
+        Num(t.Draw / t.Reference, 3) + target);
+}
+
+// The first draw after loading, which also builds the block summary, once.
+void TimeFirstDraw(TRasterCanvas& canvas, cls_Foil& foil, cls_Frame& frame, cls_DataFnTrack& track) {
+  std::vector<TPoint> points;
+  points.reserve(2 * CanvasWidth + 8);
+  Clear(canvas);
+  const double first = bench::Milliseconds([&] { track.DrawOnFoil(foil); });
+  const double reference = BestMilliseconds(
+      [&] { MinMaxReference(canvas, frame, track.XValues(), track.YValues(), points); }, [&] { Clear(canvas); });
+  Print("  first whole view after loading (builds the block summary): Draw " + Num(first) + " ms, reference " +
+        Num(reference) + " ms, ratio " + Num(first / reference, 3));
+}
+
+// A pan step: the view moved by 1 pixel and the whole frame (box, axes, grid, track)
+// repainted, against the reference over the moved view. Each run moves the view on.
+void TimePanStep(TRasterCanvas& canvas, cls_Foil& foil, cls_Frame& frame, cls_DataFnTrack& track, bool target) {
+  std::vector<TPoint> points;
+  points.reserve(2 * CanvasWidth + 8);
+  auto clear = [&] { Clear(canvas); };
+  st_ViewTimes t;
+  t.Reference = BestMilliseconds(
+      [&] {
+        frame.Pan(1, 0);
+        canvas.Pen = TPen{clBlack, 1, psSolid, pmCopy};
+        MinMaxReference(canvas, frame, track.XValues(), track.YValues(), points);
+      },
+      clear);
+  t.Draw = BestMilliseconds(
+      [&] {
+        frame.Pan(1, 0);
+        frame.DrawOnFoil(foil);
+      },
+      clear);
+  PrintTimes("pan step (1 pixel, whole frame repainted)", t, target ? Verdict(t.Draw / t.Reference, TargetRatio) : "");
+}
+
+// Compares what Draw paints with every segment drawn, and with Draw mapping every sample
+// (the column search switched off), on the frame's current view.
 void CheckPixels(const char* view, TRasterCanvas& canvas, cls_Foil& foil, cls_Frame& frame, cls_DataFnTrack& track) {
   Clear(canvas);
   track.DrawOnFoil(foil);
@@ -172,6 +290,17 @@ void CheckPixels(const char* view, TRasterCanvas& canvas, cls_Foil& foil, cls_Fr
   Print(std::string("  ") + view + ": pixels against every segment: largest column-end difference " +
         std::to_string(worst) + " px, columns beyond 1 px: " + std::to_string(failing) +
         (failing == 0 ? " (target met)" : " (target MISSED)"));
+
+  TRasterCanvas scanned(CanvasWidth, CanvasHeight);
+  cls_Foil scanFoil;
+  scanFoil.Canvas = &scanned;
+  nms_TrackDrawing::SearchColumns = false;
+  track.DrawOnFoil(scanFoil);
+  nms_TrackDrawing::SearchColumns = true;
+  int columns = 0;
+  const int pixels = DifferingPixels(canvas, scanned, columns);
+  Print(std::string("  ") + view + ": pixels against mapping every sample: " + std::to_string(pixels) +
+        " differ, in " + std::to_string(columns) + " columns" + (pixels == 0 ? " (target 0: met)" : " (target 0: MISSED)"));
 }
 
 // The same values pushed into two reserved vectors: what loading costs at the least.
@@ -188,69 +317,120 @@ double ReferenceLoad(const st_Case& c) {
   return bench::MillisecondsSince(start);
 }
 
-void SetView(cls_Frame& frame, const cls_DataFnTrack& track, bool zoomed) {
+enum class ViewKind { Whole, Zoomed, Panned };
+
+// The whole view, 1% of the abscissas from 45% on, or the whole view moved by 2.5 columns.
+void SetView(cls_Frame& frame, const cls_DataFnTrack& track, ViewKind kind) {
   frame.FitToTrack(&track);
-  if (!zoomed) return;
   const double span = track.XMax - track.XMin;
-  frame.SetXView(track.XMin + 0.45 * span, 0.01 * span);
+  if (kind == ViewKind::Zoomed) frame.SetXView(track.XMin + 0.45 * span, 0.01 * span);
+  if (kind == ViewKind::Panned) frame.SetXView(frame.XStart + 2.5 * span / frame.PlotWidth(), span);
 }
 
-void RunCase(const st_Case& c) {
+// Runs one case; returns the best whole-view Draw time.
+double RunCase(const st_Case& c) {
   TRasterCanvas canvas(CanvasWidth, CanvasHeight);
-  cls_Foil foil;
-  foil.Canvas = &canvas;
+  cls_Foil foil{&canvas, TRect{0, 0, CanvasWidth, CanvasHeight}, 1.0, false};
   cls_Frame frame(nullptr);
   frame.Width = CanvasWidth;
   frame.Height = CanvasHeight;
-  frame.MarginX = frame.MarginY = 10;
   frame.SampPerPix = 32;  // the option set's default
   const long before = bench::PeakResidentKb();
 
   const double referenceLoad = ReferenceLoad(c);
-  auto track = std::make_unique<cls_DataFnTrack>("bench");
-  track->Frame = &frame;
-  track->LineColor = clBlack;
-  track->LineWeight = 1;
+  auto owned = std::make_unique<cls_DataFnTrack>("bench");
+  cls_DataFnTrack& track = *owned;
+  frame.AddTrack(owned.release());
+  track.LineColor = clBlack;
+  track.LineWeight = 1;
   const auto start = std::chrono::steady_clock::now();
-  LoadTrack(*track, c);
+  LoadTrack(track, c);
   const double load = bench::MillisecondsSince(start);
   Print(std::string(c.Name) + ": " + std::to_string(c.Samples) + " samples, loaded in order in " + Num(load) +
         " ms; two reserved vectors: " + Num(referenceLoad) + " ms (the noisy sine also computes sin and noise)");
 
-  const char* views[] = {"whole view", "zoomed view (1% of the abscissas)"};
-  for (int v = 0; v < 2; ++v) {
-    SetView(frame, *track, v == 1);
-    TimeView(views[v], canvas, foil, frame, *track);
-  }
+  // The frame's first draw settles its margins; the margins of the track-only views are
+  // then those the frame keeps.
+  frame.DrawOnFoil(foil);
+  const bool target = c.Samples >= TargetSamples;
+  SetView(frame, track, ViewKind::Whole);
+  TimeFirstDraw(canvas, foil, frame, track);
+  const st_ViewTimes whole = TimeTrack(canvas, foil, frame, track);
+  PrintTimes("whole view", whole, target ? Verdict(whole.Draw / whole.Reference, TargetRatio) : "");
+  SetView(frame, track, ViewKind::Zoomed);
+  PrintTimes("zoomed view (1% of the abscissas)", TimeTrack(canvas, foil, frame, track), "");
+  SetView(frame, track, ViewKind::Whole);
+  TimePanStep(canvas, foil, frame, track, target);
   const double perSample = static_cast<double>(bench::PeakResidentKb() - before) * 1024.0 / static_cast<double>(c.Samples);
   Print("  peak memory per sample (loading and drawing): " + Num(perSample, 3) + " bytes");
-  for (int v = 0; v < 2; ++v) {
-    SetView(frame, *track, v == 1);
-    CheckPixels(views[v], canvas, foil, frame, *track);
+  const std::pair<ViewKind, const char*> checks[] = {
+      {ViewKind::Whole, "whole view"},
+      {ViewKind::Zoomed, "zoomed view"},
+      {ViewKind::Panned, "whole view moved by 2.5 columns"}};
+  for (const auto& [kind, name] : checks) {
+    SetView(frame, track, kind);
+    CheckPixels(name, canvas, foil, frame, track);
   }
+  return whole.Draw;
+}
+
+// Runs the case in a child process; returns its whole-view Draw time (0 when it failed).
+double RunInChild(const st_Case& c) {
+  std::fflush(stdout);
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const double draw = RunCase(c);
+    std::fflush(stdout);
+    const ssize_t written = write(fds[1], &draw, sizeof draw);
+    _exit(written == sizeof draw ? 0 : 1);
+  }
+  close(fds[1]);
+  double draw = 0;
+  const ssize_t got = read(fds[0], &draw, sizeof draw);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got != sizeof draw) {
+    Print(std::string(c.Name) + ": the case failed");
+    return 0;
+  }
+  return draw;
 }
 
 }  // namespace
 
-int main() {
+// --huge adds the 100,000,000-sample case (about 3.5 GB at its peak); it is not run by
+// default.
+int main(int argc, char** argv) {
+  bool huge = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--huge") == 0) huge = true;
+    else {
+      Print(std::string("track_bench: unknown argument ") + argv[i] + " (only --huge)");
+      return 2;
+    }
+  }
   const st_Case cases[] = {
       {"noisy sine", 1000000, true},
       {"smooth ramp", 1000000, false},
       {"noisy sine", 10000000, true},
       {"smooth ramp", 10000000, false},
       {"noisy sine at Unix times", 1000000, true, 1.7e9},
+      {"noisy sine at Unix times", 10000000, true, 1.7e9},
   };
+  double tenMillion = 0;
   for (const st_Case& c : cases) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      RunCase(c);
-      std::fflush(stdout);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Print(std::string(c.Name) + ": the case failed");
+    const double draw = RunInChild(c);
+    if (c.Samples == TargetSamples && c.Noisy && c.FirstX == 0) tenMillion = draw;
   }
+  if (!huge) return 0;
+  const st_Case hundred{"noisy sine", 100000000, true};
+  const double draw = RunInChild(hundred);
+  if (draw > 0 && tenMillion > 0)
+    Print("100000000 against 10000000 samples, whole view: Draw " + Num(draw) + " ms against " + Num(tenMillion) +
+          " ms, ratio " + Num(draw / tenMillion, 3) + Verdict(draw / tenMillion, 2, true));
   return 0;
 }

@@ -1,5 +1,6 @@
 // Draws sampled tracks: picks the visible samples, reduces them to the pixel grid (column
-// spans for solid lines, undersampling where dashes, marks, fills or bars depend on which
+// spans for solid lines, each column's samples found by search and their extremes taken
+// from the block summary; undersampling where dashes, marks, fills or bars depend on which
 // samples are drawn) and paints the result; also the steps shared with analytic tracks.
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,110 @@ void cls_SpanPolyline::Flush() {
   points_.push_back(last_);
 }
 
+bool ColumnsBySearch(const st_AxisMap& columns) { return std::isfinite(columns.Scale) && columns.Scale != 0; }
+
+void ScanColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                    const ColumnRunSink& sink) {
+  const std::vector<double>& xs = track.XValues();
+  const std::vector<double>& ys = track.YValues();
+  end = std::min(end, xs.size());
+  if (first >= end) return;
+  st_ColumnRun run{columns.Map(xs[first]), first, first, {ys[first], ys[first]}};
+  for (std::size_t i = first + 1; i < end; ++i) {
+    const int c = columns.Map(xs[i]);
+    const double y = ys[i];
+    if (c == run.Column) {
+      run.Last = i;
+      run.Range.Min = std::min(run.Range.Min, y);
+      run.Range.Max = std::max(run.Range.Max, y);
+      continue;
+    }
+    sink(run);
+    run = {c, i, i, {y, y}};
+  }
+  sink(run);
+}
+
+namespace {
+
+// Runs up to this length fold their ordinates directly; longer ones ask the block summary.
+constexpr std::size_t DirectFold = 2 * cls_BlockSummary::BlockSize;
+
+// The first index of (i, limit) whose abscissa maps to another column than `column`, the
+// column of xs[i]; limit when there is none. The columns of [i, limit) must be monotonic,
+// so that the run is a prefix of it. The first probe is where a run of `expected` samples
+// would end; from there the step doubles until the end is bracketed, which is then halved.
+std::size_t RunEnd(const st_AxisMap& columns, const double* xs, std::size_t i, std::size_t limit, int column,
+                   std::size_t expected) {
+  const auto inRun = [&](std::size_t k) { return columns.Map(xs[k]) == column; };
+  std::size_t in = i, out = limit;  // in lies in the run; out does not, or is the limit
+  const std::size_t guess = i + std::max<std::size_t>(expected, 1);
+  if (guess < limit) {
+    if (inRun(guess)) {
+      in = guess;
+      for (std::size_t step = 1; step < limit - in; step *= 2) {
+        if (!inRun(in + step)) {
+          out = in + step;
+          break;
+        }
+        in += step;
+      }
+    } else {
+      out = guess;
+      for (std::size_t step = 1; step < out - in; step *= 2) {
+        if (inRun(out - step)) {
+          in = out - step;
+          break;
+        }
+        out -= step;
+      }
+    }
+  }
+  while (out - in > 1) {
+    const std::size_t middle = in + (out - in) / 2;
+    if (inRun(middle)) in = middle;
+    else out = middle;
+  }
+  return out;
+}
+
+st_ColumnRun MakeRun(const cls_DataFnTrack& track, int column, std::size_t first, std::size_t last) {
+  const std::vector<double>& ys = track.YValues();
+  st_ColumnRun run{column, first, last, {ys[first], ys[first]}};
+  if (last - first >= DirectFold) {
+    run.Range = track.OrdinateRange(first, last);
+    return run;
+  }
+  for (std::size_t i = first + 1; i <= last; ++i) {
+    run.Range.Min = std::min(run.Range.Min, ys[i]);
+    run.Range.Max = std::max(run.Range.Max, ys[i]);
+  }
+  return run;
+}
+
+}  // namespace
+
+void SearchColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                      const ColumnRunSink& sink) {
+  const double* xs = track.XValues().data();
+  end = std::min(end, track.XValues().size());
+  // On a logarithmic axis the abscissas at or below zero (at the front, as they are
+  // sorted) all go to the far column, which the smallest positive ones may pass: each
+  // part is searched on its own, and a run may go on from one into the other.
+  std::size_t split = first;
+  if (columns.Log) split = static_cast<std::size_t>(std::upper_bound(xs + first, xs + end, 0.0) - xs);
+  std::size_t expected = 1;
+  for (std::size_t i = first; i < end;) {
+    const int column = columns.Map(xs[i]);
+    std::size_t next = RunEnd(columns, xs, i, i < split ? split : end, column, expected);
+    if (next == split && next < end && columns.Map(xs[next]) == column)
+      next = RunEnd(columns, xs, next, end, column, 1);
+    sink(MakeRun(track, column, i, next - 1));
+    expected = next - i;
+    i = next;
+  }
+}
+
 }  // namespace nms_TrackDrawing
 
 using namespace nms_TrackDrawing;
@@ -158,27 +263,18 @@ void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   const std::vector<double>& ys = track.YValues();
   const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
   cls_SpanPolyline line(canvas);
-  int column = cols.Map(xs[first]);
-  double yFirst = ys[first], yLast = yFirst, yMin = yFirst, yMax = yFirst;
-  for (std::size_t i = first + 1; i < end; ++i) {
-    const int c = cols.Map(xs[i]);
-    const double y = ys[i];
-    if (c == column) {
-      yLast = y;
-      yMin = std::min(yMin, y);
-      yMax = std::max(yMax, y);
-      continue;
-    }
-    AddColumnRun(line, rows, column, yFirst, yLast, yMin, yMax);
-    column = c;
-    yFirst = yLast = yMin = yMax = y;
-  }
-  AddColumnRun(line, rows, column, yFirst, yLast, yMin, yMax);
+  int column = 0;
+  const ColumnRunSink add = [&](const st_ColumnRun& run) {
+    AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
+    column = run.Column;
+  };
+  if (SearchColumns && ColumnsBySearch(cols)) SearchColumnRuns(track, cols, first, end, add);
+  else ScanColumnRuns(track, cols, first, end, add);
   line.Finish();
   track.LastX = xs[end - 1];
   track.LastY = ys[end - 1];
   track.Px = column;
-  track.Py = rows.Map(yLast);
+  track.Py = rows.Map(ys[end - 1]);
 }
 
 constexpr std::size_t DrawnChunk = 4096;

@@ -3,14 +3,18 @@
 // units.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
 #include "platform/Canvas.h"
 #include "plot/Unt_tavrionclasses.h"
+#include "plot/Unt_tracks_summary.h"
 
+class cls_DataFnTrack;
 class cls_Frame;
 class cls_FunctionTrack;
 
@@ -101,5 +105,46 @@ private:
   bool any_ = false;
   TPoint last_;
 };
+
+// ---- Column runs of a solid stroke ------------------------------------------------------
+
+// The samples First ... Last (both included) of a track: a longest run of consecutive
+// samples whose abscissas map to one pixel column, with the extremes of their ordinates
+// as the drawing folds them (from the first, a later one replacing an extreme only when it
+// lies strictly beyond it; see cls_BlockSummary).
+struct st_ColumnRun {
+  int Column = 0;
+  std::size_t First = 0;
+  std::size_t Last = 0;
+  st_OrdinateRange Range{0, 0};
+};
+
+using ColumnRunSink = std::function<void(const st_ColumnRun&)>;
+
+// Whether the runs can be found by search on the sorted abscissas: the column must then be
+// a monotonic function of the abscissa, which it is for every finite, non-zero scale (on a
+// logarithmic axis the abscissas at or below zero, which all lie in the far column, are
+// searched apart from the others). Under a zero or non-finite scale the product of an
+// infinite abscissa, or of the origin, is a not-a-number, and the order no longer follows
+// from the mapping: such scales keep the scan.
+bool ColumnsBySearch(const st_AxisMap& columns);
+
+// The runs of the track's samples [first, end) in order (none when first >= end), by
+// mapping every abscissa: time per sample. The reference the search must equal, and the way for the scales it cannot
+// take.
+void ScanColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                    const ColumnRunSink& sink);
+
+// The same runs, bit for bit, at a cost per pixel column instead of per sample: each run's
+// end is found by search with the mapping itself as the predicate (so every boundary falls
+// where the rounding of each sample puts it), starting from the length of the run before;
+// the extremes of a long run come from the track's block summary. Requires
+// ColumnsBySearch(columns).
+void SearchColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                      const ColumnRunSink& sink);
+
+// Whether a solid stroke finds its column runs by search (where ColumnsBySearch allows) or
+// by mapping every sample. On, but for tests and the benchmark, which compare the two.
+inline bool SearchColumns = true;
 
 }  // namespace nms_TrackDrawing

@@ -64,6 +64,16 @@ void cls_BlockSummary::Build(const std::vector<double>& ys) const {
     const std::size_t start = b * BlockSize;
     blocks_[b] = FoldOrdinates(ys.data() + start, std::min(BlockSize, n - start));
   }
+  // A group's extremes are its blocks' folded in order from (+inf, -inf): a group then
+  // stands for its blocks in any fold, as a block stands for its ordinates.
+  groups_.resize((blocks_.size() + GroupBlocks - 1) / GroupBlocks);
+  groups_.shrink_to_fit();
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    st_OrdinateRange r{Infinity, -Infinity};
+    const std::size_t end = std::min(blocks_.size(), (g + 1) * GroupBlocks);
+    for (std::size_t b = g * GroupBlocks; b < end; ++b) Take(r, blocks_[b]);
+    groups_[g] = r;
+  }
   built_ = true;
 }
 
@@ -75,9 +85,13 @@ st_OrdinateRange cls_BlockSummary::Range(const std::vector<double>& ys, std::siz
   st_OrdinateRange r{ys[first], ys[first]};
   const std::size_t end = last + 1;
   std::size_t i = first + 1;
-  // The ordinates up to the next block boundary, the whole blocks, then the rest.
+  // The ordinates up to the next block boundary, the whole blocks up to the next group
+  // boundary, the whole groups, the whole blocks after them, then the rest.
+  constexpr std::size_t GroupSize = BlockSize * GroupBlocks;
   const std::size_t headEnd = std::min(end, (i + BlockSize - 1) / BlockSize * BlockSize);
   for (; i < headEnd; ++i) Take(r, ys[i]);
+  for (; i % GroupSize != 0 && i + BlockSize <= end; i += BlockSize) Take(r, blocks_[i / BlockSize]);
+  for (; i + GroupSize <= end; i += GroupSize) Take(r, groups_[i / GroupSize]);
   for (; i + BlockSize <= end; i += BlockSize) Take(r, blocks_[i / BlockSize]);
   for (; i < end; ++i) Take(r, ys[i]);
   return r;

@@ -1,6 +1,7 @@
-// Keeps the smallest and largest ordinate of every block of 64 samples of a track, so that
-// the ordinate range of any run of samples costs time per block, not per sample (drawing
-// a whole view then costs time per pixel column). About 0.25 bytes per sample.
+// Keeps the smallest and largest ordinate of every block of 64 samples of a track, and of
+// every group of 64 blocks, so that the ordinate range of any run of samples costs a few
+// hundred steps whatever its length (drawing a whole view then costs time per pixel
+// column, however many samples each column holds). About 0.254 bytes per sample.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -19,12 +20,15 @@ struct st_OrdinateRange {
 class cls_BlockSummary {
 public:
   static constexpr std::size_t BlockSize = 64;
+  // Blocks per group.
+  static constexpr std::size_t GroupBlocks = 64;
 
   // The ordinates changed: the next query builds the summary again.
   void Invalidate() { built_ = false; }
 
   // The extremes of ys[first] ... ys[last], both included: at most 2 x (BlockSize - 1)
-  // ordinates and one entry per whole block in between are looked at. `ys` must be the
+  // ordinates, 2 x (GroupBlocks - 1) block entries and one entry per whole group in
+  // between are looked at. `ys` must be the
   // ordinates the summary describes (it is built from them when it is not yet). `last`
   // is held to the final ordinate; a run without ordinates (first above last, or no
   // ordinates at all) gives the undefined value for both extremes.
@@ -34,6 +38,8 @@ private:
   void Build(const std::vector<double>& ys) const;
 
   mutable std::vector<st_OrdinateRange> blocks_;
+  // The extremes of each group's blocks, folded as the blocks are.
+  mutable std::vector<st_OrdinateRange> groups_;
   mutable bool built_ = false;
 };
 

@@ -139,6 +139,42 @@ TEST(BlockSummary, RangeMatchesTheScanAfterEveryKindOfChange) {
   }
 }
 
+// Long runs go over groups of 64 blocks: runs from and to group edges and over many
+// groups, a group of not-a-numbers, zeros of both signs in different blocks of a group,
+// and special values in a group's first and last blocks.
+TEST(BlockSummary, RangeOverGroupsMatchesTheScan) {
+  constexpr std::size_t Group = cls_BlockSummary::BlockSize * cls_BlockSummary::GroupBlocks;
+  std::mt19937 random(5);
+  const std::size_t n = 12 * Group + 777;
+  std::vector<double> ys(n);
+  for (double& y : ys) y = std::uniform_real_distribution<double>(-100, 100)(random);
+  std::fill(ys.begin() + 3 * Group, ys.begin() + 4 * Group, QuietNaN);
+  std::fill(ys.begin() + 5 * Group - 1, ys.begin() + 6 * Group + 1, 1.0);
+  ys[5 * Group + 100] = 0.0;  // the group's minimum, once in each sign, the positive first
+  ys[5 * Group + 3000] = -0.0;
+  ys[7 * Group + 2000] = NaN;
+  ys[9 * Group - 10] = Inf;  // in the group's last block
+  ys[9 * Group + 5] = -Inf;  // in the next group's first block
+  cls_DataFnTrack track("t");
+  for (std::size_t i = 0; i < n; ++i) track.AddSample(static_cast<double>(i), ys[i]);
+  std::vector<std::pair<std::size_t, std::size_t>> runs = {
+      {0, n - 1}, {Group, 2 * Group - 1}, {Group - 1, 9 * Group}, {Group + 1, 9 * Group + 64},
+      {3 * Group - 5, 4 * Group + 5}, {3 * Group, 4 * Group - 1}, {5 * Group - 1, 6 * Group},
+      {4 * Group + 1, 7 * Group - 1}, {8 * Group - 1, 10 * Group}, {11 * Group + 3, n - 1}};
+  std::uniform_int_distribution<std::size_t> index(0, n - 1);
+  for (int k = 0; k < 300; ++k) {
+    std::size_t a = index(random), b = index(random);
+    if (a > b) std::swap(a, b);
+    runs.push_back({a, b});
+  }
+  for (const auto& [first, last] : runs) {
+    SCOPED_TRACE("run " + std::to_string(first) + " ... " + std::to_string(last));
+    ExpectRange(track.OrdinateRange(first, last), ScanRange(ys, first, last));
+  }
+  ExpectRange(track.OrdinateRange(5 * Group - 1, 6 * Group), {0.0, 1.0});
+  ExpectRange(track.OrdinateRange(8 * Group - 1, 10 * Group), {-Inf, Inf});
+}
+
 // The table pins what the scan makes of the special values, and that the blocks keep it.
 TEST(BlockSummary, SpecialOrdinatesCountAsTheDrawingCountsThem) {
   // 64 ordinates 10 .. 73, so that a block is all ordinary.
