@@ -28,6 +28,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "platform/NumberText.h"
+#include "platform/VectorState.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tracks.h"
@@ -139,7 +140,7 @@ void MinMaxSpans(const std::vector<double>& xv, const std::vector<double>& yv, s
 // state (Draw runs in whatever state the canvas left, as in the program).
 void MinMaxReference(TCanvas& canvas, const cls_Frame& frame, const std::vector<double>& xs,
                      const std::vector<double>& ys, std::vector<TPoint>& points) {
-  bench::ClearUpperVectorState();
+  ClearUpperVectorState();
   std::size_t first = 0, end = 0;
   VisibleRange(frame, xs, first, end);
   points.clear();

@@ -10,6 +10,7 @@
 #include "import/Unt_streamparser.h"
 #include "import/Unt_streamparser_reserve.h"
 #include "platform/AsciiText.h"
+#include "platform/VectorState.h"
 
 namespace {
 constexpr char CR = '\r';
@@ -18,6 +19,7 @@ std::string Num(std::uint64_t n) { return std::to_string(n); }
 }  // namespace
 
 bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {
+  ClearUpperVectorState();
   AddedLines = addedLines;
   AddedLinesDone = false;
   State = 1;

@@ -20,6 +20,7 @@
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/StringList.h"
+#include "platform/VectorState.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
@@ -154,6 +155,7 @@ private:
 // Markers, tracks, title and labels from the columns; `owned` is the columns themselves
 // when they are given up, so that their samples can be moved.
 bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) {
+  ClearUpperVectorState();
   const bool wasEmpty = frame.Tracks.empty();
   if (frame.Title.empty()) frame.Title = columns.Title;
   if (frame.Axes->XLabel.empty()) frame.Axes->XLabel = columns.XLabel;

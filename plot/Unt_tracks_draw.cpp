@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/VectorState.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_tracks_draw.h"
@@ -325,6 +326,7 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
 
 void cls_DataFnTrack::Draw(cls_Foil&) {
   if (Frame == nullptr || Canvas == nullptr) return;
+  ClearUpperVectorState();
   const cls_Frame& frame = *Frame;
   TCanvas& canvas = *Canvas;
   LastY = LastX = Dx = Dy = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/Unt_tavcommon.h"
+#include "platform/VectorState.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ st_OrdinateRange FoldOrdinates(const double* values, std::size_t count) {
 }
 
 void cls_BlockSummary::Build(const std::vector<double>& ys) const {
+  ClearUpperVectorState();
   const std::size_t n = ys.size();
   blocks_.resize((n + BlockSize - 1) / BlockSize);
   blocks_.shrink_to_fit();  // a cropped track gives back what it no longer needs

@@ -97,13 +97,6 @@ double BestMilliseconds(const std::function<void()>& work, const std::function<v
   return best;
 }
 
-void ClearUpperVectorState() {
-#if defined(__x86_64__)
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) asm volatile("vzeroupper");
-#endif
-}
-
 void PaintWhite(TCanvas& canvas, int width, int height) {
   canvas.Brush.Color = clWhite;
   canvas.Brush.Style = bsSolid;

@@ -70,13 +70,6 @@ double BestMilliseconds(const std::function<void()>& work, const std::function<v
 // Fills the canvas from (0, 0) to (width, height) with solid white.
 void PaintWhite(TCanvas& canvas, int width, int height);
 
-// Clears the upper halves of the vector registers where the processor has them. Qt's
-// raster engine runs AVX code and leaves them in use; until they are cleared, every later
-// SSE instruction of ours pays for it (a scan over a track's samples right after a canvas
-// fill runs several times slower than before it). A reference pass calls this first, so
-// that it runs as fast as it can.
-void ClearUpperVectorState();
-
 // The scan of the reference draw pass: `column` and `row` map an abscissa and an ordinate
 // to pixels.
 template <class Column, class Row>
