@@ -19,6 +19,20 @@ const std::string kPrime = "\xE2\x80\x99";
 
 bool IsUndefined(double v) { return v == nms_TavCommon::NaN; }
 
+// The outline that Rectangle draws with a 1-pixel pen (columns left to right - 1, rows top
+// to bottom - 1), as one closed chain of lines that paints each pixel once: lines cost
+// their length in any pen mode, a figure in a mixing mode its whole area.
+void OutlineRect(TCanvas& canvas, const TRect& rect) {
+  const int l = std::min(rect.Left, rect.Right), r = std::max(rect.Left, rect.Right) - 1;
+  const int t = std::min(rect.Top, rect.Bottom), b = std::max(rect.Top, rect.Bottom) - 1;
+  if (r <= l || b <= t) {
+    canvas.Rectangle(rect);
+    return;
+  }
+  const TPoint chain[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+  canvas.Polyline(chain);
+}
+
 }  // namespace
 
 cls_VolatileText::cls_VolatileText() : Font(std::make_unique<TFont>()) {}
@@ -139,7 +153,10 @@ void cls_VolatileDrawer::DrawSelRect(const TRect& rect) {
     canvas.Brush.Color = SelRectAreaColor;
   }
   canvas.Pen.Mode = pmNotXor;
-  canvas.Rectangle(rect);
+  if (canvas.Brush.Style == bsClear)
+    OutlineRect(canvas, rect);
+  else
+    canvas.Rectangle(rect);
   Owner->Window.UpdateOverlay();
 }
 

@@ -73,23 +73,24 @@ TEST_F(DrawerTest, FigureTools) {
   EXPECT_EQ(rects[0].Pen.Mode, pmNotXor);
   EXPECT_EQ(rects[0].Brush, (TBrush{RGBColor(132, 156, 132), bsDiagCross}));
 
-  struct Case {
-    TColor area;
-    TBrushStyle style;
-  } cases[] = {{RGBColor(132, 123, 167), bsClear}, {clRed, bsSolid}};
-  for (const Case& c : cases) {
-    calls().clear();
-    drawer->SelRectAreaColor = c.area;
-    drawer->DrawSelRect(TRect{5, 6, 50, 60});
-    rects = Of(TCanvasOp::Rectangle);
-    ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].Rect, (TRect{5, 6, 50, 60}));
-    EXPECT_EQ(rects[0].Pen, (TPen{RGBColor(132, 123, 167), 1, psDot, pmNotXor}));
-    EXPECT_EQ(rects[0].Brush.Style, c.style);
-    if (c.style == bsSolid) {
-      EXPECT_EQ(rects[0].Brush.Color, c.area);
-    }
-  }
+  // The outline is one closed chain through the rectangle's outer pixels; the filled band
+  // a rectangle.
+  calls().clear();
+  drawer->DrawSelRect(TRect{50, 60, 5, 6});
+  const auto chains = Of(TCanvasOp::Polyline);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_EQ(chains[0].Points, (std::vector<TPoint>{{5, 6}, {49, 6}, {49, 59}, {5, 59}, {5, 6}}));
+  EXPECT_EQ(chains[0].Pen, (TPen{RGBColor(132, 123, 167), 1, psDot, pmNotXor}));
+  EXPECT_EQ(chains[0].Brush.Style, bsClear);
+  EXPECT_TRUE(Of(TCanvasOp::Rectangle).empty());
+  calls().clear();
+  drawer->SelRectAreaColor = clRed;
+  drawer->DrawSelRect(TRect{5, 6, 50, 60});
+  rects = Of(TCanvasOp::Rectangle);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].Rect, (TRect{5, 6, 50, 60}));
+  EXPECT_EQ(rects[0].Pen, (TPen{RGBColor(132, 123, 167), 1, psDot, pmNotXor}));
+  EXPECT_EQ(rects[0].Brush, (TBrush{clRed, bsSolid}));
 
   calls().clear();
   drawer->DrawPanLine(TPoint{100, 100}, TPoint{150, 120});
@@ -105,14 +106,14 @@ TEST_F(DrawerTest, FigureTools) {
 TEST_F(DrawerTest, EraseRedrawsOnlyWhileNoPaintHappened) {
   drawer->DrawSelRect(TRect{5, 6, 50, 60});
   drawer->EraseSelRect();
-  EXPECT_EQ(Of(TCanvasOp::Rectangle).size(), 2u);
+  EXPECT_EQ(Of(TCanvasOp::Polyline).size(), 2u);
   EXPECT_EQ(drawer->SelRect, cls_VolatileDrawer::AbsentRect);
 
   calls().clear();
   drawer->DrawSelRect(TRect{5, 6, 50, 60});
   control->PaintCount += 1;  // a paint has wiped it
   drawer->EraseSelRect();
-  EXPECT_EQ(Of(TCanvasOp::Rectangle).size(), 1u);
+  EXPECT_EQ(Of(TCanvasOp::Polyline).size(), 1u);
   EXPECT_EQ(drawer->SelRect, cls_VolatileDrawer::AbsentRect);
 }
 

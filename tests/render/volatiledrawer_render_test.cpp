@@ -75,6 +75,21 @@ TEST_F(DrawerRenderTest, DrawAndEraseLeaveTheBufferAsItWas) {
   }
 }
 
+// The outline of the rubber band covers the pixels a rectangle's outline covers.
+TEST_F(DrawerRenderTest, RubberBandOutlineIsTheRectangleOutline) {
+  const QImage before = Picture();
+  drawer.SelRectLineStyle = psSolid;
+  drawer.DrawSelRect(TRect{250, 220, 50, 60});
+  const QImage band = Picture();
+  drawer.EraseSelRect();
+  canvas.Pen = TPen{drawer.SelRectLineColor, 1, psSolid, pmNotXor};
+  canvas.Brush.Style = bsClear;
+  canvas.Rectangle(TRect{50, 60, 250, 220});
+  EXPECT_EQ(Picture(), band);
+  canvas.Rectangle(TRect{50, 60, 250, 220});
+  EXPECT_EQ(Picture(), before);
+}
+
 TEST_F(DrawerRenderTest, ErasingAfterAPaintDrawsNothing) {
   drawer.DrawSelRect(TRect{50, 60, 250, 220});
   const QImage withFigure = Picture();
