@@ -8,15 +8,17 @@
 #include "plot/Unt_volatiledrawer.h"
 
 namespace {
+
 constexpr int PaintSlot = 0;
-}
 
 // Seconds since the paint started; 0 without a usable counter (its times mean nothing, so
 // the budget then never cuts a paint short and every paint lasts 0 s).
-static double PaintElapsed(const cls_TimeCounter& counter) {
+double PaintElapsed(const cls_TimeCounter& counter) {
   if (counter.Frequency <= 0) return 0;
   return counter.Elapsed(PaintSlot);
 }
+
+}  // namespace
 
 void cls_Tavrion::Paint() {
   Counter->Start(PaintSlot);

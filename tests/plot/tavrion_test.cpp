@@ -146,6 +146,28 @@ TEST_F(ControlTest, PaintKeepsToTheBudget) {
   EXPECT_EQ(control->PaintCount, 5);
 }
 
+// Without a usable counter the times mean nothing: the budget cuts nothing short and the
+// paint lasts 0 s.
+TEST(Control, PaintWithoutACounter) {
+  tavtest::ScriptedPlotWindow window;
+  window.ClockService.Frequency = -1;
+  window.ClockService.Count = 5000;
+  window.ClockService.StepPerRead = 700;
+  cls_Tavrion control(window, nullptr);
+  control.Timeout = 1;
+  control.AppendFrame();
+  control.AppendFrame();
+  std::vector<frametest::ExtentTrack*> tracks;
+  for (cls_Frame* frame : control.Frames) {
+    tracks.push_back(new frametest::ExtentTrack(0, 1, 0, 1));
+    frame->AddTrack(tracks.back());
+  }
+  control.Paint();
+  EXPECT_EQ(tracks[0]->Draws + tracks[1]->Draws, 2);
+  EXPECT_EQ(control.PaintTime.Value, 0.0);
+  EXPECT_FALSE(control.Slow);
+}
+
 TEST_F(ControlTest, PaintLaysOutAgainOnlyAfterAResize) {
   MakeRows({2}, 10);
   control->Paint();
