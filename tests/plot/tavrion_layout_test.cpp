@@ -303,6 +303,18 @@ TEST_F(ControlTest, MergeFrames) {
   EXPECT_EQ(IndexOfCurrent(), 0u);
 }
 
+// Merging a frame into itself, or with no frame, would delete the target: nothing happens.
+TEST_F(ControlTest, MergeFramesNeedsTwoFrames) {
+  MakeRows({2}, 10);
+  FrameAt(0)->AddTrack(new frametest::ExtentTrack(0, 1, 0, 1));
+  control->MergeFrames(PositionOf(0), PositionOf(0));
+  control->MergeFrames(PositionOf(0), control->Frames.end());
+  control->MergeFrames(control->Frames.end(), PositionOf(1));
+  EXPECT_EQ(FrameNames(), (std::vector<std::string>{"Frame1", "Frame2"}));
+  EXPECT_EQ(FrameAt(0)->Tracks.size(), 1u);
+  EXPECT_EQ(IndexOfCurrent(), 1u);
+}
+
 TEST_F(ControlTest, SwapFramesKeepsTheCurrentPosition) {
   MakeRows({2, 1}, 10);
   control->CurrentFrame = PositionOf(0);
