@@ -12,8 +12,14 @@ cls_TimeCounter::cls_TimeCounter(const std::string& name) : Name(name) {
   Frequency = f > 0 ? f : -1;
 }
 
+cls_TimeCounter::cls_TimeCounter(const std::string& name, IClock& clock) : Name(name), clock_(&clock) {
+  const double f = clock.PerformanceFrequency();
+  Frequency = f > 0 ? f : -1;
+}
+
 double cls_TimeCounter::Now() const {
-  return static_cast<double>(Clock().PerformanceCount()) / Frequency;
+  IClock& clock = clock_ != nullptr ? *clock_ : Clock();
+  return static_cast<double>(clock.PerformanceCount()) / Frequency;
 }
 
 void cls_TimeCounter::Start(int slot) {

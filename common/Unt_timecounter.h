@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+class IClock;
+
 class cls_TimeCounter {
 public:
   static constexpr int SlotCount = 4;
@@ -11,6 +13,8 @@ public:
   // counter (frequency not above 0) gives -1, so that Now() stays finite (its times are
   // then meaningless: minus the count).
   explicit cls_TimeCounter(const std::string& name);
+  // The same on a given clock (not owned; it must outlive the counter), such as a window's.
+  cls_TimeCounter(const std::string& name, IClock& clock);
 
   // The counter's count / Frequency, in seconds.
   double Now() const;
@@ -23,4 +27,7 @@ public:
   std::string Name;
   double StartTimes[SlotCount] = {0, 0, 0, 0};
   double Frequency = -1;
+
+private:
+  IClock* clock_ = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "platform/Cursors.h"
 
+#include "platform/CursorImages.h"
+
 bool TScreenCursors::LoadFromResource(std::int16_t index, int resourceId) {
-  if (resourceId < FirstCursorResource || resourceId > LastCursorResource) return false;
+  if (FindCursorImage(resourceId) == nullptr) return false;
   slots_[index] = resourceId;
   return true;
 }

@@ -122,6 +122,8 @@ public:
 
   // "Frame" + the serial number.
   std::string GetName() const;
+  // The next frame constructed gets the number 1 again (the plot control empties).
+  static void RestartNumbering() { SerialCounter = 0; }
 
   // The number texts of this frame's read-outs, grid labels and markers: abscissas and
   // ordinates with the axis precision, and the plot control's own number text (precision

@@ -89,6 +89,7 @@ cls_Frame::TrackList::iterator cls_Frame::TrackAt(std::int64_t n) {
 
 void cls_Frame::RemoveTrack(TrackList::iterator position) {
   if (position != Tracks.end()) {
+    if (Owner != nullptr) Owner->ObjectDeleted(*position);
     delete *position;
     CurrentTrack = Tracks.erase(position);
   }
@@ -98,7 +99,10 @@ void cls_Frame::RemoveTrack(TrackList::iterator position) {
 }
 
 void cls_Frame::ClearTracks() {
-  for (cls_Track* track : Tracks) delete track;
+  for (cls_Track* track : Tracks) {
+    if (Owner != nullptr) Owner->ObjectDeleted(track);
+    delete track;
+  }
   Tracks.clear();
   CurrentTrack = Tracks.end();
   TrackCursor = Tracks.end();

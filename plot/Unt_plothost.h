@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Graphics.h"
 
+class cls_FoilObject;
 class cls_Frame;
 class cls_Log;
 
@@ -40,6 +41,9 @@ public:
   virtual bool GetMarkCurrentFrame() const = 0;
   // True while frames must leave their background unpainted (printing).
   virtual bool GetNoBackground() const = 0;
+
+  // The object (a track) is about to be deleted: whatever refers to it lets it go.
+  virtual void ObjectDeleted(const cls_FoilObject* object) { (void)object; }
 
   // A beep of the same kind, then a message box; returns the answer (TMsgAnswer).
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, TMsgKind kind,

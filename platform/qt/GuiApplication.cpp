@@ -1,8 +1,8 @@
-// Makes sure a Qt GUI application object exists for painting outside the program.
+// Makes sure a Qt application object exists for painting and widgets outside the program.
 #include "platform/qt/GuiApplication.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 
 void EnsureGuiApplication() {
@@ -12,8 +12,9 @@ void EnsureGuiApplication() {
   static int argc = 1;
   static char name[] = "tavrion";
   static char* argv[] = {name, nullptr};
-  // Kept alive until the process ends: fonts and the painter engines belong to it.
-  static QGuiApplication* application = new QGuiApplication(argc, argv);
+  // Kept alive until the process ends: fonts and the painter engines belong to it. A
+  // widget application, so that widgets (the plot window) can be made in it too.
+  static QApplication* application = new QApplication(argc, argv);
   (void)application;
 }
 

@@ -1,0 +1,256 @@
+// The plot control: owns the frames and their arrangement in rows, paints them on its
+// window's back buffer within a time budget, receives the window's input events for the
+// interaction modes and reports to the main window through six event slots. The unit's
+// files: construction, events and the plot host (Unt_tavrion.cpp), painting
+// (Unt_tavrion_paint.cpp), the frame layout in rows (Unt_tavrion_layout.cpp).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Unt_quantities.h"
+#include "platform/Graphics.h"
+#include "platform/PlotWindow.h"
+#include "platform/ShortCuts.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_plothost.h"
+#include "plot/Unt_tavrionclasses.h"
+#include "plot/Unt_tracks.h"
+
+class cls_Log;
+class cls_TimeCounter;
+class cls_VolatileDrawer;
+
+// The interaction mode: 1 select, 2 pan, 3 zoom, 4 measure, 5 edit, 6 pen; 0 only inside
+// the constructor.
+using PlotMode = std::uint8_t;
+
+// The pan state: 0 idle, 1 dragging, 2 released, 3 coasting, 4 continuous pan.
+using PanState = std::uint8_t;
+
+// Where a point lies among the frame rows.
+struct FramePlacement {
+  // 0 outside the control, 1 on a frame (between its left and right margins), 2 above a
+  // row (the row's first frame), 3 in a frame's left margin or the gap before it (that
+  // frame), 4 after a row's last frame (that frame), 5 below all rows (the end position).
+  std::uint8_t Kind = 0;
+  std::list<cls_Frame*>::iterator Target;
+};
+
+class cls_Tavrion final : public cls_PlotHost, public IPlotWindowEvents {
+public:
+  using FrameList = std::list<cls_Frame*>;
+  using MouseEvent = std::function<void(TMouseButton button, TShiftState shift, int x, int y)>;
+  using MoveEvent = std::function<void(TShiftState shift, int x, int y)>;
+  using WheelEvent = std::function<bool(TShiftState shift, int steps, int x, int y)>;
+  using KeyEvent = std::function<void(std::uint16_t key, TShiftState shift)>;
+
+  // Builds the control on its window (not owned; it must outlive the control) and leaves it
+  // in select mode without frames. `log` may be null.
+  cls_Tavrion(IPlotWindow& window, cls_Log* log);
+  // Deletes every frame (firing OnLayoutChanged), then the timer, the stopwatch, the
+  // overlay drawer and the screen foil, and stops the window's event delivery.
+  ~cls_Tavrion() override;
+  cls_Tavrion(const cls_Tavrion&) = delete;
+  cls_Tavrion& operator=(const cls_Tavrion&) = delete;
+
+  // ---- Data (in the order of the plot control's fields) -------------------------------
+  IPlotWindow& Window;
+  cls_Log* Log = nullptr;
+  cls_VolatileDrawer* Drawer = nullptr;
+  TPoint PressPoint;
+  TPoint CurrentPoint;
+  TPoint PreviousPoint;
+  double PressX = 0;
+  double CurrentX = 0;
+  double PressY = 0;
+  double CurrentY = 0;
+  st_TrackValues PointValues{0, 0, 0, 0, 0};
+  // The undefined value in every field until the first interval measure, so the values
+  // pane can show them at any time.
+  st_TrackStatistics IntervalStatistics;
+  // Whether a form hands its wheel events to the plot.
+  bool WheelForm = false;
+  cls_TimeCounter* Counter = nullptr;
+  cls_Foil* CurrentFoil = nullptr;
+  cls_Foil* ScreenFoil = nullptr;
+  std::unique_ptr<IPlotTimer> PanTimer;
+  FrameList Frames;
+  FrameList::iterator FrameCursor;
+  FrameList::iterator TreeCursor;
+  std::vector<std::uint32_t> Rows;
+  bool ButtonHeld = false;
+  bool Dragging = false;
+  bool TemporaryMode = false;
+  bool InFrame = false;
+  bool InCurrentFrame = false;
+  bool FrameChanged = false;
+  ::PanState PanState = 0;
+  TShortCut LastShortCut = 0;
+  TShortCut CurrentShortCut = 0;
+  bool KeyHeld = false;
+  double PanSpeedX = 0;
+  double PanSpeedY = 0;
+  // Gap in pixels between frames and around them on the current foil.
+  int Gap = 0;
+  PlotMode Mode = 0;
+  PlotMode PreviousMode = 0;
+  FrameList::iterator CurrentFrame;
+  FoilObjectType SelectedKind = fotOther;
+  cls_FoilObject* SelectedObject = nullptr;
+  std::string PointText;
+  cls_TimeQuantity PaintTime{0};
+  bool Slow = false;
+  std::int32_t PaintCount = 0;
+  int SampPerPix = 1;
+  // The paint budget in seconds; above LagThreshold milliseconds a paint is slow.
+  std::uint32_t Timeout = 10;
+  std::uint32_t LagThreshold = 500;
+  bool LockX = false;
+  bool LockY = false;
+  int FloatPrecision = 12;
+  int FloatDigits = 3;
+  int DefaultPan = 10;
+  double CoastingTau = 1.0;
+  double ContinuousPan = 1.0;
+  bool SuddenZoom = false;
+  int ZoomPerc = 50;
+  // The gap between frames on the screen, in pixels.
+  int PlotMargin = 10;
+  bool NoBackground = false;
+  bool MarkCurrentFrame = true;
+  // The plot keys (section PlotKeys of the options).
+  TShortCut PanToggle = VK_SHIFT;
+  TShortCut ZoomToggle = VK_CONTROL;
+  TShortCut Reset = VK_SPACE;
+  TShortCut Do = VK_RETURN;
+  TShortCut Cycle = VK_TAB;
+  TShortCut Prior = VK_PRIOR;
+  TShortCut Next = VK_NEXT;
+  TShortCut Minus = VK_SUBTRACT;
+  TShortCut Plus = VK_ADD;
+  TShortCut Start = VK_HOME;
+  TShortCut End = VK_END;
+  TShortCut Up = VK_UP;
+  TShortCut Down = VK_DOWN;
+  TShortCut Left = VK_LEFT;
+  TShortCut Right = VK_RIGHT;
+  // The current mode's key handler; the main window's key-down handler calls it.
+  KeyEvent KeyHandler;
+  // The six event slots; each fires only when assigned.
+  std::function<void()> OnStateChanged;
+  std::function<void()> OnLayoutChanged;
+  std::function<void()> OnPainted;
+  std::function<void(int position, bool& abort)> OnWorkProgress;
+  std::function<void(const TPoint& screenPoint)> OnContextPopup;
+  std::function<void(cls_Tavrion& control)> OnObjectDblClick;
+
+  // The control's own font (the parent's), which the frames and the overlay drawer copy.
+  TFont Font;
+  // The control's mouse events, which the current mode installs; unassigned ones do
+  // nothing. The wheel reports whether it was used.
+  MouseEvent OnMouseDown;
+  MoveEvent OnMouseMove;
+  MouseEvent OnMouseUp;
+  MoveEvent OnDblClick;
+  WheelEvent OnMouseWheel;
+  KeyEvent OnKeyUp;
+  // The window lost the focus.
+  std::function<void()> OnExit;
+
+  // ---- Painting -----------------------------------------------------------------------
+  // Draws every frame on CurrentFoil within the time budget, then counts the paint and
+  // fires OnPainted. On another foil than the screen it lays the frames out on that foil
+  // and afterwards puts them back at their screen places.
+  void Paint();
+  // Draws one frame on the whole foil, or the whole plot when the frame is null; the frames
+  // are back at their screen places afterwards and the control is invalidated.
+  void PaintOnFoil(cls_Frame* frame, cls_Foil* foil);
+  // Marks the picture dirty; the window repaints at the next occasion.
+  void Invalidate();
+
+  // "NaN" for the undefined value, otherwise the general float format with FloatPrecision
+  // digits and FloatDigits exponent digits.
+  std::string FloatToText(double value) const override;
+  // The frame's position (left in FrameCursor too); the end when it is not listed.
+  FrameList::iterator FindFrame(const cls_Frame* frame);
+  // The current frame, or null when there is none.
+  cls_Frame* GetCurrentFrame() const;
+  // Forgets the selected object when it is `object` or belongs to it (a frame's objects
+  // and tracks), before it is deleted.
+  void ForgetSelection(const cls_FoilObject* object);
+
+  // ---- Frame layout in rows -----------------------------------------------------------
+  // Sizes and places every frame on CurrentFoil: equal rows, equal frames within a row,
+  // Gap pixels between them and around them. A foil smaller than its gaps gives sizes of
+  // zero; frames beyond the counted rows keep their places.
+  void ArrangeFrames() override;
+  // Drops empty rows, shows a box when the rows do not add up to the frames, restarts the
+  // frame numbering when there are none, and fires OnLayoutChanged.
+  void CheckLayout();
+  // Makes sure there is a current frame (appending one to an empty plot).
+  void EnsureCurrentFrame();
+  // The frame for the next data file at a client point: the frame under it, a new frame at
+  // its placement, or (outside the control) a new bottom row.
+  void AddFrame(const TPoint& p);
+  // A new frame at the placement, listed, laid out and current; null when there is no room
+  // ("too much density") or it cannot be made.
+  cls_Frame* CreateFrameAt(const FramePlacement& placement);
+  cls_Frame* AppendFrame();
+  // Lists a new frame, or moves a listed one, at the placement; kind 0 does nothing.
+  void PlaceFrame(cls_Frame* frame, const FramePlacement& placement);
+  FramePlacement PlacementAt(const TPoint& p);
+  // The zone to mark while a frame is dragged over a client point: a gap between rows or
+  // frames, or the middle of a frame, bounded by the same tests as PlacementAt. Empty when
+  // the control has no rows or is too small to hold them.
+  TRect DropZoneAt(const TPoint& p) const;
+  static TRect InsetZone(const TRect& rect, int percent);
+  void MoveFrame(FrameList::iterator source, FrameList::iterator target);
+  void RemoveFrame(FrameList::iterator position);
+  void MergeFrames(FrameList::iterator target, FrameList::iterator dragged);
+  void SwapFrames(FrameList::iterator a, FrameList::iterator b);
+  void NextFrame();
+  void PrevFrame();
+  void ClearAll();
+  void ApplyOptionsToFrames();
+
+  // ---- The plot host of the frames ----------------------------------------------------
+  const TFont& GetPlotFont() const override { return Font; }
+  int GetSampPerPix() const override { return SampPerPix; }
+  cls_Log* GetLog() override { return Log; }
+  double GetFoilScale() const override { return CurrentFoil->Scale; }
+  void FireLayoutChanged() override;
+  void InvalidatePlot() override { Invalidate(); }
+  bool IsCurrentFrame(const cls_Frame* frame) const override;
+  bool GetMarkCurrentFrame() const override { return MarkCurrentFrame; }
+  bool GetNoBackground() const override { return NoBackground; }
+  int ShowMessageBox(const std::string& text, const std::string& caption, TMsgKind kind, TMsgButtons buttons,
+                     int defaultButton) override;
+  void ObjectDeleted(const cls_FoilObject* object) override { ForgetSelection(object); }
+
+  // ---- The window's events ------------------------------------------------------------
+  void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void WindowMouseMove(TShiftState shift, int x, int y) override;
+  void WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void WindowDblClick(TShiftState shift, int x, int y) override;
+  bool WindowMouseWheel(TShiftState shift, int steps, int x, int y) override;
+  void WindowKeyDown(std::uint16_t key, TShiftState shift) override;
+  void WindowKeyUp(std::uint16_t key, TShiftState shift) override;
+  void WindowFocusLost() override;
+  void WindowPaint() override { Paint(); }
+
+  // The window's client rectangle: the control fills it.
+  TRect BoundsRect() const { return Window.ClientRect(); }
+
+private:
+  void PaintFrames();
+  void RestoreScreenLayout();
+  static void SetFoilMargins(cls_SizedObject& object, double scale);
+  std::string LayoutWarningText(std::size_t frames, std::uint32_t sum) const;
+  // Rows[row]; EListError outside the layout.
+  std::uint32_t& RowCount(std::size_t row);
+  std::size_t RowIndex(const cls_Frame& frame);
+};
