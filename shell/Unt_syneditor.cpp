@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -60,6 +61,16 @@ QsciScintilla::EolMode EolModeOf(const std::string& bytes) {
 }  // namespace
 
 TSynEditorControl::TSynEditorControl(QWidget* parent) : QsciScintilla(parent) {}
+
+void TSynEditorControl::mousePressEvent(QMouseEvent* event) {
+  // Column selection lasts while Alt is held: a press without it selects normally again.
+  if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::AltModifier) &&
+      SendScintilla(SCI_SELECTIONISRECTANGLE) != 0) {
+    SendScintilla(SCI_SETSELECTIONMODE, SC_SEL_STREAM);
+    SendScintilla(SCI_CANCEL);
+  }
+  QsciScintilla::mousePressEvent(event);
+}
 
 void TSynEditorControl::dragEnterEvent(QDragEnterEvent* event) {
   if (!LocalFiles(event->mimeData()).isEmpty()) {
@@ -280,7 +291,7 @@ void TfrmSynEditor::Connect() {
   connect(synEditor, &TSynEditorControl::FilesDropped, this, [this](const QStringList& paths) { DropFiles(paths); });
   connect(synEditor, &QsciScintilla::customContextMenuRequested, this,
           [this](const QPoint& at) { popMenu->popup(synEditor->mapToGlobal(at)); });
-  connect(synEditor, &QsciScintilla::cursorPositionChanged, this, [this] { UpdateCaretStatus(); });
+  connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { UpdateCaretStatus(); });
   connect(synEditor, &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
   connect(synEditor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
   connect(synEditor, &QsciScintilla::linesChanged, this, [this] {
@@ -439,6 +450,7 @@ void TfrmSynEditor::GotoPosition(st_TextPosition position) {
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(offset));
   const long line = synEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset));
   synEditor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
+  UpdateCaretStatus();
 }
 
 void TfrmSynEditor::SetStatusText(const std::string& text, int index) {

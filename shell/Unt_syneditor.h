@@ -36,6 +36,7 @@ signals:
   void FilesDropped(const QStringList& paths);
 
 protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -110,6 +111,9 @@ public:
   Qt::DockWidgetArea PaneArea() const;
 
   void ChooseHighlighter(const std::string& extension);
+  // Panel 0: the caret's line, " ; " and character, as the parser counts them (run at every
+  // update of the editor).
+  void UpdateCaretStatus();
   void BuildIniOutline();
   void DropFiles(const QStringList& paths);
 
@@ -132,7 +136,6 @@ private:
   void DockPane(Qt::DockWidgetArea area);
   void ShowDockSite(Qt::DockWidgetArea area);
   void UpdateActions();
-  void UpdateCaretStatus();
   void MemoClicked();
   // Runs an action's work; a failure goes to OnError, the window stays as it is.
   void Guarded(const std::function<void()>& work);
