@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -104,7 +105,10 @@ TfrmSynEditor::TfrmSynEditor(QWidget* owner) : QDialog(owner) {
   setSizeGripEnabled(true);
   resize(655, 328);
   setMinimumSize(200, 200);
-  frame_ = new QMainWindow(this, Qt::Widget);
+  frame_ = new QMainWindow(this);
+  // A main window is a window of its own unless told otherwise: here it is the dialog's
+  // inner part, for the tool bar and the dock sites.
+  frame_->setWindowFlags(Qt::Widget);
   lexers_[static_cast<int>(THighlighter::General)] = std::make_unique<TGeneralLexer>();
   lexers_[static_cast<int>(THighlighter::Ini)] = std::make_unique<TIniLexer>();
   lexers_[static_cast<int>(THighlighter::Xml)] = std::make_unique<TXmlLexer>();
@@ -175,7 +179,7 @@ void TfrmSynEditor::BuildToolBar() {
   tlbMain = frame_->addToolBar(QStringLiteral("tlbMain"));
   tlbMain->setObjectName(QStringLiteral("tlbMain"));
   tlbMain->setMovable(false);
-  tlbMain->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tlbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
   tlbMain->addActions({actOpen, actSave, actSaveAs});
   tlbMain->addSeparator();
   tlbMain->addActions({actUndo, actRedo});
@@ -214,6 +218,9 @@ void TfrmSynEditor::BuildEditor() {
   synEditor->setMarginsFont(gutter);
   synEditor->setMarginWidth(0, QStringLiteral("0000"));
   synEditor->setMarginWidth(1, 0);
+  // The horizontal scroll range follows the longest line shown.
+  synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
+  synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
   // Alt with the mouse selects a column block.
   synEditor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONMODIFIER, QsciScintilla::SCMOD_ALT);
   synEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
@@ -320,7 +327,10 @@ void TfrmSynEditor::keyPressEvent(QKeyEvent* event) {
 
 void TfrmSynEditor::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous() && !MessagePositions.empty()) GotoPosition(MessagePositions.front());
+  if (event->spontaneous()) return;
+  // The dock site takes its share of the window now that the window has its size.
+  if (!ctrPane->isHidden() && !ctrPane->isFloating()) ShowDockSite(PaneArea());
+  if (!MessagePositions.empty()) GotoPosition(MessagePositions.front());
 }
 
 void TfrmSynEditor::reject() { done(mrCancel); }
@@ -442,6 +452,8 @@ void TfrmSynEditor::AddMessage(const std::string& text, std::uint32_t line, std:
   QString memoLine = FromUtf8(text);
   memoLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   ctrMemo->appendPlainText(memoLine);
+  // Long lines are read from their start.
+  ctrMemo->moveCursor(QTextCursor::StartOfLine);
   UpdateActions();
 }
 
