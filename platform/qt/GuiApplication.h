@@ -3,6 +3,7 @@
 #pragma once
 
 // Creates a QApplication (widgets included) when no Qt application exists yet; it lives
-// until the process ends. Without a display (no QT_QPA_PLATFORM set) the offscreen platform is chosen. Does
-// nothing when the program has made its own application. Call from the GUI thread.
+// until the process ends. Without a display (no QT_QPA_PLATFORM set) the offscreen
+// platform is chosen. Does nothing when the program has made its own application. Call
+// from the GUI thread.
 void EnsureGuiApplication();

@@ -8,7 +8,7 @@
 
 #include "platform/Application.h"
 #include "platform/FileNames.h"
-#include "platform/qt/WidgetApplication.h"
+#include "platform/qt/GuiApplication.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -239,7 +239,7 @@ TEST_F(FileDialogRun, CancelEmptiesTheChoiceAndSaysWhy) {
 
 // Qt's own dialog, driven as a person would: the chosen filter and file come back.
 TEST(FileDialogQt, ChosenFilterAndFileComeBack) {
-  EnsureWidgetApplication();
+  EnsureGuiApplication();
   tavtest::TempDir dir;
   const std::string wanted = dir.Write("b.dat", "1 2\n");
   dir.Write("a.txt", "1 2\n");

@@ -18,7 +18,7 @@
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
-#include "platform/qt/WidgetApplication.h"
+#include "platform/qt/GuiApplication.h"
 #include "shell/Unt_chmfile.h"
 #include "shell/Unt_resources.h"
 #include "tests/support/TestSupport.h"
@@ -257,7 +257,7 @@ TEST_F(HtmlHelpFallbackTest, FallbackCutsTheFileTextAndIgnoresPopups) {
 }
 
 TEST_F(HtmlHelpFallbackTest, FileTheViewerCannotOpenGoesToTheShell) {
-  EnsureWidgetApplication();
+  EnsureGuiApplication();
   tavtest::TempDir dir;
   const std::string notHelp = dir.Write("not-help.chm", "plain text, no help file");
   cls_HtmlHelp help(false);
@@ -281,7 +281,7 @@ namespace {
 class HelpViewerTest : public HelpFileTest {
 protected:
   void SetUp() override {
-    EnsureWidgetApplication();
+    EnsureGuiApplication();
     HelpFileTest::SetUp();
   }
   void TearDown() override {

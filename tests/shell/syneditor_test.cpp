@@ -20,7 +20,7 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
 #include "platform/Exceptions.h"
-#include "platform/qt/WidgetApplication.h"
+#include "platform/qt/GuiApplication.h"
 #include "shell/Unt_filedialog.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,7 +40,7 @@ public:
 class SynEditorTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureWidgetApplication();
+    EnsureGuiApplication();
     SetFileDialogRunner(&dialogs);
     cls_FontCycle::Shared().Reset();
     editor = std::make_unique<TfrmSynEditor>(nullptr);
