@@ -5,7 +5,9 @@
 // one pass over its points. Wider lines go to QPainter with the pen mode as its raster
 // operation, one painter call per run of points. Closed figures in a pen mode other than copy
 // are first painted into a mask and then combined pixel by pixel, so fill and outline touch
-// every pixel exactly once and hatch gaps stay untouched. Geometry reaching far outside the
+// every pixel exactly once and hatch gaps stay untouched. Rectangles with a solid or clear
+// brush and at most a 1-pixel outline (the overlay's rubber band) skip the mask: their pixels
+// are combined straight into the image, the same pixels in the same colours. Geometry reaching far outside the
 // visible area is cut in double precision before Qt sees it: Qt's rasterizer works in fixed
 // point and would wrap the coordinates the data mappings produce (up to +-MaxInt).
 #include "platform/qt/RasterCanvas.h"
@@ -15,6 +17,7 @@
 #include <QPolygonF>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -429,11 +432,117 @@ QRectF OutlineBox(const QRectF& box, const TPen& pen) {
   return outline;
 }
 
+// One colour combined with pixels by a pen mode. Every mode works bit by bit, so with the
+// colour fixed each bit of the result is 0, 1, the destination's bit or its inverse: the
+// mode becomes (destination & keep) ^ flip, one loop for all 16 that the compiler vectorizes.
+// The top byte comes out 0xFF.
+struct TColorOp {
+  std::uint32_t keep = 0, flip = 0;
+
+  TColorOp(TPenMode mode, std::uint32_t color) {
+    const std::uint32_t onBlack = ApplyPenMode(mode, color, 0) & 0xFFFFFFu;
+    const std::uint32_t onWhite = ApplyPenMode(mode, color, 0xFFFFFFu) & 0xFFFFFFu;
+    keep = onBlack ^ onWhite;
+    flip = onBlack | 0xFF000000u;
+  }
+  std::uint32_t operator()(std::uint32_t pixel) const { return (pixel & keep) ^ flip; }
+  void Run(std::uint32_t* pixels, std::int64_t count) const {
+    for (std::int64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & keep) ^ flip;
+  }
+};
+
+// The 1-pixel outline of the box [left, right) x [top, bottom) as the general path steps it:
+// four lines from corner to corner, clockwise from the top-left corner, each leaving out its
+// end pixel, one dash pattern along them all. A box 1 pixel wide or high runs over the same
+// pixels twice (a pixel is painted when either pass paints it); a 1 x 1 box has no outline.
+class TBoxOutline {
+public:
+  TBoxOutline(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, const TDashMask* dash)
+      : dash_(dash) {
+    const std::int64_t w = right - left - 1, h = bottom - top - 1;
+    sides_[0] = {left, top, 1, 0, w, 0};
+    sides_[1] = {right - 1, top, 0, 1, h, w};
+    sides_[2] = {right - 1, bottom - 1, -1, 0, w, w + h};
+    sides_[3] = {left, bottom - 1, 0, -1, h, 2 * w + h};
+  }
+
+  // Whether the outline paints the pixel.
+  bool Paints(std::int64_t x, std::int64_t y) const {
+    for (const Side& side : sides_) {
+      if (side.dx != 0 ? y != side.y : x != side.x) continue;
+      const std::int64_t step = (x - side.x) * side.dx + (y - side.y) * side.dy;
+      if (step < 0 || step >= side.length) continue;
+      if (dash_ == nullptr || (*dash_)[static_cast<std::size_t>((side.phase + step) % 24)]) return true;
+    }
+    return false;
+  }
+
+private:
+  struct Side {
+    std::int64_t x = 0, y = 0;
+    int dx = 0, dy = 0;
+    std::int64_t length = 0, phase = 0;
+  };
+  std::array<Side, 4> sides_;
+  const TDashMask* dash_;
+};
+
 }  // namespace
+
+// The direct path of Rectangle; false when the rectangle needs the general one (hatch
+// brushes, wide pens, outlines the general path would cut to the reach of the visible area).
+// What it paints matches that path: without an outline the brush covers the whole box;
+// with one, the outline's painted pixels take the pen and the brush covers
+// [left + 1, right) x [top + 1, bottom) where the outline leaves it (so dash gaps on the top
+// row and left column stay untouched, as the general path's half-pixel fill leaves them).
+bool TRasterCanvas::CombineRectangle(const QRectF& box) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
+  if (!DirectRectangles || !(fill || Brush.Style == bsClear) || (outline && !IsThin())) return false;
+  const QRectF area = VisibleArea();
+  if (!painter_ || Pen.Mode == pmNop || (!fill && !outline) || area.isEmpty()) return true;
+  const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
+  if (outline && !(box.left() >= reach.left() && box.right() - 1 <= reach.right() && box.top() >= reach.top() &&
+                   box.bottom() - 1 <= reach.bottom()))
+    return false;
+  const auto left = static_cast<std::int64_t>(box.left()), right = static_cast<std::int64_t>(box.right());
+  const auto top = static_cast<std::int64_t>(box.top()), bottom = static_cast<std::int64_t>(box.bottom());
+  const QRect pixels = area.toAlignedRect();
+  const std::int64_t x0 = std::max<std::int64_t>(left, pixels.left());
+  const std::int64_t x1 = std::min<std::int64_t>(right, pixels.right() + 1);
+  const std::int64_t y0 = std::max<std::int64_t>(top, pixels.top());
+  const std::int64_t y1 = std::min<std::int64_t>(bottom, pixels.bottom() + 1);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+  const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu);
+  const TBoxOutline edges(left, top, right, bottom, DashMaskOf(Pen.Style));
+  // One pixel on the outline's rows and columns: pen, brush or untouched.
+  const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y) {
+    if (edges.Paints(x, y))
+      row[x] = pen(row[x]);
+    else if (fill && x > left && y > top)
+      row[x] = brush(row[x]);
+  };
+  for (std::int64_t y = y0; y < y1; ++y) {
+    std::uint32_t* row = bits_ + y * stride_;
+    if (!outline) {
+      brush.Run(row + x0, x1 - x0);
+    } else if (y == top || y == bottom - 1) {
+      for (std::int64_t x = x0; x < x1; ++x) edgePixel(row, x, y);
+    } else {
+      if (x0 == left) edgePixel(row, left, y);
+      const std::int64_t from = std::max(x0, left + 1), to = std::min(x1, right - 1);
+      if (fill && from < to) brush.Run(row + from, to - from);
+      if (right - 1 > left && x1 == right) edgePixel(row, right - 1, y);
+    }
+  }
+  return true;
+}
 
 void TRasterCanvas::Rectangle(const TRect& rect) {
   const QRectF box = Normalized(rect);
   if (box.width() <= 0 || box.height() <= 0) return;
+  if (CombineRectangle(box)) return;
   Figure figure;
   figure.filled = figure.outlined = true;
   figure.outline.addRect(OutlineBox(box, Pen));

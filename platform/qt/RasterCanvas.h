@@ -54,6 +54,12 @@ public:
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
 
+  // Rectangles with a solid or clear brush and no outline or a 1-pixel one are combined
+  // straight into the image, each pixel once, with the pixels and colours of the general
+  // figure path (a mask painted by QPainter, then combined). False sends them through that
+  // general path, which tests compare the direct one against.
+  static inline bool DirectRectangles = true;
+
 private:
   struct Figure;
 
@@ -69,6 +75,7 @@ private:
   void PaintFigure(const Figure& figure);
   void PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target, QPoint origin) const;
   void CombineMask(const QImage& mask, QPoint origin);
+  bool CombineRectangle(const QRectF& box);
   const QFont& QtFont();
 
   QImage image_;

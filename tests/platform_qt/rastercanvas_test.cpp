@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,98 @@ TEST_F(RasterCanvasTest, XorFiguresCancelWhenDrawnTwice) {
     EXPECT_NE(Snapshot(), before);
     scene(mode);
     EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+// Where two images of the same size first differ, as "x, y: 0xAARRGGBB vs 0xAARRGGBB";
+// empty when they are byte for byte the same.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.format() != b.format()) return "size or format";
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      if (pa[x] != pb[x])
+        return std::to_string(x) + ", " + std::to_string(y) + ": " + QString::number(pa[x], 16).toStdString() +
+               " vs " + QString::number(pb[x], 16).toStdString();
+  }
+  return {};
+}
+
+// Rectangles with a solid or clear brush and a 1-pixel pen or none take a direct path; it must
+// paint exactly what the general figure path paints, in every pen mode, and xor-ed rectangles
+// must cancel.
+TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
+  constexpr int W = 40, H = 30;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Case {
+    const char* name;
+    TRect rect;
+    std::optional<TRect> clip;
+  };
+  const Case cases[] = {
+      {"normal", {5, 4, 31, 21}, {}},
+      {"reversed corners", {31, 21, 5, 4}, {}},
+      {"1 pixel wide", {8, 3, 9, 26}, {}},
+      {"1 pixel high", {3, 8, 36, 9}, {}},
+      {"2 pixels wide", {8, 3, 10, 26}, {}},
+      {"2 pixels high", {3, 8, 36, 10}, {}},
+      {"1 x 1", {7, 7, 8, 8}, {}},
+      {"2 x 2", {7, 7, 9, 9}, {}},
+      {"empty width", {10, 10, 10, 20}, {}},
+      {"empty height", {10, 10, 25, 10}, {}},
+      {"partly outside top left", {-7, -5, 20, 15}, {}},
+      {"partly outside bottom right", {25, 18, 60, 50}, {}},
+      {"covering the canvas", {-3, -2, 45, 33}, {}},
+      {"wholly outside", {50, 5, 70, 20}, {}},
+      {"wholly outside, negative", {-20, -20, -2, -3}, {}},
+      {"long sides within reach", {-10000, 3, 25, 10020}, {}},
+      {"beyond reach", {-100000, -50000, 30, 100000}, {}},
+      {"whole int range", {INT_MIN, 5, INT_MAX, 12}, {}},
+      {"clip cutting through", {5, 4, 31, 21}, TRect{9, 7, 27, 30}},
+      {"clip inside", {2, 2, 38, 28}, TRect{10, 10, 20, 15}},
+      {"clip on the outline", {5, 4, 31, 21}, TRect{30, 0, 40, 21}},
+      {"empty clip", {5, 4, 31, 21}, TRect{12, 12, 12, 20}},
+  };
+  const TPenStyle styles[] = {psClear, psSolid, psDot, psDash, psDashDotDot, psInsideFrame};
+  TRasterCanvas direct(W, H), general(W, H);
+  const auto prepare = [&](TRasterCanvas& canvas, const Case& c, TPenStyle style, TBrushStyle brush, TPenMode mode) {
+    canvas.ClearClipRect();
+    canvas.Draw({0, 0, W, H}, noise);
+    if (c.clip) canvas.SetClipRect(*c.clip);
+    canvas.Pen = {RGBColor(0x5A, 0xC3, 0x0F), 1, style, mode};
+    canvas.Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
+  };
+  struct Restore {
+    ~Restore() { TRasterCanvas::DirectRectangles = true; }
+  } restore;
+  for (const Case& c : cases) {
+    for (int m = pmBlack; m <= pmNotXor; ++m) {
+      const auto mode = static_cast<TPenMode>(m);
+      for (const TPenStyle style : styles) {
+        for (const TBrushStyle brush : {bsSolid, bsClear}) {
+          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(m) + ", pen style " + std::to_string(style) +
+                       ", brush style " + std::to_string(brush));
+          prepare(general, c, style, brush, mode);
+          TRasterCanvas::DirectRectangles = false;
+          general.Rectangle(c.rect);
+          prepare(direct, c, style, brush, mode);
+          const QImage before = direct.Image().copy();
+          TRasterCanvas::DirectRectangles = true;
+          direct.Rectangle(c.rect);
+          EXPECT_EQ(FirstDifference(direct.Image(), general.Image()), "");
+          if (mode == pmXor || mode == pmNotXor || mode == pmNot) {
+            direct.Rectangle(c.rect);
+            EXPECT_EQ(FirstDifference(direct.Image(), before), "") << "drawn twice";
+          }
+        }
+      }
+    }
   }
 }
 
