@@ -268,8 +268,8 @@ public:
   // Rebuilds the plot tree: the full form with every frame's objects in groups, or the
   // short form with only the tracks, all expanded.
   void FillTree(IPlotTreeSink& tree, bool full) const;
-  // Prefix + "x" (vertical) or "y" (horizontal) + "=" + the current value; "NaN" for the
-  // undefined value, also from a link.
+  // Prefix + "x" (vertical) or "y" (horizontal) + "=" + the current value in the general
+  // float format (15 digits); "NaN" for the undefined value, also from a link.
   std::string MarkerNodeText(const cls_Marker& marker) const;
   // One frame: written to the path. Several: written into the folder named as the path
   // without extension, one file per frame named by its display name with the path's

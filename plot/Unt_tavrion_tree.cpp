@@ -2,6 +2,7 @@
 // marker node texts, the export of every frame into a folder, the crop to the edit
 // rectangle, the measure results by name and the snapshot from the back buffer.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/Exceptions.h"
 #include "platform/FileNames.h"
+#include "platform/NumberText.h"
 #include "platform/StringList.h"
 #include "plot/Unt_plottree.h"
 #include "plot/Unt_tavrion.h"
@@ -24,9 +26,11 @@ void cls_Tavrion::ListFrames(TStrings& names, std::vector<cls_Frame*>& frames) c
 }
 
 std::string cls_Tavrion::MarkerNodeText(const cls_Marker& marker) const {
-  // CurrentValue gives the undefined value for a marker linked to nothing; FloatToText
-  // writes it as "NaN" rather than as the large number that stands for it.
-  return marker.Prefix + (marker.Vertical ? "x" : "y") + "=" + FloatToText(marker.CurrentValue());
+  // A linked value may be undefined (and CurrentValue is undefined for a marker linked to
+  // nothing): it reads "NaN", not the large number that stands for it.
+  const double value = marker.CurrentValue();
+  const bool undefined = value == nms_TavCommon::NaN || std::isnan(value);
+  return marker.Prefix + (marker.Vertical ? "x" : "y") + "=" + (undefined ? std::string("NaN") : FloatToStr(value));
 }
 
 namespace {

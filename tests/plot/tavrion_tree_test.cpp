@@ -183,6 +183,8 @@ TEST_F(ServicesTest, MarkerNodeTexts) {
       {"A ", true, 0, true, &live, "A x=-3.25"},
       {"B", false, 0, true, &undefined, "By=NaN"},
       {"C", true, 0, true, nullptr, "Cx=NaN"},
+      {"", true, 1.0 / 3, false, nullptr, "x=0.333333333333333"},
+      {"", false, 1e20, false, nullptr, "y=1E20"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Expected);
