@@ -22,6 +22,7 @@
 
 class cls_Log;
 class cls_TimeCounter;
+class IPlotTreeSink;
 class cls_VolatileDrawer;
 
 // The interaction mode: 1 select, 2 pan, 3 zoom, 4 measure, 5 edit, 6 pen; 0 only inside
@@ -217,6 +218,87 @@ public:
   void ClearAll();
   void ApplyOptionsToFrames();
 
+  // ---- Plot commands (Unt_tavrion_commands.cpp) ---------------------------------------
+  // Each acts on the current frame (or its current track) and, where a lock is set, on the
+  // other frames in display order: x views first, then y views. Each ends by invalidating,
+  // unless it says otherwise.
+  // Offsets 0 in the current frame; the other frames' x offsets under LockX, then their y
+  // offsets under LockY.
+  void GotoOrigin();
+  // Under the axis's lock every frame becomes linear when the current frame is logarithmic
+  // on that axis (or there is none) and logarithmic otherwise; without it the current frame
+  // flips.
+  void ToggleScaleX();
+  void ToggleScaleY();
+  // Under either lock every frame's legend (grid) is shown when the current frame's is
+  // hidden and hidden otherwise; without a lock the current frame's flips. A legend (grid)
+  // that is shown is reset.
+  void ToggleLegend();
+  void ToggleGrid();
+  // -1 denser, +1 sparser: every frame's grid under either lock, else the current one's.
+  void StepGrid(int delta);
+  // Zooms by ZoomPerc about the mouse point when it lies in a frame (which becomes
+  // current), else about the current frame's centre; nothing without a current frame.
+  void DefaultZoom(bool zoomIn);
+  // The first frame in display order under the pixel point, or the end; left in
+  // FrameCursor.
+  FrameList::iterator FindFrameAt(const TPoint& p);
+  // The current frame's view becomes the data under the rectangle, the locks follow; then
+  // OnStateChanged fires, with or without a frame.
+  void ZoomToRect(const TRect& rect);
+  // Zooms the frame about the point by the fraction f (< 0 in, > 0 out) through
+  // ZoomToRect, then moves the pointer to the frame's centre.
+  void ZoomAbout(cls_Frame* frame, const TPoint& p, double f);
+  // Fits the current frame to all its tracks (optionally with the origin) or to its
+  // current track; the locks follow. Fires no event.
+  void FitFrame(bool allTracks, bool withOrigin);
+  void RemoveCurrentTrack();
+  // Flip one drawing flag of the current frame's current track; nothing (not even an
+  // invalidation) without one.
+  void ToggleMarkPoints();
+  void ToggleStrokeLines();
+  void ToggleFillArea();
+  void ToggleDrawHistograms();
+  // The statistics box of the current frame's current track; does not invalidate.
+  void ShowTrackStatistics();
+
+  // ---- Frame list, plot tree, export, crop, measures, snapshot (Unt_tavrion_tree.cpp) --
+  // Each frame's display name into `names` and the frame into `frames`, in display order.
+  void ListFrames(TStrings& names, std::vector<cls_Frame*>& frames) const;
+  // Rebuilds the plot tree: the full form with every frame's objects in groups, or the
+  // short form with only the tracks, all expanded.
+  void FillTree(IPlotTreeSink& tree, bool full) const;
+  // Prefix + "x" (vertical) or "y" (horizontal) + "=" + the current value in the general
+  // float format (15 digits); "NaN" for the undefined value, also from a link.
+  std::string MarkerNodeText(const cls_Marker& marker) const;
+  // One frame: written to the path. Several: written into the folder named as the path
+  // without extension, one file per frame named by its display name with the path's
+  // extension. A frame that fails is logged and the others go on; false when any failed
+  // or the folder cannot be made.
+  bool ExportFramesToText(const std::string& path, char delimiter);
+  bool ExportFramesToMfile(const std::string& path);
+  // Crops every data track of the current frame (of every frame under LockX) to the
+  // abscissas under the rectangle's left and right edges, in either order; then fits the
+  // current frame to its current track.
+  void CropToRect(const TRect& rect);
+  // The address of the measure result of that name (case-sensitive), or null.
+  double* MeasureQuantity(const std::string& name);
+  // The frame's rectangle (the whole control without a frame) copied from the back buffer
+  // into the picture; a failure is logged and the picture stays as far as it got.
+  void Snapshot(TPixelImage& picture, const cls_Frame* frame);
+
+  // ---- Demonstration plots (Unt_demoplots.cpp) ----------------------------------------
+  // The frames "Some functions" and "Three-phase".
+  void Demo();
+  // The frames "Points" and "Areas".
+  void ExperimentalStuff();
+  // `count` random rectangles, rounded rectangles and ellipses on the back buffer.
+  int EasterEggShapes(int count);
+  // One random Bezier chain through `count` points; not drawn unless count is 3k + 1.
+  void EasterEggCurve(int count);
+  // Wide strokes in successive automatic colours across the current frame's plot area.
+  void TrySomething();
+
   // ---- The plot host of the frames ----------------------------------------------------
   const TFont& GetPlotFont() const override { return Font; }
   int GetSampPerPix() const override { return SampPerPix; }
@@ -246,6 +328,12 @@ public:
   TRect BoundsRect() const { return Window.ClientRect(); }
 
 private:
+  using FrameAction = void (*)(cls_Frame& current, cls_Frame& other);
+  // The action on every frame but the current one, in display order.
+  void ForOtherFrames(FrameAction action);
+  void PropagateViews();
+  void ToggleTrackFlag(bool cls_Track::*flag);
+  bool ExportFrames(const std::string& path, const std::function<bool(cls_Frame&, const std::string&)>& write);
   void PaintFrames();
   void RestoreScreenLayout();
   static void SetFoilMargins(cls_SizedObject& object, double scale);
