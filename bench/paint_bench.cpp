@@ -121,11 +121,15 @@ st_Figures Measure(std::size_t rows) {
                  OverlayRounds;
   drawer.ViewAbscissaLine = drawer.ViewOrdinateLine = drawer.ViewSlopeLine = true;
   control.CurrentFrame = control.Frames.begin();
-  control.PointValues = st_TrackValues{first.RowToY((first.PlotTop() + first.PlotBottom()) / 2),
-                                       first.ColToX((first.PlotLeft() + first.PlotRight()) / 2), 0, 0, 0.5};
+  // Each round measures at another column, as a moving pointer does, so that every draw
+  // has read-outs of its own.
+  const int middleRow = (first.PlotTop() + first.PlotBottom()) / 2;
+  const int middleColumn = (first.PlotLeft() + first.PlotRight()) / 2;
   f.Cross = bench::BestMilliseconds(
                 [&] {
                   for (int i = 0; i < OverlayRounds; ++i) {
+                    control.PointValues = st_TrackValues{first.RowToY(middleRow + i % 7),
+                                                         first.ColToX(middleColumn + i), 0, 0, 0.5 + 0.01 * i};
                     drawer.DrawMeasureB();
                     drawer.EraseMeasureB();
                   }

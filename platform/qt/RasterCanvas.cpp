@@ -680,11 +680,26 @@ void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
   painter_->restore();
 }
 
-void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
-  const QFontMetrics metrics(QtFont());
+const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
+  constexpr std::size_t Kept = 16;
+  const QString key = QtFont().key();
+  for (std::size_t i = 0; i < glyphPaths_.size(); ++i) {
+    if (glyphPaths_[i].Text == text && glyphPaths_[i].FontKey == key) {
+      std::rotate(glyphPaths_.begin(), glyphPaths_.begin() + static_cast<std::ptrdiff_t>(i),
+                  glyphPaths_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return glyphPaths_.front().Path;
+    }
+  }
   QPainterPath glyphs;
-  glyphs.addText(QPointF(0, metrics.ascent()), qtFont_, ToQString(text));
+  glyphs.addText(QPointF(0, QFontMetrics(qtFont_).ascent()), qtFont_, text);
   glyphs.setFillRule(Qt::WindingFill);
+  if (glyphPaths_.size() == Kept) glyphPaths_.pop_back();
+  glyphPaths_.insert(glyphPaths_.begin(), GlyphPath{key, text, std::move(glyphs)});
+  return glyphPaths_.front().Path;
+}
+
+void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
+  const QPainterPath& glyphs = GlyphOutlines(ToQString(text));
   QTransform place;
   place.translate(x, y);
   place.rotate(-Font.Orientation / 10.0);

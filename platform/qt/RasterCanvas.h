@@ -4,6 +4,8 @@
 #pragma once
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QString>
 #include <QPainter>
 #include <QPointF>
 #include <cstddef>
@@ -95,5 +97,15 @@ private:
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;
+  // The glyph outlines of the texts drawn as paths lately, by font and text: an overlay
+  // read-out is drawn and then erased with the same text, and building the outlines (the
+  // font's hinting program runs for every glyph) costs more than filling them.
+  struct GlyphPath {
+    QString FontKey;
+    QString Text;
+    QPainterPath Path;
+  };
+  std::vector<GlyphPath> glyphPaths_;
+  const QPainterPath& GlyphOutlines(const QString& text);
   std::vector<QPointF> points_;
 };

@@ -713,3 +713,39 @@ TEST(RasterCanvas, EmptyCanvasDrawsNothingAndDoesNotFail) {
 }
 
 }  // namespace
+
+// Text paths are kept by font and text: a text drawn again, in another font or after other
+// texts, paints what it paints on a fresh canvas.
+TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
+  struct Case {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    const char* Text;
+  };
+  const Case cases[] = {{"Liberation Sans", 9, 0, "x: 1.5"}, {"Liberation Sans", 14, 0, "x: 1.5"},
+                        {"Liberation Sans", 9, fsBold, "x: 1.5"}, {"Liberation Serif", 9, 0, "x: 1.5"},
+                        {"Liberation Sans", 9, 0, "y: 1.5"},      {"Liberation Sans", 9, 0, "x: 1.5"}};
+  auto draw = [](TRasterCanvas& canvas, const Case& c) {
+    canvas.Font.Name = c.Name;
+    canvas.Font.Size = c.Size;
+    canvas.Font.Style = c.Style;
+    canvas.Brush = {clBlack, bsSolid};
+    canvas.Pen.Style = psClear;
+    canvas.Pen.Mode = pmNotXor;
+    canvas.TextPath(2, 2, c.Text);
+  };
+  TRasterCanvas reused(80, 30);
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(c.Size) + " " + c.Text);
+      TRasterCanvas fresh(80, 30);
+      draw(fresh, c);
+      reused.Brush = {clWhite, bsSolid};
+      reused.Pen.Mode = pmCopy;
+      reused.FillRect({0, 0, 80, 30});
+      draw(reused, c);
+      EXPECT_EQ(FirstDifference(reused.Image(), fresh.Image()), "");
+      EXPECT_NE(fresh.Image(), TRasterCanvas(80, 30).Image());
+    }
+}
