@@ -56,6 +56,7 @@ cls_Tavrion::cls_Tavrion(IPlotWindow& window, cls_Log* log)
   PanTimer = Window.CreateTimer();
   PanTimer->SetEnabled(false);
   PanTimer->SetInterval(PanTimerInterval);
+  PanTimer->OnTimer = [this] { OnPanTimer(); };
 
   // The first mode switch; the modes install their own handlers when they switch.
   Window.SetEvents(this);

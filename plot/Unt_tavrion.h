@@ -327,6 +327,20 @@ public:
   void ZoomMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   bool ZoomMouseWheel(TShiftState shift, int steps, int x, int y);
   void ZoomKeyDown(std::uint16_t key, TShiftState shift);
+  // Moves the current frame's data by (dx, dy) pixels; under LockX (LockY) every other
+  // frame gets the current frame's x (y) view. Then OnStateChanged and an invalidation.
+  void PanBy(int dx, int dy);
+  // The speed of the last displacement, in pixels per second; ignored without elapsed time.
+  void UpdatePanSpeed(int dx, int dy);
+  // The speed of the data origin of the current frame during a continuous pan.
+  void TrackContinuousPanSpeed();
+  // The pan timer's tick: coasting and continuous pan; the next interval follows the paint.
+  void OnPanTimer();
+  void PanMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void PanMouseMove(TShiftState shift, int x, int y);
+  void PanMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool PanMouseWheel(TShiftState shift, int steps, int x, int y);
+  void PanKeyDown(std::uint16_t key, TShiftState shift);
 
   // ---- The plot host of the frames ----------------------------------------------------
   const TFont& GetPlotFont() const override { return Font; }
@@ -357,6 +371,10 @@ public:
   TRect BoundsRect() const { return Window.ClientRect(); }
 
 private:
+  // Seconds of coasting so far; the data origin at the previous continuous-pan tick.
+  double CoastTime = 0;
+  TPoint PanOrigin;
+  bool PanOriginKnown = false;
   // The shared first steps of every mode's handlers. Press and wheel make the frame under
   // the point current; press returns whether the point lies in the current frame. Move
   // confines a held drag to the current frame when `confine` is set and forgets a held

@@ -87,6 +87,15 @@ void cls_Tavrion::InstallHandlers(PlotMode mode) {
   OnMouseUp = press(&cls_Tavrion::SelectMouseUp);
   OnMouseWheel = wheel(&cls_Tavrion::SelectMouseWheel);
   KeyHandler = key(&cls_Tavrion::SelectKeyDown);
+  if (mode == PanMode) {
+    OnMouseDown = press(&cls_Tavrion::PanMouseDown);
+    OnMouseMove = move(&cls_Tavrion::PanMouseMove);
+    OnMouseUp = press(&cls_Tavrion::PanMouseUp);
+  }
+  if (mode == PanMode || mode == PenMode) {
+    OnMouseWheel = wheel(&cls_Tavrion::PanMouseWheel);
+    KeyHandler = key(&cls_Tavrion::PanKeyDown);
+  }
   if (mode == ZoomMode) {
     OnMouseDown = press(&cls_Tavrion::ZoomMouseDown);
     OnMouseMove = move(&cls_Tavrion::ZoomMouseMove);
