@@ -327,6 +327,9 @@ public:
   void ZoomMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   bool ZoomMouseWheel(TShiftState shift, int steps, int x, int y);
   void ZoomKeyDown(std::uint16_t key, TShiftState shift);
+  void EditMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void EditMouseMove(TShiftState shift, int x, int y);
+  void EditMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   // Moves the current frame's data by (dx, dy) pixels; under LockX (LockY) every other
   // frame gets the current frame's x (y) view. Then OnStateChanged and an invalidation.
   void PanBy(int dx, int dy);

@@ -96,6 +96,11 @@ void cls_Tavrion::InstallHandlers(PlotMode mode) {
     OnMouseWheel = wheel(&cls_Tavrion::PanMouseWheel);
     KeyHandler = key(&cls_Tavrion::PanKeyDown);
   }
+  if (mode == EditMode) {
+    OnMouseDown = press(&cls_Tavrion::EditMouseDown);
+    OnMouseMove = move(&cls_Tavrion::EditMouseMove);
+  }
+  if (mode == EditMode || mode == PenMode) OnMouseUp = press(&cls_Tavrion::EditMouseUp);
   if (mode == ZoomMode) {
     OnMouseDown = press(&cls_Tavrion::ZoomMouseDown);
     OnMouseMove = move(&cls_Tavrion::ZoomMouseMove);

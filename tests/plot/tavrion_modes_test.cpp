@@ -316,3 +316,26 @@ TEST_F(ZoomModeTest, KeysZoomByTheDefaultPercentage) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Edit mode --------------------------------------------------------------------------
+
+TEST_F(ModesTest, EditRectangleCropsOnlyOnADoubleClickInside) {
+  control->SetMode(5);
+  std::vector<TPoint> popups;
+  control->OnContextPopup = [&](const TPoint& p) { popups.push_back(p); };
+  window.Events->WindowMouseDown(mbLeft, ssLeft, 400, 100);
+  window.Events->WindowMouseMove(ssLeft, 520, 300);
+  window.Events->WindowMouseUp(mbLeft, 0, 520, 300);
+  EXPECT_EQ(control->Drawer->SelRect, (TRect{400, 100, 520, 300}));
+  window.Events->WindowMouseDown(mbLeft, ssLeft, 450, 200);  // single click inside: nothing
+  EXPECT_EQ(control->Drawer->SelRect, (TRect{400, 100, 520, 300}));
+  window.Events->WindowMouseDown(mbRight, ssRight, 450, 200);  // removes it, no menu
+  EXPECT_EQ(control->Drawer->SelRect, cls_VolatileDrawer::AbsentRect);
+  EXPECT_TRUE(popups.empty());
+  window.Events->WindowMouseDown(mbRight, ssRight, 450, 200);
+  EXPECT_EQ(popups.size(), 1u);
+}
+
+}  // namespace
