@@ -56,11 +56,12 @@ cls_Tavrion::cls_Tavrion(IPlotWindow& window, cls_Log* log)
   PanTimer = Window.CreateTimer();
   PanTimer->SetEnabled(false);
   PanTimer->SetInterval(PanTimerInterval);
+  PanTimer->OnTimer = [this] { OnPanTimer(); };
 
   // The first mode switch; the modes install their own handlers when they switch.
-  PreviousMode = Mode;
-  Mode = SelectMode;
   Window.SetEvents(this);
+  // The first switch; nothing is painted yet, so there is nothing to invalidate.
+  EnterMode(SelectMode);
 }
 
 cls_Tavrion::~cls_Tavrion() {
@@ -146,9 +147,13 @@ void cls_Tavrion::WindowKeyDown(std::uint16_t key, TShiftState shift) {
 }
 
 void cls_Tavrion::WindowKeyUp(std::uint16_t key, TShiftState shift) {
+  PlotKeyUp(key, shift);
   if (OnKeyUp) OnKeyUp(key, shift);
 }
 
 void cls_Tavrion::WindowFocusLost() {
+  // A toggle key released in another window never reaches the plot.
+  EndTemporaryMode();
+  KeyHeld = false;
   if (OnExit) OnExit();
 }

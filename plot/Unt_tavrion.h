@@ -299,6 +299,52 @@ public:
   // Wide strokes in successive automatic colours across the current frame's plot area.
   void TrySomething();
 
+  // ---- Interaction modes (Unt_tavrion_modes.cpp, Unt_tavrion_select.cpp,
+  // Unt_tavrion_zoom.cpp) ------------------------------------------------------------------
+  // Switches to mode 1 to 6: clears what the mode left behind, installs its five handlers
+  // and its cursor, forgets any held button, and invalidates. Refused (a log warning)
+  // during a temporary mode; any other number beeps and shows an error box.
+  void SetMode(PlotMode mode);
+  // A mode on top of the current one until EndTemporaryMode; a second one is ignored.
+  void BeginTemporaryMode(PlotMode mode);
+  // Back to the mode before the temporary one; false when none is on.
+  bool EndTemporaryMode();
+  // The key-up of the main window: the zoom or pan toggle ends a temporary mode; the held
+  // key is forgotten and OnStateChanged fires.
+  void PlotKeyUp(std::uint16_t key, TShiftState shift);
+  void SetLockX(bool on) { LockX = on; }
+  void SetLockY(bool on) { LockY = on; }
+  // "No selection", or the current frame's name and "." and its current track's name.
+  std::string SelectionText() const;
+
+  void SelectMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void SelectMouseMove(TShiftState shift, int x, int y);
+  void SelectMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool SelectMouseWheel(TShiftState shift, int steps, int x, int y);
+  void SelectKeyDown(std::uint16_t key, TShiftState shift);
+  void ZoomMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void ZoomMouseMove(TShiftState shift, int x, int y);
+  void ZoomMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool ZoomMouseWheel(TShiftState shift, int steps, int x, int y);
+  void ZoomKeyDown(std::uint16_t key, TShiftState shift);
+  void EditMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void EditMouseMove(TShiftState shift, int x, int y);
+  void EditMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // Moves the current frame's data by (dx, dy) pixels; under LockX (LockY) every other
+  // frame gets the current frame's x (y) view. Then OnStateChanged and an invalidation.
+  void PanBy(int dx, int dy);
+  // The speed of the last displacement, in pixels per second; ignored without elapsed time.
+  void UpdatePanSpeed(int dx, int dy);
+  // The speed of the data origin of the current frame during a continuous pan.
+  void TrackContinuousPanSpeed();
+  // The pan timer's tick: coasting and continuous pan; the next interval follows the paint.
+  void OnPanTimer();
+  void PanMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void PanMouseMove(TShiftState shift, int x, int y);
+  void PanMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  bool PanMouseWheel(TShiftState shift, int steps, int x, int y);
+  void PanKeyDown(std::uint16_t key, TShiftState shift);
+
   // ---- The plot host of the frames ----------------------------------------------------
   const TFont& GetPlotFont() const override { return Font; }
   int GetSampPerPix() const override { return SampPerPix; }
@@ -328,6 +374,28 @@ public:
   TRect BoundsRect() const { return Window.ClientRect(); }
 
 private:
+  // Seconds of coasting so far; the data origin at the previous continuous-pan tick.
+  double CoastTime = 0;
+  TPoint PanOrigin;
+  bool PanOriginKnown = false;
+  // The shared first steps of every mode's handlers. Press and wheel make the frame under
+  // the point current; press returns whether the point lies in the current frame. Move
+  // confines a held drag to the current frame when `confine` is set and forgets a held
+  // button that the real button state no longer shows.
+  void HitTest(const TPoint& p);
+  bool PressSteps(int x, int y);
+  void MoveSteps(TShiftState shift, int x, int y, bool confine);
+  void WheelSteps(int x, int y);
+  // The common key steps: false for an automatic repeat or a key they used up.
+  bool KeyDispatch(std::uint16_t key, TShiftState shift);
+  bool MovedBeyondThreshold() const;
+  // The cursor, the handlers and the mode numbers of a mode 1 to 6.
+  void EnterMode(PlotMode mode);
+  void InstallHandlers(PlotMode mode);
+  void FireStateChanged();
+  // The zoom (edit) rectangle of the overlay drawer, when one is shown.
+  bool SelRectShown() const;
+  bool InSelRect(const TPoint& p) const;
   using FrameAction = void (*)(cls_Frame& current, cls_Frame& other);
   // The action on every frame but the current one, in display order.
   void ForOtherFrames(FrameAction action);

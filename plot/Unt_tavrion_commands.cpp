@@ -130,6 +130,9 @@ void cls_Tavrion::ZoomToRect(const TRect& rect) {
 
 void cls_Tavrion::ZoomAbout(cls_Frame* frame, const TPoint& p, double f) {
   if (frame == nullptr) return;
+  // A zoom in by 100 % or more would shrink the rectangle to a point or turn it inside out.
+  constexpr double DeepestZoomIn = -0.99;
+  if (f < DeepestZoomIn) f = DeepestZoomIn;
   const double c = (f + 1) / 2;
   const int hw = nms_TavCommon::RoundToInt(c * (static_cast<double>(frame->Width) - 2.0 * frame->MarginX));
   const int hh = nms_TavCommon::RoundToInt(c * (static_cast<double>(frame->Height) - 2.0 * frame->MarginY));

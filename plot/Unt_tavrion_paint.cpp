@@ -45,6 +45,8 @@ void cls_Tavrion::Paint() {
   // The frames go back to their screen places at once, so that hit tests after a paint on
   // another foil find them where the screen shows them.
   if (!onScreen) RestoreScreenLayout();
+  // The continuous pan's line goes over the picture that its own pan step asked for.
+  if (onScreen && PanState == 4) Drawer->DrawPanLine(PressPoint, CurrentPoint);
   if (OnPainted) OnPainted();
 }
 

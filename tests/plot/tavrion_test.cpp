@@ -50,7 +50,11 @@ TEST_F(ControlTest, ConstructionDefaults) {
   const TShortCut expected[] = {0x10, 0x11, 0x20, 0x0D, 0x09, 0x21, 0x22, 0x6D, 0x6B, 0x24, 0x23, 0x26, 0x28, 0x25, 0x27};
   for (int i = 0; i < 15; ++i) EXPECT_EQ(keys[i], expected[i]) << "key " << i;
   EXPECT_FALSE(c.OnStateChanged || c.OnLayoutChanged || c.OnPainted || c.OnWorkProgress || c.OnContextPopup ||
-               c.OnObjectDblClick || c.KeyHandler);
+               c.OnObjectDblClick);
+  // Select mode is in place from the start: its handlers and cursor are installed.
+  EXPECT_EQ(c.Mode, 1);
+  EXPECT_TRUE(c.KeyHandler && c.OnMouseDown && c.OnMouseMove && c.OnMouseUp && c.OnMouseWheel);
+  EXPECT_EQ(window.ControlCursor, 4);
 }
 
 TEST_F(ControlTest, IntervalResultsStartUndefined) {

@@ -1,0 +1,58 @@
+// Edit mode of the plot control: the rubber-band rectangle, and the crop of the current
+// frame's tracks by a double click inside it.
+#include "plot/Unt_tavrion.h"
+#include "plot/Unt_volatiledrawer.h"
+
+void cls_Tavrion::EditMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (!PressSteps(x, y)) return;
+  if (button == mbLeft) {
+    if (!SelRectShown()) {
+      ButtonHeld = true;
+    } else if (InSelRect(CurrentPoint)) {
+      if ((shift & ssDouble) != 0) {
+        const TRect rect = Drawer->SelRect;
+        CropToRect(rect);
+        Drawer->EraseSelRect();
+      }
+    } else {
+      Drawer->EraseSelRect();
+    }
+  } else if (button == mbRight) {
+    ButtonHeld = false;
+    if (SelRectShown())
+      Drawer->EraseSelRect();
+    else if (OnContextPopup)
+      OnContextPopup(Window.ClientToScreen(CurrentPoint));
+  }
+  FireStateChanged();
+}
+
+void cls_Tavrion::EditMouseMove(TShiftState shift, int x, int y) {
+  MoveSteps(shift, x, y, true);
+  if (InFrame && ButtonHeld && MovedBeyondThreshold()) {
+    Window.SetScreenCursor(13);
+    Drawer->EraseSelRect();
+    Drawer->DrawSelRect(TRect{PressPoint.X, PressPoint.Y, CurrentPoint.X, CurrentPoint.Y});
+    FireStateChanged();
+    return;
+  }
+  if (InFrame && SelRectShown()) {
+    const cls_Frame* frame = GetCurrentFrame();
+    if (InSelRect(CurrentPoint)) {
+      Window.SetScreenCursor(13);
+    } else if (frame != nullptr && frame->ContainsX(CurrentPoint.X) && frame->ContainsY(CurrentPoint.Y)) {
+      Window.SetScreenCursor(12);
+    } else {
+      Window.SetScreenCursor(0);
+      Drawer->EraseSelRect();
+    }
+  }
+  FireStateChanged();
+}
+
+void cls_Tavrion::EditMouseUp(TMouseButton, TShiftState, int x, int y) {
+  CurrentPoint = TPoint{x, y};
+  ButtonHeld = false;
+  Window.SetScreenCursor(0);
+  FireStateChanged();
+}
