@@ -396,6 +396,10 @@ private:
   // The zoom (edit) rectangle of the overlay drawer, when one is shown.
   bool SelRectShown() const;
   bool InSelRect(const TPoint& p) const;
+  // The move of the zoom and edit modes: a held drag draws the rectangle (with
+  // `dragCursor`, none below 0); over a shown rectangle the cursor tells inside it, elsewhere
+  // in the frame, or outside the frame, where the rectangle goes.
+  void RubberBandMove(TShiftState shift, int x, int y, int dragCursor, int insideCursor, int frameCursor);
   using FrameAction = void (*)(cls_Frame& current, cls_Frame& other);
   // The action on every frame but the current one, in display order.
   void ForOtherFrames(FrameAction action);

@@ -27,28 +27,7 @@ void cls_Tavrion::EditMouseDown(TMouseButton button, TShiftState shift, int x, i
   FireStateChanged();
 }
 
-void cls_Tavrion::EditMouseMove(TShiftState shift, int x, int y) {
-  MoveSteps(shift, x, y, true);
-  if (InFrame && ButtonHeld && MovedBeyondThreshold()) {
-    Window.SetScreenCursor(13);
-    Drawer->EraseSelRect();
-    Drawer->DrawSelRect(TRect{PressPoint.X, PressPoint.Y, CurrentPoint.X, CurrentPoint.Y});
-    FireStateChanged();
-    return;
-  }
-  if (InFrame && SelRectShown()) {
-    const cls_Frame* frame = GetCurrentFrame();
-    if (InSelRect(CurrentPoint)) {
-      Window.SetScreenCursor(13);
-    } else if (frame != nullptr && frame->ContainsX(CurrentPoint.X) && frame->ContainsY(CurrentPoint.Y)) {
-      Window.SetScreenCursor(12);
-    } else {
-      Window.SetScreenCursor(0);
-      Drawer->EraseSelRect();
-    }
-  }
-  FireStateChanged();
-}
+void cls_Tavrion::EditMouseMove(TShiftState shift, int x, int y) { RubberBandMove(shift, x, y, 13, 13, 12); }
 
 void cls_Tavrion::EditMouseUp(TMouseButton, TShiftState, int x, int y) {
   CurrentPoint = TPoint{x, y};

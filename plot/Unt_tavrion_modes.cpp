@@ -255,3 +255,27 @@ bool cls_Tavrion::InSelRect(const TPoint& p) const {
   const auto within = [](int v, int a, int b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); };
   return within(p.X, r.Left, r.Right) && within(p.Y, r.Top, r.Bottom);
 }
+
+void cls_Tavrion::RubberBandMove(TShiftState shift, int x, int y, int dragCursor, int insideCursor,
+                                 int frameCursor) {
+  MoveSteps(shift, x, y, true);
+  if (InFrame && ButtonHeld && MovedBeyondThreshold()) {
+    if (dragCursor >= 0) Window.SetScreenCursor(dragCursor);
+    Drawer->EraseSelRect();
+    Drawer->DrawSelRect(TRect{PressPoint.X, PressPoint.Y, CurrentPoint.X, CurrentPoint.Y});
+    FireStateChanged();
+    return;
+  }
+  if (InFrame && SelRectShown()) {
+    const cls_Frame* frame = GetCurrentFrame();
+    if (InSelRect(CurrentPoint)) {
+      Window.SetScreenCursor(insideCursor);
+    } else if (frame != nullptr && frame->ContainsX(CurrentPoint.X) && frame->ContainsY(CurrentPoint.Y)) {
+      Window.SetScreenCursor(frameCursor);
+    } else {
+      Window.SetScreenCursor(0);
+      Drawer->EraseSelRect();
+    }
+  }
+  FireStateChanged();
+}

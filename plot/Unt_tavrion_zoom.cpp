@@ -26,27 +26,7 @@ void cls_Tavrion::ZoomMouseDown(TMouseButton button, TShiftState, int x, int y) 
   FireStateChanged();
 }
 
-void cls_Tavrion::ZoomMouseMove(TShiftState shift, int x, int y) {
-  MoveSteps(shift, x, y, true);
-  if (InFrame && ButtonHeld && MovedBeyondThreshold()) {
-    Drawer->EraseSelRect();
-    Drawer->DrawSelRect(TRect{PressPoint.X, PressPoint.Y, CurrentPoint.X, CurrentPoint.Y});
-    FireStateChanged();
-    return;
-  }
-  if (InFrame && SelRectShown()) {
-    const cls_Frame* frame = GetCurrentFrame();
-    if (InSelRect(CurrentPoint)) {
-      Window.SetScreenCursor(8);
-    } else if (frame != nullptr && frame->ContainsX(CurrentPoint.X) && frame->ContainsY(CurrentPoint.Y)) {
-      Window.SetScreenCursor(9);
-    } else {
-      Window.SetScreenCursor(0);
-      Drawer->EraseSelRect();
-    }
-  }
-  FireStateChanged();
-}
+void cls_Tavrion::ZoomMouseMove(TShiftState shift, int x, int y) { RubberBandMove(shift, x, y, -1, 8, 9); }
 
 void cls_Tavrion::ZoomMouseUp(TMouseButton button, TShiftState, int x, int y) {
   if (button == mbLeft) {
