@@ -87,17 +87,20 @@ cls_Tavrion::FrameList::iterator cls_Tavrion::FindFrame(const cls_Frame* frame) 
 cls_Frame* cls_Tavrion::GetCurrentFrame() const { return CurrentFrame == Frames.end() ? nullptr : *CurrentFrame; }
 
 void cls_Tavrion::ForgetSelection(const cls_FoilObject* object) {
-  if (SelectedObject == nullptr || object == nullptr) return;
-  bool gone = SelectedObject == object;
-  if (!gone) {
-    // The objects of a frame go with it.
-    const auto* owned = dynamic_cast<const cls_FrameObject*>(SelectedObject);
-    gone = owned != nullptr && owned->Frame != nullptr && static_cast<const cls_FoilObject*>(owned->Frame) == object;
+  if (object == nullptr) return;
+  if (SelectedObject != nullptr) {
+    bool gone = SelectedObject == object;
+    if (!gone) {
+      // The objects of a frame go with it.
+      const auto* owned = dynamic_cast<const cls_FrameObject*>(SelectedObject);
+      gone = owned != nullptr && owned->Frame != nullptr && static_cast<const cls_FoilObject*>(owned->Frame) == object;
+    }
+    if (gone) {
+      SelectedObject = nullptr;
+      SelectedKind = fotOther;
+    }
   }
-  if (gone) {
-    SelectedObject = nullptr;
-    SelectedKind = fotOther;
-  }
+  if (OnObjectDeleted) OnObjectDeleted(object);
 }
 
 void cls_Tavrion::Invalidate() { Window.Invalidate(); }

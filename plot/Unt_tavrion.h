@@ -148,6 +148,10 @@ public:
   std::function<void(int position, bool& abort)> OnWorkProgress;
   std::function<void(const TPoint& screenPoint)> OnContextPopup;
   std::function<void(cls_Tavrion& control)> OnObjectDblClick;
+  // Besides the six: fires before a frame or a track is deleted, after the selection has
+  // let it go. Read nothing of the plot from it: the frame list may still hold the object,
+  // or frames already deleted. The main window's actions let go of the object here.
+  std::function<void(const cls_FoilObject* object)> OnObjectDeleted;
 
   // The control's own font (the parent's), which the frames and the overlay drawer copy.
   TFont Font;
@@ -181,7 +185,7 @@ public:
   // The current frame, or null when there is none.
   cls_Frame* GetCurrentFrame() const;
   // Forgets the selected object when it is `object` or belongs to it (a frame's objects
-  // and tracks), before it is deleted.
+  // and tracks), before it is deleted; then fires OnObjectDeleted.
   void ForgetSelection(const cls_FoilObject* object);
 
   // ---- Frame layout in rows -----------------------------------------------------------
