@@ -202,7 +202,7 @@ void Draw(QPainter& p, OwnIcon icon) {
       arrow.lineTo(18, 14);
       arrow.closeSubpath();
       p.setPen(InkPen(1.5));
-      p.setBrush(kPaper);
+      p.setBrush(kTint);
       p.drawPath(arrow);
       return;
     }

@@ -90,6 +90,9 @@ TPlotWidget::TPlotWidget(QWidget* parent) : QWidget(parent), buffer_(0, 0) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // The plot control opens its own menu from the right press; the window's context-menu
+  // event must not travel on to the window around it, which would open a second menu.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   buffer_.Resize(width(), height(), Background);
 }
 
