@@ -54,6 +54,14 @@ cls_ActionUpdater::~cls_ActionUpdater() { plot_.OnObjectDeleted = nullptr; }
 
 void cls_ActionUpdater::Update() {
   const st_WindowState window = window_ ? window_() : st_WindowState{};
+  // While busy the plot may be in the middle of the work (a file loading into a frame), and
+  // nothing of it counts: it is not read.
+  if (window.Busy) {
+    st_ActionState busy;
+    busy.Busy = true;
+    Apply(ComputeActionStates(busy));
+    return;
+  }
   Apply(ComputeActionStates(ReadActionState(plot_, window)));
 }
 

@@ -3,6 +3,12 @@
 // actions. It runs from a timer, before each menu it watches shows, after every action, and
 // when the plot deletes a frame or a track (which first lets go of the actions that act on
 // the plot's contents at once, also in a menu already open).
+//
+// The main window wires the pieces so: the actions (cls_MainActions) on the window; an
+// updater on them and the plot control, told the window's state; the context menus
+// (cls_ContextMenus) and the main menu (BuildMainMenu) given the updater; the plot's
+// OnContextPopup calling cls_ContextMenus::Show; the window's UpdateActions hook calling
+// Update. The updater goes first when the window closes.
 #pragma once
 #include <QObject>
 #include <QTimer>
