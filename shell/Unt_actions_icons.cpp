@@ -95,235 +95,285 @@ void DrawTrack(QPainter& p) {
   p.drawPath(curve);
 }
 
-void Draw(QPainter& p, OwnIcon icon) {
-  switch (icon) {
-    case OwnIcon::None:
-      return;
-    case OwnIcon::Open: {
-      QPainterPath back;
-      back.moveTo(2.5, 19.5);
-      back.lineTo(2.5, 5);
-      back.lineTo(8.5, 5);
-      back.lineTo(10.5, 7.5);
-      back.lineTo(19, 7.5);
-      back.lineTo(19, 10);
-      p.setPen(InkPen());
-      p.setBrush(kPaper);
-      p.drawPath(back);
-      QPainterPath front;
-      front.moveTo(2.5, 19.5);
-      front.lineTo(6, 10.5);
-      front.lineTo(22, 10.5);
-      front.lineTo(18.5, 19.5);
-      front.closeSubpath();
-      p.setBrush(kAccent);
-      p.drawPath(front);
-      return;
-    }
-    case OwnIcon::Export: {
-      QPainterPath page;
-      page.moveTo(14, 8);
-      page.lineTo(14, 3);
-      page.lineTo(4, 3);
-      page.lineTo(4, 21);
-      page.lineTo(14, 21);
-      page.lineTo(14, 16);
-      p.setPen(InkPen());
-      p.setBrush(kPaper);
-      p.drawPath(page);
-      p.setPen(InkPen(1.25));
-      for (double y : {7.0, 10.0, 13.0, 16.0}) p.drawLine(QPointF(7, y), QPointF(11, y));
-      p.setPen(AccentPen(2.0));
-      Arrow(p, QPointF(10, 12), QPointF(21, 12), 3.5);
-      return;
-    }
-    case OwnIcon::Print:
-      Outline(p, QRectF(6.5, 2.5, 11, 6), kPaper, 0.5);
-      Outline(p, QRectF(2.5, 8.5, 19, 9), kTint, 2);
-      Outline(p, QRectF(6.5, 13.5, 11, 8), kPaper, 0.5);
-      p.setPen(InkPen(1.25));
-      p.drawLine(QPointF(9, 16.5), QPointF(15, 16.5));
-      p.drawLine(QPointF(9, 19), QPointF(13, 19));
-      p.setPen(Qt::NoPen);
-      p.setBrush(kAccent);
-      p.drawEllipse(QPointF(18.5, 11), 1.2, 1.2);
-      return;
-    case OwnIcon::LockX:
-      Padlock(p, QPointF(7.5, 1.5));
-      p.setPen(AccentPen(2.0));
-      Arrow(p, QPointF(12, 19), QPointF(2.5, 19));
-      Arrow(p, QPointF(12, 19), QPointF(21.5, 19));
-      return;
-    case OwnIcon::LockY:
-      Padlock(p, QPointF(12.5, 6));
-      p.setPen(AccentPen(2.0));
-      Arrow(p, QPointF(5.5, 12), QPointF(5.5, 2.5));
-      Arrow(p, QPointF(5.5, 12), QPointF(5.5, 21.5));
-      return;
-    case OwnIcon::Fit: {
-      p.setPen(InkPen());
-      p.setBrush(Qt::NoBrush);
-      p.drawPolyline(QPolygonF({QPointF(2.5, 8), QPointF(2.5, 2.5), QPointF(8, 2.5)}));
-      p.drawPolyline(QPolygonF({QPointF(16, 2.5), QPointF(21.5, 2.5), QPointF(21.5, 8)}));
-      p.drawPolyline(QPolygonF({QPointF(21.5, 16), QPointF(21.5, 21.5), QPointF(16, 21.5)}));
-      p.drawPolyline(QPolygonF({QPointF(8, 21.5), QPointF(2.5, 21.5), QPointF(2.5, 16)}));
-      QPainterPath curve(QPointF(6, 17));
-      curve.cubicTo(QPointF(9, 4), QPointF(13, 20), QPointF(18, 7));
-      p.setPen(AccentPen(2.0));
-      p.drawPath(curve);
-      return;
-    }
-    case OwnIcon::Legend:
-      Outline(p, QRectF(2.5, 4.5, 19, 15), kPaper);
-      for (int row = 0; row < 3; ++row) {
-        const double y = 8.5 + 3.5 * row;
-        p.setPen(QPen(row == 1 ? kInk : kAccent, 2.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5.5, y), QPointF(9.5, y));
-        p.setPen(InkPen(1.25));
-        p.drawLine(QPointF(12, y), QPointF(18.5, y));
-      }
-      return;
-    case OwnIcon::Grid:
-      DrawGridBox(p);
-      return;
-    case OwnIcon::GridPlus:
-    case OwnIcon::GridMinus:
-      DrawGridBox(p);
-      Badge(p, icon == OwnIcon::GridPlus);
-      return;
-    case OwnIcon::Select: {
-      QPainterPath arrow;
-      arrow.moveTo(6, 2.5);
-      arrow.lineTo(6, 19);
-      arrow.lineTo(10, 15.5);
-      arrow.lineTo(13, 21.5);
-      arrow.lineTo(15.5, 20.5);
-      arrow.lineTo(12.5, 14.5);
-      arrow.lineTo(18, 14);
-      arrow.closeSubpath();
-      p.setPen(InkPen(1.5));
-      p.setBrush(kTint);
-      p.drawPath(arrow);
-      return;
-    }
-    case OwnIcon::Edit:
-      p.setPen(QPen(kAccent, 1.5, Qt::DashLine, Qt::FlatCap));
-      p.setBrush(kTint);
-      p.drawRect(QRectF(6.5, 6.5, 11, 11));
-      p.setPen(InkPen(2.0));
-      p.drawPolyline(QPolygonF({QPointF(6.5, 2), QPointF(6.5, 17.5), QPointF(22, 17.5)}));
-      p.drawPolyline(QPolygonF({QPointF(2, 6.5), QPointF(17.5, 6.5), QPointF(17.5, 22)}));
-      return;
-    case OwnIcon::Pan:
-      p.setPen(AccentPen(2.0));
-      Arrow(p, QPointF(12, 12), QPointF(12, 2.5));
-      Arrow(p, QPointF(12, 12), QPointF(12, 21.5));
-      Arrow(p, QPointF(12, 12), QPointF(2.5, 12));
-      Arrow(p, QPointF(12, 12), QPointF(21.5, 12));
-      p.setPen(InkPen(1.5));
-      p.setBrush(kPaper);
-      p.drawEllipse(QPointF(12, 12), 3, 3);
-      return;
-    case OwnIcon::ZoomIn:
-    case OwnIcon::ZoomOut:
-      DrawMagnifier(p, icon == OwnIcon::ZoomIn ? 1 : -1);
-      return;
-    case OwnIcon::Measure:
-      p.setPen(QPen(kAccent, 1.25, Qt::DashLine, Qt::FlatCap));
-      p.drawLine(QPointF(2, 13), QPointF(22, 13));
-      p.drawLine(QPointF(11, 2), QPointF(11, 22));
-      p.setPen(InkPen());
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(QPointF(11, 13), 4, 4);
-      p.setBrush(kInk);
-      p.drawEllipse(QPointF(11, 13), 0.8, 0.8);
-      p.setPen(InkPen(1.25));
-      p.drawLine(QPointF(15.5, 4.5), QPointF(21.5, 4.5));
-      p.drawLine(QPointF(18.5, 2), QPointF(18.5, 7));
-      return;
-    case OwnIcon::Pen: {
-      QPainterPath body;
-      body.moveTo(4, 20);
-      body.lineTo(5, 15.5);
-      body.lineTo(16, 4.5);
-      body.lineTo(19.5, 8);
-      body.lineTo(8.5, 19);
-      body.closeSubpath();
-      p.setPen(InkPen(1.5));
-      p.setBrush(kTint);
-      p.drawPath(body);
-      p.drawLine(QPointF(5, 15.5), QPointF(8.5, 19));
-      p.setBrush(kAccent);
-      QPainterPath cap;
-      cap.moveTo(16, 4.5);
-      cap.lineTo(17.5, 3);
-      cap.lineTo(21, 6.5);
-      cap.lineTo(19.5, 8);
-      cap.closeSubpath();
-      p.drawPath(cap);
-      return;
-    }
-    case OwnIcon::Highlighter: {
-      QColor glow = kAccent;
-      glow.setAlphaF(0.35);
-      p.setPen(QPen(glow, 5.0, Qt::SolidLine, Qt::FlatCap));
-      p.drawLine(QPointF(2, 20.5), QPointF(13, 20.5));
-      QPainterPath body;
-      body.moveTo(5, 17.5);
-      body.lineTo(6.5, 13);
-      body.lineTo(15, 4.5);
-      body.lineTo(19.5, 9);
-      body.lineTo(11, 17.5);
-      body.closeSubpath();
-      p.setPen(InkPen(1.5));
-      p.setBrush(kTint);
-      p.drawPath(body);
-      p.setBrush(kAccent);
-      QPainterPath tip;
-      tip.moveTo(5, 17.5);
-      tip.lineTo(6.5, 13);
-      tip.lineTo(11, 17.5);
-      tip.closeSubpath();
-      p.drawPath(tip);
-      return;
-    }
-    case OwnIcon::StayOnTop: {
-      p.setPen(InkPen(1.5));
-      p.setBrush(kAccent);
-      QPainterPath head;
-      head.moveTo(8, 3);
-      head.lineTo(16, 3);
-      head.lineTo(14.5, 5);
-      head.lineTo(15, 11);
-      head.lineTo(18, 14);
-      head.lineTo(6, 14);
-      head.lineTo(9, 11);
-      head.lineTo(9.5, 5);
-      head.closeSubpath();
-      p.drawPath(head);
-      p.setPen(InkPen(2.0));
-      p.drawLine(QPointF(12, 14), QPointF(12, 21.5));
-      return;
-    }
-    case OwnIcon::Exit:
-      Outline(p, QRectF(3.5, 2.5, 10, 19), kTint, 1);
-      p.setPen(Qt::NoPen);
-      p.setBrush(kInk);
-      p.drawEllipse(QPointF(11, 12.5), 1, 1);
-      p.setPen(AccentPen(2.0));
-      Arrow(p, QPointF(11.5, 12), QPointF(21.5, 12), 3.5);
-      return;
-    case OwnIcon::AddFrame:
-    case OwnIcon::RemoveFrame:
-      DrawFrames(p);
-      Badge(p, icon == OwnIcon::AddFrame);
-      return;
-    case OwnIcon::AddTrack:
-    case OwnIcon::RemoveTrack:
-      DrawTrack(p);
-      Badge(p, icon == OwnIcon::AddTrack);
-      return;
+void DrawOpen(QPainter& p) {
+  QPainterPath back;
+  back.moveTo(2.5, 19.5);
+  back.lineTo(2.5, 5);
+  back.lineTo(8.5, 5);
+  back.lineTo(10.5, 7.5);
+  back.lineTo(19, 7.5);
+  back.lineTo(19, 10);
+  p.setPen(InkPen());
+  p.setBrush(kPaper);
+  p.drawPath(back);
+  QPainterPath front;
+  front.moveTo(2.5, 19.5);
+  front.lineTo(6, 10.5);
+  front.lineTo(22, 10.5);
+  front.lineTo(18.5, 19.5);
+  front.closeSubpath();
+  p.setBrush(kAccent);
+  p.drawPath(front);
+}
+
+void DrawExport(QPainter& p) {
+  QPainterPath page;
+  page.moveTo(14, 8);
+  page.lineTo(14, 3);
+  page.lineTo(4, 3);
+  page.lineTo(4, 21);
+  page.lineTo(14, 21);
+  page.lineTo(14, 16);
+  p.setPen(InkPen());
+  p.setBrush(kPaper);
+  p.drawPath(page);
+  p.setPen(InkPen(1.25));
+  for (double y : {7.0, 10.0, 13.0, 16.0}) p.drawLine(QPointF(7, y), QPointF(11, y));
+  p.setPen(AccentPen(2.0));
+  Arrow(p, QPointF(10, 12), QPointF(21, 12), 3.5);
+}
+
+void DrawPrint(QPainter& p) {
+  Outline(p, QRectF(6.5, 2.5, 11, 6), kPaper, 0.5);
+  Outline(p, QRectF(2.5, 8.5, 19, 9), kTint, 2);
+  Outline(p, QRectF(6.5, 13.5, 11, 8), kPaper, 0.5);
+  p.setPen(InkPen(1.25));
+  p.drawLine(QPointF(9, 16.5), QPointF(15, 16.5));
+  p.drawLine(QPointF(9, 19), QPointF(13, 19));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kAccent);
+  p.drawEllipse(QPointF(18.5, 11), 1.2, 1.2);
+}
+
+void DrawLockX(QPainter& p) {
+  Padlock(p, QPointF(7.5, 1.5));
+  p.setPen(AccentPen(2.0));
+  Arrow(p, QPointF(12, 19), QPointF(2.5, 19));
+  Arrow(p, QPointF(12, 19), QPointF(21.5, 19));
+}
+
+void DrawLockY(QPainter& p) {
+  Padlock(p, QPointF(12.5, 6));
+  p.setPen(AccentPen(2.0));
+  Arrow(p, QPointF(5.5, 12), QPointF(5.5, 2.5));
+  Arrow(p, QPointF(5.5, 12), QPointF(5.5, 21.5));
+}
+
+void DrawFit(QPainter& p) {
+  p.setPen(InkPen());
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(QPolygonF({QPointF(2.5, 8), QPointF(2.5, 2.5), QPointF(8, 2.5)}));
+  p.drawPolyline(QPolygonF({QPointF(16, 2.5), QPointF(21.5, 2.5), QPointF(21.5, 8)}));
+  p.drawPolyline(QPolygonF({QPointF(21.5, 16), QPointF(21.5, 21.5), QPointF(16, 21.5)}));
+  p.drawPolyline(QPolygonF({QPointF(8, 21.5), QPointF(2.5, 21.5), QPointF(2.5, 16)}));
+  QPainterPath curve(QPointF(6, 17));
+  curve.cubicTo(QPointF(9, 4), QPointF(13, 20), QPointF(18, 7));
+  p.setPen(AccentPen(2.0));
+  p.drawPath(curve);
+}
+
+void DrawLegend(QPainter& p) {
+  Outline(p, QRectF(2.5, 4.5, 19, 15), kPaper);
+  for (int row = 0; row < 3; ++row) {
+    const double y = 8.5 + 3.5 * row;
+    p.setPen(QPen(row == 1 ? kInk : kAccent, 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5.5, y), QPointF(9.5, y));
+    p.setPen(InkPen(1.25));
+    p.drawLine(QPointF(12, y), QPointF(18.5, y));
   }
+}
+
+void DrawGridPlus(QPainter& p) {
+  DrawGridBox(p);
+  Badge(p, true);
+}
+
+void DrawGridMinus(QPainter& p) {
+  DrawGridBox(p);
+  Badge(p, false);
+}
+
+void DrawSelect(QPainter& p) {
+  QPainterPath arrow;
+  arrow.moveTo(6, 2.5);
+  arrow.lineTo(6, 19);
+  arrow.lineTo(10, 15.5);
+  arrow.lineTo(13, 21.5);
+  arrow.lineTo(15.5, 20.5);
+  arrow.lineTo(12.5, 14.5);
+  arrow.lineTo(18, 14);
+  arrow.closeSubpath();
+  p.setPen(InkPen(1.5));
+  p.setBrush(kTint);
+  p.drawPath(arrow);
+}
+
+void DrawEdit(QPainter& p) {
+  p.setPen(QPen(kAccent, 1.5, Qt::DashLine, Qt::FlatCap));
+  p.setBrush(kTint);
+  p.drawRect(QRectF(6.5, 6.5, 11, 11));
+  p.setPen(InkPen(2.0));
+  p.drawPolyline(QPolygonF({QPointF(6.5, 2), QPointF(6.5, 17.5), QPointF(22, 17.5)}));
+  p.drawPolyline(QPolygonF({QPointF(2, 6.5), QPointF(17.5, 6.5), QPointF(17.5, 22)}));
+}
+
+void DrawPan(QPainter& p) {
+  p.setPen(AccentPen(2.0));
+  Arrow(p, QPointF(12, 12), QPointF(12, 2.5));
+  Arrow(p, QPointF(12, 12), QPointF(12, 21.5));
+  Arrow(p, QPointF(12, 12), QPointF(2.5, 12));
+  Arrow(p, QPointF(12, 12), QPointF(21.5, 12));
+  p.setPen(InkPen(1.5));
+  p.setBrush(kPaper);
+  p.drawEllipse(QPointF(12, 12), 3, 3);
+}
+
+void DrawZoomIn(QPainter& p) {
+  DrawMagnifier(p, 1);
+}
+
+void DrawZoomOut(QPainter& p) {
+  DrawMagnifier(p, -1);
+}
+
+void DrawMeasure(QPainter& p) {
+  p.setPen(QPen(kAccent, 1.25, Qt::DashLine, Qt::FlatCap));
+  p.drawLine(QPointF(2, 13), QPointF(22, 13));
+  p.drawLine(QPointF(11, 2), QPointF(11, 22));
+  p.setPen(InkPen());
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QPointF(11, 13), 4, 4);
+  p.setBrush(kInk);
+  p.drawEllipse(QPointF(11, 13), 0.8, 0.8);
+  p.setPen(InkPen(1.25));
+  p.drawLine(QPointF(15.5, 4.5), QPointF(21.5, 4.5));
+  p.drawLine(QPointF(18.5, 2), QPointF(18.5, 7));
+}
+
+void DrawPen(QPainter& p) {
+  QPainterPath body;
+  body.moveTo(4, 20);
+  body.lineTo(5, 15.5);
+  body.lineTo(16, 4.5);
+  body.lineTo(19.5, 8);
+  body.lineTo(8.5, 19);
+  body.closeSubpath();
+  p.setPen(InkPen(1.5));
+  p.setBrush(kTint);
+  p.drawPath(body);
+  p.drawLine(QPointF(5, 15.5), QPointF(8.5, 19));
+  p.setBrush(kAccent);
+  QPainterPath cap;
+  cap.moveTo(16, 4.5);
+  cap.lineTo(17.5, 3);
+  cap.lineTo(21, 6.5);
+  cap.lineTo(19.5, 8);
+  cap.closeSubpath();
+  p.drawPath(cap);
+}
+
+void DrawHighlighter(QPainter& p) {
+  QColor glow = kAccent;
+  glow.setAlphaF(0.35);
+  p.setPen(QPen(glow, 5.0, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPointF(2, 20.5), QPointF(13, 20.5));
+  QPainterPath body;
+  body.moveTo(5, 17.5);
+  body.lineTo(6.5, 13);
+  body.lineTo(15, 4.5);
+  body.lineTo(19.5, 9);
+  body.lineTo(11, 17.5);
+  body.closeSubpath();
+  p.setPen(InkPen(1.5));
+  p.setBrush(kTint);
+  p.drawPath(body);
+  p.setBrush(kAccent);
+  QPainterPath tip;
+  tip.moveTo(5, 17.5);
+  tip.lineTo(6.5, 13);
+  tip.lineTo(11, 17.5);
+  tip.closeSubpath();
+  p.drawPath(tip);
+}
+
+void DrawStayOnTop(QPainter& p) {
+  p.setPen(InkPen(1.5));
+  p.setBrush(kAccent);
+  QPainterPath head;
+  head.moveTo(8, 3);
+  head.lineTo(16, 3);
+  head.lineTo(14.5, 5);
+  head.lineTo(15, 11);
+  head.lineTo(18, 14);
+  head.lineTo(6, 14);
+  head.lineTo(9, 11);
+  head.lineTo(9.5, 5);
+  head.closeSubpath();
+  p.drawPath(head);
+  p.setPen(InkPen(2.0));
+  p.drawLine(QPointF(12, 14), QPointF(12, 21.5));
+}
+
+void DrawExit(QPainter& p) {
+  Outline(p, QRectF(3.5, 2.5, 10, 19), kTint, 1);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kInk);
+  p.drawEllipse(QPointF(11, 12.5), 1, 1);
+  p.setPen(AccentPen(2.0));
+  Arrow(p, QPointF(11.5, 12), QPointF(21.5, 12), 3.5);
+}
+
+void DrawAddFrame(QPainter& p) {
+  DrawFrames(p);
+  Badge(p, true);
+}
+
+void DrawRemoveFrame(QPainter& p) {
+  DrawFrames(p);
+  Badge(p, false);
+}
+
+void DrawAddTrack(QPainter& p) {
+  DrawTrack(p);
+  Badge(p, true);
+}
+
+void DrawRemoveTrack(QPainter& p) {
+  DrawTrack(p);
+  Badge(p, false);
+}
+
+using DrawFunction = void (*)(QPainter&);
+
+DrawFunction DrawingOf(OwnIcon icon) {
+  switch (icon) {
+    case OwnIcon::Open: return DrawOpen;
+    case OwnIcon::Export: return DrawExport;
+    case OwnIcon::Print: return DrawPrint;
+    case OwnIcon::LockX: return DrawLockX;
+    case OwnIcon::LockY: return DrawLockY;
+    case OwnIcon::Fit: return DrawFit;
+    case OwnIcon::Legend: return DrawLegend;
+    case OwnIcon::Grid: return DrawGridBox;
+    case OwnIcon::GridPlus: return DrawGridPlus;
+    case OwnIcon::GridMinus: return DrawGridMinus;
+    case OwnIcon::Select: return DrawSelect;
+    case OwnIcon::Edit: return DrawEdit;
+    case OwnIcon::Pan: return DrawPan;
+    case OwnIcon::ZoomIn: return DrawZoomIn;
+    case OwnIcon::ZoomOut: return DrawZoomOut;
+    case OwnIcon::Measure: return DrawMeasure;
+    case OwnIcon::Pen: return DrawPen;
+    case OwnIcon::Highlighter: return DrawHighlighter;
+    case OwnIcon::StayOnTop: return DrawStayOnTop;
+    case OwnIcon::Exit: return DrawExit;
+    case OwnIcon::AddFrame: return DrawAddFrame;
+    case OwnIcon::RemoveFrame: return DrawRemoveFrame;
+    case OwnIcon::AddTrack: return DrawAddTrack;
+    case OwnIcon::RemoveTrack: return DrawRemoveTrack;
+    case OwnIcon::None: break;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -383,14 +433,14 @@ st_IconChoice IconChoiceOf(int index) {
 
 QIcon DrawOwnIcon(OwnIcon icon) {
   QIcon result;
-  if (icon == OwnIcon::None) return result;
+  if (DrawingOf(icon) == nullptr) return result;
   for (int size : {16, 24, 32, 48}) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 24.0, size / 24.0);
-    Draw(painter, icon);
+    DrawingOf(icon)(painter);
     painter.end();
     result.addPixmap(pixmap);
   }

@@ -8,7 +8,8 @@
 // updater on them and the plot control, told the window's state; the context menus
 // (cls_ContextMenus) and the main menu (BuildMainMenu) given the updater; the plot's
 // OnContextPopup calling cls_ContextMenus::Show; the window's UpdateActions hook calling
-// Update. The updater goes first when the window closes.
+// Update, and its OnStateChanged handler RequestUpdate (a new selection shows at once). The
+// updater goes first when the window closes.
 #pragma once
 #include <QObject>
 #include <QTimer>
