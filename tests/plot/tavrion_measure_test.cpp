@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
+#include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -306,21 +307,30 @@ TEST_F(MeasureTest, OneContextMenuPerRightClick) {
   }
 }
 
-TEST_F(MeasureTest, LegendGivesATemporarySelectMode) {
-  right->Legend->Visible = true;
-  right->Legend->RelativeLeft = 0.6f;
-  right->Legend->RelativeTop = 0.1f;
-  right->Legend->Width = 60;
-  right->Legend->Height = 40;
-  const TPoint overLegend{right->Legend->GetLeft() + 10, right->Legend->GetTop() + 10};
+TEST_F(MeasureTest, LegendGivesATemporarySelectModeWhoseClickPicksATrack) {
+  auto* second = new cls_DataFnTrack("second");
+  second->AddSample(0, 2);
+  right->AddTrack(second);  // current
+  cls_Legend& legend = *right->Legend;
+  legend.Visible = true;
+  legend.RelativeLeft = 0.6f;
+  legend.RelativeTop = 0.1f;
+  legend.Width = 60;
+  legend.Height = 40;
+  // The middle of the first row, the one of "squares".
+  const TPoint firstRow{legend.GetLeft() + 10, legend.GetTop() + legend.MarginY + legend.RowHeight / 2};
   Move(At(right, 2.5, 50));
   stateChanges = 0;
-  Move(overLegend);
+  Move(firstRow);
   EXPECT_EQ(control->Mode, 1);
   EXPECT_TRUE(control->TemporaryMode);
   EXPECT_EQ(stateChanges, 0);
   // The crosses went with measure mode.
   EXPECT_EQ(drawer->PointB, cls_VolatileDrawer::Absent);
+  Down(mbLeft, firstRow, ssLeft);
+  Up(mbLeft, firstRow);
+  EXPECT_EQ((*right->CurrentTrack)->Name, "squares");
+  EXPECT_EQ(control->SelectedKind, fotLegend);
   Move(At(right, 4.5, 50));
   EXPECT_EQ(control->Mode, 4);
   EXPECT_FALSE(control->TemporaryMode);
