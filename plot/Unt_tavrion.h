@@ -375,7 +375,6 @@ private:
   void ForgetCrosses();
 
 public:
-
   // ---- The plot host of the frames ----------------------------------------------------
   const TFont& GetPlotFont() const override { return Font; }
   int GetSampPerPix() const override { return SampPerPix; }
