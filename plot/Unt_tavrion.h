@@ -349,6 +349,36 @@ public:
   bool PanMouseWheel(TShiftState shift, int steps, int x, int y);
   void PanKeyDown(std::uint16_t key, TShiftState shift);
 
+  // ---- Measure and pen modes (Unt_tavrion_measure.cpp, Unt_tavrion_pen.cpp) ---------------
+  // PointValues := the undefined value in every field, then the current track's values at
+  // CurrentX when the current frame has a current track.
+  void MeasurePoint();
+  // IntervalStatistics := the undefined value in every field and a count of 0, then the
+  // current track's statistics between PressX and CurrentX (either order).
+  void MeasureInterval();
+  // Measure mode: the pointer's frame becomes current; the point measures and cross B follow
+  // the pointer in the current frame; a held left button measures the interval from cross
+  // A, anchored at the press; the legend switches to a temporary select mode.
+  void MeasureMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void MeasureMouseMove(TShiftState shift, int x, int y);
+  void MeasureMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // Pen mode: the pencil (left button) and the highlighter (right button) on the back
+  // buffer only; the middle button or a left double click repaints them away. The release
+  // is edit mode's.
+  void PenMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void PenMouseMove(TShiftState shift, int x, int y);
+
+private:
+  // Whether the last right press in measure mode opened the context menu: its release
+  // then opens none.
+  bool PopupAtPress = false;
+  // A left or middle press measures the point under it, so that cross A and the interval
+  // start there even when no move measured that point before.
+  void MeasureAtPress();
+  // Both crosses and their read-outs forgotten without erasing; a repaint removes them.
+  void ForgetCrosses();
+
+public:
   // ---- The plot host of the frames ----------------------------------------------------
   const TFont& GetPlotFont() const override { return Font; }
   int GetSampPerPix() const override { return SampPerPix; }

@@ -81,7 +81,7 @@ void cls_Tavrion::InstallHandlers(PlotMode mode) {
   auto key = [this](void (cls_Tavrion::*h)(std::uint16_t, TShiftState)) -> KeyEvent {
     return [this, h](std::uint16_t k, TShiftState s) { (this->*h)(k, s); };
   };
-  // Modes still to come keep the select handlers for their mouse and keys.
+  // Select's wheel and keys serve measure and edit mode too; pan's serve pen mode.
   OnMouseDown = press(&cls_Tavrion::SelectMouseDown);
   OnMouseMove = move(&cls_Tavrion::SelectMouseMove);
   OnMouseUp = press(&cls_Tavrion::SelectMouseUp);
@@ -101,6 +101,15 @@ void cls_Tavrion::InstallHandlers(PlotMode mode) {
     OnMouseMove = move(&cls_Tavrion::EditMouseMove);
   }
   if (mode == EditMode || mode == PenMode) OnMouseUp = press(&cls_Tavrion::EditMouseUp);
+  if (mode == MeasureMode) {
+    OnMouseDown = press(&cls_Tavrion::MeasureMouseDown);
+    OnMouseMove = move(&cls_Tavrion::MeasureMouseMove);
+    OnMouseUp = press(&cls_Tavrion::MeasureMouseUp);
+  }
+  if (mode == PenMode) {
+    OnMouseDown = press(&cls_Tavrion::PenMouseDown);
+    OnMouseMove = move(&cls_Tavrion::PenMouseMove);
+  }
   if (mode == ZoomMode) {
     OnMouseDown = press(&cls_Tavrion::ZoomMouseDown);
     OnMouseMove = move(&cls_Tavrion::ZoomMouseMove);
