@@ -367,6 +367,22 @@ TEST_F(SelectDragTest, PressPicksMarkerOverLegendOverTrackOverFrame) {
   }
 }
 
+TEST_F(SelectDragTest, DoubleClickReportsThePickedObjectOnceAndMovesNothing) {
+  std::vector<cls_FoilObject*> reported;
+  control->OnObjectDblClick = [&](cls_Tavrion& c) { reported.push_back(c.SelectedObject); };
+  const TPoint onD{300, RowOf(2, 8)};
+  Play({Down(onD), Up(onD), Down(onD, mbLeft, ssLeft | ssDouble), Up(onD)});
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], *frames[2]->FindTrackByName("d"));
+  EXPECT_EQ((*frames[2]->CurrentTrack)->Name, "d");
+  // A press outside every frame keeps the selection.
+  Play({Down({320, 240}, mbLeft, ssLeft | ssDouble), Up({320, 240})});
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(control->SelectedObject, *frames[2]->FindTrackByName("d"));
+  EXPECT_EQ(TrackNames(frames[2]), (std::vector<std::string>{"c", "d"}));
+  EXPECT_FALSE(Logged("Edit mode"));
+}
+
 TEST_F(SelectDragTest, LegendFollowsTheDragWithoutADrop) {
   cls_Frame* f = frames[1];
   f->Legend->Visible = true;
