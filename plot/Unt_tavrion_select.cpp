@@ -93,8 +93,10 @@ void cls_Tavrion::DragSelected() {
       Window.SetScreenCursor(inside ? TrackDragCursor : OutsideDragCursor);
       break;
     case fotLegend:
-      if (cls_Frame* frame = GetCurrentFrame(); frame != nullptr && frame->Legend != nullptr) {
-        frame->Legend->Drag(CurrentPoint);
+      // The legend grabbed at the press, though a wheel turned meanwhile made another
+      // frame current.
+      if (auto* legend = dynamic_cast<cls_Legend*>(SelectedObject)) {
+        legend->Drag(CurrentPoint);
         Invalidate();
       }
       break;

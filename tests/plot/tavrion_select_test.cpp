@@ -320,6 +320,20 @@ TEST_F(SelectDragTest, WheelDuringADragKeepsTheDraggedObject) {
   Play({Move({300, 475}), Up({300, 475})});
   EXPECT_EQ(Order(), (std::vector<int>{0, 2, 1}));
   EXPECT_EQ(control->Rows, (std::vector<std::uint32_t>{1, 1, 1}));
+
+  // Frame 0 (the top row now, x 10..630, y 10..155) has its legend grabbed.
+  cls_Legend* grabbed = frames[0]->Legend;
+  grabbed->Visible = frames[2]->Legend->Visible = true;
+  grabbed->Width = grabbed->Height = frames[2]->Legend->Width = frames[2]->Legend->Height = 20;
+  grabbed->SetLeft(400);
+  grabbed->SetTop(100);
+  const int otherLeft = frames[2]->Legend->GetLeft();
+  Play({Down({405, 105}), Move({420, 105})});
+  window.Events->WindowMouseWheel(ssLeft, -1, 300, 250);  // frame 2 becomes current
+  ASSERT_EQ(CurrentIndex(), 2);
+  Play({Move({440, 105}), Up({440, 105})});
+  EXPECT_NEAR(grabbed->GetLeft(), 435, 1);
+  EXPECT_EQ(frames[2]->Legend->GetLeft(), otherLeft);
 }
 
 TEST_F(SelectDragTest, PressPicksMarkerOverLegendOverTrackOverFrame) {
