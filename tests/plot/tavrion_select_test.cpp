@@ -52,6 +52,7 @@ protected:
       f->SetYView(0, 10);
       f->Legend->Visible = false;
       frames.push_back(f);
+      names.push_back(f->GetName());
     }
     frames[0]->AddTrack(FlatTrack("a", 8));
     frames[0]->AddTrack(FlatTrack("b", 2));
@@ -63,6 +64,7 @@ protected:
   void Fresh() {
     TearDown();
     frames.clear();
+    names.clear();
     window.Boxes.clear();
     window.Beeps.clear();
     window.Answers.clear();
@@ -100,10 +102,19 @@ protected:
       if (control->GetCurrentFrame() == frames[i]) return static_cast<int>(i);
     return -1;
   }
+  // The text with {0}, {1}, {2} replaced by the names of the frames of SetUp.
+  std::string Named(std::string text) const {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string key = "{" + std::to_string(i) + "}";
+      for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), names[i]);
+    }
+    return text;
+  }
   // The pixel row of ordinate y in a frame of SetUp.
   int RowOf(std::size_t frame, double y) const { return frames[frame]->YToRow(y); }
 
   std::vector<cls_Frame*> frames;
+  std::vector<std::string> names;  // of the frames, which a drop may delete
 };
 
 TEST_F(SelectDragTest, FrameReleasedByPlacement) {
@@ -122,28 +133,28 @@ TEST_F(SelectDragTest, FrameReleasedByPlacement) {
   const std::vector<Case> cases = {
       {"outside the control: deleted",
        {Down(grab1), Move({500, 122}), Move({700, 122}), Up({700, 122})},
-       {}, {0, 2}, {1, 1}, 2, "Deleting Frame", {"a", "b"}},
+       {}, {0, 2}, {1, 1}, 2, "Deleting {1}", {"a", "b"}},
       {"back on itself: only logged",
        {Down(grab1), Move({490, 140}), Move({470, 130}), Up({470, 130})},
-       {}, {0, 1, 2}, {2, 1}, 1, "End dragging Frame", {"a", "b"}},
+       {}, {0, 1, 2}, {2, 1}, 1, "End dragging {1}", {"a", "b"}},
       {"on another frame, No: swapped",
        {Down(grab1), Move({300, 122}, ssLeft | ssShift), Move(grab0, ssLeft | ssShift), Up(grab0)},
-       {mrNo}, {1, 0, 2}, {2, 1}, 0, "Swapping Frame", {"a", "b"}},
+       {mrNo}, {1, 0, 2}, {2, 1}, 0, "Swapping {1} with {0}", {"a", "b"}},
       {"on another frame, Yes: merged into it",
        {Down(grab1), Move({300, 122}), Move(grab0), Up(grab0)},
-       {mrYes}, {0, 2}, {1, 1}, 0, "Merging Frame", {"a", "b"}},
+       {mrYes}, {0, 2}, {1, 1}, 0, "Merging {1} with {0}", {"a", "b"}},
       {"above the first row: a new top row",
        {Down(grab1), Move({300, 14}), Up({300, 14})},
-       {}, {1, 0, 2}, {1, 1, 1}, 1, "Moving Frame", {"a", "b"}},
+       {}, {1, 0, 2}, {1, 1, 1}, 1, "Moving {1}", {"a", "b"}},
       {"below all rows: a new bottom row",
        {Down(grab1), Move({300, 475}), Up({300, 475})},
-       {}, {0, 2, 1}, {1, 1, 1}, 1, "Moving Frame", {"a", "b"}},
+       {}, {0, 2, 1}, {1, 1, 1}, 1, "Moving {1}", {"a", "b"}},
       {"left margin of the bottom frame: into that row before it",
        {Down(grab1), Move({15, 350}), Up({15, 350})},
-       {}, {0, 1, 2}, {1, 2}, 1, "Moving Frame", {"a", "b"}},
+       {}, {0, 1, 2}, {1, 2}, 1, "Moving {1}", {"a", "b"}},
       {"frame 0 after the last frame of its row",
        {Down(grab0), Move({625, 122}), Up({625, 122})},
-       {}, {1, 0, 2}, {2, 1}, 0, "Moving Frame", {"a", "b"}},
+       {}, {1, 0, 2}, {2, 1}, 0, "Moving {0}", {"a", "b"}},
       {"within the drag threshold: no drag",
        {Down(grab1), Move({481, 126}), Up({481, 126})},
        {}, {0, 1, 2}, {2, 1}, 1, "", {"a", "b"}},
@@ -169,10 +180,12 @@ TEST_F(SelectDragTest, FrameReleasedByPlacement) {
     EXPECT_FALSE(control->ButtonHeld);
     EXPECT_EQ(window.ScreenCursor, 0);
     EXPECT_EQ(control->Drawer->MarkZone, cls_VolatileDrawer::AbsentRect);
-    if (*c.logged != '\0')
-      EXPECT_TRUE(Logged(c.logged));
-    else
+    EXPECT_TRUE(window.Warps.empty()) << "select mode never holds the pointer in a frame";
+    if (*c.logged != '\0') {
+      EXPECT_TRUE(Logged("Edit mode  --  " + Named(c.logged))) << Named(c.logged);
+    } else {
       EXPECT_FALSE(Logged("Edit mode"));
+    }
     const bool merged = c.answers.size() == 1 && c.answers[0] == mrYes;
     EXPECT_EQ(TrackNames(frames[0]),
               merged ? (std::vector<std::string>{"a", "b", "e", "f"}) : c.tracksOfFrame0);
@@ -189,13 +202,6 @@ TEST_F(SelectDragTest, FrameReleasedByPlacement) {
       EXPECT_EQ(window.Beeps.back(), TMsgKind::Confirmation);
     }
   }
-}
-
-TEST_F(SelectDragTest, FrameDragLogNamesTheFrames) {
-  const std::string dragged = frames[1]->GetName(), target = frames[0]->GetName();
-  window.Answers.push_back(mrNo);
-  Play({Down({477, 122}), Move({160, 122}), Up({160, 122})});
-  EXPECT_TRUE(Logged("Edit mode  --  Swapping " + dragged + " with " + target));
 }
 
 TEST_F(SelectDragTest, DropZoneFollowsTheFrameDragAndGoesAtTheRelease) {
@@ -240,13 +246,13 @@ TEST_F(SelectDragTest, TrackReleasedByPlacement) {
   const std::vector<Case> cases = {
       {"on a frame without tracks: handed over",
        {Down(onA), Move({100, onA.Y}), Move({477, 122})},
-       {{"b"}, {"a"}, {"c", "d"}}, "Moving Track a from Frame", 2},
+       {{"b"}, {"a"}, {"c", "d"}}, "Moving Track a from {0} to {1}", 2},
       {"on a track of another frame: handed over and placed before it",
        {Down(onA), Move({100, onA.Y}), Move({300, RowOf(2, 8)})},
-       {{"b"}, {}, {"c", "a", "d"}}, "Moving Track a from Frame", 2},
+       {{"b"}, {}, {"c", "a", "d"}}, "Moving Track a from {0} to {2}", 2},
       {"on the first track of another frame: placed first",
        {Down(onA), Move({100, onA.Y}), Move({300, RowOf(2, 5)})},
-       {{"b"}, {}, {"a", "c", "d"}}, "Moving Track a from Frame", 2},
+       {{"b"}, {}, {"a", "c", "d"}}, "Moving Track a from {0} to {2}", 2},
       {"on its own frame: only logged",
        {Down(onA), Move({200, RowOf(0, 2)})},
        {{"a", "b"}, {}, {"c", "d"}}, "Track 'a' released on its same frame: I'll do nothing", 2},
@@ -266,7 +272,7 @@ TEST_F(SelectDragTest, TrackReleasedByPlacement) {
     EXPECT_EQ(control->Drawer->MarkZone, cls_VolatileDrawer::AbsentRect) << "a track drag marks no zone";
     Play({Up(control->CurrentPoint)});
     for (std::size_t f = 0; f < 3; ++f) EXPECT_EQ(TrackNames(frames[f]), c.tracks[f]) << "frame " << f;
-    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_TRUE(Logged("Edit mode  --  " + Named(c.logged))) << Named(c.logged);
     EXPECT_EQ(window.ScreenCursor, 0);
     EXPECT_EQ(Order(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(CurrentIndex(), 0);
