@@ -415,6 +415,9 @@ private:
   std::size_t RowIndex(const cls_Frame& frame);
 
   // ---- Select mode: dragging (Unt_tavrion_select.cpp) ---------------------------------
+  // Set by the first held move beyond the drag threshold, cleared by every press: from
+  // then on every move drags, also one back near the press point.
+  bool DragStarted = false;
   // The object under a press in the frame, later tests winning: a marker over the legend,
   // the legend over a track, a track (which becomes current) over the frame.
   void PickObjectAt(cls_Frame& frame, const TPoint& p);

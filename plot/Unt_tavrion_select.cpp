@@ -43,6 +43,7 @@ void cls_Tavrion::PickObjectAt(cls_Frame& frame, const TPoint& p) {
 }
 
 void cls_Tavrion::SelectMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  DragStarted = false;
   if (!PressSteps(x, y)) return;
   cls_Frame* frame = *CurrentFrame;
   const TPoint p{x, y};
@@ -113,8 +114,12 @@ void cls_Tavrion::SelectMouseMove(TShiftState shift, int x, int y) {
   if (InCurrentFrame && !(frame->Legend != nullptr && frame->Legend->IsOver(CurrentPoint)) && EndTemporaryMode())
     return;
   // The threshold only starts a drag: one under way follows the pointer back to where it
-  // began, so the zone always marks where a release would place the frame.
-  if (ButtonHeld && (Dragging || MovedBeyondThreshold())) DragSelected();
+  // began, so the zone marks where a release would place the frame, and a legend comes
+  // back to its place.
+  if (ButtonHeld && (DragStarted || MovedBeyondThreshold())) {
+    DragStarted = true;
+    DragSelected();
+  }
   FireStateChanged();
 }
 

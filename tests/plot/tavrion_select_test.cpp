@@ -417,6 +417,8 @@ TEST_F(SelectDragTest, LegendFollowsTheDragWithoutADrop) {
   const Step steps[] = {
       {{413, 62}, 400, 50},   // within the threshold: stays
       {{460, 100}, 450, 88},  // follows the grab point
+      {{412, 63}, 402, 51},   // back within the threshold of the press: still follows
+      {{460, 100}, 450, 88},
       {{700, 120}, 450, 108}, // past the frame's right border: only the top follows
   };
   Play({Down({410, 62})});
