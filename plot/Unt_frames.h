@@ -226,6 +226,9 @@ public:
   // list end when there is none.
   TrackList::iterator FindTrack(const cls_Track* track);
   TrackList::iterator FindTrackByName(const std::string& name);
+  // The first track in display order that the pixel point is over (cls_Track::IsOver), or
+  // the list end.
+  TrackList::iterator FindTrackAt(const TPoint& p);
   // Deletes the track at the position (nothing at the list end); the one after it becomes
   // current, or the first when it was the last.
   void RemoveTrack(TrackList::iterator position);

@@ -78,6 +78,10 @@ cls_Frame::TrackList::iterator cls_Frame::FindTrackByName(const std::string& nam
   return std::find_if(Tracks.begin(), Tracks.end(), [&](const cls_Track* t) { return t->Name == name; });
 }
 
+cls_Frame::TrackList::iterator cls_Frame::FindTrackAt(const TPoint& p) {
+  return std::find_if(Tracks.begin(), Tracks.end(), [&](cls_Track* t) { return t->IsOver(p); });
+}
+
 cls_Frame::TrackList::iterator cls_Frame::TrackAt(std::int64_t n) {
   TrackCursor = Tracks.begin();
   if (n < 0) TrackCursor = Tracks.end();

@@ -447,4 +447,23 @@ private:
   // Rows[row]; EListError outside the layout.
   std::uint32_t& RowCount(std::size_t row);
   std::size_t RowIndex(const cls_Frame& frame);
+
+  // ---- Select mode: dragging (Unt_tavrion_select.cpp) ---------------------------------
+  // Set by the first held move beyond the drag threshold, cleared by every press: from
+  // then on every move drags, also one back near the press point.
+  bool DragStarted = false;
+  // The object under a press in the frame, later tests winning: a marker over the legend,
+  // the legend over a track, a track (which becomes current) over the frame.
+  void PickObjectAt(cls_Frame& frame, const TPoint& p);
+  // A held move beyond the drag threshold: a frame drag marks the drop zone, a track drag
+  // shows its cursor, a legend follows the pointer.
+  void DragSelected();
+  // A drag whose release never arrived (a modal window took it): its mark goes.
+  void AbandonDrag();
+  // Whether the client point lies in the control, borders included.
+  bool InBounds(const TPoint& p) const;
+  // The dragged frame (track) at the release on the placement: deleted, moved, merged or
+  // swapped (deleted, or handed over to another frame).
+  void DropFrame(const FramePlacement& placement);
+  void DropTrack(const FramePlacement& placement);
 };

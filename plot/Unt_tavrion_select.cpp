@@ -1,28 +1,53 @@
-// Select mode of the plot control: picking the object under a press, the context menu, the
-// wheel that steps through tracks and frames, and the keys that step through tracks. Also
-// the key table that measure and edit mode share.
+// Select mode of the plot control: picking the object under a press, dragging frames,
+// tracks and legends and releasing them by their placement, the context menu, the wheel
+// that steps through tracks and frames, and the keys that step through tracks. Also the
+// key table that measure and edit mode share.
+#include "common/Unt_log.h"
+#include "platform/Application.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_volatiledrawer.h"
 
+namespace {
+
+// Screen cursor slots of a drag: a frame over the control, a track over it, either outside.
+constexpr int FrameDragCursor = 1;
+constexpr int TrackDragCursor = 2;
+constexpr int OutsideDragCursor = 3;
+
+// The caption of the drag and drop entries in the log.
+constexpr const char* DropCaption = "Edit mode";
+
+}  // namespace
+
+// ---- Press -------------------------------------------------------------------------------
+
+void cls_Tavrion::PickObjectAt(cls_Frame& frame, const TPoint& p) {
+  SelectedKind = fotFrame;
+  SelectedObject = &frame;
+  const auto track = frame.FindTrackAt(p);
+  if (track != frame.Tracks.end()) {
+    SelectedKind = fotTrack;
+    SelectedObject = *track;
+  }
+  if (frame.Legend != nullptr && frame.Legend->IsOver(p)) {
+    SelectedKind = fotLegend;
+    SelectedObject = frame.Legend;
+  }
+  if (cls_Marker* marker = frame.Markers.FindAt(p)) {
+    SelectedKind = fotMarker;
+    SelectedObject = marker;
+  }
+  // Only a track that stays picked becomes current: a legend row picks its own.
+  if (SelectedKind == fotTrack) frame.CurrentTrack = track;
+}
+
 void cls_Tavrion::SelectMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  DragStarted = false;
   if (!PressSteps(x, y)) return;
   cls_Frame* frame = *CurrentFrame;
   const TPoint p{x, y};
-  // Later tests win: a legend over a track, a track over the frame.
-  SelectedKind = fotFrame;
-  SelectedObject = frame;
-  for (auto it = frame->Tracks.begin(); it != frame->Tracks.end(); ++it)
-    if ((*it)->IsOver(p)) {
-      SelectedKind = fotTrack;
-      SelectedObject = *it;
-      frame->CurrentTrack = it;
-      break;
-    }
-  if (frame->Legend != nullptr && frame->Legend->IsOver(p)) {
-    SelectedKind = fotLegend;
-    SelectedObject = frame->Legend;
-  }
+  PickObjectAt(*frame, p);
   if (button == mbLeft) {
     ButtonHeld = true;
     if (SelectedKind == fotLegend) {
@@ -39,27 +64,155 @@ void cls_Tavrion::SelectMouseDown(TMouseButton button, TShiftState shift, int x,
   FireStateChanged();
 }
 
+// ---- Move --------------------------------------------------------------------------------
+
+bool cls_Tavrion::InBounds(const TPoint& p) const {
+  const TRect b = BoundsRect();
+  return b.Left <= p.X && p.X <= b.Right && b.Top <= p.Y && p.Y <= b.Bottom;
+}
+
+void cls_Tavrion::AbandonDrag() {
+  Drawer->EraseMarkZone();
+  Window.SetScreenCursor(0);
+}
+
+void cls_Tavrion::DragSelected() {
+  const bool inside = InBounds(CurrentPoint);
+  switch (SelectedKind) {
+    case fotFrame:
+      Dragging = true;
+      Drawer->EraseMarkZone();
+      if (inside) {
+        Window.SetScreenCursor(FrameDragCursor);
+        Drawer->DrawMarkZone(DropZoneAt(CurrentPoint));
+      } else {
+        Window.SetScreenCursor(OutsideDragCursor);
+      }
+      break;
+    case fotTrack:
+      Dragging = true;
+      Window.SetScreenCursor(inside ? TrackDragCursor : OutsideDragCursor);
+      break;
+    case fotLegend:
+      // The legend grabbed at the press, though a wheel turned meanwhile made another
+      // frame current.
+      if (auto* legend = dynamic_cast<cls_Legend*>(SelectedObject)) {
+        legend->Drag(CurrentPoint);
+        Invalidate();
+      }
+      break;
+    default: break;
+  }
+}
+
 void cls_Tavrion::SelectMouseMove(TShiftState shift, int x, int y) {
+  const bool wasDragging = Dragging;
+  // The shared steps forget a drag whose release a modal window swallowed.
   MoveSteps(shift, x, y, false);
+  if (wasDragging && !Dragging) AbandonDrag();
   cls_Frame* frame = GetCurrentFrame();
   if (InCurrentFrame && !(frame->Legend != nullptr && frame->Legend->IsOver(CurrentPoint)) && EndTemporaryMode())
     return;
-  if (ButtonHeld && MovedBeyondThreshold() && SelectedKind == fotLegend && frame != nullptr &&
-      frame->Legend != nullptr) {
-    frame->Legend->Drag(CurrentPoint);
-    Invalidate();
+  // The threshold only starts a drag: one under way follows the pointer back to where it
+  // began, so the zone marks where a release would place the frame, and a legend comes
+  // back to its place.
+  if (ButtonHeld && (DragStarted || MovedBeyondThreshold())) {
+    DragStarted = true;
+    DragSelected();
   }
   FireStateChanged();
 }
 
+// ---- Release -----------------------------------------------------------------------------
+
+void cls_Tavrion::DropFrame(const FramePlacement& placement) {
+  Drawer->EraseMarkZone();
+  // The frame picked at the press, though a wheel turned meanwhile made another current.
+  const auto dragged = FindFrame(dynamic_cast<cls_Frame*>(SelectedObject));
+  if (dragged == Frames.end()) return;
+  const std::string name = (*dragged)->GetName();
+  const auto entry = [this](const std::string& text) {
+    if (Log != nullptr) Log->Entry(DropCaption, text);
+  };
+  switch (placement.Kind) {
+    case 0:
+      entry("Deleting " + name);
+      RemoveFrame(dragged);
+      break;
+    case 1: {
+      const auto target = placement.Target;
+      if (target == dragged) {
+        entry("End dragging " + name);
+        break;
+      }
+      const std::string other = (*target)->GetName();
+      const int answer = ShowMessageBox("Do you want to merge these frames?\n\nYes: Merge\nNo: Just swap them",
+                                        ApplicationTitle(), TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo);
+      if (answer == mrYes) {
+        entry("Merging " + name + " with " + other);
+        MergeFrames(target, dragged);
+      } else {
+        entry("Swapping " + name + " with " + other);
+        SwapFrames(dragged, target);
+      }
+      break;
+    }
+    default:
+      entry("Moving " + name);
+      PlaceFrame(*dragged, placement);
+      break;
+  }
+}
+
+void cls_Tavrion::DropTrack(const FramePlacement& placement) {
+  // The track picked at the press, in whichever frame holds it now.
+  auto* track = dynamic_cast<cls_Track*>(SelectedObject);
+  if (track == nullptr) return;
+  const auto owner = FindFrame(track->Frame);
+  if (owner == Frames.end()) return;
+  cls_Frame* source = *owner;
+  const auto position = source->FindTrack(track);
+  if (position == source->Tracks.end()) return;
+  const std::string name = track->Name;
+  const auto entry = [this](const std::string& text) {
+    if (Log != nullptr) Log->Entry(DropCaption, text);
+  };
+  if (placement.Kind == 0) {
+    entry("Deleting Track " + name);
+    source->RemoveTrack(position);
+  } else if (placement.Kind != 1) {
+    entry("Track '" + name + "' released on plot border: I'll do nothing");
+  } else if (*placement.Target == source) {
+    entry("Track '" + name + "' released on its same frame: I'll do nothing");
+  } else {
+    cls_Frame* target = *placement.Target;
+    entry("Moving Track " + name + " from " + source->GetName() + " to " + target->GetName());
+    // Dropped on a track of the other frame, it takes that track's place in the order.
+    const auto before = target->FindTrackAt(CurrentPoint);
+    source->TransferTrack(position, target);
+    if (before != target->Tracks.end()) target->MoveTrack(target->FindTrack(track), before);
+  }
+}
+
 void cls_Tavrion::SelectMouseUp(TMouseButton, TShiftState, int x, int y) {
-  Dragging = false;
+  if (Dragging) {
+    Dragging = false;
+    // Placed where the last move was; a release elsewhere moves nothing further.
+    const FramePlacement placement = PlacementAt(CurrentPoint);
+    if (SelectedKind == fotFrame)
+      DropFrame(placement);
+    else if (SelectedKind == fotTrack)
+      DropTrack(placement);
+    Window.SetScreenCursor(0);
+  }
   CurrentPoint = TPoint{x, y};
   ButtonHeld = false;
   Window.SetScreenCursor(0);
   FireStateChanged();
   Invalidate();
 }
+
+// ---- Wheel and keys ----------------------------------------------------------------------
 
 bool cls_Tavrion::SelectMouseWheel(TShiftState, int steps, int x, int y) {
   WheelSteps(x, y);

@@ -164,6 +164,42 @@ TEST_F(TrackList, FindByPointerAndByName) {
   EXPECT_EQ(frame.FindTrackByName("B"), frame.Tracks.end());
 }
 
+TEST_F(TrackList, FindTrackAtTakesTheFirstTrackUnderThePoint) {
+  // Frame 520 x 320 with margins 10: plot area rows 10 to 310; view 0..10 on both axes.
+  frame.SetXView(0, 10);
+  frame.SetYView(0, 10);
+  const auto flat = [&](const std::string& name, double y) {
+    auto* track = new CountedTrack(name, &deletions);
+    track->AddSample(0, y);
+    track->AddSample(10, y);
+    frame.AddTrack(track);
+    return track;
+  };
+  cls_Track* low = flat("low", 2);
+  cls_Track* first = flat("first", 6);
+  flat("second", 6);
+  const int row6 = frame.YToRow(6), row2 = frame.YToRow(2);
+  struct Case {
+    TPoint point;
+    cls_Track* found;  // null: the list end
+  };
+  const Case cases[] = {
+      {{200, row6}, first},      // two tracks there: the first in display order
+      {{200, row6 + 6}, first},  // within line weight 1 + 5 pixels
+      {{200, row6 + 7}, nullptr},
+      {{200, row2 - 3}, low},
+      {{200, (row6 + row2) / 2}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point.Y);
+    const auto it = frame.FindTrackAt(c.point);
+    if (c.found == nullptr)
+      EXPECT_TRUE(it == frame.Tracks.end());
+    else
+      EXPECT_EQ(it == frame.Tracks.end() ? nullptr : *it, c.found);
+  }
+}
+
 TEST_F(TrackList, RemovingMakesTheFollowingTrackCurrent) {
   struct Case {
     const char* name;
