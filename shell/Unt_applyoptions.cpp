@@ -40,17 +40,39 @@ int ModeOfName(const std::string& shortName) {
   return 0;
 }
 
+namespace {
+
+// The warning of a font text that does not read; `kept` is what stays in force.
+void WarnBadFont(cls_Log* log, const std::string& option, const std::string& text, const EConvertError& error,
+                 const std::string& kept) {
+  if (log != nullptr)
+    log->Warning(option, AccentQuoted(text) + " is not a valid font (" + error.Message + "), keeping " +
+                             AccentQuoted(kept));
+}
+
+}  // namespace
+
 bool ApplyFontText(const std::string& option, const std::string& text, TFont& font, cls_Log* log) {
   TFont read = font;
   try {
     nms_TavCommon::StrToFont(text, &read);
   } catch (const EConvertError& e) {
-    if (log != nullptr)
-      log->Warning(option, AccentQuoted(text) + " is not a valid font (" + e.Message + "), keeping " +
-                               AccentQuoted(nms_TavCommon::FontToStr(font)));
+    WarnBadFont(log, option, text, e, nms_TavCommon::FontToStr(font));
     return false;
   }
   font = read;
+  return true;
+}
+
+bool ApplyFontOptionText(const std::string& option, const std::string& text, std::string& fontText, cls_Log* log) {
+  TFont check;
+  try {
+    nms_TavCommon::StrToFont(text, &check);
+  } catch (const EConvertError& e) {
+    WarnBadFont(log, option, text, e, fontText);
+    return false;
+  }
+  fontText = text;
   return true;
 }
 
@@ -213,11 +235,9 @@ void cls_OptionsApplier::ApplyGridDefaults() {
   cls_Grid::HGridDivs = options_.HGridDivs.ToString();
   cls_Grid::GridLinesStyle = options_.GridLinesStyle.Value;
   cls_Grid::GridColor = options_.GridColor.Value;
-  // The frames read the text again for every grid; one that does not read in full keeps
-  // the text before it, so that every frame keeps its label font.
-  TFont check;
-  const std::string labelFont = options_.LabelFont.ToString();
-  if (nms_ApplyOptions::ApplyFontText("LabelFont", labelFont, check, log_)) cls_Grid::LabelFont = labelFont;
+  // The frames read the text again for every grid: one that does not read in full is not
+  // handed on, so that every frame keeps its label font.
+  nms_ApplyOptions::ApplyFontOptionText("LabelFont", options_.LabelFont.ToString(), cls_Grid::LabelFont, log_);
 }
 
 void cls_OptionsApplier::ApplyTrackDefaults() {

@@ -59,6 +59,9 @@ int ModeOfName(const std::string& shortName);
 // replaces it. Otherwise the warning `option` -- "`text´ is not a valid font (reason),
 // keeping `previous´" and false. The log may be null.
 bool ApplyFontText(const std::string& option, const std::string& text, TFont& font, cls_Log* log);
+// The same for a font kept as its text: `fontText` becomes the text only when it reads in
+// full; otherwise the same warning, keeping `fontText`.
+bool ApplyFontOptionText(const std::string& option, const std::string& text, std::string& fontText, cls_Log* log);
 
 }  // namespace nms_ApplyOptions
 
