@@ -19,7 +19,7 @@ namespace {
 const char* const kGapName = "tobGap";
 const char* const kDividerName = "tobDivider";
 const char* const kModeGroupName = "tobModeGroup";
-// Width of a separator gap, in pixels.
+// Length of a separator gap, in pixels.
 constexpr int kGapWidth = 8;
 
 bool IsSeparatorWord(const std::string& lowered) { return lowered == "sep" || lowered == "separator"; }
@@ -68,7 +68,8 @@ QAction* InsertPiece(QToolBar& toolbar, QAction* before, const std::string& piec
   if (IsSeparatorWord(lowered)) {
     auto* gap = new QWidget(&toolbar);
     gap->setObjectName(kGapName);
-    gap->setFixedWidth(kGapWidth);
+    // Square, so that the gap is as long in a tool bar docked upright.
+    gap->setFixedSize(kGapWidth, kGapWidth);
     QAction* entry = toolbar.insertWidget(before, gap);
     entry->setObjectName(kGapName);
     return entry;
