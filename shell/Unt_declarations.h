@@ -55,9 +55,10 @@ void ClearToolbar(QToolBar& toolbar);
 // the last to the first, so the warnings come in that order:
 // - an action: a button bound to it; the six mode actions become checkable and, unless they
 //   already belong to a group, join one exclusive group of the tool bar (exactly one mode
-//   button is down); EditOptions, ReadOptions and StoreOptions are refused with the warning
+//   button is down); a tool bar holds an action once, so one named twice has its button at
+//   its first place; EditOptions, ReadOptions and StoreOptions are refused with the warning
 //   "Action 'actEditOptions' is not allowed to stay in toolbar" (their component name);
-// - "SEP" or "SEPARATOR" (without case): an empty gap 8 pixels wide;
+// - "SEP" or "SEPARATOR" (without case): an empty gap of 8 by 8 pixels;
 // - "DIV" or "DIVIDER" (without case): a divider line;
 // - another text: the warning "Unknown action '" + piece + "', check spell and case";
 // - an empty piece: the warning "Ignoring an empty string in toolbar declaration".
