@@ -258,13 +258,20 @@ void cls_Options::ReadOption(cls_IniFile& ini, cls_OptionValue& option) {
 void cls_Options::Store(cls_OptionValue* const* list, const std::string& path) {
   if (Log) Log->Entry("I/O", "Storing options in " + FileNameOfPath(path));
   if (OnStore) OnStore();
-  auto ini = std::make_unique<cls_IniFile>(Log, path, false);
-  for (cls_OptionValue* const* option = list; option && *option; ++option) {
-    cls_OptionValue& o = **option;
-    ini->SetValue(o.Section, o.Key, o.DefaultToString(), o.Description, true, o.ToIniString());
+  try {
+    auto ini = std::make_unique<cls_IniFile>(Log, path, false);
+    for (cls_OptionValue* const* option = list; option && *option; ++option) {
+      cls_OptionValue& o = **option;
+      ini->SetValue(o.Section, o.Key, o.DefaultToString(), o.Description, true, o.ToIniString());
+    }
+    ini->Save();
+  } catch (...) {
+    // What OnStore changed for the file is undone in memory before the error goes on.
+    if (OnStored) OnStored();
+    throw;
   }
-  ini->Save();
   if (Log) Log->SubEntry("Options stored in " + FileNameOfPath(path));
+  if (OnStored) OnStored();
 }
 
 void cls_Options::SetDefaults(cls_OptionValue* const* list) {

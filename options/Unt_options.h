@@ -218,14 +218,16 @@ public:
   // default (with a warning). Fires OnRead once the file was loaded. An unreadable file
   // raises Exception "Unable to read " + file name and leaves every option untouched.
   void Read(cls_OptionValue* const* list, const std::string& path);
-  // Fires OnStore, then writes every option into the file, keeping what else it holds.
-  // Raises Exception when the file cannot be read, EInOutError when it cannot be written
-  // (the file stays as it was then).
+  // Fires OnStore, then writes every option into the file, keeping what else it holds,
+  // then fires OnStored (also when the store failed, before the error goes on). Raises
+  // Exception when the file cannot be read, EInOutError when it cannot be written (the
+  // file stays as it was then).
   void Store(cls_OptionValue* const* list, const std::string& path);
   // Reset of every option; no event, no log entry.
   void SetDefaults(cls_OptionValue* const* list);
 
   Event OnStore;
+  Event OnStored;
   Event OnRead;
   cls_Log* Log;
 

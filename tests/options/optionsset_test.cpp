@@ -253,23 +253,29 @@ TEST_F(OptionsSetTest, EventsAroundReadAndStore) {
   };
   set.OnRead = [&] { calls.push_back("read " + set.FloatDigits.ToString()); };
   const std::string path = dir.File("e.ini");
+  // After the store the file is complete.
+  set.OnStored = [&] {
+    const bool written = tavtest::ReadFile(path).find("FloatDigits=6\r\n") != std::string::npos;
+    calls.push_back(written ? "stored" : "stored before writing");
+  };
   set.Store(set.List, path);
   set.FloatDigits.Value = 0;
   set.Read(set.List, path);
-  EXPECT_EQ(calls, (std::vector<std::string>{"store", "read 6"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"store", "stored", "read 6"}));
   log.Clear();
   set.SetDefaults(set.List);
   EXPECT_EQ(set.FloatDigits.Value, 0);
-  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls.size(), 3u);
   EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(OptionsSetTest, UnreadableFileLeavesTheOptions) {
   std::filesystem::create_directory(dir.File("dir.ini"));
   set.FloatPrecision.Value = 3;
-  bool read = false, stored = false;
+  bool read = false, stored = false, afterStore = false;
   set.OnRead = [&] { read = true; };
   set.OnStore = [&] { stored = true; };
+  set.OnStored = [&] { afterStore = true; };
   try {
     set.Read(set.List, dir.File("dir.ini"));
     FAIL() << "no exception";
@@ -280,6 +286,8 @@ TEST_F(OptionsSetTest, UnreadableFileLeavesTheOptions) {
   EXPECT_EQ(set.FloatPrecision.Value, 3);
   EXPECT_THROW(set.Store(set.List, dir.File("dir.ini")), Exception);
   EXPECT_TRUE(stored);
+  // A failed store still ends with its after-event, so what OnStore changed is undone.
+  EXPECT_TRUE(afterStore);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("dir.ini")));
 }
 
