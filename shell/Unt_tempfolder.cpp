@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 #include "platform/AsciiText.h"
 #include "platform/FileNames.h"
+#include "platform/NumberText.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +50,7 @@ std::string EffectiveUserName() {
     // A name that could leave the folder, or that is no name at all, gives way to the number.
     if (!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos) return name;
   }
-  return std::to_string(uid);
+  return IntToStr(uid);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/HandOver.h"
+#include "platform/NumberText.h"
 
 QString SingleInstanceServerName() { return QStringLiteral("Tavrion-") + QString::number(::geteuid()); }
 
@@ -120,15 +121,15 @@ void TSingleInstanceServer::AcceptPending() {
       read();  // bytes that came with the close
       if (state->Done) return;
       if (state->Reader.Received() == 0) finish("");  // a probe
-      else finish("The sender left in the middle of a message (" + std::to_string(state->Reader.Received()) +
+      else finish("The sender left in the middle of a message (" + IntToStr(static_cast<long long>(state->Reader.Received())) +
                   " bytes)");
     });
     const int timeout = TimeoutMs;
     connect(timer, &QTimer::timeout, this, [state, finish, timeout] {
       finish(state->Reader.Received() == 0
-                 ? "A connection that sent nothing was dropped after " + std::to_string(timeout) + " ms"
-                 : "An incomplete message was dropped after " + std::to_string(timeout) + " ms (" +
-                       std::to_string(state->Reader.Received()) + " bytes)");
+                 ? "A connection that sent nothing was dropped after " + IntToStr(timeout) + " ms"
+                 : "An incomplete message was dropped after " + IntToStr(timeout) + " ms (" +
+                       IntToStr(static_cast<long long>(state->Reader.Received())) + " bytes)");
     });
     timer->start(TimeoutMs);
     if (socket->bytesAvailable() > 0) read();

@@ -57,7 +57,7 @@ class SingleInstance : public testing::Test {
 protected:
   SingleInstance() {
     EnsureGuiApplication();
-    server.TimeoutMs = 300;
+    server.TimeoutMs = 1000;
     server.OnArguments = [this](const Args& a) { delivered.push_back(a); };
     server.OnRefused = [this](const std::string& r) { refusals.push_back(r); };
   }
@@ -107,8 +107,8 @@ TEST_F(SingleInstance, RawClientsGetTheirAnswers) {
       {"malformed payload", Le32(255) + Le32(8) + Le32(5) + Le32(0), std::string(1, '\0'), {},
        {"Malformed message: 5 arguments announced"}},
       {"truncated frame", nms_HandOver::Encode({"/tmp/abc.txt"}).substr(0, 13), std::string(1, '\0'), {},
-       {"An incomplete message was dropped after 300 ms (13 bytes)"}},
-      {"silent client", "", std::string(1, '\0'), {}, {"A connection that sent nothing was dropped after 300 ms"}},
+       {"An incomplete message was dropped after 1000 ms (13 bytes)"}},
+      {"silent client", "", std::string(1, '\0'), {}, {"A connection that sent nothing was dropped after 1000 ms"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -148,7 +148,7 @@ TEST_F(SingleInstance, ProbeThatLeavesAtOnceIsDroppedSilently) {
     ASSERT_TRUE(probe.waitForConnected(1000));
     probe.abort();
   }
-  Spin(500);
+  Spin(1300);  // past the timeout: a probe must not be reported then either
   EXPECT_TRUE(refusals.empty());
   EXPECT_TRUE(delivered.empty());
 }

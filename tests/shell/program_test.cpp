@@ -95,7 +95,7 @@ protected:
     log = std::make_unique<cls_Log>("Tavrion", &store);
     settings.ServerName = name;
     settings.HandOverTimeoutMs = 3000;
-    settings.ClientTimeoutMs = 300;
+    settings.ClientTimeoutMs = 1000;
   }
   ~Program() override { QLocalServer::removeServer(name); }
 
@@ -237,7 +237,7 @@ TEST_F(Program, SilentClientIsDroppedWithAWarning) {
   CommandLine line({});
   EXPECT_EQ(RunTavrion(line.Argc(), line.Argv(), Factory(), settings), 0);
   EXPECT_EQ(WowLines(), Args{"(!) Wow  --  Refused a hand-over message: A connection that sent nothing was dropped "
-                             "after 300 ms"});
+                             "after 1000 ms"});
 }
 
 TEST(HandOverReceiver, ExceptionWhileProcessingIsLoggedNotPassedOn) {
