@@ -100,6 +100,8 @@ TEST_F(SingleInstance, RawClientsGetTheirAnswers) {
   const std::string body = Le32(1) + Le32(3) + "abc";
   const Case cases[] = {
       {"identifier 255", nms_HandOver::Encode({"@/tmp/a b.txt", "-F"}), "\x01", {{"@/tmp/a b.txt", "-F"}}, {}},
+      {"the longest message, read in pieces", nms_HandOver::Encode({std::string(65536 - 8, 'p')}), "\x01",
+       {{std::string(65536 - 8, 'p')}}, {}},
       {"other identifier", Le32(74) + Le32(static_cast<std::uint32_t>(body.size())) + body, std::string(1, '\0'), {},
        {"Unknown message identifier 74"}},
       {"over-long message", Le32(255) + Le32(70000) + std::string(1000, 'x'), std::string(1, '\0'), {},
