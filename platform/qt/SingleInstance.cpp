@@ -19,15 +19,17 @@ QString SingleInstanceServerName() { return QStringLiteral("Tavrion-") + QString
 
 namespace {
 
-// What one client has sent so far, and whether it was answered.
-struct TClientState {
-  nms_HandOver::cls_Reader Reader;
-  bool Done = false;
-};
-
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
+
+// What one client has sent so far, and whether it was answered. The socket owns the timer.
+struct TSingleInstanceServer::TClient {
+  QLocalSocket* Socket = nullptr;
+  QTimer* Timer = nullptr;
+  nms_HandOver::cls_Reader Reader;
+  bool Done = false;
+};
 
 TSingleInstanceServer::TSingleInstanceServer(QString name, QObject* parent)
     : QObject(parent), name_(std::move(name)) {}
@@ -80,59 +82,65 @@ bool TSingleInstanceServer::ProbeAlive() {
 }
 
 void TSingleInstanceServer::AcceptPending() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    auto state = std::make_shared<TClientState>();
-    auto* timer = new QTimer(socket);
-    timer->setSingleShot(true);
+  while (QLocalSocket* socket = server_->nextPendingConnection()) Serve(socket);
+}
 
-    // Answers once and lets the socket go; the arguments of a complete frame follow from
-    // the event loop, after the answer is on its way.
-    auto finish = [this, socket, state, timer](const std::string& refusal) {
-      if (state->Done) return;
-      state->Done = true;
-      timer->stop();
-      const bool complete = state->Reader.State() == nms_HandOver::cls_Reader::Status::Complete;
-      if (socket->state() == QLocalSocket::ConnectedState) {
-        const char answer = complete ? nms_HandOver::kAnswerAccepted : nms_HandOver::kAnswerRefused;
-        socket->write(&answer, 1);
-        socket->flush();
-        socket->disconnectFromServer();
-      }
-      socket->deleteLater();
-      if (complete) {
-        std::vector<std::string> arguments = state->Reader.Arguments();
-        QMetaObject::invokeMethod(
-            this, [this, arguments] { if (OnArguments) OnArguments(arguments); }, Qt::QueuedConnection);
-      } else if (!refusal.empty() && OnRefused) {
-        OnRefused(refusal);
-      }
-    };
+// Reads the client's bytes as they come, and gives it TimeoutMs for a whole frame.
+void TSingleInstanceServer::Serve(QLocalSocket* socket) {
+  auto client = std::make_shared<TClient>();
+  client->Socket = socket;
+  client->Timer = new QTimer(socket);
+  client->Timer->setSingleShot(true);
 
-    auto read = [socket, state, finish] {
-      if (state->Done) return;
-      const QByteArray bytes = socket->readAll();
-      const auto status = state->Reader.Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-      if (status == nms_HandOver::cls_Reader::Status::Complete) finish("");
-      else if (status == nms_HandOver::cls_Reader::Status::Refused) finish(state->Reader.Reason());
-    };
+  connect(socket, &QLocalSocket::readyRead, this, [this, client] { ReadFrom(*client); });
+  connect(socket, &QLocalSocket::disconnected, this, [this, client] {
+    ReadFrom(*client);  // bytes that came with the close
+    if (client->Done) return;
+    const std::size_t received = client->Reader.Received();
+    // Leaving without a byte is a probe: dropped silently.
+    Finish(*client, received == 0 ? std::string()
+                                  : "The sender left in the middle of a message (" +
+                                        IntToStr(static_cast<long long>(received)) + " bytes)");
+  });
+  const int timeout = TimeoutMs;
+  connect(client->Timer, &QTimer::timeout, this, [this, client, timeout] {
+    const std::size_t received = client->Reader.Received();
+    Finish(*client, received == 0 ? "A connection that sent nothing was dropped after " + IntToStr(timeout) + " ms"
+                                  : "An incomplete message was dropped after " + IntToStr(timeout) + " ms (" +
+                                        IntToStr(static_cast<long long>(received)) + " bytes)");
+  });
+  client->Timer->start(TimeoutMs);
+  if (socket->bytesAvailable() > 0) ReadFrom(*client);
+}
 
-    connect(socket, &QLocalSocket::readyRead, this, read);
-    connect(socket, &QLocalSocket::disconnected, this, [socket, state, finish, read] {
-      read();  // bytes that came with the close
-      if (state->Done) return;
-      if (state->Reader.Received() == 0) finish("");  // a probe
-      else finish("The sender left in the middle of a message (" + IntToStr(static_cast<long long>(state->Reader.Received())) +
-                  " bytes)");
-    });
-    const int timeout = TimeoutMs;
-    connect(timer, &QTimer::timeout, this, [state, finish, timeout] {
-      finish(state->Reader.Received() == 0
-                 ? "A connection that sent nothing was dropped after " + IntToStr(timeout) + " ms"
-                 : "An incomplete message was dropped after " + IntToStr(timeout) + " ms (" +
-                       IntToStr(static_cast<long long>(state->Reader.Received())) + " bytes)");
-    });
-    timer->start(TimeoutMs);
-    if (socket->bytesAvailable() > 0) read();
+void TSingleInstanceServer::ReadFrom(TClient& client) {
+  if (client.Done) return;
+  const QByteArray bytes = client.Socket->readAll();
+  const auto status = client.Reader.Feed(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (status == nms_HandOver::cls_Reader::Status::Complete) Finish(client, "");
+  else if (status == nms_HandOver::cls_Reader::Status::Refused) Finish(client, client.Reader.Reason());
+}
+
+// Answers once and lets the socket go; the arguments of a complete frame follow from the
+// event loop, after the answer is on its way.
+void TSingleInstanceServer::Finish(TClient& client, const std::string& refusal) {
+  if (client.Done) return;
+  client.Done = true;
+  client.Timer->stop();
+  const bool complete = client.Reader.State() == nms_HandOver::cls_Reader::Status::Complete;
+  if (client.Socket->state() == QLocalSocket::ConnectedState) {
+    const char answer = complete ? nms_HandOver::kAnswerAccepted : nms_HandOver::kAnswerRefused;
+    client.Socket->write(&answer, 1);
+    client.Socket->flush();
+    client.Socket->disconnectFromServer();
+  }
+  client.Socket->deleteLater();
+  if (complete) {
+    std::vector<std::string> arguments = client.Reader.Arguments();
+    QMetaObject::invokeMethod(
+        this, [this, arguments] { if (OnArguments) OnArguments(arguments); }, Qt::QueuedConnection);
+  } else if (!refusal.empty() && OnRefused) {
+    OnRefused(refusal);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLocalServer;
+class QLocalSocket;
 
 // "Tavrion-" + the effective user id: one running instance per user.
 QString SingleInstanceServerName();
@@ -45,7 +46,11 @@ public:
   int TimeoutMs = 5000;
 
 private:
+  struct TClient;
   void AcceptPending();
+  void Serve(QLocalSocket* socket);
+  void ReadFrom(TClient& client);
+  void Finish(TClient& client, const std::string& refusal);
   bool ProbeAlive();
 
   QString name_;
