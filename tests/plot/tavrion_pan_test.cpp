@@ -2,6 +2,9 @@
 // drag, coasting tick by tick, the continuous pan, the wheel, the keys and the locks.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -246,6 +249,36 @@ TEST_F(PanModeTest, KeysPanByStepsOfThePlotArea) {
     window.Events->WindowKeyDown(c.key, 0);
     window.Events->WindowKeyUp(c.key, 0);
     EXPECT_EQ(origin(), (TPoint{o.X + c.dx, o.Y + c.dy}));
+  }
+}
+
+TEST_F(PanModeTest, KeysReturnToTheOriginOrPickTheFirstOrLastTrackAlsoInPenMode) {
+  for (const char* name : {"a", "b", "c"}) {
+    auto* track = new cls_DataFnTrack(name);
+    track->AddSample(1, 1);
+    ASSERT_TRUE(f->AddTrack(track));
+  }
+  struct Case {
+    std::uint16_t key;
+    bool toOrigin;
+    const char* track;  // the current track afterwards
+  };
+  const Case cases[] = {{VK_SPACE, true, "b"}, {VK_RETURN, true, "b"}, {VK_HOME, false, "a"}, {VK_END, false, "c"}};
+  for (PlotMode mode : {PlotMode{2}, PlotMode{6}}) {
+    control->SetMode(mode);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(c.key));
+      f->CurrentTrack = std::next(f->Tracks.begin());
+      window.Events->WindowKeyDown(VK_LEFT, 0);
+      window.Events->WindowKeyUp(VK_LEFT, 0);
+      const TPoint panned = origin();
+      window.Events->WindowKeyDown(c.key, 0);
+      window.Events->WindowKeyUp(c.key, 0);
+      const TPoint expected = c.toOrigin ? TPoint{f->PlotLeft(), f->PlotBottom()} : panned;
+      EXPECT_EQ(origin(), expected);
+      ASSERT_NE(f->CurrentTrack, f->Tracks.end());
+      EXPECT_EQ((*f->CurrentTrack)->Name, c.track);
+    }
   }
 }
 
