@@ -2,6 +2,7 @@
 // release, the continuous pan of the right drag, the wheel and the keys (also pen mode's).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/Unt_tavcommon.h"
 #include "common/Unt_timecounter.h"
@@ -44,7 +45,13 @@ void cls_Tavrion::TrackContinuousPanSpeed() {
     PanOrigin = origin;
     PanOriginKnown = true;
   }
-  UpdatePanSpeed(origin.X - PanOrigin.X, origin.Y - PanOrigin.Y);
+  // Far from zero the origin is held at the ends of the pixel range, so that a jump of the
+  // view (the origin key) reaches across all of it.
+  const auto step = [](int to, int from) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{to} - from, -nms_TavCommon::MaxInt, nms_TavCommon::MaxInt));
+  };
+  UpdatePanSpeed(step(origin.X, PanOrigin.X), step(origin.Y, PanOrigin.Y));
   PanOrigin = origin;
 }
 

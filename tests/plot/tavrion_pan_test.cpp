@@ -216,6 +216,22 @@ TEST_F(PanModeTest, ContinuousPanStepsAndKeepsItsLineAfterTheRepaint) {
   EXPECT_EQ(control->Drawer->PanStart, cls_VolatileDrawer::Absent);
 }
 
+TEST_F(PanModeTest, ContinuousPanSpeedOfAViewFarFromZeroThatJumpsToTheOrigin) {
+  // The data origin lies far left of the pixel range, held at its end.
+  f->SetXView(1e12, 10);
+  at(0);
+  window.Events->WindowMouseDown(mbRight, ssRight, inside.X, inside.Y);
+  at(100);
+  timer->Tick();
+  EXPECT_EQ(control->PanSpeedX, 0);
+  window.Events->WindowKeyDown(VK_SPACE, ssRight);
+  window.Events->WindowKeyUp(VK_SPACE, ssRight);
+  at(200);
+  timer->Tick();
+  EXPECT_DOUBLE_EQ(control->PanSpeedX, nms_TavCommon::MaxInt / 0.1);
+  EXPECT_EQ(control->PanSpeedY, 0);
+}
+
 TEST_F(PanModeTest, TimerIntervalFollowsThePaintTime) {
   struct Case {
     double paint;
