@@ -1,6 +1,10 @@
 // The plot commands of the plot control: origin, scales, legend and grid, zooms and fits on
 // the current frame with the lock propagation to the other frames, the current track's
 // removal, drawing flags and statistics, and the frame under a point.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
 #include "common/Unt_tavcommon.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_volatiledrawer.h"
@@ -134,9 +138,18 @@ void cls_Tavrion::ZoomAbout(cls_Frame* frame, const TPoint& p, double f) {
   constexpr double DeepestZoomIn = -0.99;
   if (f < DeepestZoomIn) f = DeepestZoomIn;
   const double c = (f + 1) / 2;
-  const int hw = nms_TavCommon::RoundToInt(c * (static_cast<double>(frame->Width) - 2.0 * frame->MarginX));
-  const int hh = nms_TavCommon::RoundToInt(c * (static_cast<double>(frame->Height) - 2.0 * frame->MarginY));
-  ZoomToRect(TRect{p.X - hw, p.Y - hh, p.X + hw, p.Y + hh});
+  // At least one pixel each way: a half size rounded to 0 would collapse the view to a point
+  // on a plot area narrower than the rounding. The corners may come in either order.
+  const auto half = [c](double size) {
+    return std::max<std::int64_t>(1, std::llabs(nms_TavCommon::RoundToInt(c * size)));
+  };
+  const std::int64_t hw = half(static_cast<double>(frame->Width) - 2.0 * frame->MarginX);
+  const std::int64_t hh = half(static_cast<double>(frame->Height) - 2.0 * frame->MarginY);
+  // A large zoom out reaches past the pixel range: its corners are held within it.
+  const auto corner = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, -nms_TavCommon::MaxInt, nms_TavCommon::MaxInt));
+  };
+  ZoomToRect(TRect{corner(p.X - hw), corner(p.Y - hh), corner(p.X + hw), corner(p.Y + hh)});
   const TPoint centre{frame->GetLeft() + frame->Width / 2, frame->GetTop() + frame->Height / 2};
   Window.WarpPointer(Window.ClientToScreen(centre));
   // The repaint that follows removes the rectangle from the screen.

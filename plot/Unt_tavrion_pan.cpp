@@ -2,6 +2,7 @@
 // release, the continuous pan of the right drag, the wheel and the keys (also pen mode's).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/Unt_tavcommon.h"
 #include "common/Unt_timecounter.h"
@@ -44,7 +45,13 @@ void cls_Tavrion::TrackContinuousPanSpeed() {
     PanOrigin = origin;
     PanOriginKnown = true;
   }
-  UpdatePanSpeed(origin.X - PanOrigin.X, origin.Y - PanOrigin.Y);
+  // Far from zero the origin is held at the ends of the pixel range, so that a jump of the
+  // view (the origin key) reaches across all of it.
+  const auto step = [](int to, int from) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{to} - from, -nms_TavCommon::MaxInt, nms_TavCommon::MaxInt));
+  };
+  UpdatePanSpeed(step(origin.X, PanOrigin.X), step(origin.Y, PanOrigin.Y));
   PanOrigin = origin;
 }
 
@@ -84,9 +91,10 @@ void cls_Tavrion::OnPanTimer() {
 }
 
 void cls_Tavrion::PanMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!PressSteps(x, y)) return;
-  // The speed belongs to this movement only.
+  // The speed belongs to this movement only; also a press outside every frame forgets it,
+  // or its release would coast on with the speed of an earlier drag.
   PanSpeedX = PanSpeedY = 0;
+  if (!PressSteps(x, y)) return;
   Counter->Start(SpeedSlot);
   if (button == mbLeft && (shift & ssDouble) == 0) {
     ButtonHeld = true;
@@ -106,7 +114,16 @@ void cls_Tavrion::PanMouseDown(TMouseButton button, TShiftState shift, int x, in
 
 void cls_Tavrion::PanMouseMove(TShiftState shift, int x, int y) {
   const TPoint previous = CurrentPoint;
+  const bool held = ButtonHeld;
   MoveSteps(shift, x, y, true);
+  if (held && !ButtonHeld && (PanState == 1 || PanState == 4)) {
+    // The release went elsewhere, at a moment unknown: the motion stops without coasting,
+    // and a continuous pan does not go on by itself.
+    if (PanState == 4) Drawer->ErasePanLine();
+    PanState = 0;
+    PanSpeedX = PanSpeedY = 0;
+    Window.SetScreenCursor(0);
+  }
   if (InFrame && PanState == 1 && ButtonHeld) {
     // The reported position counts, before confinement puts the pointer back.
     const int dx = x - previous.X, dy = y - previous.Y;

@@ -259,6 +259,38 @@ TEST_F(ZoomModeTest, ClicksZoomAboutThePointAndWarpToTheCentre) {
   }
 }
 
+TEST_F(ZoomModeTest, ClickKeepsAViewOfAtLeastTwoPixelsAndAnyPercentageInRange) {
+  struct Case {
+    const char* name;
+    int margin;  // of the current frame, 305 x 460 pixels
+    int percent;
+    TMouseButton button;
+    TShiftState held;
+    double xPixels, yPixels;  // the zoomed view, in pixels of the old one
+  };
+  constexpr double big = 2.0 * nms_TavCommon::MaxInt;
+  const Case cases[] = {
+      // A plot area of 85 x 240: a hundredth of it rounds below one pixel.
+      {"in by 100 % on a narrow plot area", 110, 100, mbLeft, ssLeft, 2, 2},
+      {"in by 50 % on a narrow plot area", 110, 50, mbLeft, ssLeft, 42, 120},
+      // The rectangle's far corners are held at the largest pixel coordinate.
+      {"out by the largest percentage", 10, nms_TavCommon::MaxInt, mbRight, ssRight, big - 400, big - 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cls_Frame* f = current();
+    f->MarginX = f->MarginY = c.margin;
+    f->SetXView(0, 10);
+    f->SetYView(0, 10);
+    control->ZoomPerc = c.percent;
+    const double xPixel = 10.0 / f->PlotWidth(), yPixel = 10.0 / f->PlotHeight();
+    window.Events->WindowMouseDown(c.button, c.held, 400, 300);
+    window.Events->WindowMouseUp(c.button, 0, 400, 300);
+    EXPECT_NEAR(f->XSpan, c.xPixels * xPixel, 1e-9 * c.xPixels * xPixel);
+    EXPECT_NEAR(f->YSpan, c.yPixels * yPixel, 1e-9 * c.yPixels * yPixel);
+  }
+}
+
 TEST_F(ZoomModeTest, WheelZoomsByAQuarterAboutThePointer) {
   struct Case {
     int steps;

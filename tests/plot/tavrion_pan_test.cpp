@@ -2,6 +2,9 @@
 // drag, coasting tick by tick, the continuous pan, the wheel, the keys and the locks.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -70,10 +73,12 @@ TEST_F(PanModeTest, SpeedBelongsToTheLatestMovement) {
     bool moveBeforeUp;    // the drag of this press
     std::uint64_t pause;  // ms of holding still before the release
     int firstStep;        // pixels of the first coasting step
+    bool outside = false; // this press and release outside every frame
   };
   const Case cases[] = {{"click after a flick", true, false, 0, 0},
                         {"release after a pause", false, true, 2000, 4},
-                        {"release at once", false, true, 0, 30}};
+                        {"release at once", false, true, 0, 30},
+                        {"click outside every frame after a flick", true, false, 0, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     control->PanState = 0;
@@ -86,18 +91,88 @@ TEST_F(PanModeTest, SpeedBelongsToTheLatestMovement) {
       window.Events->WindowMouseUp(mbLeft, 0, inside.X + 10, inside.Y);
     }
     at(t += 1000);
-    window.Events->WindowMouseDown(mbLeft, ssLeft, inside.X, inside.Y);
+    // The top left corner lies in the gap around the frames.
+    const TPoint press = c.outside ? TPoint{3, 3} : inside;
+    window.Events->WindowMouseDown(mbLeft, ssLeft, press.X, press.Y);
     if (c.moveBeforeUp) {
       at(t += 10);
       window.Events->WindowMouseMove(ssLeft, inside.X + 10, inside.Y);
     }
     at(t += c.pause);
-    window.Events->WindowMouseUp(mbLeft, 0, inside.X + 10, inside.Y);
+    window.Events->WindowMouseUp(mbLeft, 0, c.outside ? press.X : inside.X + 10, press.Y);
     timer->IntervalMs = 30;
     timer->Tick();
     const int x = origin().X;
     timer->Tick();
     EXPECT_EQ(origin().X - x, c.firstStep);
+  }
+}
+
+TEST_F(PanModeTest, MoveWithoutButtonsEndsADragWhoseReleaseWentElsewhere) {
+  struct Case {
+    const char* name;
+    TMouseButton button;
+    TShiftState held;
+  };
+  const Case cases[] = {{"left drag", mbLeft, ssLeft}, {"continuous pan", mbRight, ssRight}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t t = 100000;
+    at(t);
+    window.Events->WindowMouseDown(c.button, c.held, inside.X, inside.Y);
+    at(t += 10);
+    window.Events->WindowMouseMove(c.held, inside.X + 20, inside.Y);
+    timer->Tick();
+    // The release went to another window: the next move shows no button held.
+    at(t += 10);
+    window.Events->WindowMouseMove(0, inside.X + 20, inside.Y);
+    EXPECT_EQ(control->PanState, 0);
+    EXPECT_EQ(control->PanSpeedX, 0);
+    EXPECT_EQ(control->Drawer->PanStart, cls_VolatileDrawer::Absent);
+    EXPECT_EQ(window.ScreenCursor, 0);
+    const TPoint o = origin();
+    for (int i = 0; i < 3; ++i) timer->Tick();
+    EXPECT_EQ(origin(), o);
+    EXPECT_FALSE(timer->IsEnabled);
+  }
+}
+
+TEST_F(PanModeTest, CoastingEndsBelowOnePixelPerSecondOrAfterASlowPaint) {
+  struct Case {
+    const char* name;
+    double speed;       // pixels per second at the release
+    bool slow;          // the last paint was slow
+    int coastingTicks;  // ticks that pan before coasting ends
+    int pixels;         // the whole displacement
+  };
+  // Ticks of 30 ms with a constant of 0.1 s: 100 px/s decays by exp(-0.3) a tick, steps of
+  // 3, 2, 2, 1, 1, 1 pixels and then 0 until the speed falls below 1 px/s after 16 ticks.
+  const Case cases[] = {{"decay", 100, false, 16, 10},
+                        {"slow paint", 1000, true, 0, 0},
+                        {"too slow to start", 0.9, false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control->CoastingTau = 0.1;
+    control->Slow = c.slow;
+    control->PanSpeedX = c.speed;
+    control->PanSpeedY = 0;
+    control->PanState = 2;
+    timer->IsEnabled = true;
+    timer->IntervalMs = 30;
+    const int x = origin().X;
+    timer->Tick();
+    ASSERT_EQ(control->PanState, 3);
+    int ticks = 0;
+    while (control->PanState == 3 && ticks < 100) {
+      timer->Tick();
+      if (control->PanState == 3) ++ticks;
+    }
+    EXPECT_EQ(ticks, c.coastingTicks);
+    EXPECT_EQ(origin().X - x, c.pixels);
+    EXPECT_EQ(control->PanState, 0);
+    EXPECT_TRUE(timer->IsEnabled);  // until the next tick
+    timer->Tick();
+    EXPECT_FALSE(timer->IsEnabled);
   }
 }
 
@@ -141,6 +216,22 @@ TEST_F(PanModeTest, ContinuousPanStepsAndKeepsItsLineAfterTheRepaint) {
   EXPECT_EQ(control->Drawer->PanStart, cls_VolatileDrawer::Absent);
 }
 
+TEST_F(PanModeTest, ContinuousPanSpeedOfAViewFarFromZeroThatJumpsToTheOrigin) {
+  // The data origin lies far left of the pixel range, held at its end.
+  f->SetXView(1e12, 10);
+  at(0);
+  window.Events->WindowMouseDown(mbRight, ssRight, inside.X, inside.Y);
+  at(100);
+  timer->Tick();
+  EXPECT_EQ(control->PanSpeedX, 0);
+  window.Events->WindowKeyDown(VK_SPACE, ssRight);
+  window.Events->WindowKeyUp(VK_SPACE, ssRight);
+  at(200);
+  timer->Tick();
+  EXPECT_DOUBLE_EQ(control->PanSpeedX, nms_TavCommon::MaxInt / 0.1);
+  EXPECT_EQ(control->PanSpeedY, 0);
+}
+
 TEST_F(PanModeTest, TimerIntervalFollowsThePaintTime) {
   struct Case {
     double paint;
@@ -174,6 +265,36 @@ TEST_F(PanModeTest, KeysPanByStepsOfThePlotArea) {
     window.Events->WindowKeyDown(c.key, 0);
     window.Events->WindowKeyUp(c.key, 0);
     EXPECT_EQ(origin(), (TPoint{o.X + c.dx, o.Y + c.dy}));
+  }
+}
+
+TEST_F(PanModeTest, KeysReturnToTheOriginOrPickTheFirstOrLastTrackAlsoInPenMode) {
+  for (const char* name : {"a", "b", "c"}) {
+    auto* track = new cls_DataFnTrack(name);
+    track->AddSample(1, 1);
+    ASSERT_TRUE(f->AddTrack(track));
+  }
+  struct Case {
+    std::uint16_t key;
+    bool toOrigin;
+    const char* track;  // the current track afterwards
+  };
+  const Case cases[] = {{VK_SPACE, true, "b"}, {VK_RETURN, true, "b"}, {VK_HOME, false, "a"}, {VK_END, false, "c"}};
+  for (PlotMode mode : {PlotMode{2}, PlotMode{6}}) {
+    control->SetMode(mode);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(c.key));
+      f->CurrentTrack = std::next(f->Tracks.begin());
+      window.Events->WindowKeyDown(VK_LEFT, 0);
+      window.Events->WindowKeyUp(VK_LEFT, 0);
+      const TPoint panned = origin();
+      window.Events->WindowKeyDown(c.key, 0);
+      window.Events->WindowKeyUp(c.key, 0);
+      const TPoint expected = c.toOrigin ? TPoint{f->PlotLeft(), f->PlotBottom()} : panned;
+      EXPECT_EQ(origin(), expected);
+      ASSERT_NE(f->CurrentTrack, f->Tracks.end());
+      EXPECT_EQ((*f->CurrentTrack)->Name, c.track);
+    }
   }
 }
 
