@@ -36,6 +36,8 @@ constexpr double kReach = 16384.0;
 // The largest side of an image copied out of the canvas.
 constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
+// The rows of one band of a wide line in a raster operation (see StrokeWide).
+constexpr int kBandRows = 64;
 
 QColor ToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
@@ -244,7 +246,29 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
     return;
   ApplyWidePen();
-  painter_->drawLine(QLineF(from, to).translated(0.5, 0.5));
+  const QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  const QRect pixels = area.toAlignedRect();
+  const int reachRows = Pen.Width + 2;
+  const int top = std::max(pixels.top(), static_cast<int>(std::floor(std::min(line.y1(), line.y2()))) - reachRows);
+  const int bottom =
+      std::min(pixels.bottom() + 1, static_cast<int>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows);
+  if (!BandedStrokes || Pen.Mode == pmCopy || bottom - top <= kBandRows) {
+    painter_->drawLine(line);
+    return;
+  }
+  // Qt hands a raster operation's batch of 96 spans or more to its thread pool, and that
+  // hand-over costs many times the pixels of a line (a frame's vertical axis). Painted in
+  // bands of rows, each batch stays below that: a segment's stroke has one span per row. The
+  // clip cuts the spans only, the geometry is stroked as in one draw, so the pixels are the
+  // same.
+  for (int y = top; y < bottom; y += kBandRows) {
+    painter_->setClipRect(QRect(pixels.left(), y, pixels.width(), std::min(kBandRows, bottom - y)));
+    painter_->drawLine(line);
+  }
+  if (hasClip_)
+    painter_->setClipRect(pixels);
+  else
+    painter_->setClipping(false);
 }
 
 void TRasterCanvas::MoveTo(int x, int y) {
@@ -432,6 +456,17 @@ QRectF OutlineBox(const QRectF& box, const TPen& pen) {
   return outline;
 }
 
+// A run of pixels combined as (pixel & keep) ^ flip. Its own function with a variant for the
+// wider vector units, chosen once at load time: a filled rubber band runs it over a large part
+// of the window twice per pointer move, and bitwise operations give the same pixels on every
+// variant.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void CombineRun(std::uint32_t* pixels,
+                                                                           std::int64_t count,
+                                                                           std::uint32_t keep,
+                                                                           std::uint32_t flip) {
+  for (std::int64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & keep) ^ flip;
+}
+
 // One colour combined with pixels by a pen mode. Every mode works bit by bit, so with the
 // colour fixed each bit of the result is 0, 1, the destination's bit or its inverse: the
 // mode becomes (destination & keep) ^ flip, one loop for all 16 that the compiler vectorizes.
@@ -446,9 +481,7 @@ struct TColorOp {
     flip = onBlack | 0xFF000000u;
   }
   std::uint32_t operator()(std::uint32_t pixel) const { return (pixel & keep) ^ flip; }
-  void Run(std::uint32_t* pixels, std::int64_t count) const {
-    for (std::int64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & keep) ^ flip;
-  }
+  void Run(std::uint32_t* pixels, std::int64_t count) const { CombineRun(pixels, count, keep, flip); }
 };
 
 // The 1-pixel outline of the box [left, right) x [top, bottom) as the general path steps it:

@@ -61,6 +61,10 @@ public:
   // figure path (a mask painted by QPainter, then combined). False sends them through that
   // general path, which tests compare the direct one against.
   static inline bool DirectRectangles = true;
+  // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
+  // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
+  // tests compare the bands against.
+  static inline bool BandedStrokes = true;
 
 private:
   struct Figure;

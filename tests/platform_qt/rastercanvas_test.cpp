@@ -625,6 +625,84 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
   }
 }
 
+// Wide lines in a raster operation that span many rows are painted in bands of rows; the
+// bands must paint exactly what one draw paints, in every pen mode and width, cut by the
+// clip and the canvas edges alike.
+TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
+  constexpr int W = 60, H = 300;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Case {
+    const char* name;
+    TPoint from, to;
+    std::optional<TRect> clip;
+  };
+  const Case cases[] = {
+      {"vertical, downward", {20, 3}, {20, 290}, {}},
+      {"vertical, upward (an axis)", {31, 296}, {31, 10}, {}},
+      {"steep", {5, 2}, {50, 297}, {}},
+      {"diagonal", {0, 0}, {59, 299}, {}},
+      {"shallow, few rows", {2, 100}, {57, 170}, {}},
+      {"exactly one band", {10, 20}, {10, 84}, {}},
+      {"across the top edge", {40, -50}, {40, 150}, {}},
+      {"across the bottom edge", {12, 250}, {30, 400}, {}},
+      {"far beyond the canvas", {25, -100000}, {25, 100000}, {}},
+      {"clip cutting through", {30, 5}, {30, 295}, TRect{10, 37, 50, 211}},
+      {"clip of a few rows", {30, 5}, {30, 295}, TRect{0, 100, 60, 103}},
+      {"clip beside the line", {30, 5}, {30, 295}, TRect{40, 0, 60, 300}},
+      {"empty clip", {30, 5}, {30, 295}, TRect{10, 50, 10, 90}},
+  };
+  TRasterCanvas banded(W, H), whole(W, H);
+  const auto draw = [&](TRasterCanvas& canvas, const Case& c, int width, TPenMode mode, bool bands) {
+    canvas.ClearClipRect();
+    canvas.Pen.Mode = pmCopy;
+    canvas.Draw({0, 0, W, H}, noise);
+    if (c.clip) canvas.SetClipRect(*c.clip);
+    canvas.Pen = {RGBColor(0x5A, 0xC3, 0x0F), width, psSolid, mode};
+    TRasterCanvas::BandedStrokes = bands;
+    canvas.MoveTo(c.from.X, c.from.Y);
+    canvas.LineTo(c.to.X, c.to.Y);
+  };
+  struct Restore {
+    ~Restore() { TRasterCanvas::BandedStrokes = true; }
+  } restore;
+  for (const Case& c : cases) {
+    for (const int width : {2, 3, 5, 8}) {
+      for (int m = pmBlack; m <= pmNotXor; ++m) {
+        const auto mode = static_cast<TPenMode>(m);
+        SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width) + ", mode " + std::to_string(m));
+        draw(whole, c, width, mode, false);
+        draw(banded, c, width, mode, true);
+        EXPECT_EQ(FirstDifference(banded.Image(), whole.Image()), "");
+      }
+    }
+  }
+  // The clip the canvas had before the line is back: a fill after it is cut by it.
+  banded.ClearClipRect();
+  banded.Pen.Mode = pmCopy;
+  banded.Brush = {clWhite, bsSolid};
+  banded.FillRect({0, 0, W, H});
+  banded.SetClipRect({10, 20, 30, 40});
+  banded.Pen = {clBlack, 2, psSolid, pmNotXor};
+  banded.MoveTo(20, 0);
+  banded.LineTo(20, 299);
+  banded.Brush = {clRed, bsSolid};
+  banded.FillRect({0, 0, W, H});
+  EXPECT_EQ(banded.Pixel(10, 20), clRed);
+  EXPECT_EQ(banded.Pixel(29, 39), clRed);
+  EXPECT_EQ(banded.Pixel(9, 20), clWhite);
+  EXPECT_EQ(banded.Pixel(20, 40), clWhite);
+  EXPECT_EQ(banded.Pixel(20, 10), clWhite);
+  banded.ClearClipRect();
+  banded.FillRect({0, 0, W, H});
+  EXPECT_EQ(banded.Pixel(0, 0), clRed);
+  EXPECT_EQ(banded.Pixel(W - 1, H - 1), clRed);
+}
+
 TEST_F(RasterCanvasTest, CoordinatesFarOutsideAreCutNotWrapped) {
   canvas.MoveTo(-INT_MAX, -INT_MAX);
   canvas.LineTo(INT_MAX, INT_MAX);
