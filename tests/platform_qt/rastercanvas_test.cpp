@@ -827,3 +827,82 @@ TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
       EXPECT_NE(fresh.Image(), TRasterCanvas(80, 30).Image());
     }
 }
+
+// Texts filled with a solid brush and no outline are combined from kept glyph masks; they
+// must paint exactly what the outline fill paints: in every font, style and pen mode, at
+// any place, cut by the clip and the canvas edges, again when drawn a second time from the
+// kept masks, and cancelling when xor-ed twice.
+TEST(RasterCanvasTextPaths, GlyphMasksPaintWhatTheOutlineFillPaints) {
+  constexpr int W = 160, H = 48;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Font {
+    const char* name;
+    int size;
+    TFontStyles style;
+  };
+  const Font fonts[] = {{"Arial", 8, 0},           {"Arial", 9, 0},           {"Arial", 11, fsBold},
+                        {"Arial", 14, fsItalic},   {"Arial", 21, 0},          {"Times New Roman", 10, 0},
+                        {"Courier New", 9, 0},     {"DejaVu Sans", 9, 0},     {"Arial", 9, fsBold | fsItalic}};
+  const char* const texts[] = {"x: 0.5",          "Dy\xE2\x80\x99: -1.23456e-07", "y: 123456789",
+                               "AVAWAVTo ff fi",  "Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5s \xC2\xB1 \xC2\xB0", "  ",
+                               "",                "|||:;,.",                       "Dx: 12:34:56.789"};
+  struct Place {
+    const char* name;
+    TPoint at;
+    std::optional<TRect> clip;
+  };
+  const Place places[] = {{"inside", {3, 2}, {}},
+                          {"odd place", {17, 9}, {}},
+                          {"off the top left", {-9, -6}, {}},
+                          {"off the bottom right", {120, 38}, {}},
+                          {"clip cutting through", {4, 4}, TRect{11, 8, 60, 17}},
+                          {"empty clip", {4, 4}, TRect{20, 8, 20, 17}}};
+  TRasterCanvas masks(W, H), outlines(W, H);
+  const auto draw = [&](TRasterCanvas& canvas, const Font& f, const char* text, const Place& p, TPenMode mode) {
+    canvas.Font.Name = f.name;
+    canvas.Font.Size = f.size;
+    canvas.Font.Style = f.style;
+    canvas.Brush = {RGBColor(0xA6, 0x31, 0xE8), bsSolid};
+    canvas.Pen.Style = psClear;
+    canvas.Pen.Mode = mode;
+    canvas.TextPath(p.at.X, p.at.Y, text);
+  };
+  const auto prepare = [&](TRasterCanvas& canvas, const Place& p) {
+    canvas.ClearClipRect();
+    canvas.Pen.Mode = pmCopy;
+    canvas.Draw({0, 0, W, H}, noise);
+    if (p.clip) canvas.SetClipRect(*p.clip);
+  };
+  struct Restore {
+    ~Restore() { TRasterCanvas::GlyphMasks = true; }
+  } restore;
+  for (const Font& f : fonts) {
+    for (const char* text : texts) {
+      for (const Place& p : places) {
+        for (const TPenMode mode : {pmNotXor, pmCopy, pmXor, pmMask, pmNot, pmMergePenNot}) {
+          SCOPED_TRACE(std::string(f.name) + " " + std::to_string(f.size) + " style " + std::to_string(f.style) +
+                       ", \"" + text + "\", " + p.name + ", mode " + std::to_string(mode));
+          prepare(outlines, p);
+          TRasterCanvas::GlyphMasks = false;
+          draw(outlines, f, text, p, mode);
+          TRasterCanvas::GlyphMasks = true;
+          for (int round = 0; round < 2; ++round) {
+            prepare(masks, p);
+            const QImage before = masks.Image().copy();
+            draw(masks, f, text, p, mode);
+            EXPECT_EQ(FirstDifference(masks.Image(), outlines.Image()), "") << "round " << round;
+            if (mode == pmNotXor) {
+              draw(masks, f, text, p, mode);
+              EXPECT_EQ(FirstDifference(masks.Image(), before), "") << "xor-ed twice";
+            }
+          }
+        }
+      }
+    }
+  }
+}
