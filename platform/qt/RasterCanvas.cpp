@@ -685,7 +685,6 @@ const QFont& TRasterCanvas::QtFont() {
   font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   font.setFixedPitch(Font.Pitch == fpFixed);
   qtFont_ = font;
-  qtFontKey_ = font.key();
   fontKey_ = Font;
   return qtFont_;
 }
@@ -716,7 +715,7 @@ void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
 
 const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
   constexpr std::size_t Kept = 16;
-  const QString& key = (QtFont(), qtFontKey_);
+  const QString key = QtFont().key();
   for (std::size_t i = 0; i < glyphPaths_.size(); ++i) {
     if (glyphPaths_[i].Text == text && glyphPaths_[i].FontKey == key) {
       std::rotate(glyphPaths_.begin(), glyphPaths_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -732,42 +731,8 @@ const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
   return glyphPaths_.front().Path;
 }
 
-// The fast path of TextPath: the text's glyph masks combined straight into the image by the
-// pen mode, the pixels and colours of the outline fill. False sends the text through the
-// outline path: an outline pen, a brush other than solid, turned or decorated text, a text
-// reaching beyond the reach of the visible area.
-bool TRasterCanvas::CombineGlyphMasks(int x, int y, const QString& text) {
-  if (!GlyphMasks || Pen.Style != psClear || Brush.Style != bsSolid || Font.Orientation != 0) return false;
-  const QRectF area = VisibleArea();
-  if (!painter_ || Pen.Mode == pmNop || area.isEmpty()) return true;
-  const std::vector<TGlyphMasks::Span>* spans = glyphMasks_.Cover(QtFont(), qtFontKey_, text);
-  if (spans == nullptr) return false;
-  if (spans->empty()) return true;
-  // The spans run from the first row to the last; the general path cuts what leaves the reach.
-  int left = spans->front().Left, right = spans->front().Right;
-  for (const TGlyphMasks::Span& span : *spans) {
-    left = std::min(left, span.Left);
-    right = std::max(right, span.Right);
-  }
-  const QRectF extent(QPointF(static_cast<double>(x) + left, static_cast<double>(y) + spans->front().Y),
-                      QPointF(static_cast<double>(x) + right, static_cast<double>(y) + spans->back().Y + 1));
-  if (!area.adjusted(-kReach, -kReach, kReach, kReach).contains(extent)) return false;
-  const QRect pixels = area.toAlignedRect();
-  const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
-  for (const TGlyphMasks::Span& span : *spans) {
-    const std::int64_t row = static_cast<std::int64_t>(y) + span.Y;
-    if (row < pixels.top() || row > pixels.bottom()) continue;
-    const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(x) + span.Left, pixels.left());
-    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(x) + span.Right, pixels.right() + 1);
-    if (from < to) brush.Run(bits_ + row * stride_ + from, to - from);
-  }
-  return true;
-}
-
 void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
-  const QString string = ToQString(text);
-  if (CombineGlyphMasks(x, y, string)) return;
-  const QPainterPath& glyphs = GlyphOutlines(string);
+  const QPainterPath& glyphs = GlyphOutlines(ToQString(text));
   QTransform place;
   place.translate(x, y);
   place.rotate(-Font.Orientation / 10.0);

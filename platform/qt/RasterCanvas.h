@@ -16,7 +16,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/qt/PixelLines.h"
-#include "platform/qt/RasterCanvasGlyphs.h"
 
 class TRasterCanvas : public TCanvas {
 public:
@@ -66,10 +65,6 @@ public:
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
   // tests compare the bands against.
   static inline bool BandedStrokes = true;
-  // Texts filled as paths with a solid brush and no outline, unturned and undecorated, are
-  // combined from kept glyph masks (the pixels of the outline fill); false sends them through
-  // the outline path, which tests compare the masks against.
-  static inline bool GlyphMasks = true;
 
 private:
   struct Figure;
@@ -88,7 +83,6 @@ private:
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
   const QFont& QtFont();
-  bool CombineGlyphMasks(int x, int y, const QString& text);
 
   QImage image_;
   std::unique_ptr<QPainter> painter_;
@@ -107,8 +101,6 @@ private:
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;
-  QString qtFontKey_;
-  TGlyphMasks glyphMasks_;
   // The glyph outlines of the texts drawn as paths lately, by font and text: an overlay
   // read-out is drawn and then erased with the same text, and building the outlines (the
   // font's hinting program runs for every glyph) costs more than filling them.
