@@ -322,7 +322,7 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
 }
 
 // Paints a figure with the current tools: directly in copy mode, through a mask otherwise.
-void TRasterCanvas::PaintFigure(const Figure& figure) {
+void TRasterCanvas::PaintFigure(const Figure& figure, std::vector<KeptSpan>* covered) {
   const bool fill = figure.filled && Brush.Style != bsClear;
   const bool outline = figure.outlined && Pen.Style != psClear;
   if (!painter_ || Pen.Mode == pmNop || (!fill && !outline)) return;
@@ -362,7 +362,24 @@ void TRasterCanvas::PaintFigure(const Figure& figure) {
     maskPainter.translate(-pixels.x(), -pixels.y());
     PaintFigureOn(maskPainter, cut, target, pixels.topLeft());
   }
+  if (covered != nullptr) AppendMaskSpans(mask, pixels.topLeft(), *covered);
   CombineMask(mask, pixels.topLeft());
+}
+
+// The runs of painted pixels of a mask placed at `origin`, in canvas pixels.
+void TRasterCanvas::AppendMaskSpans(const QImage& mask, QPoint origin, std::vector<KeptSpan>& spans) {
+  for (int y = 0; y < mask.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < mask.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < mask.width() && qAlpha(row[x]) != 0) ++x;
+      spans.push_back({origin.y() + y, origin.x() + from, origin.x() + x});
+    }
+  }
 }
 
 // The fill, then the outline over it, in copy mode: fills and wide outlines by the painter,
@@ -685,6 +702,7 @@ const QFont& TRasterCanvas::QtFont() {
   font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
   font.setFixedPitch(Font.Pitch == fpFixed);
   qtFont_ = font;
+  qtFontKey_ = font.key();
   fontKey_ = Font;
   return qtFont_;
 }
@@ -715,7 +733,8 @@ void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
 
 const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
   constexpr std::size_t Kept = 16;
-  const QString key = QtFont().key();
+  QtFont();
+  const QString& key = qtFontKey_;
   for (std::size_t i = 0; i < glyphPaths_.size(); ++i) {
     if (glyphPaths_[i].Text == text && glyphPaths_[i].FontKey == key) {
       std::rotate(glyphPaths_.begin(), glyphPaths_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -731,8 +750,34 @@ const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
   return glyphPaths_.front().Path;
 }
 
+// A text filled through a mask in one colour (a solid brush, no outline, a mode that mixes):
+// the pixels it covers, kept with everything that decides them, so that the same text
+// drawn again at the same place (an overlay read-out erased) combines them at once.
+bool TRasterCanvas::KeepsTextPixels() const {
+  return KeptTexts && painter_ && Pen.Style == psClear && Brush.Style == bsSolid && Pen.Mode != pmCopy &&
+         Pen.Mode != pmNop;
+}
+
 void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
-  const QPainterPath& glyphs = GlyphOutlines(ToQString(text));
+  const QString string = ToQString(text);
+  const bool keep = KeepsTextPixels();
+  const QRectF area = VisibleArea();
+  if (keep) {
+    QtFont();
+    for (std::size_t i = 0; i < keptTexts_.size(); ++i) {
+      const KeptText& kept = keptTexts_[i];
+      if (kept.X != x || kept.Y != y || kept.Orientation != Font.Orientation || kept.Area != area ||
+          kept.Text != string || kept.FontKey != qtFontKey_)
+        continue;
+      std::rotate(keptTexts_.begin(), keptTexts_.begin() + static_cast<std::ptrdiff_t>(i),
+                  keptTexts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+      for (const KeptSpan& span : keptTexts_.front().Spans)
+        brush.Run(bits_ + static_cast<std::ptrdiff_t>(span.Y) * stride_ + span.Left, span.Right - span.Left);
+      return;
+    }
+  }
+  const QPainterPath& glyphs = GlyphOutlines(string);
   QTransform place;
   place.translate(x, y);
   place.rotate(-Font.Orientation / 10.0);
@@ -741,7 +786,14 @@ void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
   figure.fillFollowsOutline = false;
   figure.fill = place.map(glyphs);
   figure.outline = figure.fill;
-  PaintFigure(figure);
+  if (!keep) {
+    PaintFigure(figure);
+    return;
+  }
+  constexpr std::size_t Kept = 16;
+  if (keptTexts_.size() == Kept) keptTexts_.pop_back();
+  keptTexts_.insert(keptTexts_.begin(), KeptText{qtFontKey_, string, x, y, Font.Orientation, area, {}});
+  PaintFigure(figure, &keptTexts_.front().Spans);
 }
 
 void TRasterCanvas::SetClipRect(const TRect& rect) {

@@ -827,3 +827,66 @@ TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
       EXPECT_NE(fresh.Image(), TRasterCanvas(80, 30).Image());
     }
 }
+
+// The pixels of a text filled through a mask are kept: a text drawn again combines them when
+// font, text, place, turn and visible area are the same, and fills anew when any differs.
+// Every step must paint what filling every text anew paints.
+TEST(RasterCanvasTextPaths, KeptTextPixelsPaintWhatAFreshFillPaints) {
+  constexpr int W = 120, H = 60;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Step {
+    const char* name;
+    TPoint at;
+    const char* text;
+    std::function<void(TRasterCanvas&)> change;
+  };
+  const auto same = [](TRasterCanvas&) {};
+  const Step steps[] = {
+      {"first", {30, 25}, "x: 1.5", same},
+      {"again (erases)", {30, 25}, "x: 1.5", same},
+      {"again in another mode", {30, 25}, "x: 1.5", [](TRasterCanvas& c) { c.Pen.Mode = pmXor; }},
+      {"again in another colour", {30, 25}, "x: 1.5", [](TRasterCanvas& c) { c.Brush.Color = RGBColor(0x10, 0xF0, 0x77); }},
+      {"a pixel to the right", {31, 25}, "x: 1.5", same},
+      {"a pixel lower", {31, 26}, "x: 1.5", same},
+      {"another text", {31, 26}, "y: 2.5", same},
+      {"a larger font", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Size = 13; }},
+      {"bold", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Style = fsBold; }},
+      {"another face", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Name = "Times New Roman"; }},
+      {"turned", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Orientation = 900; }},
+      {"unturned again", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Orientation = 0; }},
+      {"clipped", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.SetClipRect({30, 20, 50, 34}); }},
+      {"clipped again", {31, 26}, "y: 2.5", same},
+      {"unclipped", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.ClearClipRect(); }},
+      {"copy mode", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Pen.Mode = pmCopy; }},
+      {"not-xor again", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Pen.Mode = pmNotXor; }},
+      {"the canvas resized", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Resize(W, H - 20); }},
+      {"after the resize", {31, 26}, "y: 2.5", same},
+  };
+  TRasterCanvas kept(W, H), fresh(W, H);
+  for (TRasterCanvas* canvas : {&kept, &fresh}) {
+    canvas->Pen.Mode = pmCopy;
+    canvas->Draw({0, 0, W, H}, noise);
+    canvas->Font.Name = "Arial";
+    canvas->Font.Size = 9;
+    canvas->Brush = {RGBColor(0xA6, 0x31, 0xE8), bsSolid};
+    canvas->Pen.Style = psClear;
+    canvas->Pen.Mode = pmNotXor;
+  }
+  struct Restore {
+    ~Restore() { TRasterCanvas::KeptTexts = true; }
+  } restore;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (TRasterCanvas* canvas : {&kept, &fresh}) {
+      TRasterCanvas::KeptTexts = canvas == &kept;
+      step.change(*canvas);
+      canvas->TextPath(step.at.X, step.at.Y, step.text);
+    }
+    EXPECT_EQ(FirstDifference(kept.Image(), fresh.Image()), "");
+  }
+}
