@@ -703,19 +703,38 @@ const QFont& TRasterCanvas::QtFont() {
   font.setFixedPitch(Font.Pitch == fpFixed);
   qtFont_ = font;
   qtFontKey_ = font.key();
+  const QFontMetrics metrics(qtFont_);
+  fontHeight_ = metrics.height();
+  fontAscent_ = metrics.ascent();
   fontKey_ = Font;
   return qtFont_;
 }
 
+// The width of the text in the current font, measured once per font and text: the frame's
+// labels, title and legend names are measured and drawn at every paint, and a measurement
+// shapes the whole text.
+int TRasterCanvas::TextAdvance(const QString& text) {
+  constexpr qsizetype Kept = 1024;
+  QtFont();
+  QString key = qtFontKey_;
+  key += QChar(0);
+  key += text;
+  const auto found = textWidths_.constFind(key);
+  if (found != textWidths_.constEnd()) return *found;
+  if (textWidths_.size() >= Kept) textWidths_.clear();
+  const int width = QFontMetrics(qtFont_).horizontalAdvance(text);
+  textWidths_.insert(key, width);
+  return width;
+}
+
 TSize TRasterCanvas::TextExtent(std::string_view text) {
-  const QFontMetrics metrics(QtFont());
-  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+  const int width = TextAdvance(ToQString(text));
+  return {width, fontHeight_};
 }
 
 void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
   const QString string = ToQString(text);
-  const QFontMetrics metrics(QtFont());
-  const int width = metrics.horizontalAdvance(string);
+  const int width = TextAdvance(string);
   penPos_ = {SaturatedSum(x, width), y};
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
   if (!painter_ || VisibleArea().isEmpty() || !reach.contains(QPointF(x, y))) return;
@@ -724,10 +743,10 @@ void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_->translate(x, y);
   painter_->rotate(-Font.Orientation / 10.0);
-  if (Brush.Style == bsSolid) painter_->fillRect(QRect(0, 0, width, metrics.height()), ToQColor(Brush.Color));
+  if (Brush.Style == bsSolid) painter_->fillRect(QRect(0, 0, width, fontHeight_), ToQColor(Brush.Color));
   painter_->setFont(qtFont_);
   painter_->setPen(ToQColor(Font.Color));
-  painter_->drawText(QPointF(0, metrics.ascent()), string);
+  painter_->drawText(QPointF(0, fontAscent_), string);
   painter_->restore();
 }
 
@@ -743,7 +762,7 @@ const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
     }
   }
   QPainterPath glyphs;
-  glyphs.addText(QPointF(0, QFontMetrics(qtFont_).ascent()), qtFont_, text);
+  glyphs.addText(QPointF(0, fontAscent_), qtFont_, text);
   glyphs.setFillRule(Qt::WindingFill);
   if (glyphPaths_.size() == Kept) glyphPaths_.pop_back();
   glyphPaths_.insert(glyphPaths_.begin(), GlyphPath{key, text, std::move(glyphs)});

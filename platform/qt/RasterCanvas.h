@@ -3,6 +3,7 @@
 // cancel when drawn twice.
 #pragma once
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
@@ -96,6 +97,7 @@ private:
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
   const QFont& QtFont();
+  int TextAdvance(const QString& text);
 
   QImage image_;
   std::unique_ptr<QPainter> painter_;
@@ -115,6 +117,10 @@ private:
   std::optional<TFont> fontKey_;
   QFont qtFont_;
   QString qtFontKey_;
+  int fontHeight_ = 0;
+  int fontAscent_ = 0;
+  // Text widths by font key and text (see TextAdvance).
+  QHash<QString, int> textWidths_;
   // The pixels of the texts filled lately through a mask, the latest first, by everything
   // that decides them: font, text, place, turn and visible area.
   struct KeptText {

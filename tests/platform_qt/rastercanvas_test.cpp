@@ -890,3 +890,46 @@ TEST(RasterCanvasTextPaths, KeptTextPixelsPaintWhatAFreshFillPaints) {
     EXPECT_EQ(FirstDifference(kept.Image(), fresh.Image()), "");
   }
 }
+
+// Text widths are kept by font and text: measured again, in another font in between or after
+// the font changed back, a text measures and draws as on a fresh canvas.
+TEST(RasterCanvasTextPaths, KeptWidthsFollowTheFontAndTheText) {
+  struct Case {
+    const char* name;
+    int size;
+    TFontStyles style;
+    std::string text;
+  };
+  const Case cases[] = {{"Arial", 9, 0, "Time [s]"},          {"Arial", 9, fsBold, "Time [s]"},
+                        {"Arial", 12, 0, "Time [s]"},         {"Times New Roman", 9, 0, "Time [s]"},
+                        {"Arial", 9, 0, "Position [mm]"},     {"Arial", 9, fsUnderline, "Position [mm]"},
+                        {"Arial", 9, 0, ""},                  {"Courier New", 9, 0, "Speed"},
+                        {"Arial", 9, 0, std::string("a\0b", 3)}, {"Arial", 9, 0, "Time [s]"}};
+  TRasterCanvas kept(200, 40);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size) + " style " + std::to_string(c.style) + " \"" +
+                   c.text.c_str() + "\"");
+      TRasterCanvas fresh(200, 40);
+      for (TRasterCanvas* canvas : {&kept, &fresh}) {
+        canvas->Brush = {clWhite, bsSolid};
+        canvas->FillRect({0, 0, 200, 40});
+        canvas->Font.Name = c.name;
+        canvas->Font.Size = c.size;
+        canvas->Font.Style = c.style;
+        canvas->Brush = {clYellow, bsSolid};
+        canvas->TextOut(5, 5, c.text);
+      }
+      EXPECT_EQ(kept.TextExtent(c.text), fresh.TextExtent(c.text));
+      EXPECT_EQ(kept.PenPos(), fresh.PenPos());
+      EXPECT_EQ(FirstDifference(kept.Image(), fresh.Image()), "");
+    }
+  }
+  // Pinned: the kept width is the font's, not a stale one.
+  kept.Font.Name = "Arial";
+  kept.Font.Size = 9;
+  kept.Font.Style = 0;
+  const int narrow = kept.TextWidth("Time [s]");
+  kept.Font.Size = 18;
+  EXPECT_GT(kept.TextWidth("Time [s]"), narrow * 3 / 2);
+}
