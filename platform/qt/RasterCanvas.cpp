@@ -516,15 +516,36 @@ public:
     sides_[3] = {left, bottom - 1, 0, -1, h, 2 * w + h};
   }
 
-  // Whether the outline paints the pixel.
-  bool Paints(std::int64_t x, std::int64_t y) const {
+  // Marks with 1 the pixels [from, to) of row `fixed` (of column `fixed` when `column`) that
+  // the outline paints, 0 the others; one pass per side.
+  void Mark(bool column, std::int64_t fixed, std::int64_t from, std::int64_t to, std::vector<std::uint8_t>& marks) const {
+    marks.assign(static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)), 0);
     for (const Side& side : sides_) {
-      if (side.dx != 0 ? y != side.y : x != side.x) continue;
-      const std::int64_t step = (x - side.x) * side.dx + (y - side.y) * side.dy;
-      if (step < 0 || step >= side.length) continue;
-      if (dash_ == nullptr || (*dash_)[static_cast<std::size_t>((side.phase + step) % 24)]) return true;
+      const bool along = column ? side.dy != 0 : side.dx != 0;
+      const std::int64_t sideFixed = column ? side.x : side.y;
+      const std::int64_t start = column ? side.y : side.x;
+      const int direction = column ? side.dy : side.dx;
+      if (!along) {
+        // A side across the line meets it in one pixel.
+        const std::int64_t at = column ? side.y : side.x;
+        const std::int64_t step = (fixed - (column ? side.x : side.y)) * (column ? side.dx : side.dy);
+        if (at >= from && at < to && step >= 0 && step < side.length && Dashed(side, step))
+          marks[static_cast<std::size_t>(at - from)] = 1;
+        continue;
+      }
+      if (sideFixed != fixed || side.length <= 0) continue;
+      // The side's pixels start + step * direction, step in [0, length), within [from, to).
+      const std::int64_t low = direction > 0 ? start : start - side.length + 1;
+      const std::int64_t high = direction > 0 ? start + side.length : start + 1;
+      const std::int64_t first = std::max(low, from), last = std::min(high, to);
+      if (first >= last) continue;
+      std::int64_t step = (first - start) * direction;
+      std::int64_t phase = (side.phase + step) % 24;
+      for (std::int64_t p = first; p < last; ++p) {
+        if (dash_ == nullptr || (*dash_)[static_cast<std::size_t>(phase)]) marks[static_cast<std::size_t>(p - from)] = 1;
+        phase = direction > 0 ? (phase == 23 ? 0 : phase + 1) : (phase == 0 ? 23 : phase - 1);
+      }
     }
-    return false;
   }
 
 private:
@@ -533,6 +554,9 @@ private:
     int dx = 0, dy = 0;
     std::int64_t length = 0, phase = 0;
   };
+  bool Dashed(const Side& side, std::int64_t step) const {
+    return dash_ == nullptr || (*dash_)[static_cast<std::size_t>((side.phase + step) % 24)];
+  }
   std::array<Side, 4> sides_;
   const TDashMask* dash_;
 };
@@ -566,9 +590,16 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
   const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
   const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu);
   const TBoxOutline edges(left, top, right, bottom, DashMaskOf(Pen.Style));
+  // The outline's painted pixels on its first and last columns, and on a row of it, marked
+  // in one pass per side (the rubber band's dotted outline runs along the whole band).
+  std::vector<std::uint8_t> leftMarks, rightMarks, rowMarks;
+  if (outline) {
+    edges.Mark(true, left, y0, y1, leftMarks);
+    edges.Mark(true, right - 1, y0, y1, rightMarks);
+  }
   // One pixel on the outline's rows and columns: pen, brush or untouched.
-  const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y) {
-    if (edges.Paints(x, y))
+  const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y, bool painted) {
+    if (painted)
       row[x] = pen(row[x]);
     else if (fill && x > left && y > top)
       row[x] = brush(row[x]);
@@ -578,12 +609,14 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
     if (!outline) {
       brush.Run(row + x0, x1 - x0);
     } else if (y == top || y == bottom - 1) {
-      for (std::int64_t x = x0; x < x1; ++x) edgePixel(row, x, y);
+      edges.Mark(false, y, x0, x1, rowMarks);
+      for (std::int64_t x = x0; x < x1; ++x) edgePixel(row, x, y, rowMarks[static_cast<std::size_t>(x - x0)] != 0);
     } else {
-      if (x0 == left) edgePixel(row, left, y);
+      const auto at = static_cast<std::size_t>(y - y0);
+      if (x0 == left) edgePixel(row, left, y, leftMarks[at] != 0);
       const std::int64_t from = std::max(x0, left + 1), to = std::min(x1, right - 1);
       if (fill && from < to) brush.Run(row + from, to - from);
-      if (right - 1 > left && x1 == right) edgePixel(row, right - 1, y);
+      if (right - 1 > left && x1 == right) edgePixel(row, right - 1, y, rightMarks[at] != 0);
     }
   }
   return true;
