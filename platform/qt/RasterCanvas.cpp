@@ -724,21 +724,33 @@ void TRasterCanvas::Arc(const TRect& box, int startX, int startY, int endX, int 
   PaintFigure(figure);
 }
 
+// The Qt font of Font. The last faces built are kept: a paint turns between the frame's
+// fonts (title, labels, legend, the current track's underlined name) many times.
 const QFont& TRasterCanvas::QtFont() {
   if (fontKey_ && SameFace(*fontKey_, Font)) return qtFont_;
-  QFont font;
-  font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(PixelHeightOf(Font));
-  font.setBold((Font.Style & fsBold) != 0);
-  font.setItalic((Font.Style & fsItalic) != 0);
-  font.setUnderline((Font.Style & fsUnderline) != 0);
-  font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
-  font.setFixedPitch(Font.Pitch == fpFixed);
-  qtFont_ = font;
-  qtFontKey_ = font.key();
-  const QFontMetrics metrics(qtFont_);
-  fontHeight_ = metrics.height();
-  fontAscent_ = metrics.ascent();
+  constexpr std::size_t Kept = 8;
+  auto built = std::find_if(builtFonts_.begin(), builtFonts_.end(),
+                            [&](const BuiltFont& b) { return SameFace(b.Face, Font); });
+  if (built == builtFonts_.end()) {
+    QFont font;
+    font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(PixelHeightOf(Font));
+    font.setBold((Font.Style & fsBold) != 0);
+    font.setItalic((Font.Style & fsItalic) != 0);
+    font.setUnderline((Font.Style & fsUnderline) != 0);
+    font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+    font.setFixedPitch(Font.Pitch == fpFixed);
+    const QFontMetrics metrics(font);
+    if (builtFonts_.size() == Kept) builtFonts_.pop_back();
+    builtFonts_.insert(builtFonts_.begin(), BuiltFont{Font, font, font.key(), metrics.height(), metrics.ascent()});
+  } else {
+    std::rotate(builtFonts_.begin(), built, built + 1);
+  }
+  built = builtFonts_.begin();
+  qtFont_ = built->Font;
+  qtFontKey_ = built->Key;
+  fontHeight_ = built->Height;
+  fontAscent_ = built->Ascent;
   fontKey_ = Font;
   return qtFont_;
 }

@@ -119,6 +119,15 @@ private:
   QString qtFontKey_;
   int fontHeight_ = 0;
   int fontAscent_ = 0;
+  struct BuiltFont {
+    TFont Face;
+    QFont Font;
+    QString Key;
+    int Height = 0;
+    int Ascent = 0;
+  };
+  // The faces built lately, the latest first (see QtFont).
+  std::vector<BuiltFont> builtFonts_;
   // Text widths by font key and text (see TextAdvance).
   QHash<QString, int> textWidths_;
   // The pixels of the texts filled lately through a mask, the latest first, by everything
