@@ -541,8 +541,14 @@ public:
       if (first >= last) continue;
       std::int64_t step = (first - start) * direction;
       std::int64_t phase = (side.phase + step) % 24;
-      for (std::int64_t p = first; p < last; ++p) {
-        if (dash_ == nullptr || (*dash_)[static_cast<std::size_t>(phase)]) marks[static_cast<std::size_t>(p - from)] = 1;
+      std::uint8_t* mark = marks.data() + (first - from);
+      if (dash_ == nullptr) {
+        std::fill(mark, mark + (last - first), std::uint8_t{1});
+        continue;
+      }
+      // Without a branch per pixel: a dotted outline alternates at every pixel.
+      for (std::int64_t p = first; p < last; ++p, ++mark) {
+        *mark |= static_cast<std::uint8_t>((*dash_)[static_cast<std::size_t>(phase)]);
         phase = direction > 0 ? (phase == 23 ? 0 : phase + 1) : (phase == 0 ? 23 : phase - 1);
       }
     }
@@ -597,12 +603,13 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
     edges.Mark(true, left, y0, y1, leftMarks);
     edges.Mark(true, right - 1, y0, y1, rightMarks);
   }
-  // One pixel on the outline's rows and columns: pen, brush or untouched.
+  // One pixel on the outline's rows and columns: pen, brush or untouched, chosen without a
+  // branch (a dotted outline alternates at every pixel).
   const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y, bool painted) {
-    if (painted)
-      row[x] = pen(row[x]);
-    else if (fill && x > left && y > top)
-      row[x] = brush(row[x]);
+    const std::uint32_t pixel = row[x];
+    const std::uint32_t other = fill && x > left && y > top ? brush(pixel) : pixel;
+    const std::uint32_t choose = 0u - static_cast<std::uint32_t>(painted);
+    row[x] = (pen(pixel) & choose) | (other & ~choose);
   };
   for (std::int64_t y = y0; y < y1; ++y) {
     std::uint32_t* row = bits_ + y * stride_;
