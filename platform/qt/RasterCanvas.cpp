@@ -36,6 +36,8 @@ constexpr double kReach = 16384.0;
 // The largest side of an image copied out of the canvas.
 constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
+// The rows of one band of a wide line in a raster operation (see StrokeWide).
+constexpr int kBandRows = 64;
 
 QColor ToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
@@ -244,7 +246,29 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
     return;
   ApplyWidePen();
-  painter_->drawLine(QLineF(from, to).translated(0.5, 0.5));
+  const QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  const QRect pixels = area.toAlignedRect();
+  const int reachRows = Pen.Width + 2;
+  const int top = std::max(pixels.top(), static_cast<int>(std::floor(std::min(line.y1(), line.y2()))) - reachRows);
+  const int bottom =
+      std::min(pixels.bottom() + 1, static_cast<int>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows);
+  if (!BandedStrokes || Pen.Mode == pmCopy || bottom - top <= kBandRows) {
+    painter_->drawLine(line);
+    return;
+  }
+  // Qt hands a raster operation's batch of 96 spans or more to its thread pool, and that
+  // hand-over costs many times the pixels of a line (a frame's vertical axis). Painted in
+  // bands of rows, each batch stays below that: a segment's stroke has one span per row. The
+  // clip cuts the spans only, the geometry is stroked as in one draw, so the pixels are the
+  // same.
+  for (int y = top; y < bottom; y += kBandRows) {
+    painter_->setClipRect(QRect(pixels.left(), y, pixels.width(), std::min(kBandRows, bottom - y)));
+    painter_->drawLine(line);
+  }
+  if (hasClip_)
+    painter_->setClipRect(pixels);
+  else
+    painter_->setClipping(false);
 }
 
 void TRasterCanvas::MoveTo(int x, int y) {
@@ -298,7 +322,7 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
 }
 
 // Paints a figure with the current tools: directly in copy mode, through a mask otherwise.
-void TRasterCanvas::PaintFigure(const Figure& figure) {
+void TRasterCanvas::PaintFigure(const Figure& figure, std::vector<KeptSpan>* covered) {
   const bool fill = figure.filled && Brush.Style != bsClear;
   const bool outline = figure.outlined && Pen.Style != psClear;
   if (!painter_ || Pen.Mode == pmNop || (!fill && !outline)) return;
@@ -338,7 +362,24 @@ void TRasterCanvas::PaintFigure(const Figure& figure) {
     maskPainter.translate(-pixels.x(), -pixels.y());
     PaintFigureOn(maskPainter, cut, target, pixels.topLeft());
   }
+  if (covered != nullptr) AppendMaskSpans(mask, pixels.topLeft(), *covered);
   CombineMask(mask, pixels.topLeft());
+}
+
+// The runs of painted pixels of a mask placed at `origin`, in canvas pixels.
+void TRasterCanvas::AppendMaskSpans(const QImage& mask, QPoint origin, std::vector<KeptSpan>& spans) {
+  for (int y = 0; y < mask.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+    for (int x = 0; x < mask.width();) {
+      if (qAlpha(row[x]) == 0) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < mask.width() && qAlpha(row[x]) != 0) ++x;
+      spans.push_back({origin.y() + y, origin.x() + from, origin.x() + x});
+    }
+  }
 }
 
 // The fill, then the outline over it, in copy mode: fills and wide outlines by the painter,
@@ -432,6 +473,17 @@ QRectF OutlineBox(const QRectF& box, const TPen& pen) {
   return outline;
 }
 
+// A run of pixels combined as (pixel & keep) ^ flip. Its own function with a variant for the
+// wider vector units, chosen once at load time: a filled rubber band runs it over a large part
+// of the window twice per pointer move, and bitwise operations give the same pixels on every
+// variant.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void CombineRun(std::uint32_t* pixels,
+                                                                           std::int64_t count,
+                                                                           std::uint32_t keep,
+                                                                           std::uint32_t flip) {
+  for (std::int64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & keep) ^ flip;
+}
+
 // One colour combined with pixels by a pen mode. Every mode works bit by bit, so with the
 // colour fixed each bit of the result is 0, 1, the destination's bit or its inverse: the
 // mode becomes (destination & keep) ^ flip, one loop for all 16 that the compiler vectorizes.
@@ -446,9 +498,7 @@ struct TColorOp {
     flip = onBlack | 0xFF000000u;
   }
   std::uint32_t operator()(std::uint32_t pixel) const { return (pixel & keep) ^ flip; }
-  void Run(std::uint32_t* pixels, std::int64_t count) const {
-    for (std::int64_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & keep) ^ flip;
-  }
+  void Run(std::uint32_t* pixels, std::int64_t count) const { CombineRun(pixels, count, keep, flip); }
 };
 
 // The 1-pixel outline of the box [left, right) x [top, bottom) as the general path steps it:
@@ -466,15 +516,42 @@ public:
     sides_[3] = {left, bottom - 1, 0, -1, h, 2 * w + h};
   }
 
-  // Whether the outline paints the pixel.
-  bool Paints(std::int64_t x, std::int64_t y) const {
+  // Marks with 1 the pixels [from, to) of row `fixed` (of column `fixed` when `column`) that
+  // the outline paints, 0 the others; one pass per side.
+  void Mark(bool column, std::int64_t fixed, std::int64_t from, std::int64_t to, std::vector<std::uint8_t>& marks) const {
+    marks.assign(static_cast<std::size_t>(std::max<std::int64_t>(to - from, 0)), 0);
     for (const Side& side : sides_) {
-      if (side.dx != 0 ? y != side.y : x != side.x) continue;
-      const std::int64_t step = (x - side.x) * side.dx + (y - side.y) * side.dy;
-      if (step < 0 || step >= side.length) continue;
-      if (dash_ == nullptr || (*dash_)[static_cast<std::size_t>((side.phase + step) % 24)]) return true;
+      const bool along = column ? side.dy != 0 : side.dx != 0;
+      const std::int64_t sideFixed = column ? side.x : side.y;
+      const std::int64_t start = column ? side.y : side.x;
+      const int direction = column ? side.dy : side.dx;
+      if (!along) {
+        // A side across the line meets it in one pixel.
+        const std::int64_t at = column ? side.y : side.x;
+        const std::int64_t step = (fixed - (column ? side.x : side.y)) * (column ? side.dx : side.dy);
+        if (at >= from && at < to && step >= 0 && step < side.length && Dashed(side, step))
+          marks[static_cast<std::size_t>(at - from)] = 1;
+        continue;
+      }
+      if (sideFixed != fixed || side.length <= 0) continue;
+      // The side's pixels start + step * direction, step in [0, length), within [from, to).
+      const std::int64_t low = direction > 0 ? start : start - side.length + 1;
+      const std::int64_t high = direction > 0 ? start + side.length : start + 1;
+      const std::int64_t first = std::max(low, from), last = std::min(high, to);
+      if (first >= last) continue;
+      std::int64_t step = (first - start) * direction;
+      std::int64_t phase = (side.phase + step) % 24;
+      std::uint8_t* mark = marks.data() + (first - from);
+      if (dash_ == nullptr) {
+        std::fill(mark, mark + (last - first), std::uint8_t{1});
+        continue;
+      }
+      // Without a branch per pixel: a dotted outline alternates at every pixel.
+      for (std::int64_t p = first; p < last; ++p, ++mark) {
+        *mark |= static_cast<std::uint8_t>((*dash_)[static_cast<std::size_t>(phase)]);
+        phase = direction > 0 ? (phase == 23 ? 0 : phase + 1) : (phase == 0 ? 23 : phase - 1);
+      }
     }
-    return false;
   }
 
 private:
@@ -483,6 +560,9 @@ private:
     int dx = 0, dy = 0;
     std::int64_t length = 0, phase = 0;
   };
+  bool Dashed(const Side& side, std::int64_t step) const {
+    return dash_ == nullptr || (*dash_)[static_cast<std::size_t>((side.phase + step) % 24)];
+  }
   std::array<Side, 4> sides_;
   const TDashMask* dash_;
 };
@@ -516,24 +596,34 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
   const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
   const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu);
   const TBoxOutline edges(left, top, right, bottom, DashMaskOf(Pen.Style));
-  // One pixel on the outline's rows and columns: pen, brush or untouched.
-  const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y) {
-    if (edges.Paints(x, y))
-      row[x] = pen(row[x]);
-    else if (fill && x > left && y > top)
-      row[x] = brush(row[x]);
+  // The outline's painted pixels on its first and last columns, and on a row of it, marked
+  // in one pass per side (the rubber band's dotted outline runs along the whole band).
+  std::vector<std::uint8_t> leftMarks, rightMarks, rowMarks;
+  if (outline) {
+    edges.Mark(true, left, y0, y1, leftMarks);
+    edges.Mark(true, right - 1, y0, y1, rightMarks);
+  }
+  // One pixel on the outline's rows and columns: pen, brush or untouched, chosen without a
+  // branch (a dotted outline alternates at every pixel).
+  const auto edgePixel = [&](std::uint32_t* row, std::int64_t x, std::int64_t y, bool painted) {
+    const std::uint32_t pixel = row[x];
+    const std::uint32_t other = fill && x > left && y > top ? brush(pixel) : pixel;
+    const std::uint32_t choose = 0u - static_cast<std::uint32_t>(painted);
+    row[x] = (pen(pixel) & choose) | (other & ~choose);
   };
   for (std::int64_t y = y0; y < y1; ++y) {
     std::uint32_t* row = bits_ + y * stride_;
     if (!outline) {
       brush.Run(row + x0, x1 - x0);
     } else if (y == top || y == bottom - 1) {
-      for (std::int64_t x = x0; x < x1; ++x) edgePixel(row, x, y);
+      edges.Mark(false, y, x0, x1, rowMarks);
+      for (std::int64_t x = x0; x < x1; ++x) edgePixel(row, x, y, rowMarks[static_cast<std::size_t>(x - x0)] != 0);
     } else {
-      if (x0 == left) edgePixel(row, left, y);
+      const auto at = static_cast<std::size_t>(y - y0);
+      if (x0 == left) edgePixel(row, left, y, leftMarks[at] != 0);
       const std::int64_t from = std::max(x0, left + 1), to = std::min(x1, right - 1);
       if (fill && from < to) brush.Run(row + from, to - from);
-      if (right - 1 > left && x1 == right) edgePixel(row, right - 1, y);
+      if (right - 1 > left && x1 == right) edgePixel(row, right - 1, y, rightMarks[at] != 0);
     }
   }
   return true;
@@ -641,30 +731,62 @@ void TRasterCanvas::Arc(const TRect& box, int startX, int startY, int endX, int 
   PaintFigure(figure);
 }
 
+// The Qt font of Font. The last faces built are kept: a paint turns between the frame's
+// fonts (title, labels, legend, the current track's underlined name) many times.
 const QFont& TRasterCanvas::QtFont() {
   if (fontKey_ && SameFace(*fontKey_, Font)) return qtFont_;
-  QFont font;
-  font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(PixelHeightOf(Font));
-  font.setBold((Font.Style & fsBold) != 0);
-  font.setItalic((Font.Style & fsItalic) != 0);
-  font.setUnderline((Font.Style & fsUnderline) != 0);
-  font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
-  font.setFixedPitch(Font.Pitch == fpFixed);
-  qtFont_ = font;
+  constexpr std::size_t Kept = 8;
+  auto built = std::find_if(builtFonts_.begin(), builtFonts_.end(),
+                            [&](const BuiltFont& b) { return SameFace(b.Face, Font); });
+  if (built == builtFonts_.end()) {
+    QFont font;
+    font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
+    font.setPixelSize(PixelHeightOf(Font));
+    font.setBold((Font.Style & fsBold) != 0);
+    font.setItalic((Font.Style & fsItalic) != 0);
+    font.setUnderline((Font.Style & fsUnderline) != 0);
+    font.setStrikeOut((Font.Style & fsStrikeOut) != 0);
+    font.setFixedPitch(Font.Pitch == fpFixed);
+    const QFontMetrics metrics(font);
+    if (builtFonts_.size() == Kept) builtFonts_.pop_back();
+    builtFonts_.insert(builtFonts_.begin(), BuiltFont{Font, font, font.key(), metrics.height(), metrics.ascent()});
+  } else {
+    std::rotate(builtFonts_.begin(), built, built + 1);
+  }
+  built = builtFonts_.begin();
+  qtFont_ = built->Font;
+  qtFontKey_ = built->Key;
+  fontHeight_ = built->Height;
+  fontAscent_ = built->Ascent;
   fontKey_ = Font;
   return qtFont_;
 }
 
+// The width of the text in the current font, measured once per font and text: the frame's
+// labels, title and legend names are measured and drawn at every paint, and a measurement
+// shapes the whole text.
+int TRasterCanvas::TextAdvance(const QString& text) {
+  constexpr qsizetype Kept = 1024;
+  QtFont();
+  QString key = qtFontKey_;
+  key += QChar(0);
+  key += text;
+  const auto found = textWidths_.constFind(key);
+  if (found != textWidths_.constEnd()) return *found;
+  if (textWidths_.size() >= Kept) textWidths_.clear();
+  const int width = QFontMetrics(qtFont_).horizontalAdvance(text);
+  textWidths_.insert(key, width);
+  return width;
+}
+
 TSize TRasterCanvas::TextExtent(std::string_view text) {
-  const QFontMetrics metrics(QtFont());
-  return {metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+  const int width = TextAdvance(ToQString(text));
+  return {width, fontHeight_};
 }
 
 void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
   const QString string = ToQString(text);
-  const QFontMetrics metrics(QtFont());
-  const int width = metrics.horizontalAdvance(string);
+  const int width = TextAdvance(string);
   penPos_ = {SaturatedSum(x, width), y};
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
   if (!painter_ || VisibleArea().isEmpty() || !reach.contains(QPointF(x, y))) return;
@@ -673,16 +795,17 @@ void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
   painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter_->translate(x, y);
   painter_->rotate(-Font.Orientation / 10.0);
-  if (Brush.Style == bsSolid) painter_->fillRect(QRect(0, 0, width, metrics.height()), ToQColor(Brush.Color));
+  if (Brush.Style == bsSolid) painter_->fillRect(QRect(0, 0, width, fontHeight_), ToQColor(Brush.Color));
   painter_->setFont(qtFont_);
   painter_->setPen(ToQColor(Font.Color));
-  painter_->drawText(QPointF(0, metrics.ascent()), string);
+  painter_->drawText(QPointF(0, fontAscent_), string);
   painter_->restore();
 }
 
 const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
   constexpr std::size_t Kept = 16;
-  const QString key = QtFont().key();
+  QtFont();
+  const QString& key = qtFontKey_;
   for (std::size_t i = 0; i < glyphPaths_.size(); ++i) {
     if (glyphPaths_[i].Text == text && glyphPaths_[i].FontKey == key) {
       std::rotate(glyphPaths_.begin(), glyphPaths_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -691,15 +814,41 @@ const QPainterPath& TRasterCanvas::GlyphOutlines(const QString& text) {
     }
   }
   QPainterPath glyphs;
-  glyphs.addText(QPointF(0, QFontMetrics(qtFont_).ascent()), qtFont_, text);
+  glyphs.addText(QPointF(0, fontAscent_), qtFont_, text);
   glyphs.setFillRule(Qt::WindingFill);
   if (glyphPaths_.size() == Kept) glyphPaths_.pop_back();
   glyphPaths_.insert(glyphPaths_.begin(), GlyphPath{key, text, std::move(glyphs)});
   return glyphPaths_.front().Path;
 }
 
+// A text filled through a mask in one colour (a solid brush, no outline, a mode that mixes):
+// the pixels it covers, kept with everything that decides them, so that the same text
+// drawn again at the same place (an overlay read-out erased) combines them at once.
+bool TRasterCanvas::KeepsTextPixels() const {
+  return KeptTexts && painter_ && Pen.Style == psClear && Brush.Style == bsSolid && Pen.Mode != pmCopy &&
+         Pen.Mode != pmNop;
+}
+
 void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
-  const QPainterPath& glyphs = GlyphOutlines(ToQString(text));
+  const QString string = ToQString(text);
+  const bool keep = KeepsTextPixels();
+  const QRectF area = VisibleArea();
+  if (keep) {
+    QtFont();
+    for (std::size_t i = 0; i < keptTexts_.size(); ++i) {
+      const KeptText& kept = keptTexts_[i];
+      if (kept.X != x || kept.Y != y || kept.Orientation != Font.Orientation || kept.Area != area ||
+          kept.Text != string || kept.FontKey != qtFontKey_)
+        continue;
+      std::rotate(keptTexts_.begin(), keptTexts_.begin() + static_cast<std::ptrdiff_t>(i),
+                  keptTexts_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+      for (const KeptSpan& span : keptTexts_.front().Spans)
+        brush.Run(bits_ + static_cast<std::ptrdiff_t>(span.Y) * stride_ + span.Left, span.Right - span.Left);
+      return;
+    }
+  }
+  const QPainterPath& glyphs = GlyphOutlines(string);
   QTransform place;
   place.translate(x, y);
   place.rotate(-Font.Orientation / 10.0);
@@ -708,7 +857,14 @@ void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
   figure.fillFollowsOutline = false;
   figure.fill = place.map(glyphs);
   figure.outline = figure.fill;
-  PaintFigure(figure);
+  if (!keep) {
+    PaintFigure(figure);
+    return;
+  }
+  constexpr std::size_t Kept = 16;
+  if (keptTexts_.size() == Kept) keptTexts_.pop_back();
+  keptTexts_.insert(keptTexts_.begin(), KeptText{qtFontKey_, string, x, y, Font.Orientation, area, {}});
+  PaintFigure(figure, &keptTexts_.front().Spans);
 }
 
 void TRasterCanvas::SetClipRect(const TRect& rect) {

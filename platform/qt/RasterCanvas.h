@@ -3,6 +3,7 @@
 // cancel when drawn twice.
 #pragma once
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QString>
@@ -61,6 +62,14 @@ public:
   // figure path (a mask painted by QPainter, then combined). False sends them through that
   // general path, which tests compare the direct one against.
   static inline bool DirectRectangles = true;
+  // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
+  // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
+  // tests compare the bands against.
+  static inline bool BandedStrokes = true;
+  // The pixels of the last texts filled through a mask are kept and combined again when the
+  // same text is drawn at the same place with the same font and clip (the overlay erasing a
+  // read-out); false fills every text anew, which tests compare the kept pixels against.
+  static inline bool KeptTexts = true;
 
 private:
   struct Figure;
@@ -74,11 +83,21 @@ private:
   void InvalidatePainterTools() { widePenValid_ = false; }
   void StrokeWide(QPointF from, QPointF to);
   void FlushWideRun(std::vector<QPointF>& run);
-  void PaintFigure(const Figure& figure);
+  // A run of pixels [Left, Right) on row Y of the canvas.
+  struct KeptSpan {
+    int Y = 0;
+    int Left = 0;
+    int Right = 0;
+  };
+  // `covered`, when given, receives the pixels the figure's mask paints (nothing in copy mode).
+  void PaintFigure(const Figure& figure, std::vector<KeptSpan>* covered = nullptr);
+  static void AppendMaskSpans(const QImage& mask, QPoint origin, std::vector<KeptSpan>& spans);
+  bool KeepsTextPixels() const;
   void PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target, QPoint origin) const;
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
   const QFont& QtFont();
+  int TextAdvance(const QString& text);
 
   QImage image_;
   std::unique_ptr<QPainter> painter_;
@@ -97,6 +116,32 @@ private:
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;
+  QString qtFontKey_;
+  int fontHeight_ = 0;
+  int fontAscent_ = 0;
+  struct BuiltFont {
+    TFont Face;
+    QFont Font;
+    QString Key;
+    int Height = 0;
+    int Ascent = 0;
+  };
+  // The faces built lately, the latest first (see QtFont).
+  std::vector<BuiltFont> builtFonts_;
+  // Text widths by font key and text (see TextAdvance).
+  QHash<QString, int> textWidths_;
+  // The pixels of the texts filled lately through a mask, the latest first, by everything
+  // that decides them: font, text, place, turn and visible area.
+  struct KeptText {
+    QString FontKey;
+    QString Text;
+    int X = 0;
+    int Y = 0;
+    int Orientation = 0;
+    QRectF Area;
+    std::vector<KeptSpan> Spans;
+  };
+  std::vector<KeptText> keptTexts_;
   // The glyph outlines of the texts drawn as paths lately, by font and text: an overlay
   // read-out is drawn and then erased with the same text, and building the outlines (the
   // font's hinting program runs for every glyph) costs more than filling them.

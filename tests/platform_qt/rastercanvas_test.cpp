@@ -625,6 +625,84 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
   }
 }
 
+// Wide lines in a raster operation that span many rows are painted in bands of rows; the
+// bands must paint exactly what one draw paints, in every pen mode and width, cut by the
+// clip and the canvas edges alike.
+TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
+  constexpr int W = 60, H = 300;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Case {
+    const char* name;
+    TPoint from, to;
+    std::optional<TRect> clip;
+  };
+  const Case cases[] = {
+      {"vertical, downward", {20, 3}, {20, 290}, {}},
+      {"vertical, upward (an axis)", {31, 296}, {31, 10}, {}},
+      {"steep", {5, 2}, {50, 297}, {}},
+      {"diagonal", {0, 0}, {59, 299}, {}},
+      {"shallow, few rows", {2, 100}, {57, 170}, {}},
+      {"exactly one band", {10, 20}, {10, 84}, {}},
+      {"across the top edge", {40, -50}, {40, 150}, {}},
+      {"across the bottom edge", {12, 250}, {30, 400}, {}},
+      {"far beyond the canvas", {25, -100000}, {25, 100000}, {}},
+      {"clip cutting through", {30, 5}, {30, 295}, TRect{10, 37, 50, 211}},
+      {"clip of a few rows", {30, 5}, {30, 295}, TRect{0, 100, 60, 103}},
+      {"clip beside the line", {30, 5}, {30, 295}, TRect{40, 0, 60, 300}},
+      {"empty clip", {30, 5}, {30, 295}, TRect{10, 50, 10, 90}},
+  };
+  TRasterCanvas banded(W, H), whole(W, H);
+  const auto draw = [&](TRasterCanvas& canvas, const Case& c, int width, TPenMode mode, bool bands) {
+    canvas.ClearClipRect();
+    canvas.Pen.Mode = pmCopy;
+    canvas.Draw({0, 0, W, H}, noise);
+    if (c.clip) canvas.SetClipRect(*c.clip);
+    canvas.Pen = {RGBColor(0x5A, 0xC3, 0x0F), width, psSolid, mode};
+    TRasterCanvas::BandedStrokes = bands;
+    canvas.MoveTo(c.from.X, c.from.Y);
+    canvas.LineTo(c.to.X, c.to.Y);
+  };
+  struct Restore {
+    ~Restore() { TRasterCanvas::BandedStrokes = true; }
+  } restore;
+  for (const Case& c : cases) {
+    for (const int width : {2, 3, 5, 8}) {
+      for (int m = pmBlack; m <= pmNotXor; ++m) {
+        const auto mode = static_cast<TPenMode>(m);
+        SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width) + ", mode " + std::to_string(m));
+        draw(whole, c, width, mode, false);
+        draw(banded, c, width, mode, true);
+        EXPECT_EQ(FirstDifference(banded.Image(), whole.Image()), "");
+      }
+    }
+  }
+  // The clip the canvas had before the line is back: a fill after it is cut by it.
+  banded.ClearClipRect();
+  banded.Pen.Mode = pmCopy;
+  banded.Brush = {clWhite, bsSolid};
+  banded.FillRect({0, 0, W, H});
+  banded.SetClipRect({10, 20, 30, 40});
+  banded.Pen = {clBlack, 2, psSolid, pmNotXor};
+  banded.MoveTo(20, 0);
+  banded.LineTo(20, 299);
+  banded.Brush = {clRed, bsSolid};
+  banded.FillRect({0, 0, W, H});
+  EXPECT_EQ(banded.Pixel(10, 20), clRed);
+  EXPECT_EQ(banded.Pixel(29, 39), clRed);
+  EXPECT_EQ(banded.Pixel(9, 20), clWhite);
+  EXPECT_EQ(banded.Pixel(20, 40), clWhite);
+  EXPECT_EQ(banded.Pixel(20, 10), clWhite);
+  banded.ClearClipRect();
+  banded.FillRect({0, 0, W, H});
+  EXPECT_EQ(banded.Pixel(0, 0), clRed);
+  EXPECT_EQ(banded.Pixel(W - 1, H - 1), clRed);
+}
+
 TEST_F(RasterCanvasTest, CoordinatesFarOutsideAreCutNotWrapped) {
   canvas.MoveTo(-INT_MAX, -INT_MAX);
   canvas.LineTo(INT_MAX, INT_MAX);
@@ -748,4 +826,110 @@ TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
       EXPECT_EQ(FirstDifference(reused.Image(), fresh.Image()), "");
       EXPECT_NE(fresh.Image(), TRasterCanvas(80, 30).Image());
     }
+}
+
+// The pixels of a text filled through a mask are kept: a text drawn again combines them when
+// font, text, place, turn and visible area are the same, and fills anew when any differs.
+// Every step must paint what filling every text anew paints.
+TEST(RasterCanvasTextPaths, KeptTextPixelsPaintWhatAFreshFillPaints) {
+  constexpr int W = 120, H = 60;
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  struct Step {
+    const char* name;
+    TPoint at;
+    const char* text;
+    std::function<void(TRasterCanvas&)> change;
+  };
+  const auto same = [](TRasterCanvas&) {};
+  const Step steps[] = {
+      {"first", {30, 25}, "x: 1.5", same},
+      {"again (erases)", {30, 25}, "x: 1.5", same},
+      {"again in another mode", {30, 25}, "x: 1.5", [](TRasterCanvas& c) { c.Pen.Mode = pmXor; }},
+      {"again in another colour", {30, 25}, "x: 1.5", [](TRasterCanvas& c) { c.Brush.Color = RGBColor(0x10, 0xF0, 0x77); }},
+      {"a pixel to the right", {31, 25}, "x: 1.5", same},
+      {"a pixel lower", {31, 26}, "x: 1.5", same},
+      {"another text", {31, 26}, "y: 2.5", same},
+      {"a larger font", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Size = 13; }},
+      {"bold", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Style = fsBold; }},
+      {"another face", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Name = "Times New Roman"; }},
+      {"turned", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Orientation = 900; }},
+      {"unturned again", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Font.Orientation = 0; }},
+      {"clipped", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.SetClipRect({30, 20, 50, 34}); }},
+      {"clipped again", {31, 26}, "y: 2.5", same},
+      {"unclipped", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.ClearClipRect(); }},
+      {"copy mode", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Pen.Mode = pmCopy; }},
+      {"not-xor again", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Pen.Mode = pmNotXor; }},
+      {"the canvas resized", {31, 26}, "y: 2.5", [](TRasterCanvas& c) { c.Resize(W, H - 20); }},
+      {"after the resize", {31, 26}, "y: 2.5", same},
+  };
+  TRasterCanvas kept(W, H), fresh(W, H);
+  for (TRasterCanvas* canvas : {&kept, &fresh}) {
+    canvas->Pen.Mode = pmCopy;
+    canvas->Draw({0, 0, W, H}, noise);
+    canvas->Font.Name = "Arial";
+    canvas->Font.Size = 9;
+    canvas->Brush = {RGBColor(0xA6, 0x31, 0xE8), bsSolid};
+    canvas->Pen.Style = psClear;
+    canvas->Pen.Mode = pmNotXor;
+  }
+  struct Restore {
+    ~Restore() { TRasterCanvas::KeptTexts = true; }
+  } restore;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (TRasterCanvas* canvas : {&kept, &fresh}) {
+      TRasterCanvas::KeptTexts = canvas == &kept;
+      step.change(*canvas);
+      canvas->TextPath(step.at.X, step.at.Y, step.text);
+    }
+    EXPECT_EQ(FirstDifference(kept.Image(), fresh.Image()), "");
+  }
+}
+
+// Text widths are kept by font and text: measured again, in another font in between or after
+// the font changed back, a text measures and draws as on a fresh canvas.
+TEST(RasterCanvasTextPaths, KeptWidthsFollowTheFontAndTheText) {
+  struct Case {
+    const char* name;
+    int size;
+    TFontStyles style;
+    std::string text;
+  };
+  const Case cases[] = {{"Arial", 9, 0, "Time [s]"},          {"Arial", 9, fsBold, "Time [s]"},
+                        {"Arial", 12, 0, "Time [s]"},         {"Times New Roman", 9, 0, "Time [s]"},
+                        {"Arial", 9, 0, "Position [mm]"},     {"Arial", 9, fsUnderline, "Position [mm]"},
+                        {"Arial", 9, 0, ""},                  {"Courier New", 9, 0, "Speed"},
+                        {"Arial", 9, 0, std::string("a\0b", 3)}, {"Arial", 9, 0, "Time [s]"}};
+  TRasterCanvas kept(200, 40);
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.size) + " style " + std::to_string(c.style) + " \"" +
+                   c.text.c_str() + "\"");
+      TRasterCanvas fresh(200, 40);
+      for (TRasterCanvas* canvas : {&kept, &fresh}) {
+        canvas->Brush = {clWhite, bsSolid};
+        canvas->FillRect({0, 0, 200, 40});
+        canvas->Font.Name = c.name;
+        canvas->Font.Size = c.size;
+        canvas->Font.Style = c.style;
+        canvas->Brush = {clYellow, bsSolid};
+        canvas->TextOut(5, 5, c.text);
+      }
+      EXPECT_EQ(kept.TextExtent(c.text), fresh.TextExtent(c.text));
+      EXPECT_EQ(kept.PenPos(), fresh.PenPos());
+      EXPECT_EQ(FirstDifference(kept.Image(), fresh.Image()), "");
+    }
+  }
+  // Pinned: the kept width is the font's, not a stale one.
+  kept.Font.Name = "Arial";
+  kept.Font.Size = 9;
+  kept.Font.Style = 0;
+  const int narrow = kept.TextWidth("Time [s]");
+  kept.Font.Size = 18;
+  EXPECT_GT(kept.TextWidth("Time [s]"), narrow * 3 / 2);
 }
