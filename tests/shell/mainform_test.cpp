@@ -472,6 +472,31 @@ TEST_F(MainFormTest, FailureDuringTheReadIsLoggedAndTakesBackWhatTheFileAdded) {
   EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
 }
 
+TEST_F(MainFormTest, LoadFailingHalfWayLeavesNoFrameHalfFilled) {
+  const std::string one = dir.Write("one.txt", kGoodData);
+  const std::string three = dir.Write("three.txt", "0 1 2\n1 2 3\n");
+  form->ProcessFiles(one, "", false);
+  const cls_Track* kept = form->Plot()->Frames.front()->Tracks.front();
+  struct Case {
+    const char* Name;
+    bool IntoCurrentFrame;
+  } cases[] = {{"into the current frame", true}, {"into a new frame", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The second track made by the load raises (once).
+    int changes = 0;
+    form->Plot()->OnLayoutChanged = [&] {
+      if (++changes == 2) throw std::bad_alloc();
+    };
+    form->ProcessFiles(three, "", c.IntoCurrentFrame);
+    form->Plot()->OnLayoutChanged = nullptr;
+    EXPECT_GE(changes, 2);
+    ASSERT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(form->Plot()->Frames.front()->Tracks.front(), kept);
+    EXPECT_FALSE(form->IsBusy());
+  }
+}
+
 TEST_F(MainFormTest, ColumnsGoToTheFrameChosenForTheFile) {
   const std::string good = dir.Write("good.txt", kGoodData);
   form->ProcessFiles(good, "", false);
