@@ -167,10 +167,14 @@ void TfrmTavrMain::BuildLayout() {
   layout->setSpacing(0);
   splLeft = new QSplitter(Qt::Horizontal, central);
   splLeft->setObjectName("splLeft");
-  treePlot = new QTreeWidget(splLeft);
+  auto* tree = new TPlotTreeWidget(splLeft);
+  tree->CanDrop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+    return TreeDropAllowed(TPlotTreeWidgetSink::LevelOf(dragged), TPlotTreeWidgetSink::LevelOf(target)) &&
+           dragged != nullptr && target != nullptr;
+  };
+  tree->Drop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { TreeDrop(dragged, target); };
+  treePlot = tree;
   treePlot->setObjectName("treePlot");
-  treePlot->setHeaderHidden(true);
-  treePlot->setEditTriggers(QAbstractItemView::NoEditTriggers);
   treePlot->hide();
   treePlot->viewport()->installEventFilter(this);
   treeSink_ = std::make_unique<TPlotTreeWidgetSink>(*treePlot);

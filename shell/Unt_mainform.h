@@ -135,6 +135,13 @@ public:
   bool PaneRowBound(int row) const;
   void UpdatePlotInfo();
   void RefreshPlotTree();
+  // The tree's drags by node level (1 a frame, 2 a track): frame onto frame, track onto
+  // frame, track onto track.
+  static bool TreeDropAllowed(int draggedLevel, int targetLevel);
+  // Frame onto frame: the dragged frame goes before the target in the display order.
+  // Track onto track: the dragged track goes before the target in its frame. Track onto
+  // frame: the track moves to that frame. Then the plot repaints and the tree is refilled.
+  void TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
   void UpdatePaintTime();
   // Panel 0 in zoom mode: the two scale factors.
   std::string ScaleFactorsText() const;

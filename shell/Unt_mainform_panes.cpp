@@ -2,6 +2,9 @@
 // editor dialog.
 #include "shell/Unt_mainform_panes.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -48,6 +51,41 @@ void TLogMemoObserver::LineDeleted(std::size_t index) {
 void TLogMemoObserver::Cleared() { memo_.clear(); }
 
 // ---- Plot tree ----------------------------------------------------------------------------
+
+TPlotTreeWidget::TPlotTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+  setHeaderHidden(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setDropIndicatorShown(false);
+}
+
+void TPlotTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() == this) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TPlotTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeWidgetItem* target = itemAt(event->position().toPoint());
+  if (event->source() == this && CanDrop && CanDrop(currentItem(), target)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TPlotTreeWidget::dropEvent(QDropEvent* event) {
+  QTreeWidgetItem* target = itemAt(event->position().toPoint());
+  QTreeWidgetItem* dragged = currentItem();
+  // The items are not moved here: the window moves the plot's objects and refills the tree.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+  if (event->source() == this && CanDrop && Drop && CanDrop(dragged, target)) Drop(dragged, target);
+}
 
 void TPlotTreeWidgetSink::BeginUpdate() { tree_.setUpdatesEnabled(false); }
 

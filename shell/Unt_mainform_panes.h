@@ -7,15 +7,30 @@
 #include <vector>
 
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <functional>
 
 #include "platform/StringList.h"
 #include "plot/Unt_plottree.h"
 #include "shell/Unt_mainform_files.h"
 
 class QPlainTextEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
 class cls_Log;
+
+// The plot tree's widget: nodes are dragged only within the tree, and a drop goes to the
+// window's handlers instead of moving items (the plot moves, then the tree is refilled).
+class TPlotTreeWidget final : public QTreeWidget {
+public:
+  explicit TPlotTreeWidget(QWidget* parent);
+  // Whether the selected node may be dropped on the target node, and the drop itself.
+  std::function<bool(QTreeWidgetItem* dragged, QTreeWidgetItem* target)> CanDrop;
+  std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target)> Drop;
+
+protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
 
 // Mirrors the log's line store in the memo, line for line.
 class TLogMemoObserver final : public IStringsObserver {

@@ -7,7 +7,9 @@
 #include <QTreeWidget>
 
 #include "common/Unt_log.h"
+#include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tracks.h"
 #include "plot/Unt_tavrionclasses.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainform_panes.h"
@@ -77,4 +79,42 @@ void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const
   } else if (button == Qt::LeftButton && doubleClick && plot->OnObjectDblClick) {
     plot->OnObjectDblClick(*plot);
   }
+}
+
+bool TfrmTavrMain::TreeDropAllowed(int draggedLevel, int targetLevel) {
+  return (draggedLevel == 1 && targetLevel == 1) || (draggedLevel == 2 && (targetLevel == 1 || targetLevel == 2));
+}
+
+void TfrmTavrMain::TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+  if (plot == nullptr || dragged == nullptr || target == nullptr) return;
+  const int from = TPlotTreeWidgetSink::LevelOf(dragged);
+  const int to = TPlotTreeWidgetSink::LevelOf(target);
+  if (!TreeDropAllowed(from, to)) return;
+  cls_FoilObject* source = treeSink_->ObjectOf(dragged).Object;
+  cls_FoilObject* destination = treeSink_->ObjectOf(target).Object;
+  if (source == nullptr || destination == nullptr || source == destination) return;
+  // The node levels of the short form: frames at level 1, tracks at level 2.
+  if (GetFoilObjectType(source) != (from == 1 ? fotFrame : fotTrack)) return;
+  if (GetFoilObjectType(destination) != (to == 1 ? fotFrame : fotTrack)) return;
+  // The tree may show objects that have gone since it was filled: each is looked up first.
+  if (from == 1) {
+    const auto moved = plot->FindFrame(static_cast<cls_Frame*>(source));
+    const auto before = plot->FindFrame(static_cast<cls_Frame*>(destination));
+    if (moved != plot->Frames.end() && before != plot->Frames.end()) plot->MoveFrame(moved, before);
+  } else {
+    auto* track = static_cast<cls_Track*>(source);
+    cls_Frame* owner = track->Frame;
+    if (owner == nullptr || plot->FindFrame(owner) == plot->Frames.end()) return;
+    const auto position = owner->FindTrack(track);
+    if (position == owner->Tracks.end()) return;
+    if (to == 2) {
+      const auto before = owner->FindTrack(static_cast<cls_Track*>(destination));
+      if (before != owner->Tracks.end()) owner->MoveTrack(position, before);
+    } else {
+      auto* other = static_cast<cls_Frame*>(destination);
+      if (other != owner && plot->FindFrame(other) != plot->Frames.end()) owner->TransferTrack(position, other);
+    }
+  }
+  plot->Invalidate();
+  if (!closing_ && treePlot->isVisible()) plot->FillTree(*treeSink_, false);
 }

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -577,6 +578,74 @@ TEST_F(MainFormTest, HelpFileIsWrittenIntoTheTemporaryFolderWhenMissing) {
   fs::remove(path);
   EXPECT_EQ(form->EnsureHelpFile(path), path);
   EXPECT_GT(fs::file_size(path), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Plot tree ----------------------------------------------------------------------------
+
+class MainFormTreeTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    form->show();
+    form->treePlot->show();
+    form->ProcessFiles(dir.Write("one.txt", "1\n2\n"), "", false);
+    form->ProcessFiles(dir.Write("two.txt", "0 1 2\n1 2 3\n"), "", false);
+    form->RefreshPlotTree();
+  }
+  // The tree's texts: frames and their tracks, in order.
+  std::vector<std::string> TreeTexts() const {
+    std::vector<std::string> texts;
+    QTreeWidgetItem* root = form->treePlot->topLevelItem(0);
+    for (int f = 0; root != nullptr && f < root->childCount(); ++f) {
+      texts.push_back(root->child(f)->text(0).toStdString());
+      for (int t = 0; t < root->child(f)->childCount(); ++t)
+        texts.push_back("  " + root->child(f)->child(t)->text(0).toStdString());
+    }
+    return texts;
+  }
+  QTreeWidgetItem* Frame(int f) const { return form->treePlot->topLevelItem(0)->child(f); }
+  QTreeWidgetItem* Track(int f, int t) const { return Frame(f)->child(t); }
+};
+
+TEST_F(MainFormTreeTest, DropsAllowedByNodeLevel) {
+  struct Case {
+    int Dragged, Target;
+    bool Allowed;
+  } cases[] = {{1, 1, true}, {2, 1, true}, {2, 2, true}, {1, 2, false}, {0, 1, false}, {1, 0, false}, {3, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dragged << " onto " << c.Target);
+    EXPECT_EQ(TfrmTavrMain::TreeDropAllowed(c.Dragged, c.Target), c.Allowed);
+  }
+}
+
+TEST_F(MainFormTreeTest, DroppedNodesMoveThePlotObjects) {
+  const std::vector<std::string> before = TreeTexts();
+  ASSERT_EQ(before.size(), 6u);
+  const cls_Frame* first = form->Plot()->Frames.front();
+  const cls_Frame* second = form->Plot()->Frames.back();
+  // Track onto track: the last track of the second frame goes before its first.
+  const std::string last = Track(1, 2)->text(0).toStdString();
+  form->TreeDrop(Track(1, 2), Track(1, 0));
+  EXPECT_EQ(second->Tracks.front()->Name, last);
+  // Track onto frame: the first frame's track moves to the second frame.
+  const cls_Track* moved = first->Tracks.front();
+  form->TreeDrop(Track(0, 0), Frame(1));
+  EXPECT_TRUE(first->Tracks.empty());
+  ASSERT_EQ(second->Tracks.size(), 4u);
+  EXPECT_EQ(second->Tracks.back(), moved);
+  // Frame onto frame: the second frame goes before the first.
+  form->TreeDrop(Frame(1), Frame(0));
+  EXPECT_EQ(form->Plot()->Frames.front(), second);
+  // Frame onto track is refused.
+  form->TreeDrop(Frame(0), Track(0, 0));
+  EXPECT_EQ(form->Plot()->Frames.front(), second);
+  // The tree shows the plot as it is now.
+  EXPECT_EQ(TreeTexts().front(), Frame(0)->text(0).toStdString());
+  EXPECT_EQ(Frame(0)->childCount(), 4);
 }
 
 }  // namespace
