@@ -186,7 +186,10 @@ void TfrmTavrMain::BuildLayout() {
   plotWidget->setObjectName("plotControl");
   plotWidget->installEventFilter(this);
   plotLayout->addWidget(plotWidget);
+  // The tree keeps its width when the window grows; the plot takes the rest.
+  splLeft->setStretchFactor(0, 0);
   splLeft->setStretchFactor(1, 1);
+  splLeft->setSizes({180, 620});
   layout->addWidget(splLeft, 1);
   barProgress = new QProgressBar(central);
   barProgress->setObjectName("barProgress");

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
+#include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform_panes.h"
 #include "tests/support/TestSupport.h"
 
@@ -646,6 +648,54 @@ TEST_F(MainFormTreeTest, DroppedNodesMoveThePlotObjects) {
   // The tree shows the plot as it is now.
   EXPECT_EQ(TreeTexts().front(), Frame(0)->text(0).toStdString());
   EXPECT_EQ(Frame(0)->childCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Help, temporary folder, keys ---------------------------------------------------------
+
+TEST_F(MainFormTest, HelpArgumentsOpenTheCommandLineTopic) {
+  cls_HtmlHelp help(true);
+  tavtest::ScriptedShell shell;
+  tavtest::ScopedShell scopedShell(shell);
+  st_MainFormSettings withHelp = settings;
+  withHelp.Help = &help;
+  form.reset();
+  form = std::make_unique<TestForm>(withHelp);
+  form->ProcessArgs({"-?", "-h", "-H", "-help"});
+  const std::string chm = dir.File("tmp") + "/Tavrion.chm";
+  const std::vector<std::pair<std::string, std::string>> expected(3, {chm, " -mapid 5004"});
+  EXPECT_EQ(shell.Opened, expected);
+  EXPECT_TRUE(fs::is_regular_file(chm));
+}
+
+TEST_F(MainFormTest, ClosingWithDeleteTempEmptiesTheTemporaryFolder) {
+  const std::string tmp = dir.File("tmp");
+  fs::create_directories(tmp + "/keep");
+  dir.Write("tmp/old.chm", "x");
+  dir.Write("tmp/.hidden", "y");
+  form->OptionSet()->DeleteTemp.Value = true;
+  form.reset();
+  EXPECT_TRUE(fs::is_directory(tmp));
+  EXPECT_EQ(tavtest::FilesIn(tmp), (std::vector<std::string>{"keep"}));
+}
+
+TEST_F(MainFormTest, KeysOfTheWindowReachThePlotsKeyHandler) {
+  std::vector<std::uint16_t> keys;
+  std::vector<TShiftState> shifts;
+  form->show();
+  form->activateWindow();
+  QApplication::setActiveWindow(form.get());
+  form->Plot()->KeyHandler = [&](std::uint16_t key, TShiftState shift) {
+    keys.push_back(key);
+    shifts.push_back(shift);
+  };
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+  QApplication::sendEvent(form.get(), &press);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_RIGHT}));
+  EXPECT_EQ(shifts, (std::vector<TShiftState>{ssShift}));
 }
 
 }  // namespace
