@@ -717,3 +717,23 @@ TEST_F(MainFormTest, WithoutATemporaryFolderChainTheProgramKeepsToAFolderOfItsOw
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, AbortDuringAReadEndsThatReadAndTheListGoesOn) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  const std::string b = dir.Write("b.txt", "0 1 2\n1 2 3\n");
+  int reads = 0;
+  form->ProgressHook = [&] {
+    if (++reads == 1) form->RequestAbort();
+  };
+  const std::size_t mark = Mark();
+  form->ProcessArgs({a, b});
+  form->ProgressHook = nullptr;
+  EXPECT_TRUE(Logged(mark, "\t . (!)   --  Parsing aborted by user"));
+  EXPECT_FALSE(form->AbortRequested());
+  // The aborted file read no column: its frame went; the next file has its own.
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{3}));
+}
+
+}  // namespace
