@@ -156,6 +156,9 @@ public:
   // A help request: command 1 a topic, 8 a context popup, anything else the contents.
   // Returns true (the platform's own help is not called).
   bool HelpRequest(unsigned command, std::uint32_t data);
+  // The help context of a widget: its "HelpContext" property, or its nearest parent's; the
+  // window's (1000) when none has one. F1 shows that topic.
+  std::uint32_t HelpContextOf(const QWidget* widget) const;
   // The application lost the focus: the window stays on top when Stay on top is checked.
   void ApplicationDeactivated();
   // An exception that escaped an event handler: logged as an error, no box; while the
