@@ -320,7 +320,7 @@ void TfrmTavrMain::EnterBusy() {
   enabledAtEntry_.clear();
   for (QAction* action : findChildren<QAction*>()) {
     if (TagOf(action) == 0) continue;
-    enabledAtEntry_[QPointer<QAction>(action)] = action->isEnabled();
+    enabledAtEntry_.emplace_back(QPointer<QAction>(action), action->isEnabled());
     action->setEnabled(false);
   }
   barProgress->setValue(0);

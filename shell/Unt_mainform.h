@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,7 +253,8 @@ private:
   bool runningQueue_ = false;
   std::string tempFolder_;
   // The enabled state of every tagged action at the entry into the busy state.
-  std::map<QPointer<QAction>, bool> enabledAtEntry_;
+  // (An action deleted meanwhile is passed over.)
+  std::vector<std::pair<QPointer<QAction>, bool>> enabledAtEntry_;
   // Drops and hand-overs that arrived while busy, run in order after the last leave.
   std::deque<std::function<void()>> queued_;
   // The measure result bound to each pane row (null: none).

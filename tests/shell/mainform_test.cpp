@@ -191,6 +191,7 @@ TEST_F(MainFormTest, BusyDisablesTaggedActionsAtOnceAndRestoresTheirOwnStates) {
   QAction* clearAll = MakeAction(4, true, "ClearAll");
   QAction* save = MakeAction(1, false, "Save");
   QAction* track = MakeAction(6, true, "RemoveTrack");
+  QAction* gone = MakeAction(5, true, "RemoveFrame");
   // A click that waits in the event queue finds the action disabled when it runs inside
   // the busy state's event pumping.
   bool clickFound = true;
@@ -207,6 +208,8 @@ TEST_F(MainFormTest, BusyDisablesTaggedActionsAtOnceAndRestoresTheirOwnStates) {
   EXPECT_TRUE(form->IsBusy());
   EXPECT_FALSE(clearAll->isEnabled());
   EXPECT_EQ(form->Updates, 0);
+  // An action deleted meanwhile is passed over.
+  delete gone;
   form->SetBusy(false);
   EXPECT_FALSE(form->IsBusy());
   EXPECT_EQ(form->Updates, 1);
