@@ -39,11 +39,16 @@ bool AsksForHandOver(const std::vector<std::string>& arguments) {
   return !arguments.empty() && !arguments.front().empty() && arguments.front().front() == '@';
 }
 
+// Shows a failed start on the standard error stream and in the error box.
+int FailedStart(const std::string& message) {
+  ReportFailure(message);
+  MessageService().MessageBox(message, kTitle, TMsgKind::Error, TMsgButtons::Ok, mrOk);
+  return 1;
+}
+
 // Makes the main window, wires the hand-over to it and runs the event loop.
-int RunFirstOrFurtherInstance(int argc, char** argv, const MainWindowFactory& createWindow,
-                              const st_StartSettings& settings, const QString& serverName) {
-  std::unique_ptr<QApplication> ownApplication;
-  if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
+int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings& settings,
+                  const QString& serverName) {
   QCoreApplication::setApplicationName(kTitle);
   ApplicationTitle() = kTitle;
   ApplicationHelpFile() = kHelpFile;
@@ -70,6 +75,19 @@ int RunFirstOrFurtherInstance(int argc, char** argv, const MainWindowFactory& cr
   return result;
 }
 
+// The application object lives until the error box of a failed start has been shown: a
+// box needs it.
+int RunFirstOrFurtherInstance(int argc, char** argv, const MainWindowFactory& createWindow,
+                              const st_StartSettings& settings, const QString& serverName) {
+  std::unique_ptr<QApplication> ownApplication;
+  if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
+  try {
+    return RunMainWindow(createWindow, settings, serverName);
+  } catch (const std::exception& e) {
+    return FailedStart(e.what());
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string>& arguments,
@@ -82,12 +100,14 @@ std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string
     const std::string rest = at ? trimmed.substr(1) : trimmed;
     // What the receiver takes for a path: more than one character, not a line, not an option.
     const bool path = trimmed.size() > 1 && !rest.empty() && rest.front() != '+' && rest.front() != '-';
-    if (!path || rest.front() == '/') {
+    // Without a known current folder a relative path goes as it is: the running instance
+    // resolves it against its own, rather than against the root.
+    if (!path || rest.front() == '/' || currentFolder.empty()) {
       result.push_back(argument);
       continue;
     }
     std::string folder = currentFolder;
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.back() != '/') folder += '/';
     result.push_back((at ? "@" : "") + folder + rest);
   }
   return result;
@@ -142,8 +162,8 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
   try {
     return RunFirstOrFurtherInstance(argc, argv, createWindow, settings, serverName);
   } catch (const std::exception& e) {
+    // The application object itself could not be made: no box can be shown.
     ReportFailure(e.what());
-    MessageService().MessageBox(e.what(), kTitle, TMsgKind::Error, TMsgButtons::Ok, mrOk);
     return 1;
   }
 }

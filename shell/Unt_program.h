@@ -48,7 +48,8 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
 // (not a "+" line, not a "-" option, not a single character; a leading "@" kept aside)
 // becomes absolute against `currentFolder`, so that the running instance finds the file
 // wherever its own current folder is. Blanks and control characters at both ends are
-// trimmed off a path that is so made absolute, as the receiver would trim them.
+// trimmed off a path that is so made absolute, as the receiver would trim them. With an
+// empty `currentFolder` (it could not be read) every argument goes as it is.
 std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string>& arguments,
                                                    const std::string& currentFolder);
 

@@ -31,8 +31,10 @@ protected:
   ~ProgramProcesses() override { QLocalServer::removeServer(name); }
 
   // Starts the helper with `arguments` in the test's folder, writing to `out`.
-  void Start(QProcess& process, const std::string& out, const std::vector<std::string>& arguments) {
+  void Start(QProcess& process, const std::string& out, const std::vector<std::string>& arguments,
+             bool windowFails = false) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (windowFails) environment.insert("TAV_START_FAIL", "1");
     environment.insert("TAV_START_SERVER", name);
     environment.insert("TAV_START_OUT", QString::fromStdString(out));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -88,6 +90,16 @@ TEST_F(ProgramProcesses, SecondStartHandsOverAndEnds) {
     EXPECT_EQ(tavtest::ReadFile(firstOut),
               "shown\nargs:@" + dir.Path() + "/data file.txt|+#title \"x\"|-F|/abs/b.txt\n");
   }
+}
+
+TEST_F(ProgramProcesses, FailedStartShowsItsErrorBoxWhileTheApplicationExists) {
+  const std::string out = dir.File("failed.out");
+  QProcess start;
+  Start(start, out, {}, true);
+  ASSERT_TRUE(start.waitForFinished(10000));
+  EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(start.exitCode(), 1);
+  EXPECT_EQ(tavtest::ReadFile(out), "box:with application:Cannot load the layout\n");
 }
 
 }  // namespace

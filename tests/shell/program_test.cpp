@@ -274,6 +274,10 @@ TEST(HandOverArguments, RelativePathsBecomeAbsolute) {
     EXPECT_EQ(AbsoluteHandOverArguments({c.Argument}, "/home/u"), Args{c.Sent});
   }
   EXPECT_EQ(AbsoluteHandOverArguments({"a.txt"}, "/"), Args{"/a.txt"});
+  // A current folder that cannot be read (removed under the start) leaves relative paths
+  // to the running instance's own folder instead of the root.
+  EXPECT_EQ(AbsoluteHandOverArguments({"@run.txt", "sub/x.txt", "/abs.txt"}, ""),
+            (Args{"@run.txt", "sub/x.txt", "/abs.txt"}));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // writes what it is asked to a file, for the tests that run real first and second starts.
 // TAV_START_SERVER names the single-instance socket, TAV_START_OUT the file. The window
 // writes "shown" when shown and one line "args:" + the arguments (separated by "|") for
-// each hand-over, after which the event loop ends; it ends by itself after 20 s.
+// each hand-over, after which the event loop ends; it ends by itself after 20 s. With
+// TAV_START_FAIL set the window cannot be made, and the error box writes "box:" + whether
+// the application object still exists + ":" + its text.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
 #include "shell/Unt_program.h"
 
 namespace {
@@ -40,10 +44,32 @@ public:
   cls_Log* Log() override { return nullptr; }
 };
 
+// A box of the real program needs the application object; this one tells whether it exists.
+class BoxRecorder : public IMessageService {
+public:
+  void Beep(TMsgKind) override {}
+  int MessageBox(const std::string& text, const std::string&, TMsgKind, TMsgButtons, int) override {
+    Append(std::string("box:") + (QCoreApplication::instance() != nullptr ? "with" : "without") +
+           " application:" + text);
+    return mrOk;
+  }
+  void ShowMessage(const std::string& text) override { MessageBox(text, "", TMsgKind::Information, TMsgButtons::Ok, mrOk); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   st_StartSettings settings;
   if (const char* name = std::getenv("TAV_START_SERVER")) settings.ServerName = QString::fromUtf8(name);
-  return RunTavrion(argc, argv, [] { return std::make_unique<StandInWindow>(); }, settings);
+  BoxRecorder boxes;
+  SetMessageService(&boxes);
+  const bool fail = std::getenv("TAV_START_FAIL") != nullptr;
+  const int result = RunTavrion(argc, argv,
+                                [fail]() -> std::unique_ptr<IMainWindowPort> {
+                                  if (fail) throw Exception("Cannot load the layout");
+                                  return std::make_unique<StandInWindow>();
+                                },
+                                settings);
+  SetMessageService(nullptr);
+  return result;
 }
