@@ -16,6 +16,11 @@ std::string& ApplicationTitle() {
   return title;
 }
 
+std::string& ApplicationHelpFile() {
+  static std::string name;
+  return name;
+}
+
 std::string ApplicationExePath() {
   if (!OverriddenExePath().empty()) return OverriddenExePath();
   std::error_code ec;

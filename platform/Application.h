@@ -6,6 +6,10 @@
 // "Tavrion" once the program has started; empty before.
 std::string& ApplicationTitle();
 
+// The application's help file name, "Tavrion.chm" once the program has started (a bare
+// name: the help file copy lives in the temporary folder); empty before.
+std::string& ApplicationHelpFile();
+
 // The running executable's full path (from /proc/self/exe); tests may override it.
 std::string ApplicationExePath();
 void SetApplicationExePath(const std::string& path);  // "" restores the real path

@@ -1,0 +1,65 @@
+// The program's entry: floating-point exceptions masked, the single instance (a second
+// start with "@" hands its command line to the running instance and ends), the
+// application object, the main window and the event loop; and the running instance's
+// side of a hand-over.
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class cls_Log;
+
+// What the start needs of the main window: made by the factory after the application
+// object, shown before the event loop, and handed the arguments of later starts.
+class IMainWindowPort {
+public:
+  virtual ~IMainWindowPort() = default;
+  virtual void Show() = 0;
+  // Raises the window above the others and activates it, without moving or resizing it.
+  virtual void BringToFront() = 0;
+  // The arguments of a handed-over command line, as the main window's ProcessArgs takes
+  // them (the first may still begin with "@").
+  virtual void ProcessArgs(const std::vector<std::string>& arguments) = 0;
+  // The window's activity log; may be null.
+  virtual cls_Log* Log() = 0;
+};
+
+using MainWindowFactory = std::function<std::unique_ptr<IMainWindowPort>()>;
+
+struct st_StartSettings {
+  QString ServerName;        // empty: SingleInstanceServerName()
+  int HandOverTimeoutMs = 10000;  // each step of a hand-over (connect, send, answer)
+  int ClientTimeoutMs = 5000;     // a client of the running instance that has sent no whole message
+  // Runs the event loop until the main window closes and returns its result; empty:
+  // QApplication::exec.
+  std::function<int()> RunEventLoop;
+};
+
+// The entry function. Returns 0 after the event loop ended, or after handing the command
+// line over to the running instance; a non-zero status when the start fails: a hand-over
+// that the running instance refused or did not answer, a command line too long to hand
+// over, or an exception while the main window is made or run (shown in an error box and
+// on the standard error stream). Uses an application object that exists already (tests).
+int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings = {});
+
+// The arguments as a second start hands them over: each path argument that is relative
+// (not a "+" line, not a "-" option, not a single character; a leading "@" kept aside)
+// becomes absolute against `currentFolder`, so that the running instance finds the file
+// wherever its own current folder is. Blanks and control characters at both ends are
+// trimmed off a path that is so made absolute, as the receiver would trim them.
+std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string>& arguments,
+                                                   const std::string& currentFolder);
+
+// The arguments as one line for the log: blanks between them, an argument with blanks or
+// tabs in double quotes.
+std::string ArgumentsText(const std::vector<std::string>& arguments);
+
+// The running instance's side: logs the entry "Wow", brings the window to the front, logs
+// the success "A further application instance was suppressed" and "I'll handle its args: "
+// + the arguments, and passes them to the window. An exception while they are processed
+// is logged as an error under "Wow" and goes no further (the event loop must not end).
+void ReceiveHandOver(IMainWindowPort& window, const std::vector<std::string>& arguments);
+// A refused message: the warning "Wow" with the reason.
+void RefuseHandOver(IMainWindowPort& window, const std::string& reason);

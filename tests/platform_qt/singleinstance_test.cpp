@@ -1,0 +1,234 @@
+// The single-instance socket seen from raw clients: complete frames answered 1 and their
+// arguments delivered afterwards, refusals answered 0, silent and truncated clients
+// dropped after the timeout while others are served, and sockets left behind by a crash.
+#include "platform/qt/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/HandOver.h"
+#include "platform/qt/GuiApplication.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Le32(std::uint32_t v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+
+// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
+bool SpinUntil(const std::function<bool()>& done, int ms = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+void Spin(int ms) {
+  SpinUntil([] { return false; }, ms);
+}
+
+// A name of this process and test, so that parallel runs never meet.
+QString NextName() {
+  static int counter = 0;
+  return QStringLiteral("TavrionTest-%1-%2").arg(::getpid()).arg(++counter);
+}
+
+class SingleInstance : public testing::Test {
+protected:
+  SingleInstance() {
+    EnsureGuiApplication();
+    server.TimeoutMs = 1000;
+    server.OnArguments = [this](const Args& a) { delivered.push_back(a); };
+    server.OnRefused = [this](const std::string& r) { refusals.push_back(r); };
+  }
+  ~SingleInstance() override { QLocalServer::removeServer(name); }
+
+  // A raw client: connects, writes `bytes`, and waits for the answer byte or the end of
+  // the connection. Returns the bytes it got back ("" when dropped without an answer).
+  std::string RawExchange(const std::string& bytes, int waitMs = 3000) {
+    QLocalSocket client;
+    client.connectToServer(name);
+    EXPECT_TRUE(client.waitForConnected(1000));
+    if (!bytes.empty()) client.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    client.flush();
+    std::string answer;
+    SpinUntil(
+        [&] {
+          answer += client.readAll().toStdString();
+          return !answer.empty() || client.state() == QLocalSocket::UnconnectedState;
+        },
+        waitMs);
+    answer += client.readAll().toStdString();
+    return answer;
+  }
+
+  QString name = NextName();
+  TSingleInstanceServer server{name};
+  std::vector<Args> delivered;
+  std::vector<std::string> refusals;
+};
+
+TEST_F(SingleInstance, RawClientsGetTheirAnswers) {
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    std::string Answer;
+    std::vector<Args> Delivered;
+    std::vector<std::string> Refusals;
+  };
+  const std::string body = Le32(1) + Le32(3) + "abc";
+  const Case cases[] = {
+      {"identifier 255", nms_HandOver::Encode({"@/tmp/a b.txt", "-F"}), "\x01", {{"@/tmp/a b.txt", "-F"}}, {}},
+      {"the longest message, read in pieces", nms_HandOver::Encode({std::string(65536 - 8, 'p')}), "\x01",
+       {{std::string(65536 - 8, 'p')}}, {}},
+      {"other identifier", Le32(74) + Le32(static_cast<std::uint32_t>(body.size())) + body, std::string(1, '\0'), {},
+       {"Unknown message identifier 74"}},
+      {"over-long message", Le32(255) + Le32(70000) + std::string(1000, 'x'), std::string(1, '\0'), {},
+       {"Message too long (70000 bytes, at most 65536)"}},
+      {"malformed payload", Le32(255) + Le32(8) + Le32(5) + Le32(0), std::string(1, '\0'), {},
+       {"Malformed message: 5 arguments announced"}},
+      {"truncated frame", nms_HandOver::Encode({"/tmp/abc.txt"}).substr(0, 13), std::string(1, '\0'), {},
+       {"An incomplete message was dropped after 1000 ms (13 bytes)"}},
+      {"silent client", "", std::string(1, '\0'), {}, {"A connection that sent nothing was dropped after 1000 ms"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    delivered.clear();
+    refusals.clear();
+    EXPECT_EQ(RawExchange(c.Bytes), c.Answer);
+    Spin(50);
+    EXPECT_EQ(delivered, c.Delivered);
+    EXPECT_EQ(refusals, c.Refusals);
+  }
+}
+
+TEST_F(SingleInstance, SilentClientDoesNotBlockOthers) {
+  server.TimeoutMs = 2000;
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening);
+  QLocalSocket silent;
+  silent.connectToServer(name);
+  ASSERT_TRUE(silent.waitForConnected(1000));
+  Spin(20);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(RawExchange(nms_HandOver::Encode({"x"})), "\x01");
+  EXPECT_LT(clock.elapsed(), 1500) << "the second client waited for the silent one";
+  Spin(50);
+  EXPECT_EQ(delivered, (std::vector<Args>{{"x"}}));
+  EXPECT_TRUE(refusals.empty());
+  // The silent one is dropped in the end.
+  EXPECT_TRUE(SpinUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }, 4000));
+  EXPECT_EQ(refusals, std::vector<std::string>{"A connection that sent nothing was dropped after 2000 ms"});
+}
+
+TEST_F(SingleInstance, ProbeThatLeavesAtOnceIsDroppedSilently) {
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening);
+  {
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    ASSERT_TRUE(probe.waitForConnected(1000));
+    probe.abort();
+  }
+  Spin(1300);  // past the timeout: a probe must not be reported then either
+  EXPECT_TRUE(refusals.empty());
+  EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(SingleInstance, SecondServerSeesTheFirstInstance) {
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening);
+  TSingleInstanceServer second(name);
+  EXPECT_EQ(second.Listen(), TSingleInstanceServer::TListen::OtherInstance);
+  Spin(50);
+  EXPECT_TRUE(refusals.empty()) << "the probe of the second start was reported";
+  // The first instance still has its socket.
+  EXPECT_EQ(RawExchange(nms_HandOver::Encode({"z"})), "\x01");
+  Spin(50);
+  EXPECT_EQ(delivered, (std::vector<Args>{{"z"}}));
+}
+
+TEST_F(SingleInstance, StaleSocketIsRemovedAndTheStartGoesOnAsFirstInstance) {
+  // A socket file nobody listens on, as a crashed instance leaves it.
+  const std::string path = (QDir::tempPath() + "/" + name).toStdString();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  struct stat st;
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  ASSERT_TRUE(S_ISSOCK(st.st_mode));
+
+  std::string error;
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, 1000, error), THandOver::NoInstance);
+
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+  EXPECT_EQ(server.FullServerName().toStdString(), path);
+  EXPECT_EQ(RawExchange(nms_HandOver::Encode({"y"})), "\x01");
+  Spin(50);
+  EXPECT_EQ(delivered, (std::vector<Args>{{"y"}}));
+}
+
+TEST_F(SingleInstance, SocketIsOwnerOnly) {
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening);
+  struct stat st;
+  ASSERT_EQ(::lstat(server.FullServerName().toStdString().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 077, 0u) << std::oct << st.st_mode;
+  EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST_F(SingleInstance, HandOverIsAnsweredBeforeTheArgumentsAreProcessed) {
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening);
+  std::atomic<int> result{-1};
+  std::string error;
+  const Args arguments{"@/home/u/run \"1\".txt", "+#title A\nB", "-F"};
+  // While the arguments are processed, the sender already has its answer.
+  bool senderWasAnsweredFirst = false;
+  server.OnArguments = [&](const Args& a) {
+    delivered.push_back(a);
+    senderWasAnsweredFirst = SpinUntil([&] { return result.load() >= 0; }, 2000);
+  };
+  std::thread sender([&] { result = static_cast<int>(HandOverToRunningInstance(name, arguments, 3000, error)); });
+  SpinUntil([&] { return !delivered.empty() && result.load() >= 0; }, 5000);
+  sender.join();
+  EXPECT_EQ(result.load(), static_cast<int>(THandOver::Delivered)) << error;
+  EXPECT_EQ(delivered, std::vector<Args>{arguments});
+  EXPECT_TRUE(senderWasAnsweredFirst);
+}
+
+TEST_F(SingleInstance, SenderOutcomesWithoutAnInstance) {
+  std::string error;
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, 500, error), THandOver::NoInstance);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(70000, 'a')}, 500, error), THandOver::Failed);
+  EXPECT_EQ(error, "The command line is too long to hand over (70008 bytes, at most 65536)");
+}
+
+TEST(SingleInstanceName, IsPerUser) {
+  EXPECT_EQ(SingleInstanceServerName().toStdString(), "Tavrion-" + std::to_string(::geteuid()));
+}
+
+}  // namespace

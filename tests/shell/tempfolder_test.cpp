@@ -1,0 +1,266 @@
+// The temporary folder: the chain of candidates with its log lines, the owner-only
+// subfolder, and a subfolder that is not ours (a link, another user's) left alone.
+#include "shell/Unt_tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "common/Unt_log.h"
+#include "platform/StringList.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// A log whose lines the test reads without their times.
+class ReadableLog {
+public:
+  ReadableLog() {
+    cls_Log::ResetForTests();
+    log = std::make_unique<cls_Log>("Tavrion", &store);
+    store.Clear();
+  }
+  // Entries as caption + "  --  " + detail (the time cut off), sub-lines as their text.
+  Lines Report() const {
+    Lines report;
+    for (const std::string& line : store.Lines()) {
+      if (line.rfind("\t . ", 0) == 0) report.push_back(line.substr(4));
+      else if (line.size() > 15 && line[0] == ' ') report.push_back(line.substr(15));
+    }
+    return report;
+  }
+  TStringList store;
+  std::unique_ptr<cls_Log> log;
+};
+
+class TempFolder : public testing::Test {
+protected:
+  TempFolder() {
+    // Folders made with their parents must not come out group-writable (shared).
+    oldMask_ = ::umask(022);
+    fs::create_directories(root.Path() + "/sys");
+    fs::create_directories(root.Path() + "/bin");
+    fs::create_directories(root.Path() + "/last");
+    // The system's temporary folder is shared, sticky as /tmp is.
+    ::chmod((root.Path() + "/sys").c_str(), 01777);
+    ::chmod((root.Path() + "/bin").c_str(), 0755);
+    ::chmod((root.Path() + "/last").c_str(), 01777);
+    places.System = root.Path() + "/sys";
+    places.ExeFolder = root.Path() + "/bin/";
+    places.LastResort = root.Path() + "/last/";
+    places.UserName = "alice";
+  }
+  ~TempFolder() override { ::umask(oldMask_); }
+  std::string Root() const { return root.Path(); }
+
+  tavtest::TempDir root;
+  st_TempFolderPlaces places;
+  ReadableLog log;
+
+private:
+  mode_t oldMask_ = 022;
+};
+
+Lines Tail(const std::string& path) {
+  return {"I'll assume that temporary folder is " + path, "You should have write rights there!"};
+}
+
+Lines With(Lines head, const Lines& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+TEST_F(TempFolder, ChainOfCandidates) {
+  const std::string sys = Root() + "/sys/~Tavrion-alice/";
+  const std::string exe = Root() + "/bin/~Tavrion/";
+  struct Case {
+    const char* Name;
+    std::string Option;
+    std::string Path;
+    Lines Errors;  // between the entry and the closing sub-lines
+    bool SystemMissing = false;
+    bool ExeUncreatable = false;
+  };
+  // A file where a folder would have to be made.
+  tavtest::TempDir blocker;
+  const std::string file = blocker.Write("file", "x");
+  const Case cases[] = {
+      {"sys", "sys", sys, {}},
+      {"sys in any case, trimmed", "  SyS \t", sys, {}},
+      {"exe", "Exe", exe, {}},
+      {"an absolute folder is made with its parents", Root() + "/opt/a/b", Root() + "/opt/a/b/~Tavrion/", {}},
+      {"with its trailing delimiter", Root() + "/opt/", Root() + "/opt/~Tavrion/", {}},
+      {"a relative folder has no drive", "rel/tmp", sys, {"(X)   --  Invalid option TempDir: rel/tmp"}},
+      {"an empty option names no folder", "", sys, {"(X)   --  Invalid option TempDir: "}},
+      {"a folder that cannot be made", file + "/sub", sys, {"(X)   --  Cannot create path: " + file + "/sub/"}},
+      {"no system folder: the executable's",
+       "sys",
+       exe,
+       {"(X)   --  Invalid system temporary folder: " + Root() + "/nowhere"},
+       true},
+      {"nothing else: the last resort",
+       "sys",
+       Root() + "/last/~Tavrion-alice/",
+       {"(X)   --  Invalid system temporary folder: " + Root() + "/nowhere",
+        "(X)   --  Cannot create path: " + file + "/bin/", "(!)   --  Ok, I'm desperate, setting temp dir to: " +
+                                                               Root() + "/last/"},
+       true,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ReadableLog caseLog;
+    st_TempFolderPlaces p = places;
+    if (c.SystemMissing) p.System = Root() + "/nowhere";
+    if (c.ExeUncreatable) p.ExeFolder = file + "/bin";
+    cls_TempFolder folder(caseLog.log.get(), p);
+    EXPECT_EQ(folder.Path(c.Option, false), c.Path);
+    EXPECT_EQ(caseLog.Report(),
+              With(With({"GetTmpDirPath  --  Retrieving temporary folder"}, c.Errors), Tail(c.Path)));
+    EXPECT_EQ(tavtest::ModeOf(c.Path.substr(0, c.Path.size() - 1)), 0700);
+    fs::remove_all(c.Path);
+  }
+}
+
+TEST_F(TempFolder, KeptForTheRunAndMadeAgainWhenGone) {
+  cls_TempFolder folder(log.log.get(), places);
+  const std::string path = folder.Path("sys", false);
+  log.store.Clear();
+  fs::remove_all(path);
+  EXPECT_EQ(folder.Path("exe", true), path) << "the option is read once per run";
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(tavtest::ModeOf(path.substr(0, path.size() - 1)), 0700);
+  EXPECT_TRUE(log.Report().empty());
+}
+
+TEST_F(TempFolder, DeleteTempEmptiesOnlyFilesOfOurFolder) {
+  const std::string sub = Root() + "/sys/~Tavrion-alice/";
+  fs::create_directories(sub + "keep");
+  for (const char* name : {"Tavrion.chm", ".hidden", "noext"}) {
+    const std::string p = sub + name;
+    FILE* f = std::fopen(p.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ::chmod(sub.c_str(), 0755);
+  {
+    cls_TempFolder keep(nullptr, places);
+    keep.Path("sys", false);
+    EXPECT_EQ(tavtest::FilesIn(sub), (Lines{".hidden", "Tavrion.chm", "keep", "noext"}));
+    EXPECT_EQ(tavtest::ModeOf(sub.substr(0, sub.size() - 1)), 0700) << "an open folder of ours is closed";
+  }
+  cls_TempFolder clean(nullptr, places);
+  clean.Path("sys", true);
+  EXPECT_EQ(tavtest::FilesIn(sub), Lines{"keep"});
+
+  // The main window's last step.
+  FILE* f = std::fopen((sub + "again.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  clean.DeleteFiles("sys");
+  EXPECT_EQ(tavtest::FilesIn(sub), Lines{"keep"});
+}
+
+TEST_F(TempFolder, LinkInPlaceOfTheSubfolderIsNotFollowed) {
+  tavtest::TempDir victim;
+  victim.Write("precious.txt", "data");
+  fs::create_directory_symlink(victim.Path(), Root() + "/sys/~Tavrion-alice");
+  cls_TempFolder folder(log.log.get(), places);
+  EXPECT_EQ(folder.Path("sys", true), Root() + "/bin/~Tavrion/");
+  EXPECT_EQ(tavtest::ReadFile(victim.File("precious.txt")), "data");
+  EXPECT_EQ(log.Report(), With({"GetTmpDirPath  --  Retrieving temporary folder",
+                                "(X)   --  Temporary folder is not ours: " + Root() + "/sys/~Tavrion-alice"},
+                               Tail(Root() + "/bin/~Tavrion/")));
+}
+
+TEST_F(TempFolder, LastResortTakenByOthersGivesAFreshFolder) {
+  tavtest::TempDir victim;
+  fs::create_directory_symlink(victim.Path(), Root() + "/last/~Tavrion-alice");
+  st_TempFolderPlaces p = places;
+  p.System = Root() + "/nowhere";
+  p.ExeFolder = "relative";
+  cls_TempFolder folder(nullptr, p);
+  const std::string path = folder.Path("sys", true);
+  ASSERT_EQ(path.rfind(Root() + "/last/~Tavrion-alice-", 0), 0u) << path;
+  EXPECT_EQ(path.size(), (Root() + "/last/~Tavrion-alice-XXXXXX/").size());
+  EXPECT_EQ(tavtest::ModeOf(path.substr(0, path.size() - 1)), 0700);
+  EXPECT_TRUE(tavtest::FilesIn(victim.Path()).empty());
+}
+
+// Permission cases run as an ordinary user: root may make folders anywhere and owns
+// every folder it finds.
+TEST_F(TempFolder, AnotherUsersSubfolderIsLeftAlone) {
+  const std::string sub = Root() + "/sys/~Tavrion-nobody";
+  fs::create_directories(sub);
+  const std::string precious = sub + "/precious.txt";
+  FILE* f = std::fopen(precious.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ::chmod(sub.c_str(), 0777);
+  ::chmod(precious.c_str(), 0666);
+  // The folder belongs to root, the child runs as the unprivileged user.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user: run as root";
+  tavtest::GiveToUnprivilegedUser(Root() + "/bin");
+  tavtest::GiveToUnprivilegedUser(Root() + "/last");
+  ::chmod(Root().c_str(), 0755);
+  const std::string result = tavtest::AsUnprivilegedUser([&] {
+    ReadableLog childLog;
+    st_TempFolderPlaces p = places;
+    p.UserName = "nobody";
+    cls_TempFolder folder(childLog.log.get(), p);
+    std::string got = folder.Path("sys", true);
+    for (const std::string& line : childLog.Report()) got += "\n" + line;
+    return got;
+  });
+  EXPECT_EQ(result, Root() + "/bin/~Tavrion/\nGetTmpDirPath  --  Retrieving temporary folder\n"
+                             "(X)   --  Temporary folder is not ours: " +
+                        sub + "\nI'll assume that temporary folder is " + Root() +
+                        "/bin/~Tavrion/\nYou should have write rights there!");
+  EXPECT_TRUE(fs::exists(precious));
+}
+
+TEST_F(TempFolder, FolderWeMayNotWriteIntoIsLoggedAndPassedOver) {
+  // The option's folder exists but is root's and closed: the subfolder cannot be made.
+  const std::string closed = Root() + "/closed";
+  fs::create_directories(closed);
+  ::chmod(closed.c_str(), 0755);
+  tavtest::GiveToUnprivilegedUser(Root() + "/sys");
+  ::chmod((Root() + "/sys").c_str(), 01777);
+  ::chmod(Root().c_str(), 0755);
+  const std::string result = tavtest::AsUnprivilegedUser([&] {
+    if (::geteuid() != 0 && ::access(closed.c_str(), W_OK) == 0) return std::string("closed folder is writable");
+    ReadableLog childLog;
+    cls_TempFolder folder(childLog.log.get(), places);
+    std::string got = folder.Path(closed, false);
+    for (const std::string& line : childLog.Report()) got += "\n" + line;
+    return got;
+  });
+  if (::geteuid() != 0 && result == "closed folder is writable") GTEST_SKIP() << "the folder is ours";
+  EXPECT_EQ(result, Root() + "/sys/~Tavrion-alice/\nGetTmpDirPath  --  Retrieving temporary folder\n"
+                             "(X)   --  Cannot create path: " +
+                        closed + "/~Tavrion-alice/\nI'll assume that temporary folder is " + Root() +
+                        "/sys/~Tavrion-alice/\nYou should have write rights there!");
+}
+
+TEST(TempFolderNames, SubfolderCarriesTheUserUnderASharedFolder) {
+  st_TempFolderPlaces p;
+  p.UserName = "bob";
+  EXPECT_EQ(MakeTmpSubfolderPath("/tmp", p, true), "/tmp/~Tavrion-bob/");
+  EXPECT_EQ(MakeTmpSubfolderPath("/opt/tav/", p, false), "/opt/tav/~Tavrion/");
+  tavtest::TempDir dir;
+  ::chmod(dir.Path().c_str(), 0700);
+  EXPECT_FALSE(IsSharedFolder(dir.Path()));
+  ::chmod(dir.Path().c_str(), 0775);
+  EXPECT_TRUE(IsSharedFolder(dir.Path()));
+  ::chmod(dir.Path().c_str(), 01777);
+  EXPECT_TRUE(IsSharedFolder(dir.Path()));
+}
+
+}  // namespace
