@@ -1,0 +1,686 @@
+// The main window: layout, life cycle, busy state, progress, events and status texts.
+#include "shell/Unt_mainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "common/Unt_log.h"
+#include "common/Unt_quantities.h"
+#include "common/Unt_tavcommon.h"
+#include "common/Unt_thisexefile.h"
+#include "options/Unt_optionsset.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "platform/Resources.h"
+#include "platform/ShortCuts.h"
+#include "platform/qt/KeyCodes.h"
+#include "platform/qt/PlotWidget.h"
+#include "plot/Unt_tavrion.h"
+#include "shell/Unt_htmlhelp.h"
+#include "shell/Unt_mainform_panes.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The status bar panels' widths; the last one takes the rest.
+constexpr int kPanelWidths[] = {150, 50, 50};
+constexpr int kPanelCount = 4;
+// The program's help file in the temporary folder.
+constexpr const char* kHelpFileName = "Tavrion.chm";
+// How often the idle work runs while the window is idle, in milliseconds.
+constexpr int kIdleInterval = 250;
+
+int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
+
+}  // namespace
+
+// ---- Construction and destruction ---------------------------------------------------------
+
+TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
+    : QMainWindow(parent), settings_(settings) {
+  // Steps 1 and 2: the layout, the fields at their start values.
+  setObjectName("TfrmTavrMain");
+  BuildLayout();
+  thisExe_ = settings_.ThisExe;
+  if (thisExe_ == nullptr) {
+    ownThisExe_ = std::make_unique<cls_ThisExeFile>();
+    thisExe_ = ownThisExe_.get();
+  }
+  // Step 3: the log, writing into the memo's line store.
+  logObserver_ = std::make_unique<TLogMemoObserver>(*memLog);
+  logLines_.SetObserver(logObserver_.get());
+  log_ = std::make_unique<cls_Log>(thisExe_->ProgramName, &logLines_);
+  log_->OnEntry = [this](const std::string& detail) { OnLogEntry(detail); };
+  try {
+    log_->Entry("Init", "Log ready, prosecuting initializations");
+    cls_Log::Tic(0);
+    // Step 4: the resource texts.
+    LoadStringResource(resYear, thisExe_->Year);
+    if (!LoadStringResource(resContactAddress, thisExe_->ContactAddress)) thisExe_->ContactAddress = "??";
+    if (!LoadStringResource(resWebPage, thisExe_->WebPage)) thisExe_->WebPage = "??";
+    log_->SubEntry("Resources loaded in " + cls_Log::Toc(0), 0);
+    cls_Log::Tic(1);
+    // Steps 6 and 7: the help viewer; the help contexts.
+    ReportHelpViewer();
+    setProperty("HelpContext", static_cast<int>(hcMainWindow));
+    tobMain->setProperty("HelpContext", static_cast<int>(hcToolbar));
+    memLog->setProperty("HelpContext", static_cast<int>(hcLog));
+    grdPane->setProperty("HelpContext", static_cast<int>(hcValuesPane));
+    // Step 8: the option set.
+    options_ = std::make_unique<cls_OptionsSet>(log_.get());
+    options_->OnRead = [this] { ApplyOptions(); };
+    options_->OnStore = [this] { OnBeforeStoreOptions(); };
+    // Step 9: the plot control on its widget in the plot panel.
+    plot = new cls_Tavrion(*plotWidget, log_.get());
+    WirePlotControl();
+    log_->SubEntry("Classes instanced in " + cls_Log::Toc(1), 0);
+    road_ = std::make_unique<cls_DataFileRoad>(static_cast<IDataFileHost&>(*this));
+
+    // ---- The action list ------------------------------------------------------------
+    // Here the action list (cls_MainActions of Unt_actions.h) is created with this window
+    // as its owner, and the tool bar and the menus are filled from it, before the option
+    // file is read: reading it applies the tool bar and menu declarations and the
+    // shortcuts to the actions. Each action's hint then gets its short name in front.
+    // ----------------------------------------------------------------------------------
+
+    // Step 11: the option file.
+    ReadOptionFile();
+    // Step 12: the caption.
+    setWindowTitle(FromUtf8(thisExe_->ProgramName + " " + thisExe_->Version));
+    // Step 14: the values pane draws with the window's font.
+    grdPane->setFont(font());
+    // Step 15: dropped files and folders.
+    setAcceptDrops(true);
+    log_->Entry("Init", "End initialization in " + cls_Log::Toc(0));
+  } catch (const std::exception& e) {
+    log_->Error("Init", std::string("The main window cannot be built: ") + e.what());
+    delete plot;
+    plot = nullptr;
+    throw;
+  }
+  // The first idle moment, once the event loop runs.
+  QTimer::singleShot(0, this, [this] { IdleWork(); });
+  auto* idle = new QTimer(this);
+  idle->setInterval(kIdleInterval);
+  connect(idle, &QTimer::timeout, this, [this] { IdleWork(); });
+  idle->start();
+}
+
+TfrmTavrMain::~TfrmTavrMain() {
+  // Step 1: the plot tree is no longer refilled.
+  closing_ = true;
+  // Step 2: the memo goes with the window.
+  log_->CreateOwnLines();
+  logLines_.SetObserver(nullptr);
+  // Step 3: the temporary folder's files.
+  try {
+    if (options_ && options_->DeleteTemp.Value) nms_TavCommon::DeleteFiles(GetTmpDirPath(), "*.*");
+  } catch (const std::exception& e) {
+    log_->Error("GetTmpDirPath", e.what());
+  }
+  // Step 5: the plot control (its widget goes with the window), the option set, the log.
+  road_.reset();
+  delete plot;
+  plot = nullptr;
+  treeSink_.reset();
+  options_.reset();
+  log_.reset();
+}
+
+void TfrmTavrMain::BuildLayout() {
+  setMinimumSize(200, 250);
+  tobMain = addToolBar("Main");
+  tobMain->setObjectName("tobMain");
+  // The plot panel: the plot tree at the left of the plot control, the progress bar below.
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  splLeft = new QSplitter(Qt::Horizontal, central);
+  splLeft->setObjectName("splLeft");
+  auto* tree = new TPlotTreeWidget(splLeft);
+  tree->CanDrop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+    return TreeDropAllowed(TPlotTreeWidgetSink::LevelOf(dragged), TPlotTreeWidgetSink::LevelOf(target)) &&
+           dragged != nullptr && target != nullptr;
+  };
+  tree->Drop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { TreeDrop(dragged, target); };
+  treePlot = tree;
+  treePlot->setObjectName("treePlot");
+  treePlot->hide();
+  treePlot->viewport()->installEventFilter(this);
+  treeSink_ = std::make_unique<TPlotTreeWidgetSink>(*treePlot);
+  pnlPlotArea = new QWidget(splLeft);
+  pnlPlotArea->setObjectName("pnlPlotArea");
+  auto* plotLayout = new QVBoxLayout(pnlPlotArea);
+  plotLayout->setContentsMargins(0, 0, 0, 0);
+  plotWidget = new TPlotWidget(pnlPlotArea);
+  plotWidget->setObjectName("plotControl");
+  plotWidget->installEventFilter(this);
+  plotLayout->addWidget(plotWidget);
+  // The tree keeps its width when the window grows; the plot takes the rest.
+  splLeft->setStretchFactor(0, 0);
+  splLeft->setStretchFactor(1, 1);
+  splLeft->setSizes({180, 620});
+  layout->addWidget(splLeft, 1);
+  barProgress = new QProgressBar(central);
+  barProgress->setObjectName("barProgress");
+  barProgress->setRange(0, 100);
+  barProgress->setValue(0);
+  barProgress->hide();
+  layout->addWidget(barProgress);
+  setCentralWidget(central);
+  BuildStatusBar();
+  BuildDockSites();
+}
+
+void TfrmTavrMain::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("barStatus");
+  bar->installEventFilter(this);
+  for (int i = 0; i < kPanelCount; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QString("barStatusPanel%1").arg(i));
+    if (i < kPanelCount - 1) {
+      panel->setMinimumWidth(kPanelWidths[i]);
+      panel->setAlignment(Qt::AlignCenter);
+      bar->addWidget(panel);
+    } else {
+      bar->addWidget(panel, 1);
+    }
+    panel->installEventFilter(this);
+    barStatus.push_back(panel);
+  }
+}
+
+void TfrmTavrMain::BuildDockSites() {
+  ctrPane = new QDockWidget("Values", this);
+  ctrPane->setObjectName("ctrPane");
+  grdPane = new QTableWidget(1, 2, ctrPane);
+  grdPane->setObjectName("grdPane");
+  grdPane->horizontalHeader()->hide();
+  grdPane->verticalHeader()->hide();
+  grdPane->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdPane->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdPane->setItemDelegate(new TPaneCellDelegate(grdPane));
+  grdPane->viewport()->installEventFilter(this);
+  ctrPane->setWidget(grdPane);
+  addDockWidget(Qt::RightDockWidgetArea, ctrPane);
+  ctrLog = new QDockWidget("Log", this);
+  ctrLog->setObjectName("ctrLog");
+  memLog = new QPlainTextEdit(ctrLog);
+  memLog->setObjectName("memLog");
+  memLog->setReadOnly(true);
+  memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memLog->setStyleSheet("QPlainTextEdit { color: lime; background: black; }");
+  ctrLog->setWidget(memLog);
+  addDockWidget(Qt::BottomDockWidgetArea, ctrLog);
+}
+
+void TfrmTavrMain::WirePlotControl() {
+  plot->OnStateChanged = [this] { UpdatePlotInfo(); };
+  plot->OnLayoutChanged = [this] { RefreshPlotTree(); };
+  plot->OnPainted = [this] { UpdatePaintTime(); };
+  plot->OnWorkProgress = [this](int percent, bool& abort) { OnProgress(percent, abort); };
+  // The context menus and the Object properties action belong to the action list, which
+  // assigns OnContextPopup and OnObjectDblClick when it is made.
+}
+
+void TfrmTavrMain::ReportHelpViewer() {
+  if (settings_.Help == nullptr) return;
+  const std::string status = HtmlHelpStatus();
+  if (!status.empty()) {
+    log_->Error("Microsoft\u2122 HTML Help Library not loaded: " + status, "");
+    if (settings_.Help->Library == nullptr) {
+      log_->Warning("Microsoft\u2122 HTML Help Library may not be properly installed", "");
+      log_->AddText(cls_HtmlHelp::GetTroubleshootingText(), "\t| ");
+    }
+  } else {
+    log_->Success("Microsoft\u2122 HTML Help Library loaded");
+  }
+}
+
+std::string TfrmTavrMain::GetIniFilePath() const {
+  return settings_.OptionFile.empty() ? thisExe_->Folder + "Tavrion.ini" : settings_.OptionFile;
+}
+
+void TfrmTavrMain::ReadOptionFile() {
+  try {
+    options_->Read(options_->List, GetIniFilePath());
+  } catch (const Exception& e) {
+    // No option file yet (the first run), or one that cannot be read: the defaults apply
+    // and the program starts.
+    log_->Warning("Read options", e.Message);
+    ApplyOptions();
+  }
+}
+
+void TfrmTavrMain::ApplyOptions() {
+  std::vector<std::string> names;
+  const std::string& text = options_->PaneQuantities.Value;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = text.find(',', start);
+    const std::string name = nms_TavCommon::Trim(text.substr(start, comma - start));
+    if (!name.empty()) names.push_back(name);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  SetPaneQuantities(names);
+}
+
+// ---- Busy state and progress ----------------------------------------------------------------
+
+void TfrmTavrMain::SetBusy(bool on) {
+  if (on) {
+    if (++busyCount_ == 1) EnterBusy();
+    return;
+  }
+  if (busyCount_ == 0) return;
+  if (--busyCount_ == 0) LeaveBusy();
+}
+
+void TfrmTavrMain::EnterBusy() {
+  // At once, before any pending event can run: a click on a tagged action during the
+  // work must find it disabled.
+  enabledAtEntry_.clear();
+  for (QAction* action : findChildren<QAction*>()) {
+    if (TagOf(action) == 0) continue;
+    enabledAtEntry_[QPointer<QAction>(action)] = action->isEnabled();
+    action->setEnabled(false);
+  }
+  barProgress->setValue(0);
+  barProgress->setToolTip(FromUtf8(log_->Line));
+  barProgress->show();
+  log_->Entry("Busy", "To Abort press " + ShortCutToText(options_->Abort.Value));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  repaint();
+  QApplication::processEvents();
+}
+
+void TfrmTavrMain::LeaveBusy() {
+  barProgress->setValue(0);
+  barProgress->setToolTip(FromUtf8(log_->Line));
+  barProgress->hide();
+  if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+  UpdateActions();
+  enabledAtEntry_.clear();
+  if (plot != nullptr) plot->Invalidate();
+  RunQueuedWork();
+  if (closePending_ && !IsBusy()) {
+    closePending_ = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+  }
+}
+
+void TfrmTavrMain::UpdateActions() {
+  for (const auto& [action, enabled] : enabledAtEntry_)
+    if (action != nullptr) action->setEnabled(enabled);
+}
+
+void TfrmTavrMain::RunQueuedWork() {
+  if (runningQueue_) return;
+  runningQueue_ = true;
+  while (!queued_.empty() && !IsBusy()) {
+    std::function<void()> work = std::move(queued_.front());
+    queued_.pop_front();
+    try {
+      work();
+    } catch (const std::exception& e) {
+      HandleException(e.what(), false);
+    }
+  }
+  runningQueue_ = false;
+}
+
+void TfrmTavrMain::OnProgress(int percent, bool& abort) {
+  barProgress->setValue(std::clamp(percent, 0, 100));
+  QApplication::processEvents();
+  if (abortRequest_) {
+    abort = true;
+    abortRequest_ = false;
+  }
+}
+
+bool TfrmTavrMain::TakeAbortRequest() {
+  if (!abortRequest_) return false;
+  abortRequest_ = false;
+  return true;
+}
+
+void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& message) {
+  barProgress->setValue(stage == 2 ? 0 : std::clamp(percent, 0, 100));
+  if (!message.empty()) SetStatusText(message, -1);
+}
+
+// ---- Command line, files, drops -------------------------------------------------------------
+
+void TfrmTavrMain::HandOverArguments(const std::vector<std::string>& arguments) {
+  if (firstIdle_) {
+    startArguments_.push_back(arguments);
+  } else if (IsBusy() || runningQueue_) {
+    queued_.push_back([this, arguments] { ProcessArgs(arguments); });
+  } else {
+    ProcessArgs(arguments);
+  }
+}
+
+void TfrmTavrMain::ProcessArgs(const std::vector<std::string>& arguments) { road_->ProcessArgs(arguments); }
+
+void TfrmTavrMain::ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
+  road_->ProcessFiles(path, addedLines, intoCurrentFrame);
+}
+
+void TfrmTavrMain::DropFiles(const std::vector<std::string>& paths, const TPoint& clientPoint) {
+  if (IsBusy() || runningQueue_) {
+    queued_.push_back([this, paths, clientPoint] { DropNow(paths, clientPoint); });
+    return;
+  }
+  DropNow(paths, clientPoint);
+}
+
+void TfrmTavrMain::DropNow(const std::vector<std::string>& paths, const TPoint& clientPoint) {
+  const bool inside = rect().contains(QPoint(clientPoint.X, clientPoint.Y));
+  dropPoint_ = inside ? clientPoint : TPoint{-1, -1};
+  road_->ProcessDropped(paths, dropPoint_);
+  ResetDropPoint();
+}
+
+TPoint TfrmTavrMain::DropPointInPlot() const {
+  // Without a drop point the point lies outside the control: a new last row.
+  if (dropPoint_ == TPoint{-1, -1}) return TPoint{-1, -1};
+  const QPoint global = mapToGlobal(QPoint(dropPoint_.X, dropPoint_.Y));
+  const QPoint local = plotWidget->mapFromGlobal(global);
+  return TPoint{local.x(), local.y()};
+}
+
+IParseErrorEditor& TfrmTavrMain::ParseErrorEditor() {
+  if (settings_.ParseErrorEditor != nullptr) return *settings_.ParseErrorEditor;
+  if (!ownEditor_) ownEditor_ = std::make_unique<TParseErrorEditorDialog>(this, log_.get());
+  return *ownEditor_;
+}
+
+std::string TfrmTavrMain::GetTmpDirPath() {
+  if (tempFolder_.empty()) {
+    tempFolder_ = settings_.TempFolder ? settings_.TempFolder() : std::string();
+    if (tempFolder_.empty()) tempFolder_ = QFile::encodeName(QDir::tempPath()).toStdString();
+    if (tempFolder_.back() != '/') tempFolder_ += '/';
+  }
+  std::error_code error;
+  std::filesystem::create_directories(tempFolder_, error);
+  return tempFolder_;
+}
+
+std::string TfrmTavrMain::GetHelpFilePath() { return GetTmpDirPath() + kHelpFileName; }
+
+std::string TfrmTavrMain::EnsureHelpFile(const std::string& path) { return ::EnsureHelpFile(path, log_.get()); }
+
+void TfrmTavrMain::ShowHelpTopic(std::uint32_t context) {
+  if (settings_.Help == nullptr) return;
+  settings_.Help->ShowTopic(EnsureHelpFile(GetHelpFilePath()), context, "");
+}
+
+bool TfrmTavrMain::StayOnTop() const {
+  if (QAction* action = FindActionByShortName("StayOnTop")) return action->isChecked();
+  return stayOnTop_;
+}
+
+void TfrmTavrMain::SetStayOnTop(bool on) {
+  stayOnTop_ = on;
+  if (QAction* action = FindActionByShortName("StayOnTop")) {
+    action->setCheckable(true);
+    action->setChecked(on);
+  }
+}
+
+QAction* TfrmTavrMain::FindActionByShortName(const std::string& name) const {
+  const QString wanted = FromUtf8(nms_TavCommon::Trim(name));
+  for (QAction* action : findChildren<QAction*>()) {
+    const QString shortName = action->property("ShortName").toString().trimmed();
+    if (!shortName.isEmpty() && shortName.compare(wanted, Qt::CaseInsensitive) == 0) return action;
+  }
+  return nullptr;
+}
+
+// ---- Application events ---------------------------------------------------------------------
+
+void TfrmTavrMain::IdleWork() {
+  if (firstIdle_) {
+    // Cleared first: arguments that fail are not processed again at the next idle moment.
+    firstIdle_ = false;
+    repaint();
+    std::vector<std::vector<std::string>> lists = std::move(startArguments_);
+    startArguments_.clear();
+    if (lists.empty()) lists.emplace_back();
+    for (const auto& arguments : lists) HandOverArguments(arguments);
+  }
+  if (plot != nullptr) SetStatusText(plot->SelectionText(), 1);
+  for (Qt::DockWidgetArea site : {Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
+    bool shown = false;
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+      if (dockWidgetArea(dock) == site && dock->isVisible() && !dock->isFloating()) shown = true;
+    if (!shown) HideDockSite(site);
+  }
+}
+
+bool TfrmTavrMain::HelpRequest(unsigned command, std::uint32_t data) {
+  if (closing_ || QCoreApplication::closingDown() || settings_.Help == nullptr) return true;
+  if (command == 1) {
+    ShowHelpTopic(data);
+  } else if (command == 8) {
+    settings_.Help->ShowPopup(EnsureHelpFile(GetHelpFilePath()), data);
+  } else {
+    ShowHelpTopic(hcMainWindow);
+  }
+  return true;
+}
+
+void TfrmTavrMain::ApplicationDeactivated() {
+  const bool onTop = StayOnTop();
+  if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+  const QRect geometry = this->geometry();
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  setGeometry(geometry);
+  if (visible) show();
+}
+
+void TfrmTavrMain::HandleException(const std::string& message, bool terminating) {
+  if (!log_) return;
+  log_->Error(message, "");
+  if (!terminating) return;
+  try {
+    log_->SaveToFile(log_->Folder);
+  } catch (const std::exception&) {
+    // Nowhere left to report it: the program is ending.
+  }
+}
+
+void TfrmTavrMain::ShowHint(const std::string& hint) {
+  const std::size_t bar = hint.find('|');
+  SetStatusText(bar == std::string::npos ? hint : hint.substr(bar + 1), -1);
+  if (plot != nullptr) SetStatusText(plot->SelectionText(), 1);
+}
+
+bool TfrmTavrMain::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::StatusTip:
+      ShowHint(ToUtf8(static_cast<QStatusTipEvent*>(event)->tip()));
+      return true;
+    case QEvent::WindowDeactivate:
+      if (plot != nullptr) plot->Invalidate();
+      break;
+    case QEvent::ApplicationDeactivate:
+      ApplicationDeactivated();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TfrmTavrMain::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                     type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove || type == QEvent::Wheel;
+  if (watched == plotWidget) {
+    // While busy the plot takes no mouse input: a drag must not move or drop a frame that
+    // is being filled.
+    return mouse && IsBusy();
+  }
+  if (grdPane != nullptr && watched == grdPane->viewport() && type == QEvent::MouseButtonPress) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    PaneMouseDown(press->button(), press->position().toPoint());
+    return press->button() == Qt::RightButton;
+  }
+  if (treePlot != nullptr && watched == treePlot->viewport() && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) {
+    auto* press = static_cast<QMouseEvent*>(event);
+    TreeMouseDown(press->button(), type == QEvent::MouseButtonDblClick, press->position().toPoint());
+    return false;
+  }
+  if (type == QEvent::MouseButtonPress && !barStatus.empty() && (watched == statusBar() || std::find(barStatus.begin(), barStatus.end(),
+                                                                              watched) != barStatus.end())) {
+    if (QAction* action = FindActionByShortName("Log")) action->trigger();
+    return false;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmTavrMain::closeEvent(QCloseEvent* event) {
+  if (IsBusy()) {
+    // Closing waits until the work ends: the frames and the parser are in use.
+    closePending_ = true;
+    log_->Warning("Close", "Busy: the window closes when the work ends");
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TfrmTavrMain::keyPressEvent(QKeyEvent* event) {
+  const std::uint16_t key = VirtualKeyOf(event->key(), event->modifiers());
+  if (key != 0 && plot != nullptr && plot->KeyHandler && isActiveWindow()) {
+    plot->KeyHandler(key, ShiftStateOf(event->modifiers(), QApplication::mouseButtons()));
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TfrmTavrMain::keyReleaseEvent(QKeyEvent* event) {
+  const std::uint16_t key = VirtualKeyOf(event->key(), event->modifiers());
+  if (!event->isAutoRepeat() && key != 0 && plot != nullptr && isActiveWindow()) {
+    plot->PlotKeyUp(key, ShiftStateOf(event->modifiers(), QApplication::mouseButtons()));
+    return;
+  }
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void TfrmTavrMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmTavrMain::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  const QPoint point = event->position().toPoint();
+  DropFiles(paths, TPoint{point.x(), point.y()});
+}
+
+// ---- Status bar -----------------------------------------------------------------------------
+
+void TfrmTavrMain::SetStatusText(const std::string& text, int index) {
+  if (index < 0 || index >= static_cast<int>(barStatus.size())) index = static_cast<int>(barStatus.size()) - 1;
+  barStatus[static_cast<std::size_t>(index)]->setText(FromUtf8(text));
+}
+
+std::string TfrmTavrMain::StatusText(int index) const {
+  if (index < 0 || index >= static_cast<int>(barStatus.size())) index = static_cast<int>(barStatus.size()) - 1;
+  return ToUtf8(barStatus[static_cast<std::size_t>(index)]->text());
+}
+
+void TfrmTavrMain::OnLogEntry(const std::string& detail) { SetStatusText(detail, -1); }
+
+void TfrmTavrMain::UpdatePlotInfo() {
+  if (plot == nullptr) return;
+  SetStatusText(plot->SelectionText(), 1);
+  SetStatusText(plot->Mode == 3 ? ScaleFactorsText() : plot->PointText, 0);
+  for (int row = 0; row < grdPane->rowCount(); ++row) {
+    const double* result = static_cast<std::size_t>(row) < paneResults_.size()
+                               ? paneResults_[static_cast<std::size_t>(row)]
+                               : nullptr;
+    auto* item = grdPane->item(row, 1);
+    if (item == nullptr) {
+      item = new QTableWidgetItem;
+      grdPane->setItem(row, 1, item);
+    }
+    item->setText(result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
+  }
+}
+
+std::string TfrmTavrMain::ScaleFactorsText() const {
+  const cls_Frame* frame = plot != nullptr ? plot->GetCurrentFrame() : nullptr;
+  if (frame == nullptr) return "NaN ; NaN";
+  auto factor = [](bool logarithmic, double scale) {
+    if (logarithmic) return 1.0;
+    return scale != 0 ? 1.0 / scale : nms_TavCommon::Huge;
+  };
+  return plot->FloatToText(factor(frame->LogX, frame->XScale)) + " ; " +
+         plot->FloatToText(factor(frame->LogY, frame->YScale));
+}
+
+void TfrmTavrMain::UpdatePaintTime() {
+  if (plot == nullptr) return;
+  SetStatusText(plot->PaintTime.ToString(), 2);
+  if (plot->Slow) SetStatusText("Paint is slow: try to reduce plotted tracks!", 3);
+}
+
+// ---- Dock sites -----------------------------------------------------------------------------
+
+void TfrmTavrMain::ShowDockSite(Qt::DockWidgetArea site) {
+  std::vector<QDockWidget*> docks;
+  for (QDockWidget* dock : findChildren<QDockWidget*>())
+    if (dockWidgetArea(dock) == site && !dock->isFloating()) docks.push_back(dock);
+  if (docks.empty()) return;
+  const bool right = site == Qt::RightDockWidgetArea;
+  QList<QDockWidget*> list(docks.begin(), docks.end());
+  QList<int> sizes(list.size(), (right ? width() : height()) / 4);
+  resizeDocks(list, sizes, right ? Qt::Horizontal : Qt::Vertical);
+}
+
+void TfrmTavrMain::HideDockSite(Qt::DockWidgetArea site) {
+  // Qt collapses a dock area without visible docks by itself; nothing is left to size.
+  (void)site;
+}

@@ -1,0 +1,259 @@
+// The main window: owns the log, the option set and the plot control for the whole run,
+// lays out the tool bar, the plot panel with the plot tree, the status bar and the two dock
+// sites (values pane, log), counts the busy state that brackets long work, reports
+// progress, and routes the application's events (idle, hint, help, deactivation), the keys
+// and the dropped files. The data-file road (command line, files, folders, drops, help
+// file) is in Unt_mainform_files.cpp; the values pane and the plot tree widgets in
+// Unt_mainform_panes.cpp.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include "platform/Graphics.h"
+#include "platform/StringList.h"
+#include "shell/Unt_mainform_files.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QSplitter;
+class QTableWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TPlotWidget;
+class cls_HtmlHelp;
+class cls_Log;
+class cls_OptionsSet;
+class cls_Tavrion;
+class cls_ThisExeFile;
+class TLogMemoObserver;
+class TPlotTreeWidgetSink;
+
+// What the program start hands to the main window. Every pointer may be null: the window
+// then makes or does without it as each comment says.
+struct st_MainFormSettings {
+  // The running executable's description (made before the window); null: the window
+  // makes its own.
+  cls_ThisExeFile* ThisExe = nullptr;
+  // The help access (made before the window); null: no help viewer is reported or used.
+  cls_HtmlHelp* Help = nullptr;
+  // The program's temporary folder (ending with "/"), computed at its first use; unset:
+  // the system's temporary folder.
+  std::function<std::string()> TempFolder;
+  // The option file read at construction; empty: "Tavrion.ini" beside the executable.
+  // A missing file is not read (every option keeps its default).
+  std::string OptionFile;
+  // The editor offered for a parse error; null: the window's own editor dialog.
+  IParseErrorEditor* ParseErrorEditor = nullptr;
+};
+
+class TfrmTavrMain : public QMainWindow, protected IDataFileHost {
+  Q_OBJECT
+public:
+  // Builds the window and its three long-lived objects in the documented order, with the
+  // log lines "Init" ... "End initialization in ...". Raises when a step fails (the log
+  // has the error by then): the program start must then end with a non-zero exit code.
+  explicit TfrmTavrMain(const st_MainFormSettings& settings = {}, QWidget* parent = nullptr);
+  // Waits for no work (closing is refused while busy); deletes the temporary folder's
+  // files when DeleteTemp is on, then the plot control, the option set and the log.
+  ~TfrmTavrMain() override;
+  TfrmTavrMain(const TfrmTavrMain&) = delete;
+  TfrmTavrMain& operator=(const TfrmTavrMain&) = delete;
+
+  cls_Tavrion* Plot() const { return plot; }
+  cls_Log* Log() const { return log_.get(); }
+  cls_OptionsSet* OptionSet() const { return options_.get(); }
+
+  // ---- Busy state ---------------------------------------------------------------------
+  // Counted: every SetBusy(true) is matched by one SetBusy(false). The first entry disables
+  // at once every child QAction whose "Tag" property is not 0 (remembering its enabled
+  // state), shows the progress bar, logs "Busy" with the Abort shortcut and lets pending
+  // events run. The last leave hides the bar, calls UpdateActions(), then runs the work
+  // queued meanwhile (drops, hand-overs) and a close asked for meanwhile. An unmatched
+  // leave does nothing.
+  void SetBusy(bool on) override;
+  bool IsBusy() const { return busyCount_ > 0; }
+  int BusyCount() const { return busyCount_; }
+  // Runs after the last leave of the busy state; the default gives every tagged action
+  // back the enabled state it had at entry. The action list overrides it with its update
+  // run.
+  virtual void UpdateActions();
+
+  // The progress callback of the parser and the plot control: sets the bar, lets pending
+  // events run and hands a pending abort request over (once).
+  void OnProgress(int percent, bool& abort) override;
+  // The Abort and Exit actions: asks running long work to stop.
+  void RequestAbort() { abortRequest_ = true; }
+  bool AbortRequested() const { return abortRequest_; }
+  // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
+  // last panel.
+  void OnGraphicProgress(int stage, int percent, const std::string& message);
+
+  // ---- Command line, files, drops -----------------------------------------------------
+  // The arguments of the command line (without the program) or of a hand-over from a
+  // second instance. Before the first idle moment they wait for it (the command line is
+  // processed then); while busy they are queued and processed once the work ends.
+  void HandOverArguments(const std::vector<std::string>& arguments);
+  // The data-file road (Unt_mainform_files.cpp).
+  void ProcessArgs(const std::vector<std::string>& arguments);
+  void ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
+  // Dropped paths at a point in the window's client coordinates ((-1, -1): none). Queued
+  // while busy.
+  void DropFiles(const std::vector<std::string>& paths, const TPoint& clientPoint);
+  // The option file read at construction and by the Read options action.
+  std::string GetIniFilePath() const;
+  // The temporary folder (ending with "/") and the help file in it.
+  std::string GetTmpDirPath();
+  std::string GetHelpFilePath();
+  std::string EnsureHelpFile(const std::string& path);
+
+  // ---- Status bar, values pane, plot tree ---------------------------------------------
+  // Panel index below 0 or beyond the last: the last panel.
+  void SetStatusText(const std::string& text, int index);
+  std::string StatusText(int index) const;
+  // The log's entry event: the detail goes to the last panel.
+  void OnLogEntry(const std::string& detail);
+  // Replaces the pane rows by these quantity names and binds them.
+  void SetPaneQuantities(const std::vector<std::string>& names);
+  // Binds each pane row to the measure result of its name; an unknown name logs the error
+  // "Pane grid" / "Invalid quantity " + name and its name cell is drawn light red.
+  void BindPaneQuantities();
+  // Whether the pane row has a bound measure result.
+  bool PaneRowBound(int row) const;
+  void UpdatePlotInfo();
+  void RefreshPlotTree();
+  // The tree's drags by node level (1 a frame, 2 a track): frame onto frame, track onto
+  // frame, track onto track.
+  static bool TreeDropAllowed(int draggedLevel, int targetLevel);
+  // Frame onto frame: the dragged frame goes before the target in the display order.
+  // Track onto track: the dragged track goes before the target in its frame. Track onto
+  // frame: the track moves to that frame. Then the plot repaints and the tree is refilled.
+  void TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+  void UpdatePaintTime();
+  // Panel 0 in zoom mode: the two scale factors.
+  std::string ScaleFactorsText() const;
+  // Opens or collapses a dock site (Qt::RightDockWidgetArea or Qt::BottomDockWidgetArea).
+  void ShowDockSite(Qt::DockWidgetArea site);
+  void HideDockSite(Qt::DockWidgetArea site);
+
+  // ---- Application events -------------------------------------------------------------
+  // The idle work: the first time hands the start arguments over; every time panel 1 gets
+  // the selection text and empty dock sites collapse.
+  void IdleWork();
+  // A help request: command 1 a topic, 8 a context popup, anything else the contents.
+  // Returns true (the platform's own help is not called).
+  bool HelpRequest(unsigned command, std::uint32_t data);
+  // The application lost the focus: the window stays on top when Stay on top is checked.
+  void ApplicationDeactivated();
+  // An exception that escaped an event handler: logged as an error, no box; while the
+  // application terminates the log is saved to its folder too.
+  void HandleException(const std::string& message, bool terminating);
+  // The hint of the widget under the mouse: its long part (after "|") to the last panel.
+  void ShowHint(const std::string& hint);
+  // Stay on top (the "-T" argument and the StayOnTop action).
+  bool StayOnTop() const;
+  void SetStayOnTop(bool on) override;
+
+  // ---- Components (the kind prefixes of the window's parts) ---------------------------
+  QToolBar* tobMain = nullptr;
+  QWidget* pnlPlotArea = nullptr;
+  TPlotWidget* plotWidget = nullptr;
+  cls_Tavrion* plot = nullptr;
+  QSplitter* splLeft = nullptr;
+  QTreeWidget* treePlot = nullptr;
+  QProgressBar* barProgress = nullptr;
+  std::vector<QLabel*> barStatus;
+  QDockWidget* ctrPane = nullptr;
+  QTableWidget* grdPane = nullptr;
+  QDockWidget* ctrLog = nullptr;
+  QPlainTextEdit* memLog = nullptr;
+  // The values pane's context menu (the action list fills it); null: none.
+  QMenu* popPaneGrid = nullptr;
+  // The three context-menu declarations (-1 a separator), filled when options are applied.
+  std::vector<int> objectMenuIndices, frameMenuIndices, trackMenuIndices;
+
+  // The child action whose "ShortName" is `name` (case-insensitive), or null.
+  QAction* FindActionByShortName(const std::string& name) const;
+
+protected:
+  // The option set's read event: pushes the options into the window, the plot and the
+  // class defaults. The option-applying unit overrides it; this default only binds the
+  // values pane to the PaneQuantities option.
+  virtual void ApplyOptions();
+  // The option set's store event.
+  virtual void OnBeforeStoreOptions() {}
+
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+  // IDataFileHost
+  cls_Log& HostLog() override { return *log_; }
+  cls_OptionsSet& HostOptions() override { return *options_; }
+  cls_Tavrion& HostPlot() override { return *plot; }
+  bool TakeAbortRequest() override;
+  void ShowHelpTopic(std::uint32_t context) override;
+  TPoint DropPointInPlot() const override;
+  IParseErrorEditor& ParseErrorEditor() override;
+  void ResetDropPoint() override { dropPoint_ = TPoint{-1, -1}; }
+
+private:
+  void BuildLayout();
+  void BuildStatusBar();
+  void BuildDockSites();
+  void WirePlotControl();
+  void ReportHelpViewer();
+  void ReadOptionFile();
+  void EnterBusy();
+  void LeaveBusy();
+  void RunQueuedWork();
+  void DropNow(const std::vector<std::string>& paths, const TPoint& clientPoint);
+  void PaneMouseDown(Qt::MouseButton button, const QPoint& position);
+  void TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint& position);
+
+  st_MainFormSettings settings_;
+  std::unique_ptr<cls_ThisExeFile> ownThisExe_;
+  cls_ThisExeFile* thisExe_ = nullptr;
+  TStrings logLines_;
+  std::unique_ptr<TLogMemoObserver> logObserver_;
+  std::unique_ptr<cls_Log> log_;
+  std::unique_ptr<cls_OptionsSet> options_;
+  std::unique_ptr<TPlotTreeWidgetSink> treeSink_;
+  std::unique_ptr<IParseErrorEditor> ownEditor_;
+  std::unique_ptr<cls_DataFileRoad> road_;
+
+  bool firstIdle_ = true;
+  bool closing_ = false;
+  int busyCount_ = 0;
+  bool abortRequest_ = false;
+  bool closePending_ = false;
+  bool stayOnTop_ = false;
+  TPoint dropPoint_{-1, -1};
+  // Argument lists handed over before the first idle moment.
+  std::vector<std::vector<std::string>> startArguments_;
+  bool runningQueue_ = false;
+  std::string tempFolder_;
+  // The enabled state of every tagged action at the entry into the busy state.
+  std::map<QPointer<QAction>, bool> enabledAtEntry_;
+  // Drops and hand-overs that arrived while busy, run in order after the last leave.
+  std::deque<std::function<void()>> queued_;
+  // The measure result bound to each pane row (null: none).
+  std::vector<double*> paneResults_;
+};

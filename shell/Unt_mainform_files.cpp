@@ -1,0 +1,287 @@
+// The data-file road: command-line arguments, files, folders and dropped paths into the plot.
+#include "shell/Unt_mainform_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/Unt_log.h"
+#include "common/Unt_tavcommon.h"
+#include "import/Unt_bytesource.h"
+#include "import/Unt_streamparser.h"
+#include "options/Unt_optionsset.h"
+#include "platform/Exceptions.h"
+#include "platform/NumberText.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrion.h"
+#include "shell/Unt_htmlhelp.h"
+
+namespace {
+
+// Lower-case ASCII only: the extension test is byte-wise, other bytes stay.
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The extension of the last path part, with its dot ("" when it has none).
+std::string ExtensionOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+// A descriptor that closes itself.
+class cls_Descriptor {
+public:
+  explicit cls_Descriptor(int fd) : fd_(fd) {}
+  ~cls_Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  cls_Descriptor(const cls_Descriptor&) = delete;
+  cls_Descriptor& operator=(const cls_Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// The file opened for reading when it is a regular file. Opened without blocking, so that a
+// FIFO swapped in after the kind was checked does not hang the program, and checked again
+// on the open descriptor; the source then maps the very file that was checked.
+std::unique_ptr<cls_ByteSource> OpenRegularFile(const std::string& path) {
+  cls_Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.Get() < 0) throw EInOutError("Cannot open file '" + path + "': " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw EInOutError("Cannot open file '" + path + "': not a regular file");
+  try {
+    return cls_ByteSource::OpenFile("/proc/self/fd/" + IntToStr(fd.Get()));
+  } catch (const EInOutError&) {
+    throw EInOutError("Cannot open file '" + path + "': " + std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int PathKind(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return 0;
+  if (S_ISDIR(st.st_mode)) return 1;
+  if (S_ISREG(st.st_mode)) return 2;
+  return 3;
+}
+
+// ---- Command line -----------------------------------------------------------------------
+
+void cls_DataFileRoad::ProcessArgs(const std::vector<std::string>& arguments) {
+  cls_Log& log = host_.HostLog();
+  log.Entry("Args", "Reading command line arguments");
+  if (arguments.empty()) {
+    log.SubEntry("No arguments passed", 0);
+    return;
+  }
+  log.SubEntry("Passed " + IntToStr(static_cast<long long>(arguments.size())) + " strings", 0);
+  std::string pending;
+  bool intoCurrentFrame = false;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    if (StopOnAbort()) return;
+    std::string argument = nms_TavCommon::Trim(arguments[index]);
+    if (argument.size() <= 1) {
+      log.Error(argument + " is not a valid argument, check command line args", "");
+      continue;
+    }
+    if (argument.front() == '@') argument.erase(0, 1);
+    if (argument.front() == '+') {
+      const std::string rest = argument.substr(1);
+      log.SubEntry("A line to append: " + rest, 1);
+      pending += rest + "\n";
+    } else if (argument.front() == '-') {
+      ArgumentOption(argument.substr(1), index, intoCurrentFrame);
+    } else {
+      ArgumentPath(argument, pending, intoCurrentFrame);
+      pending.clear();
+    }
+  }
+}
+
+void cls_DataFileRoad::ArgumentOption(const std::string& option, std::size_t index, bool& intoCurrentFrame) {
+  cls_Log& log = host_.HostLog();
+  log.SubEntry("Option " + IntToStr(static_cast<long long>(index)) + " : " + option, 1);
+  const std::string upper = UpperAscii(option);
+  if (option == "?" || upper == "H") {
+    host_.ShowHelpTopic(hcCommandLine);
+  } else if (upper == "F") {
+    intoCurrentFrame = true;
+  } else if (upper == "T") {
+    host_.SetStayOnTop(true);
+  } else {
+    log.Error("Unknown option, check command line args", "");
+  }
+}
+
+void cls_DataFileRoad::ArgumentPath(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
+  cls_Log& log = host_.HostLog();
+  log.SubEntry("A file path: " + path, 1);
+  // A folder is not a file here: only what a drop names opens a whole folder.
+  if (PathKind(path) >= 2) {
+    ProcessFiles(path, addedLines, intoCurrentFrame);
+  } else {
+    log.Error("Given path does not exists, check command line args", "");
+  }
+}
+
+bool cls_DataFileRoad::StopOnAbort() {
+  if (!host_.TakeAbortRequest()) return false;
+  host_.HostLog().Warning("UserAbort", "Operation aborted by user");
+  return true;
+}
+
+// ---- Files and folders ------------------------------------------------------------------
+
+void cls_DataFileRoad::ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
+  cls_Log& log = host_.HostLog();
+  const int kind = PathKind(path);
+  if (kind == 0) {
+    log.Error("Skipping not existing file: " + path, "");
+    return;
+  }
+  if (kind == 3) {
+    log.Error("Skipping what is not a regular file: " + path, "");
+    return;
+  }
+  host_.SetBusy(true);
+  struct BusyGuard {
+    IDataFileHost& host;
+    ~BusyGuard() { host.SetBusy(false); }
+  } guard{host_};
+  if (kind == 1) {
+    ProcessFolder(path, addedLines);
+  } else if (LowerAscii(ExtensionOf(path)) == ".ini") {
+    log.Entry("ProcessFiles", "Opening an ini file, I'll try to retrieve options from it");
+    try {
+      cls_OptionsSet& options = host_.HostOptions();
+      options.Read(options.List, path);
+    } catch (const std::exception& e) {
+      log.Error("ProcessFiles", "Cannot read options from " + path + ": " + e.what());
+    } catch (...) {
+      log.Error("ProcessFiles", "Cannot read options from " + path);
+    }
+  } else {
+    ProcessDataFile(path, addedLines, intoCurrentFrame);
+  }
+}
+
+void cls_DataFileRoad::ProcessFolder(const std::string& path, const std::string& addedLines) {
+  host_.ResetDropPoint();
+  host_.HostLog().SubEntry("Processing a directory, I'll see all contained files", 0);
+  std::vector<std::string> files;
+  // ListFiles searches a folder reached again through a link only once.
+  nms_TavCommon::ListFiles(files, path, "*", true);
+  for (const std::string& file : files) {
+    if (StopOnAbort()) return;
+    ProcessFiles(file, addedLines, false);
+  }
+}
+
+bool cls_DataFileRoad::FrameListed(const cls_Frame* frame) {
+  if (frame == nullptr) return false;
+  cls_Tavrion& plot = host_.HostPlot();
+  return std::find(plot.Frames.begin(), plot.Frames.end(), frame) != plot.Frames.end();
+}
+
+cls_Frame* cls_DataFileRoad::ChooseFrame(bool intoCurrentFrame) {
+  cls_Tavrion& plot = host_.HostPlot();
+  cls_Log& log = host_.HostLog();
+  if (intoCurrentFrame) {
+    log.SubEntry("I'll put it in an existing frame", 0);
+    plot.EnsureCurrentFrame();
+  } else {
+    log.SubEntry("I'll put it a new frame", 0);
+    plot.AddFrame(host_.DropPointInPlot());
+  }
+  return plot.GetCurrentFrame();
+}
+
+void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::string& addedLines,
+                                       bool intoCurrentFrame) {
+  cls_Log& log = host_.HostLog();
+  log.Entry("ProcessFiles", "Opening a data file");
+  log.SubEntry(path, 0);
+  // The frame chosen for the file is kept by pointer: pending events run during the read
+  // and may change the current frame.
+  cls_Frame* frame = nullptr;
+  std::set<const cls_Track*> before;
+  bool loaded = false;
+  try {
+    frame = ChooseFrame(intoCurrentFrame);
+    if (frame == nullptr) {
+      log.Error("ProcessFiles", "No frame for " + path);
+      return;
+    }
+    before.insert(frame->Tracks.begin(), frame->Tracks.end());
+    bool retry = false;
+    do {
+      try {
+        loaded = ReadInto(path, addedLines, *frame);
+      } catch (const nms_TavCommon::EParsingError& e) {
+        log.Error("Parser", e.Message);
+        retry = host_.ParseErrorEditor().Edit(path, e.Message, e.Line, e.Character);
+        if (!FrameListed(frame)) return;
+      }
+    } while (retry && !loaded);
+  } catch (const std::exception& e) {
+    log.Error("ProcessFiles", "Cannot read " + path + ": " + e.what());
+    loaded = false;
+  } catch (...) {
+    log.Error("ProcessFiles", "Cannot read " + path);
+    loaded = false;
+  }
+  if (!FrameListed(frame)) return;
+  cls_Tavrion& plot = host_.HostPlot();
+  if (!loaded) {
+    // No frame is left half-filled: what this file added goes again.
+    for (auto t = frame->Tracks.begin(); t != frame->Tracks.end();) {
+      auto next = std::next(t);
+      if (before.count(*t) == 0) frame->RemoveTrack(t);
+      t = next;
+    }
+    if (frame->Tracks.empty()) plot.RemoveFrame(plot.FindFrame(frame));
+  }
+  plot.Invalidate();
+}
+
+bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame) {
+  std::unique_ptr<cls_ByteSource> source = OpenRegularFile(path);
+  cls_StreamParser parser(&host_.HostLog());
+  parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
+  parser.OnProgress = [this](int percent, bool& abort) { host_.OnProgress(percent, abort); };
+  // An aborted read still loads the sessions read until then.
+  parser.Parse(*source, addedLines);
+  source.reset();
+  if (!FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
+  return frame.LoadColumns(std::move(parser.Result));
+}
+
+void cls_DataFileRoad::ProcessDropped(const std::vector<std::string>& paths, const TPoint& point) {
+  cls_Log& log = host_.HostLog();
+  log.Entry("Dropped", IntToStr(static_cast<long long>(paths.size())) + " files in (" + IntToStr(point.X) + "," +
+                           IntToStr(point.Y) + ")");
+  for (const std::string& path : paths) log.SubEntry(path, 0);
+  for (const std::string& path : paths) {
+    if (StopOnAbort()) break;
+    ProcessFiles(path, "", false);
+  }
+}

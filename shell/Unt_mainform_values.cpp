@@ -1,0 +1,120 @@
+// The main window's values pane and plot tree: binding pane rows to measure results, the
+// pane's column sizing and menu, refilling the plot tree and selecting from it.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "common/Unt_log.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrion.h"
+#include "plot/Unt_tracks.h"
+#include "plot/Unt_tavrionclasses.h"
+#include "shell/Unt_mainform.h"
+#include "shell/Unt_mainform_panes.h"
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void TfrmTavrMain::SetPaneQuantities(const std::vector<std::string>& names) {
+  grdPane->clearContents();
+  // The grid keeps at least one row, as at start.
+  grdPane->setRowCount(std::max<int>(1, static_cast<int>(names.size())));
+  for (std::size_t row = 0; row < names.size(); ++row)
+    grdPane->setItem(static_cast<int>(row), 0, new QTableWidgetItem(FromUtf8(names[row])));
+  BindPaneQuantities();
+}
+
+void TfrmTavrMain::BindPaneQuantities() {
+  const int rows = grdPane->rowCount();
+  paneResults_.assign(static_cast<std::size_t>(rows), nullptr);
+  for (int row = 0; row < rows; ++row) {
+    if (QTableWidgetItem* value = grdPane->item(row, 1)) value->setText(QString());
+    QTableWidgetItem* nameItem = grdPane->item(row, 0);
+    const std::string name = nameItem != nullptr ? nameItem->text().toUtf8().toStdString() : std::string();
+    double* result = plot != nullptr && !name.empty() ? plot->MeasureQuantity(name) : nullptr;
+    if (result == nullptr && !name.empty()) log_->Error("Pane grid", "Invalid quantity " + name);
+    paneResults_[static_cast<std::size_t>(row)] = result;
+    if (nameItem != nullptr) nameItem->setData(TPaneCellDelegate::UnboundRole, result == nullptr);
+  }
+  grdPane->viewport()->update();
+}
+
+bool TfrmTavrMain::PaneRowBound(int row) const {
+  return row >= 0 && static_cast<std::size_t>(row) < paneResults_.size() &&
+         paneResults_[static_cast<std::size_t>(row)] != nullptr;
+}
+
+void TfrmTavrMain::PaneMouseDown(Qt::MouseButton button, const QPoint& position) {
+  const int nameWidth = QFontMetrics(grdPane->font()).horizontalAdvance("DYmax") + 15;
+  grdPane->setColumnWidth(0, nameWidth);
+  grdPane->setColumnWidth(1, std::max(0, grdPane->width() - nameWidth - 8));
+  if (button == Qt::RightButton && popPaneGrid != nullptr)
+    popPaneGrid->popup(grdPane->viewport()->mapToGlobal(position));
+}
+
+void TfrmTavrMain::RefreshPlotTree() {
+  if (closing_ || plot == nullptr || !treePlot->isVisible()) return;
+  plot->FillTree(*treeSink_, false);
+}
+
+void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint& position) {
+  if (plot == nullptr) return;
+  QTreeWidgetItem* item = treePlot->itemAt(position);
+  if (item == nullptr) item = treePlot->currentItem();
+  if (item != nullptr) {
+    const st_PlotTreeObject object = treeSink_->ObjectOf(item);
+    plot->SelectedObject = object.Object;
+    plot->SelectedKind = GetFoilObjectType(object.Object);
+  }
+  if (button == Qt::RightButton && plot->OnContextPopup) {
+    const QPoint global = treePlot->viewport()->mapToGlobal(position);
+    plot->OnContextPopup(TPoint{global.x(), global.y()});
+  } else if (button == Qt::LeftButton && doubleClick && plot->OnObjectDblClick) {
+    plot->OnObjectDblClick(*plot);
+  }
+}
+
+bool TfrmTavrMain::TreeDropAllowed(int draggedLevel, int targetLevel) {
+  return (draggedLevel == 1 && targetLevel == 1) || (draggedLevel == 2 && (targetLevel == 1 || targetLevel == 2));
+}
+
+void TfrmTavrMain::TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
+  if (plot == nullptr || dragged == nullptr || target == nullptr) return;
+  const int from = TPlotTreeWidgetSink::LevelOf(dragged);
+  const int to = TPlotTreeWidgetSink::LevelOf(target);
+  if (!TreeDropAllowed(from, to)) return;
+  cls_FoilObject* source = treeSink_->ObjectOf(dragged).Object;
+  cls_FoilObject* destination = treeSink_->ObjectOf(target).Object;
+  if (source == nullptr || destination == nullptr || source == destination) return;
+  // The node levels of the short form: frames at level 1, tracks at level 2.
+  if (GetFoilObjectType(source) != (from == 1 ? fotFrame : fotTrack)) return;
+  if (GetFoilObjectType(destination) != (to == 1 ? fotFrame : fotTrack)) return;
+  // The tree may show objects that have gone since it was filled: each is looked up first.
+  if (from == 1) {
+    const auto moved = plot->FindFrame(static_cast<cls_Frame*>(source));
+    const auto before = plot->FindFrame(static_cast<cls_Frame*>(destination));
+    if (moved != plot->Frames.end() && before != plot->Frames.end()) plot->MoveFrame(moved, before);
+  } else {
+    auto* track = static_cast<cls_Track*>(source);
+    cls_Frame* owner = track->Frame;
+    if (owner == nullptr || plot->FindFrame(owner) == plot->Frames.end()) return;
+    const auto position = owner->FindTrack(track);
+    if (position == owner->Tracks.end()) return;
+    if (to == 2) {
+      const auto before = owner->FindTrack(static_cast<cls_Track*>(destination));
+      if (before != owner->Tracks.end()) owner->MoveTrack(position, before);
+    } else {
+      auto* other = static_cast<cls_Frame*>(destination);
+      if (other != owner && plot->FindFrame(other) != plot->Frames.end()) owner->TransferTrack(position, other);
+    }
+  }
+  plot->Invalidate();
+  if (!closing_ && treePlot->isVisible()) plot->FillTree(*treeSink_, false);
+}

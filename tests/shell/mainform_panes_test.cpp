@@ -1,0 +1,114 @@
+#include "shell/Unt_mainform_panes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "common/Unt_log.h"
+#include "platform/qt/GuiApplication.h"
+#include "shell/Unt_syneditor.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBadData = "2\n3\n5 7\n";
+
+class ParseErrorEditorDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    cls_Log::ResetForTests();
+    log = std::make_unique<cls_Log>("Tavrion", nullptr);
+    file = dir.Write("bad.txt", kBadData);
+  }
+  // Runs `steps` one after the other on the editor window once it is shown modally.
+  void WhenShown(std::vector<std::function<void(TfrmSynEditor&)>> steps) {
+    QTimer::singleShot(0, [this, steps] {
+      auto* editor = qobject_cast<TfrmSynEditor*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      for (const auto& step : steps) step(*editor);
+    });
+  }
+  static void Replace(TfrmSynEditor& editor, const char* text) {
+    editor.synEditor->selectAll();
+    editor.synEditor->replaceSelectedText(text);
+  }
+  bool LogHas(const std::string& part) const {
+    for (const std::string& line : log->Lines->Lines())
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  tavtest::TempDir dir;
+  tavtest::ScriptedMessageService messages;
+  tavtest::ScopedMessageService scoped{messages};
+  std::unique_ptr<cls_Log> log;
+  std::string file;
+};
+
+TEST_F(ParseErrorEditorDialogTest, ApplyWritesExactlyTheEditedText) {
+  TParseErrorEditorDialog dialog(nullptr, log.get());
+  std::uint32_t caretLine = 0;
+  WhenShown({[&](TfrmSynEditor& e) {
+               int line = 0, index = 0;
+               e.synEditor->getCursorPosition(&line, &index);
+               caretLine = static_cast<std::uint32_t>(line + 1);
+             },
+             [](TfrmSynEditor& e) { Replace(e, "2\n3\n"); }, [](TfrmSynEditor& e) { e.actApply->trigger(); }});
+  EXPECT_TRUE(dialog.Edit(file, "Unmatching data", 3, 4));
+  EXPECT_EQ(caretLine, 3u);
+  // Shorter than before: no old tail is left behind.
+  EXPECT_EQ(tavtest::ReadFile(file), "2\n3\n");
+}
+
+TEST_F(ParseErrorEditorDialogTest, DiscardLeavesTheFileAsItWas) {
+  TParseErrorEditorDialog dialog(nullptr, log.get());
+  WhenShown({[](TfrmSynEditor& e) { Replace(e, "9\n"); }, [](TfrmSynEditor& e) { e.actDiscard->trigger(); }});
+  EXPECT_FALSE(dialog.Edit(file, "Unmatching data", 3, 4));
+  EXPECT_EQ(tavtest::ReadFile(file), kBadData);
+}
+
+TEST_F(ParseErrorEditorDialogTest, FailedSaveIsLoggedAndTheWindowStaysUntilDiscarded) {
+  TParseErrorEditorDialog dialog(nullptr, log.get());
+  bool openAfterApply = false;
+  WhenShown({[](TfrmSynEditor& e) { Replace(e, "2\n3\n"); },
+             // A folder now stands where the file was: the save cannot replace it.
+             [this](TfrmSynEditor&) {
+               fs::remove(file);
+               fs::create_directory(file);
+             },
+             [](TfrmSynEditor& e) { e.actApply->trigger(); },
+             [&](TfrmSynEditor& e) { openAfterApply = e.isVisible(); },
+             [](TfrmSynEditor& e) { e.actDiscard->trigger(); }});
+  EXPECT_FALSE(dialog.Edit(file, "Unmatching data", 3, 4));
+  EXPECT_TRUE(openAfterApply);
+  EXPECT_TRUE(LogHas("(X) Parser  --  Cannot create file"));
+  EXPECT_TRUE(fs::is_directory(file));
+}
+
+TEST(LogMemoObserver, MemoMirrorsTheLogLines) {
+  EnsureGuiApplication();
+  QPlainTextEdit memo;
+  TLogMemoObserver observer(memo);
+  TStrings lines;
+  lines.SetObserver(&observer);
+  lines.Add("first");
+  lines.Add("");
+  lines.Add("third");
+  EXPECT_EQ(memo.toPlainText().toStdString(), "first\n\nthird");
+  lines.Delete(0);
+  EXPECT_EQ(memo.toPlainText().toStdString(), "\nthird");
+  lines.Clear();
+  EXPECT_EQ(memo.toPlainText().toStdString(), "");
+  lines.Add("again");
+  EXPECT_EQ(memo.toPlainText().toStdString(), "again");
+}
+
+}  // namespace

@@ -1,0 +1,701 @@
+#include "shell/Unt_mainform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "common/Unt_log.h"
+#include "options/Unt_optionsset.h"
+#include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
+#include "platform/qt/GuiApplication.h"
+#include "platform/qt/PlotWidget.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tavrion.h"
+#include "shell/Unt_htmlhelp.h"
+#include "shell/Unt_mainform_panes.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGoodData = "2\n3\n5\n";
+// The third row has an extra column: a parse error in line 3.
+const std::string kBadData = "2\n3\n5 7\n";
+
+// Answers the parse-error editor from a script: the text it writes into the file (through
+// the safe writer, as Apply does) and whether it applies.
+class ScriptedEditor : public IParseErrorEditor {
+public:
+  struct Call {
+    std::string Path, Message;
+    std::uint32_t Line, Character;
+  };
+  std::vector<Call> Calls;
+  std::string NewText;
+  bool Applies = false;
+  bool Edit(const std::string& path, const std::string& message, std::uint32_t line,
+            std::uint32_t character) override {
+    Calls.push_back({path, message, line, character});
+    if (Applies) WriteFileSafely(path, NewText);
+    return Applies;
+  }
+};
+
+// The window with its hooks open to the tests.
+class TestForm : public TfrmTavrMain {
+public:
+  using TfrmTavrMain::TfrmTavrMain;
+  std::function<void()> ProgressHook;
+  int Updates = 0;
+  void OnProgress(int percent, bool& abort) override {
+    if (ProgressHook) ProgressHook();
+    TfrmTavrMain::OnProgress(percent, abort);
+  }
+  void UpdateActions() override {
+    ++Updates;
+    TfrmTavrMain::UpdateActions();
+  }
+  using TfrmTavrMain::eventFilter;
+};
+
+// The lines of the log without their time stamps ("hh:nn:ss.zzz  ").
+std::vector<std::string> Untimed(const TStrings& lines, std::size_t from = 0) {
+  std::vector<std::string> result;
+  for (std::size_t i = from; i < lines.Count(); ++i) {
+    std::string line = lines[i];
+    if (line.size() > 15 && line[0] == ' ' && line[3] == ':' && line[6] == ':' && line[9] == '.')
+      line = " " + line.substr(15);
+    result.push_back(line);
+  }
+  return result;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    cls_Log::ResetForTests();
+    settings.OptionFile = dir.File("Tavrion.ini");
+    settings.TempFolder = [this] { return dir.File("tmp") + "/"; };
+    settings.ParseErrorEditor = &editor;
+    form = std::make_unique<TestForm>(settings);
+    form->resize(800, 600);
+  }
+  void TearDown() override { form.reset(); }
+
+  // The log's lines from this point on, for the lines one step writes.
+  std::size_t Mark() const { return form->Log()->Lines->Count(); }
+  std::vector<std::string> LinesSince(std::size_t mark) const { return Untimed(*form->Log()->Lines, mark); }
+  bool Logged(std::size_t mark, const std::string& line) const {
+    for (const std::string& l : LinesSince(mark))
+      if (l == line) return true;
+    return false;
+  }
+  std::vector<std::size_t> TrackCounts() const {
+    std::vector<std::size_t> counts;
+    for (const cls_Frame* frame : form->Plot()->Frames) counts.push_back(frame->Tracks.size());
+    return counts;
+  }
+  QAction* MakeAction(int tag, bool enabled, const char* name) {
+    auto* action = new QAction(name, form.get());
+    action->setProperty("Tag", tag);
+    action->setProperty("ShortName", QString(name));
+    action->setEnabled(enabled);
+    return action;
+  }
+
+  tavtest::TempDir dir;
+  tavtest::ScriptedMessageService messages;
+  tavtest::ScopedMessageService scopedMessages{messages};
+  ScriptedEditor editor;
+  st_MainFormSettings settings;
+  std::unique_ptr<TestForm> form;
+};
+
+// ---- Life cycle ---------------------------------------------------------------------------
+
+TEST_F(MainFormTest, ConstructionLogsItsStepsInOrder) {
+  const std::vector<std::string> lines = Untimed(*form->Log()->Lines);
+  // The header first, then the steps of construction in order (durations cut off).
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("\tTavrion", 0), 0u);
+  const std::vector<std::string> expected = {
+      " Init  --  Log ready, prosecuting initializations",
+      "\t . Resources loaded in ",
+      "\t . Classes instanced in ",
+      " I/O  --  Reading options from Tavrion.ini",
+      " Init  --  End initialization in ",
+  };
+  std::vector<std::string> steps;
+  for (const std::string& line : lines)
+    for (const std::string& e : expected)
+      if (line.rfind(e, 0) == 0) steps.push_back(e);
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(lines.back().rfind(" Init  --  End initialization in ", 0), 0u);
+  // The last entry's detail is in the last panel.
+  EXPECT_EQ(form->StatusText(-1).rfind("End initialization in ", 0), 0u);
+  EXPECT_EQ(form->windowTitle().toStdString().rfind("Tavrion ", 0), 0u);
+}
+
+TEST_F(MainFormTest, FirstIdleProcessesTheHandedOverArgumentsOnce) {
+  const std::string file = dir.Write("a.txt", kGoodData);
+  form->HandOverArguments({file});
+  EXPECT_TRUE(form->Plot()->Frames.empty());
+  form->IdleWork();
+  form->IdleWork();
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+  // After the first idle moment a hand-over runs at once.
+  form->HandOverArguments({file});
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+}
+
+TEST_F(MainFormTest, EscapedExceptionIsLoggedWithoutBoxAndSavesTheLogWhenTerminating) {
+  form->Log()->Folder = dir.Path() + "/";
+  const std::size_t mark = Mark();
+  form->HandleException("Access violation", false);
+  EXPECT_TRUE(Logged(mark, "\t . (X)   --  Access violation"));
+  EXPECT_TRUE(messages.Boxes.empty());
+  EXPECT_TRUE(form->Log()->SavedPath.empty());
+  form->HandleException("Late failure", true);
+  ASSERT_FALSE(form->Log()->SavedPath.empty());
+  EXPECT_NE(tavtest::ReadFile(form->Log()->SavedPath).find("(X)   --  Late failure"), std::string::npos);
+}
+
+// ---- Busy state ---------------------------------------------------------------------------
+
+TEST_F(MainFormTest, BusyDisablesTaggedActionsAtOnceAndRestoresTheirOwnStates) {
+  QAction* abort = MakeAction(0, true, "Abort");
+  QAction* clearAll = MakeAction(4, true, "ClearAll");
+  QAction* save = MakeAction(1, false, "Save");
+  QAction* track = MakeAction(6, true, "RemoveTrack");
+  // A click that waits in the event queue finds the action disabled when it runs inside
+  // the busy state's event pumping.
+  bool clickFound = true;
+  QTimer::singleShot(0, form.get(), [&] { clickFound = clearAll->isEnabled(); });
+  form->SetBusy(true);
+  EXPECT_FALSE(clickFound);
+  EXPECT_TRUE(abort->isEnabled());
+  EXPECT_FALSE(clearAll->isEnabled());
+  EXPECT_FALSE(track->isEnabled());
+  EXPECT_TRUE(form->barProgress->isVisibleTo(form.get()));
+  // Counted: a nested period does not end the outer one.
+  form->SetBusy(true);
+  form->SetBusy(false);
+  EXPECT_TRUE(form->IsBusy());
+  EXPECT_FALSE(clearAll->isEnabled());
+  EXPECT_EQ(form->Updates, 0);
+  form->SetBusy(false);
+  EXPECT_FALSE(form->IsBusy());
+  EXPECT_EQ(form->Updates, 1);
+  EXPECT_TRUE(clearAll->isEnabled());
+  EXPECT_TRUE(track->isEnabled());
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(form->barProgress->isVisibleTo(form.get()));
+  // An unmatched leave does nothing.
+  form->SetBusy(false);
+  EXPECT_EQ(form->BusyCount(), 0);
+  EXPECT_EQ(form->Updates, 1);
+}
+
+TEST_F(MainFormTest, BusyEntryLogsTheAbortShortcut) {
+  form->IdleWork();
+  const std::size_t mark = Mark();
+  form->SetBusy(true);
+  form->SetBusy(false);
+  const std::vector<std::string> lines = LinesSince(mark);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], " Busy  --  To Abort press " + ShortCutToText(form->OptionSet()->Abort.Value));
+}
+
+TEST_F(MainFormTest, DropsAndHandOversWhileBusyWaitUntilTheWorkEnds) {
+  const std::string file = dir.Write("a.txt", kGoodData);
+  form->IdleWork();
+  form->SetBusy(true);
+  form->DropFiles({file}, TPoint{-1, -1});
+  form->HandOverArguments({file});
+  EXPECT_TRUE(form->Plot()->Frames.empty());
+  form->SetBusy(false);
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+  EXPECT_FALSE(form->IsBusy());
+}
+
+TEST_F(MainFormTest, PlotMouseInputIsIgnoredWhileBusy) {
+  int presses = 0;
+  form->Plot()->OnMouseDown = [&](TMouseButton, TShiftState, int, int) { ++presses; };
+  auto press = [&] {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(form->plotWidget, &event);
+  };
+  form->SetBusy(true);
+  press();
+  EXPECT_EQ(presses, 0);
+  form->SetBusy(false);
+  press();
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(MainFormTest, ClosingWhileBusyWaitsUntilTheWorkEnds) {
+  form->show();
+  form->SetBusy(true);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  form->SetBusy(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, ProgressHandsAPendingAbortOverOnce) {
+  form->SetBusy(true);
+  form->RequestAbort();
+  bool abort = false;
+  form->OnProgress(40, abort);
+  EXPECT_TRUE(abort);
+  EXPECT_EQ(form->barProgress->value(), 40);
+  abort = false;
+  form->OnProgress(50, abort);
+  EXPECT_FALSE(abort);
+  form->SetBusy(false);
+}
+
+// ---- Values pane and status texts ---------------------------------------------------------
+
+TEST_F(MainFormTest, ValuesPaneBindsKnownNamesAndMarksUnknownOnes) {
+  const std::size_t mark = Mark();
+  form->SetPaneQuantities({"x", "Bogus", "avg"});
+  EXPECT_TRUE(Logged(mark, " (X) Pane grid  --  Invalid quantity Bogus"));
+  EXPECT_TRUE(form->PaneRowBound(0));
+  EXPECT_FALSE(form->PaneRowBound(1));
+  EXPECT_TRUE(form->PaneRowBound(2));
+  EXPECT_TRUE(form->grdPane->item(1, 0)->data(TPaneCellDelegate::UnboundRole).toBool());
+  EXPECT_FALSE(form->grdPane->item(0, 0)->data(TPaneCellDelegate::UnboundRole).toBool());
+  form->Plot()->PointValues.X = 1.5;
+  form->UpdatePlotInfo();
+  EXPECT_EQ(form->grdPane->item(0, 1)->text().toStdString(), "1.5");
+  EXPECT_EQ(form->grdPane->item(1, 1)->text().toStdString(), "");
+  EXPECT_EQ(form->grdPane->item(2, 1)->text().toStdString(), "NaN");
+  EXPECT_EQ(form->StatusText(1), "No selection");
+}
+
+TEST_F(MainFormTest, StatusTextIndexOutOfRangeWritesTheLastPanel) {
+  struct Case {
+    int Index;
+    int Panel;
+    const char* Text;
+  } cases[] = {{0, 0, "zero"}, {2, 2, "two"}, {3, 3, "three"}, {-1, 3, "minus one"}, {4, 3, "four"}, {99, 3, "many"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    form->SetStatusText(c.Text, c.Index);
+    EXPECT_EQ(form->StatusText(c.Panel), c.Text);
+  }
+}
+
+TEST_F(MainFormTest, ZoomModeShowsTheScaleFactors) {
+  EXPECT_EQ(form->ScaleFactorsText(), "NaN ; NaN");
+  form->Plot()->AppendFrame();
+  cls_Frame* frame = form->Plot()->GetCurrentFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->XScale = 4;
+  frame->YScale = 0;
+  frame->LogY = false;
+  EXPECT_EQ(form->ScaleFactorsText(), "0.25 ; 1E200");
+  frame->LogX = true;
+  EXPECT_EQ(form->ScaleFactorsText(), "1 ; 1E200");
+}
+
+// ---- Command line -------------------------------------------------------------------------
+
+TEST_F(MainFormTest, ProcessArgsCases) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;  // "%" stands for the test folder
+    bool ExistingFrame;
+    std::vector<std::size_t> Tracks;    // per frame afterwards
+    std::vector<std::string> Lines;     // appear in this order among the lines logged
+    std::string Title;                  // of the last frame
+  };
+  dir.Write("a.txt", kGoodData);
+  dir.Write("b.txt", "0 1 2\n1 2 3\n");
+  fs::create_directories(dir.File("folder"));
+  dir.Write("folder/c.txt", kGoodData);
+  dir.Write("opts.INI", "[General]\nFloatPrecision=7\n");
+  const std::vector<Case> cases = {
+      {"none", {}, false, {}, {" Args  --  Reading command line arguments", "\t . No arguments passed"}, ""},
+      {"one path", {"%/a.txt"}, false, {1},
+       {"\t . Passed 1 strings", "\t\t . A file path: %/a.txt", " ProcessFiles  --  Opening a data file",
+        "\t . %/a.txt", "\t . I'll put it a new frame"}, ""},
+      {"added line before the first path only", {"+#title Run 1", "%/a.txt", "%/b.txt"}, false, {1, 3},
+       {"\t\t . A line to append: #title Run 1", "\t\t . A file path: %/a.txt"}, ""},
+      {"added line reaches the parser", {"+#title Run 1", "%/a.txt"}, false, {1}, {}, "Run 1"},
+      {"added line after the last path is dropped", {"%/a.txt", "+#title Late"}, false, {1}, {}, ""},
+      {"each path its own new frame", {"%/a.txt", "%/b.txt"}, false, {1, 3}, {}, ""},
+      {"-F into the current frame", {"-F", "%/a.txt", "%/b.txt"}, true, {5},
+       {"\t\t . Option 0 : F", "\t . I'll put it in an existing frame"}, ""},
+      {"-f without a frame makes one", {"-f", "%/a.txt"}, false, {1}, {}, ""},
+      {"@ is removed once", {"@%/a.txt", "@@%/a.txt"}, false, {1},
+       {"\t\t . A file path: %/a.txt", "\t\t . A file path: @%/a.txt",
+        "\t . (X)   --  Given path does not exists, check command line args"}, ""},
+      {"missing path", {"%/none.txt", "%/a.txt"}, false, {1},
+       {"\t . (X)   --  Given path does not exists, check command line args", "\t\t . A file path: %/a.txt"}, ""},
+      {"a folder is no file here", {"%/folder"}, false, {},
+       {"\t . (X)   --  Given path does not exists, check command line args"}, ""},
+      {"single characters", {"+", "x", " - "}, false, {},
+       {"\t . (X)   --  + is not a valid argument, check command line args",
+        "\t . (X)   --  x is not a valid argument, check command line args",
+        "\t . (X)   --  - is not a valid argument, check command line args"}, ""},
+      {"unknown options", {"-help", "-X"}, false, {},
+       {"\t\t . Option 0 : help", "\t . (X)   --  Unknown option, check command line args", "\t\t . Option 1 : X"}, ""},
+      {"an ini file is read as options", {"%/opts.INI"}, false, {},
+       {" ProcessFiles  --  Opening an ini file, I'll try to retrieve options from it"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto replace = [&](std::string text) {
+      const std::size_t at = text.find('%');
+      if (at != std::string::npos) text.replace(at, 1, dir.Path());
+      return text;
+    };
+    form->Plot()->ClearAll();
+    if (c.ExistingFrame) {
+      form->ProcessFiles(dir.File("a.txt"), "", false);
+      ASSERT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.Arguments) arguments.push_back(replace(a));
+    const std::size_t mark = Mark();
+    form->ProcessArgs(arguments);
+    EXPECT_EQ(TrackCounts(), c.Tracks);
+    const std::vector<std::string> lines = LinesSince(mark);
+    std::size_t at = 0;
+    for (const std::string& expected : c.Lines) {
+      const std::string want = replace(expected);
+      while (at < lines.size() && lines[at] != want) ++at;
+      EXPECT_LT(at, lines.size()) << "missing in order: " << want;
+    }
+    if (!form->Plot()->Frames.empty()) {
+      EXPECT_EQ(form->Plot()->Frames.back()->Title, c.Title);
+    }
+    EXPECT_FALSE(form->IsBusy());
+  }
+  EXPECT_EQ(form->OptionSet()->FloatPrecision.Value, 7);
+}
+
+TEST_F(MainFormTest, AbortRequestStopsTheListBeforeTheNextPath) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  form->RequestAbort();
+  const std::size_t mark = Mark();
+  form->ProcessArgs({a, a});
+  EXPECT_TRUE(form->Plot()->Frames.empty());
+  EXPECT_TRUE(Logged(mark, " (!) UserAbort  --  Operation aborted by user"));
+  EXPECT_FALSE(form->AbortRequested());
+}
+
+TEST_F(MainFormTest, LongPathsKeepEveryByte) {
+  std::string folder = dir.Path();
+  for (int i = 0; i < 3; ++i) folder += "/" + std::string(120, static_cast<char>('a' + i)) + "\xc3\xa9";
+  fs::create_directories(folder);
+  const std::string file = folder + "/data \xe2\x80\x94 1.txt";
+  WriteFileSafely(file, kGoodData);
+  ASSERT_GT(file.size(), 360u);
+  form->ProcessArgs({file});
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+}
+
+// ---- Parse errors and failures ------------------------------------------------------------
+
+TEST_F(MainFormTest, ParseErrorEditorFixesTheFileAndTheRetryLoadsIt) {
+  const std::string file = dir.Write("bad.txt", kBadData);
+  editor.Applies = true;
+  editor.NewText = "2\n3\n";
+  const std::size_t mark = Mark();
+  form->ProcessFiles(file, "", false);
+  ASSERT_EQ(editor.Calls.size(), 1u);
+  EXPECT_EQ(editor.Calls[0].Path, file);
+  EXPECT_EQ(editor.Calls[0].Line, 3u);
+  EXPECT_NE(editor.Calls[0].Message.find("Line 3"), std::string::npos);
+  EXPECT_TRUE(Logged(mark, " (X) Parser  --  " + editor.Calls[0].Message));
+  EXPECT_EQ(tavtest::ReadFile(file), "2\n3\n");
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(form->Plot()->Frames.front()->Tracks.front()->PointsCount(), 2);
+}
+
+TEST_F(MainFormTest, DiscardedParseErrorRemovesOnlyAFrameLeftEmpty) {
+  const std::string bad = dir.Write("bad.txt", kBadData);
+  const std::string good = dir.Write("good.txt", kGoodData);
+  editor.Applies = false;
+  form->ProcessFiles(bad, "", false);
+  EXPECT_TRUE(form->Plot()->Frames.empty());
+  EXPECT_EQ(tavtest::ReadFile(bad), kBadData);
+  // Into a frame that has tracks: the frame stays as it was.
+  form->ProcessFiles(good, "", false);
+  form->ProcessFiles(bad, "", true);
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(editor.Calls.size(), 2u);
+}
+
+TEST_F(MainFormTest, FailureDuringTheReadIsLoggedAndTakesBackWhatTheFileAdded) {
+  const std::string good = dir.Write("good.txt", kGoodData);
+  form->ProcessFiles(good, "", false);
+  struct Case {
+    const char* Name;
+    std::function<void()> Raise;
+  } cases[] = {
+      {"ours", [] { throw EInOutError("Disk gone"); }},
+      {"std", [] { throw std::length_error("Disk gone"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    form->ProgressHook = c.Raise;
+    const std::size_t mark = Mark();
+    form->ProcessFiles(good, "", false);
+    form->ProcessFiles(good, "", true);
+    form->ProgressHook = nullptr;
+    EXPECT_TRUE(Logged(mark, " (X) ProcessFiles  --  Cannot read " + good + ": Disk gone"));
+    EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+    EXPECT_FALSE(form->IsBusy());
+  }
+  // The program goes on.
+  form->ProcessFiles(good, "", false);
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+}
+
+TEST_F(MainFormTest, LoadFailingHalfWayLeavesNoFrameHalfFilled) {
+  const std::string one = dir.Write("one.txt", kGoodData);
+  const std::string three = dir.Write("three.txt", "0 1 2\n1 2 3\n");
+  form->ProcessFiles(one, "", false);
+  const cls_Track* kept = form->Plot()->Frames.front()->Tracks.front();
+  struct Case {
+    const char* Name;
+    bool IntoCurrentFrame;
+  } cases[] = {{"into the current frame", true}, {"into a new frame", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // The second track made by the load raises (once).
+    int changes = 0;
+    form->Plot()->OnLayoutChanged = [&] {
+      if (++changes == 2) throw std::bad_alloc();
+    };
+    form->ProcessFiles(three, "", c.IntoCurrentFrame);
+    form->Plot()->OnLayoutChanged = nullptr;
+    EXPECT_GE(changes, 2);
+    ASSERT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(form->Plot()->Frames.front()->Tracks.front(), kept);
+    EXPECT_FALSE(form->IsBusy());
+  }
+}
+
+TEST_F(MainFormTest, ColumnsGoToTheFrameChosenForTheFile) {
+  const std::string good = dir.Write("good.txt", kGoodData);
+  form->ProcessFiles(good, "", false);
+  cls_Frame* first = form->Plot()->Frames.front();
+  // Pending events during the read make another frame current.
+  form->ProgressHook = [&] { form->Plot()->CurrentFrame = form->Plot()->FindFrame(first); };
+  form->ProcessFiles(good, "", false);
+  form->ProgressHook = nullptr;
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+}
+
+// ---- Special files, folders, drops --------------------------------------------------------
+
+TEST_F(MainFormTest, OnlyRegularFilesAreReadAsData) {
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = dir.File("sock");
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_directories(dir.File("folder"));
+  dir.Write("folder/good.txt", kGoodData);
+  ASSERT_EQ(::mkfifo(dir.File("folder/inner-fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* Name;
+    std::function<void()> Run;
+    std::string Refused;
+    std::vector<std::size_t> Tracks;
+  } cases[] = {
+      {"fifo on the command line", [&] { form->ProcessArgs({fifo}); }, fifo, {}},
+      {"device on the command line", [&] { form->ProcessArgs({"/dev/zero"}); }, "/dev/zero", {}},
+      {"socket on the command line", [&] { form->ProcessArgs({socketPath}); }, socketPath, {}},
+      {"dropped fifo", [&] { form->DropFiles({fifo}, TPoint{-1, -1}); }, fifo, {}},
+      {"fifo in a dropped folder", [&] { form->DropFiles({dir.File("folder")}, TPoint{-1, -1}); },
+       dir.File("folder/inner-fifo"), {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    form->Plot()->ClearAll();
+    const std::size_t mark = Mark();
+    c.Run();
+    EXPECT_TRUE(Logged(mark, "\t . (X)   --  Skipping what is not a regular file: " + c.Refused));
+    EXPECT_EQ(TrackCounts(), c.Tracks);
+  }
+  ::close(s);
+}
+
+TEST_F(MainFormTest, DroppedFolderIsReadOnceThroughALinkLoop) {
+  fs::create_directories(dir.File("top/sub"));
+  dir.Write("top/a.txt", kGoodData);
+  dir.Write("top/sub/b.txt", kGoodData);
+  fs::create_directory_symlink(dir.File("top"), dir.File("top/sub/loop"));
+  const std::size_t mark = Mark();
+  form->DropFiles({dir.File("top")}, TPoint{-1, -1});
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+  EXPECT_TRUE(Logged(mark, " Dropped  --  1 files in (-1,-1)"));
+  EXPECT_TRUE(Logged(mark, "\t . Processing a directory, I'll see all contained files"));
+}
+
+TEST_F(MainFormTest, DroppedMissingPathIsSkipped) {
+  const std::size_t mark = Mark();
+  form->DropFiles({dir.File("gone.txt")}, TPoint{5, 5});
+  EXPECT_TRUE(Logged(mark, " Dropped  --  1 files in (5,5)"));
+  EXPECT_TRUE(Logged(mark, "\t . (X)   --  Skipping not existing file: " + dir.File("gone.txt")));
+  EXPECT_TRUE(form->Plot()->Frames.empty());
+}
+
+// ---- Help file ----------------------------------------------------------------------------
+
+TEST_F(MainFormTest, HelpFileIsWrittenIntoTheTemporaryFolderWhenMissing) {
+  const std::string path = form->GetHelpFilePath();
+  EXPECT_EQ(path, dir.File("tmp") + "/Tavrion.chm");
+  EXPECT_EQ(form->EnsureHelpFile(path), path);
+  EXPECT_TRUE(fs::is_regular_file(path));
+  fs::remove(path);
+  EXPECT_EQ(form->EnsureHelpFile(path), path);
+  EXPECT_GT(fs::file_size(path), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Plot tree ----------------------------------------------------------------------------
+
+class MainFormTreeTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    form->show();
+    form->treePlot->show();
+    form->ProcessFiles(dir.Write("one.txt", "1\n2\n"), "", false);
+    form->ProcessFiles(dir.Write("two.txt", "0 1 2\n1 2 3\n"), "", false);
+    form->RefreshPlotTree();
+  }
+  // The tree's texts: frames and their tracks, in order.
+  std::vector<std::string> TreeTexts() const {
+    std::vector<std::string> texts;
+    QTreeWidgetItem* root = form->treePlot->topLevelItem(0);
+    for (int f = 0; root != nullptr && f < root->childCount(); ++f) {
+      texts.push_back(root->child(f)->text(0).toStdString());
+      for (int t = 0; t < root->child(f)->childCount(); ++t)
+        texts.push_back("  " + root->child(f)->child(t)->text(0).toStdString());
+    }
+    return texts;
+  }
+  QTreeWidgetItem* Frame(int f) const { return form->treePlot->topLevelItem(0)->child(f); }
+  QTreeWidgetItem* Track(int f, int t) const { return Frame(f)->child(t); }
+};
+
+TEST_F(MainFormTreeTest, DropsAllowedByNodeLevel) {
+  struct Case {
+    int Dragged, Target;
+    bool Allowed;
+  } cases[] = {{1, 1, true}, {2, 1, true}, {2, 2, true}, {1, 2, false}, {0, 1, false}, {1, 0, false}, {3, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dragged << " onto " << c.Target);
+    EXPECT_EQ(TfrmTavrMain::TreeDropAllowed(c.Dragged, c.Target), c.Allowed);
+  }
+}
+
+TEST_F(MainFormTreeTest, DroppedNodesMoveThePlotObjects) {
+  const std::vector<std::string> before = TreeTexts();
+  ASSERT_EQ(before.size(), 6u);
+  const cls_Frame* first = form->Plot()->Frames.front();
+  const cls_Frame* second = form->Plot()->Frames.back();
+  // Track onto track: the last track of the second frame goes before its first.
+  const std::string last = Track(1, 2)->text(0).toStdString();
+  form->TreeDrop(Track(1, 2), Track(1, 0));
+  EXPECT_EQ(second->Tracks.front()->Name, last);
+  // Track onto frame: the first frame's track moves to the second frame.
+  const cls_Track* moved = first->Tracks.front();
+  form->TreeDrop(Track(0, 0), Frame(1));
+  EXPECT_TRUE(first->Tracks.empty());
+  ASSERT_EQ(second->Tracks.size(), 4u);
+  EXPECT_EQ(second->Tracks.back(), moved);
+  // Frame onto frame: the second frame goes before the first.
+  form->TreeDrop(Frame(1), Frame(0));
+  EXPECT_EQ(form->Plot()->Frames.front(), second);
+  // Frame onto track is refused.
+  form->TreeDrop(Frame(0), Track(0, 0));
+  EXPECT_EQ(form->Plot()->Frames.front(), second);
+  // The tree shows the plot as it is now.
+  EXPECT_EQ(TreeTexts().front(), Frame(0)->text(0).toStdString());
+  EXPECT_EQ(Frame(0)->childCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Help, temporary folder, keys ---------------------------------------------------------
+
+TEST_F(MainFormTest, HelpArgumentsOpenTheCommandLineTopic) {
+  cls_HtmlHelp help(true);
+  tavtest::ScriptedShell shell;
+  tavtest::ScopedShell scopedShell(shell);
+  st_MainFormSettings withHelp = settings;
+  withHelp.Help = &help;
+  form.reset();
+  form = std::make_unique<TestForm>(withHelp);
+  form->ProcessArgs({"-?", "-h", "-H", "-help"});
+  const std::string chm = dir.File("tmp") + "/Tavrion.chm";
+  const std::vector<std::pair<std::string, std::string>> expected(3, {chm, " -mapid 5004"});
+  EXPECT_EQ(shell.Opened, expected);
+  EXPECT_TRUE(fs::is_regular_file(chm));
+}
+
+TEST_F(MainFormTest, ClosingWithDeleteTempEmptiesTheTemporaryFolder) {
+  const std::string tmp = dir.File("tmp");
+  fs::create_directories(tmp + "/keep");
+  dir.Write("tmp/old.chm", "x");
+  dir.Write("tmp/.hidden", "y");
+  form->OptionSet()->DeleteTemp.Value = true;
+  form.reset();
+  EXPECT_TRUE(fs::is_directory(tmp));
+  EXPECT_EQ(tavtest::FilesIn(tmp), (std::vector<std::string>{"keep"}));
+}
+
+TEST_F(MainFormTest, KeysOfTheWindowReachThePlotsKeyHandler) {
+  std::vector<std::uint16_t> keys;
+  std::vector<TShiftState> shifts;
+  form->show();
+  form->activateWindow();
+  QApplication::setActiveWindow(form.get());
+  form->Plot()->KeyHandler = [&](std::uint16_t key, TShiftState shift) {
+    keys.push_back(key);
+    shifts.push_back(shift);
+  };
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::ShiftModifier);
+  QApplication::sendEvent(form.get(), &press);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_RIGHT}));
+  EXPECT_EQ(shifts, (std::vector<TShiftState>{ssShift}));
+}
+
+}  // namespace
