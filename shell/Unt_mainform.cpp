@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <unistd.h>
 
 #include "common/Unt_log.h"
 #include "common/Unt_quantities.h"
@@ -245,6 +246,9 @@ void TfrmTavrMain::BuildDockSites() {
   memLog->setStyleSheet("QPlainTextEdit { color: lime; background: black; }");
   ctrLog->setWidget(memLog);
   addDockWidget(Qt::BottomDockWidgetArea, ctrLog);
+  // A dock dropped on a site opens it at a quarter of the window.
+  for (QDockWidget* dock : {ctrPane, ctrLog})
+    connect(dock, &QDockWidget::dockLocationChanged, this, [this](Qt::DockWidgetArea area) { ShowDockSite(area); });
 }
 
 void TfrmTavrMain::WirePlotControl() {
@@ -433,11 +437,18 @@ IParseErrorEditor& TfrmTavrMain::ParseErrorEditor() {
 std::string TfrmTavrMain::GetTmpDirPath() {
   if (tempFolder_.empty()) {
     tempFolder_ = settings_.TempFolder ? settings_.TempFolder() : std::string();
-    if (tempFolder_.empty()) tempFolder_ = QFile::encodeName(QDir::tempPath()).toStdString();
+    // Without the program's own chain: a folder of the program's own in the system's
+    // temporary folder, never that folder itself (DeleteTemp empties it at the end).
+    if (tempFolder_.empty()) {
+      std::string user = qEnvironmentVariable("USER").toStdString();
+      if (user.empty()) user = IntToStr(static_cast<long long>(::getuid()));
+      tempFolder_ = QFile::encodeName(QDir::tempPath()).toStdString() + "/~Tavrion-" + user;
+    }
     if (tempFolder_.back() != '/') tempFolder_ += '/';
   }
   std::error_code error;
-  std::filesystem::create_directories(tempFolder_, error);
+  if (std::filesystem::create_directories(tempFolder_, error) && settings_.TempFolder == nullptr)
+    std::filesystem::permissions(tempFolder_, std::filesystem::perms::owner_all, error);
   return tempFolder_;
 }
 

@@ -51,7 +51,7 @@ struct st_MainFormSettings {
   // The help access (made before the window); null: no help viewer is reported or used.
   cls_HtmlHelp* Help = nullptr;
   // The program's temporary folder (ending with "/"), computed at its first use; unset:
-  // the system's temporary folder.
+  // a folder "~Tavrion-" + user name of the system's temporary folder, owner-only.
   std::function<std::string()> TempFolder;
   // The option file read at construction; empty: "Tavrion.ini" beside the executable.
   // A missing file is not read (every option keeps its default).

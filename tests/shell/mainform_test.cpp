@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -696,6 +697,23 @@ TEST_F(MainFormTest, KeysOfTheWindowReachThePlotsKeyHandler) {
   QApplication::sendEvent(form.get(), &press);
   EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_RIGHT}));
   EXPECT_EQ(shifts, (std::vector<TShiftState>{ssShift}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, WithoutATemporaryFolderChainTheProgramKeepsToAFolderOfItsOwn) {
+  st_MainFormSettings plain = settings;
+  plain.TempFolder = nullptr;
+  form.reset();
+  form = std::make_unique<TestForm>(plain);
+  const std::string folder = form->GetTmpDirPath();
+  const std::string system = QDir::tempPath().toStdString() + "/";
+  ASSERT_EQ(folder.rfind(system + "~Tavrion-", 0), 0u);
+  EXPECT_GT(folder.size(), system.size() + 9);
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(fs::is_directory(folder));
 }
 
 }  // namespace
