@@ -154,6 +154,8 @@ void TfrmTavrMain::BuildActions() {
   w.Applier = std::make_unique<cls_OptionsApplier>(*options_, *plot, *w.OptionsWindow, std::move(list), log_.get(),
                                                    thisExe_->Folder);
   w.Applier->Attach();
+  // Reading goes through the window's hook, which also shows the new states at once.
+  options_->OnRead = [this] { ApplyOptions(); };
 }
 
 void TfrmTavrMain::ReleaseActions() {
@@ -180,6 +182,8 @@ bool TfrmTavrMain::RunActionUpdate() {
 bool TfrmTavrMain::RunOptionsApplier() {
   if (!wiring_ || !wiring_->Applier) return false;
   wiring_->Applier->ApplyOptions();
+  // The first mode and the enabled experimental action show at once.
+  if (wiring_->Updater) wiring_->Updater->RequestUpdate();
   return true;
 }
 
