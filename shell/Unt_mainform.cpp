@@ -325,7 +325,7 @@ void TfrmTavrMain::EnterBusy() {
   enabledAtEntry_.clear();
   for (QAction* action : findChildren<QAction*>()) {
     if (TagOf(action) == 0) continue;
-    enabledAtEntry_[QPointer<QAction>(action)] = action->isEnabled();
+    enabledAtEntry_.emplace_back(QPointer<QAction>(action), action->isEnabled());
     action->setEnabled(false);
   }
   barProgress->setValue(0);
@@ -571,6 +571,11 @@ bool TfrmTavrMain::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                      type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove || type == QEvent::Wheel;
+  if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && watched == plotWidget) {
+    HelpRequest(1, HelpContextOf(plotWidget));
+    return true;
+  }
   if (watched == plotWidget) {
     // While busy the plot takes no mouse input: a drag must not move or drop a frame that
     // is being filled.
@@ -605,7 +610,21 @@ void TfrmTavrMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
+std::uint32_t TfrmTavrMain::HelpContextOf(const QWidget* widget) const {
+  for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    bool ok = false;
+    const int context = w->property("HelpContext").toInt(&ok);
+    if (ok && context > 0) return static_cast<std::uint32_t>(context);
+  }
+  return hcMainWindow;
+}
+
 void TfrmTavrMain::keyPressEvent(QKeyEvent* event) {
+  // F1: the help topic of the widget with the focus (or of the nearest parent that has one).
+  if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    HelpRequest(1, HelpContextOf(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this));
+    return;
+  }
   const std::uint16_t key = VirtualKeyOf(event->key(), event->modifiers());
   if (key != 0 && plot != nullptr && plot->KeyHandler && isActiveWindow()) {
     plot->KeyHandler(key, ShiftStateOf(event->modifiers(), QApplication::mouseButtons()));

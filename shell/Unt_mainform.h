@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +159,9 @@ public:
   // A help request: command 1 a topic, 8 a context popup, anything else the contents.
   // Returns true (the platform's own help is not called).
   bool HelpRequest(unsigned command, std::uint32_t data);
+  // The help context of a widget: its "HelpContext" property, or its nearest parent's; the
+  // window's (1000) when none has one. F1 shows that topic.
+  std::uint32_t HelpContextOf(const QWidget* widget) const;
   // The application lost the focus: the window stays on top when Stay on top is checked.
   void ApplicationDeactivated();
   // An exception that escaped an event handler: logged as an error, no box; while the
@@ -255,7 +257,8 @@ private:
   bool runningQueue_ = false;
   std::string tempFolder_;
   // The enabled state of every tagged action at the entry into the busy state.
-  std::map<QPointer<QAction>, bool> enabledAtEntry_;
+  // (An action deleted meanwhile is passed over.)
+  std::vector<std::pair<QPointer<QAction>, bool>> enabledAtEntry_;
   // Drops and hand-overs that arrived while busy, run in order after the last leave.
   std::deque<std::function<void()>> queued_;
   // The measure result bound to each pane row (null: none).

@@ -258,8 +258,9 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
       if (before.count(*t) == 0) frame->RemoveTrack(t);
       t = next;
     }
-    if (frame->Tracks.empty()) plot.RemoveFrame(plot.FindFrame(frame));
   }
+  // A frame left without tracks (a failed read, or one aborted before any column) goes.
+  if (frame->Tracks.empty()) plot.RemoveFrame(plot.FindFrame(frame));
   plot.Invalidate();
 }
 

@@ -60,8 +60,8 @@ public:
   // already seen not followed), an ".ini" file (read as options) or a regular data file
   // (parsed into the frame chosen for it). Special files (FIFO, device, socket) and
   // missing paths are refused with a log line. Never raises: a failure of the read or the
-  // load is logged with the file's path, the tracks it added are taken back, and the
-  // chosen frame is removed when it is left empty.
+  // load is logged with the file's path and the tracks it added are taken back. The chosen
+  // frame is removed whenever it is left without tracks.
   void ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
   // Dropped paths, after the entry "Dropped" with the count and the point; each file in
   // order, the same drop point for all.

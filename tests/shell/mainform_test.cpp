@@ -5,8 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -72,6 +77,7 @@ public:
     ++Updates;
     TfrmTavrMain::UpdateActions();
   }
+  using TfrmTavrMain::dropEvent;
   using TfrmTavrMain::eventFilter;
 };
 
@@ -185,6 +191,7 @@ TEST_F(MainFormTest, BusyDisablesTaggedActionsAtOnceAndRestoresTheirOwnStates) {
   QAction* clearAll = MakeAction(4, true, "ClearAll");
   QAction* save = MakeAction(1, false, "Save");
   QAction* track = MakeAction(6, true, "RemoveTrack");
+  QAction* gone = MakeAction(5, true, "RemoveFrame");
   // A click that waits in the event queue finds the action disabled when it runs inside
   // the busy state's event pumping.
   bool clickFound = true;
@@ -201,6 +208,8 @@ TEST_F(MainFormTest, BusyDisablesTaggedActionsAtOnceAndRestoresTheirOwnStates) {
   EXPECT_TRUE(form->IsBusy());
   EXPECT_FALSE(clearAll->isEnabled());
   EXPECT_EQ(form->Updates, 0);
+  // An action deleted meanwhile is passed over.
+  delete gone;
   form->SetBusy(false);
   EXPECT_FALSE(form->IsBusy());
   EXPECT_EQ(form->Updates, 1);
@@ -714,6 +723,99 @@ TEST_F(MainFormTest, WithoutATemporaryFolderChainTheProgramKeepsToAFolderOfItsOw
   EXPECT_GT(folder.size(), system.size() + 9);
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(fs::is_directory(folder));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, AbortDuringAReadEndsThatReadAndTheListGoesOn) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  const std::string b = dir.Write("b.txt", "0 1 2\n1 2 3\n");
+  int reads = 0;
+  form->ProgressHook = [&] {
+    if (++reads == 1) form->RequestAbort();
+  };
+  const std::size_t mark = Mark();
+  form->ProcessArgs({a, b});
+  form->ProgressHook = nullptr;
+  EXPECT_TRUE(Logged(mark, "\t . (!)   --  Parsing aborted by user"));
+  EXPECT_FALSE(form->AbortRequested());
+  // The aborted file read no column: its frame went; the next file has its own.
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{3}));
+}
+
+}  // namespace
+
+namespace {
+
+class MainFormHelpTest : public MainFormTest {
+protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    st_MainFormSettings withHelp = settings;
+    withHelp.Help = &help;
+    form.reset();
+    form = std::make_unique<TestForm>(withHelp);
+  }
+  tavtest::ScriptedShell shell;
+  tavtest::ScopedShell scopedShell{shell};
+  cls_HtmlHelp help{true};
+};
+
+TEST_F(MainFormHelpTest, F1ShowsTheTopicOfTheWidgetWithTheFocus) {
+  struct Case {
+    QWidget* Target;
+    std::uint32_t Context;
+    const char* Parameters;
+  } cases[] = {{form.get(), 1000, " -mapid 1000"},
+               {form->memLog, 4007, " -mapid 4007"},
+               {form->grdPane, 4006, " -mapid 4006"},
+               {form->plotWidget, 1000, " -mapid 1000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Parameters);
+    shell.Opened.clear();
+    EXPECT_EQ(form->HelpContextOf(c.Target), c.Context);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    if (c.Target == form->plotWidget) {
+      // The plot takes its keys itself: F1 is taken from it on its way.
+      QApplication::sendEvent(c.Target, &f1);
+    } else {
+      form->HelpRequest(1, form->HelpContextOf(c.Target));
+    }
+    ASSERT_EQ(shell.Opened.size(), 1u);
+    EXPECT_EQ(shell.Opened[0].second, c.Parameters);
+  }
+  // Any other command shows the contents, the window's topic.
+  shell.Opened.clear();
+  form->HelpRequest(3, 0);
+  ASSERT_EQ(shell.Opened.size(), 1u);
+  EXPECT_EQ(shell.Opened[0].second, " -mapid 1000");
+}
+
+TEST_F(MainFormTest, WindowStaysOnTopOnlyOnceTheApplicationWasDeactivated) {
+  form->ProcessArgs({"-T"});
+  EXPECT_TRUE(form->StayOnTop());
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  form->ApplicationDeactivated();
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  form->SetStayOnTop(false);
+  form->ApplicationDeactivated();
+  EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(MainFormTest, DroppedUrlsAreProcessedAsPathsAtTheDropPoint) {
+  const std::string file = dir.Write("d\xc3\xa9j\xc3\xa0 vu.txt", kGoodData);
+  form->show();
+  auto* mime = new QMimeData;
+  mime->setUrls({QUrl::fromLocalFile(QFile::decodeName(file.c_str())), QUrl("https://example.invalid/x.txt")});
+  const std::size_t mark = Mark();
+  QDropEvent drop(QPointF(3, 4), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+  form->dropEvent(&drop);
+  delete mime;
+  EXPECT_TRUE(Logged(mark, " Dropped  --  1 files in (3,4)"));
+  EXPECT_TRUE(Logged(mark, "\t . " + file));
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
 }
 
 }  // namespace
