@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
@@ -816,6 +818,27 @@ TEST_F(MainFormTest, DroppedUrlsAreProcessedAsPathsAtTheDropPoint) {
   EXPECT_TRUE(Logged(mark, " Dropped  --  1 files in (3,4)"));
   EXPECT_TRUE(Logged(mark, "\t . " + file));
   EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, ClicksOnThePaneSizeItsColumnsAndOnTheStatusBarRunTheLogAction) {
+  form->resize(800, 600);
+  form->show();
+  form->grdPane->resize(300, 200);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form->grdPane->viewport(), &press);
+  const int name = QFontMetrics(form->grdPane->font()).horizontalAdvance("DYmax") + 15;
+  EXPECT_EQ(form->grdPane->columnWidth(0), name);
+  EXPECT_EQ(form->grdPane->columnWidth(1), 300 - name - 8);
+  int runs = 0;
+  QAction* logAction = MakeAction(3, true, "Log");
+  QObject::connect(logAction, &QAction::triggered, [&] { ++runs; });
+  QApplication::sendEvent(form->barStatus[2], &press);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
