@@ -84,7 +84,9 @@ int TQtMessageService::MessageBox(const std::string& text, const std::string& ca
   box.setEscapeButton(set.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : focused);
   box.exec();
   const int answer = AnswerOf(box.standardButton(box.clickedButton()));
-  return answer != mrNone ? answer : AnswerOf(focused);
+  if (answer != mrNone) return answer;
+  // Closed by the window: as the Escape key.
+  return set.testFlag(QMessageBox::Cancel) ? mrCancel : AnswerOf(focused);
 }
 
 void TQtMessageService::ShowMessage(const std::string& text) {
