@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
+#include <QPalette>
+#include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -118,6 +121,28 @@ TEST_F(MainFormActionsTest, AppliedOptionsReachThePlotControl) {
     EXPECT_TRUE(Action(c.Mode == 2 ? aiPanMode : aiZoomMode)->isChecked());
     form.reset();
   }
+}
+
+TEST_F(MainFormActionsTest, AppliedOptionsReachTheWindow) {
+  // 0x00BBGGRR: blue.
+  dir.Write("Tavrion.ini",
+            "[MainForm]\r\nFormColor=16711680\r\nEnableMainMenu=0\r\nEnableToolbar=0\r\n"
+            "Toolbar=Exit,DIV,Open\r\n");
+  Make();
+  EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0, 0, 255));
+  EXPECT_FALSE(form->menuBar()->isVisibleTo(form.get()));
+  EXPECT_FALSE(form->tobMain->isVisibleTo(form.get()));
+  // Built all the same, for a later application that shows it.
+  std::vector<std::string> items;
+  for (QAction* item : form->tobMain->actions()) items.push_back(item->isSeparator() ? "|" : ShortName(item));
+  EXPECT_EQ(items, (std::vector<std::string>{"Exit", "|", "Open"}));
+  // The status bar's panels: 22, 20 and 9 times its font's point size.
+  const int s = form->statusBar()->font().pointSize();
+  ASSERT_GT(s, 0);
+  EXPECT_EQ(form->barStatus[0]->width(), 22 * s);
+  EXPECT_EQ(form->barStatus[1]->width(), 20 * s);
+  EXPECT_EQ(form->barStatus[2]->width(), 9 * s);
+  EXPECT_GE(form->statusBar()->minimumHeight(), s * 22 / 10);
 }
 
 TEST_F(MainFormActionsTest, ModeActionSwitchesThePlotModeAndItsCheckFollows) {
