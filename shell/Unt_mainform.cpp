@@ -594,7 +594,7 @@ bool TfrmTavrMain::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress && !barStatus.empty() && (watched == statusBar() || std::find(barStatus.begin(), barStatus.end(),
                                                                               watched) != barStatus.end())) {
     // Taken here: a click on a panel would reach the bar beneath it a second time.
-    if (QAction* action = FindActionByShortName("Log")) action->trigger();
+    if (QAction* action = FindActionByShortName("ViewLog")) action->trigger();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
@@ -262,6 +263,18 @@ TEST_F(MainFormActionsTest, PanelsOpenAtTheirSiteAndThenToggle) {
   Action(aiViewTree)->trigger();
   EXPECT_TRUE(form->treePlot->isHidden());
   EXPECT_FALSE(Action(aiViewTree)->isChecked());
+}
+
+TEST_F(MainFormActionsTest, StatusBarClickRunsTheLogAction) {
+  Make();
+  form->show();
+  ASSERT_TRUE(form->ctrLog->isHidden());
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form->barStatus[3], &press);
+  EXPECT_FALSE(form->ctrLog->isHidden());
+  QApplication::sendEvent(form->barStatus[0], &press);
+  EXPECT_TRUE(form->ctrLog->isHidden());
 }
 
 TEST_F(MainFormActionsTest, RightClickShowsTheFrameMenuOfTheOptions) {
