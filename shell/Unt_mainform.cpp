@@ -112,6 +112,7 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     // file is read: reading it applies the tool bar and menu declarations and the
     // shortcuts to the actions. Each action's hint then gets its short name in front.
     // ----------------------------------------------------------------------------------
+    BuildActions();
 
     // Step 11: the option file.
     ReadOptionFile();
@@ -124,6 +125,7 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     log_->Entry("Init", "End initialization in " + cls_Log::Toc(0));
   } catch (const std::exception& e) {
     log_->Error("Init", std::string("The main window cannot be built: ") + e.what());
+    ReleaseActions();
     delete plot;
     plot = nullptr;
     throw;
@@ -137,6 +139,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
 }
 
 TfrmTavrMain::~TfrmTavrMain() {
+  // The update run holds one of the plot's event slots: it goes first.
+  ReleaseActions();
   // Step 1: the plot tree is no longer refilled.
   closing_ = true;
   // Step 2: the memo goes with the window.
@@ -290,6 +294,7 @@ void TfrmTavrMain::ReadOptionFile() {
 }
 
 void TfrmTavrMain::ApplyOptions() {
+  if (RunOptionsApplier()) return;
   std::vector<std::string> names;
   const std::string& text = options_->PaneQuantities.Value;
   std::size_t start = 0;
@@ -350,6 +355,8 @@ void TfrmTavrMain::LeaveBusy() {
 void TfrmTavrMain::UpdateActions() {
   for (const auto& [action, enabled] : enabledAtEntry_)
     if (action != nullptr) action->setEnabled(enabled);
+  // The action list's own states follow its rules.
+  RunActionUpdate();
 }
 
 void TfrmTavrMain::RunQueuedWork() {
@@ -587,7 +594,7 @@ bool TfrmTavrMain::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonPress && !barStatus.empty() && (watched == statusBar() || std::find(barStatus.begin(), barStatus.end(),
                                                                               watched) != barStatus.end())) {
     // Taken here: a click on a panel would reach the bar beneath it a second time.
-    if (QAction* action = FindActionByShortName("Log")) action->trigger();
+    if (QAction* action = FindActionByShortName("ViewLog")) action->trigger();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

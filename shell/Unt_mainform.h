@@ -40,6 +40,10 @@ class cls_Tavrion;
 class cls_ThisExeFile;
 class TLogMemoObserver;
 class TPlotTreeWidgetSink;
+class cls_MainActions;
+class cls_ActionUpdater;
+class cls_ContextMenus;
+struct st_MainFormActions;
 
 // What the program start hands to the main window. Every pointer may be null: the window
 // then makes or does without it as each comment says.
@@ -259,4 +263,38 @@ private:
   std::deque<std::function<void()>> queued_;
   // The measure result bound to each pane row (null: none).
   std::vector<double*> paneResults_;
+
+  // ---- Actions, menus and options (Unt_mainform_actions.cpp) ---------------------------
+public:
+  // The action list, its update run and the context menus; null before the construction
+  // step that makes them.
+  cls_MainActions* Actions() const;
+  cls_ActionUpdater* ActionUpdater() const;
+  cls_ContextMenus* ContextMenus() const;
+  // Runs the handler of the action at a list index: the one connected, or the box "Not yet
+  // implemented, check for updates" for an action whose work is not built yet.
+  void RunAction(int index);
+
+private:
+  // Makes the actions (added to the window, so their shortcuts work), the main menu, the
+  // update run, the context menus and the values pane menu, connects the handlers and the
+  // plot's context popup, and attaches the option applier to the option set.
+  void BuildActions();
+  void ConnectActionHandlers();
+  // The update run goes before the plot control (it holds one of the plot's event slots).
+  void ReleaseActions();
+  // The hooks' work once the actions exist; false before (the defaults then apply).
+  bool RunActionUpdate();
+  bool RunOptionsApplier();
+  void NotImplemented();
+  void SetModeAction(int mode);
+  void ToggleLogPanel();
+  void TogglePane();
+  void TogglePlotTree();
+  void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
+
+  struct st_ActionsDeleter {
+    void operator()(st_MainFormActions* actions) const;
+  };
+  std::unique_ptr<st_MainFormActions, st_ActionsDeleter> wiring_;
 };

@@ -835,7 +835,8 @@ TEST_F(MainFormTest, ClicksOnThePaneSizeItsColumnsAndOnTheStatusBarRunTheLogActi
   EXPECT_EQ(form->grdPane->columnWidth(0), name);
   EXPECT_EQ(form->grdPane->columnWidth(1), 300 - name - 8);
   int runs = 0;
-  QAction* logAction = MakeAction(3, true, "Log");
+  QAction* logAction = form->FindActionByShortName("ViewLog");
+  ASSERT_NE(logAction, nullptr);
   QObject::connect(logAction, &QAction::triggered, [&] { ++runs; });
   QApplication::sendEvent(form->barStatus[2], &press);
   EXPECT_EQ(runs, 1);

@@ -1,0 +1,35 @@
+// The program Tavrion: its application object (escaped exceptions go to the main window's
+// log), the desktop's message boxes and shell, then the start (single instance, hand-over,
+// main window, event loop).
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/qt/QtMessageService.h"
+#include "platform/qt/QtShellService.h"
+#include "shell/Unt_mainform_application.h"
+#include "shell/Unt_mainwindowport.h"
+#include "shell/Unt_program.h"
+
+int main(int argc, char** argv) {
+  // Takes the Qt options off the command line; the start sees the program's own.
+  TTavrionApplication application(argc, argv);
+  TQtMessageService messages;
+  TQtShellService shell;
+  SetMessageService(&messages);
+  SetShellService(&shell);
+  st_StartSettings settings;
+  settings.RunEventLoop = [&application] { return application.ExitCode(QApplication::exec()); };
+  const int result = RunTavrion(
+      argc, argv,
+      [&application] {
+        auto port = std::make_unique<TMainWindowPort>(ProgramArguments());
+        application.SetMainForm(&port->Window());
+        return port;
+      },
+      settings);
+  application.SetMainForm(nullptr);
+  SetShellService(nullptr);
+  SetMessageService(nullptr);
+  return result;
+}

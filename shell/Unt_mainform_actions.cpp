@@ -1,0 +1,325 @@
+// The main window's actions, menus and options: makes the action list with its update run,
+// the main menu and the context menus, connects the handlers that are built, and lets the
+// option applier push the options into the window through a small window adapter.
+#include <QAction>
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "common/Unt_log.h"
+#include "common/Unt_tavcommon.h"
+#include "common/Unt_thisexefile.h"
+#include "options/Unt_optionsset.h"
+#include "platform/Application.h"
+#include "platform/AsciiText.h"
+#include "platform/Dialogs.h"
+#include "plot/Unt_tavrion.h"
+#include "shell/Unt_actions.h"
+#include "shell/Unt_actions_menus.h"
+#include "shell/Unt_actions_update.h"
+#include "shell/Unt_applyoptions.h"
+#include "shell/Unt_htmlhelp.h"
+#include "shell/Unt_mainform.h"
+#include "shell/Unt_mainform_panes.h"
+
+namespace {
+
+constexpr const char* kNotImplemented = "Not yet implemented, check for updates";
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// 0x00BBGGRR; a system colour (high bit set) has no fixed value here and gives the
+// platform's own window colour.
+bool ToQColor(TColor color, QColor& result) {
+  const auto value = static_cast<std::uint32_t>(color);
+  if ((value & 0xFF000000u) != 0) return false;
+  result = QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+  return true;
+}
+
+}  // namespace
+
+// What applying the options asks of the main window.
+class TMainFormOptionsWindow final : public IOptionsWindow {
+public:
+  explicit TMainFormOptionsWindow(TfrmTavrMain& form) : form_(form) {}
+
+  void ShowMainMenu(bool shown) override { form_.menuBar()->setVisible(shown); }
+
+  void SetFormColor(TColor color) override {
+    QPalette palette = form_.palette();
+    QColor window;
+    palette.setColor(QPalette::Window, ToQColor(color, window) ? window : QPalette().color(QPalette::Window));
+    form_.setPalette(palette);
+  }
+
+  QToolBar& MainToolbar() override { return *form_.tobMain; }
+
+  void SetContextMenus(const MenuIndices& object, const MenuIndices& frame, const MenuIndices& track) override {
+    form_.objectMenuIndices = object;
+    form_.frameMenuIndices = frame;
+    form_.trackMenuIndices = track;
+  }
+
+  int StatusBarPointSize() const override { return form_.statusBar()->font().pointSize(); }
+
+  // The bar is at least that high: a fixed height below the panels' own would cut their
+  // texts.
+  void SetStatusBarLayout(const st_StatusBarLayout& layout) override {
+    form_.statusBar()->setMinimumHeight(layout.Height);
+    for (std::size_t i = 0; i < 3 && i < form_.barStatus.size(); ++i) form_.barStatus[i]->setFixedWidth(layout.Panels[i]);
+  }
+
+  // The window's SetPaneQuantities binds the rows it fills; the binding that applying asks
+  // for next is then done already (binding twice would report every unknown name twice).
+  void SetPaneQuantities(const std::vector<std::string>& names) override {
+    form_.SetPaneQuantities(names);
+    justBound_ = true;
+  }
+  void BindPaneQuantities() override {
+    if (justBound_) {
+      justBound_ = false;
+      return;
+    }
+    form_.BindPaneQuantities();
+  }
+
+private:
+  TfrmTavrMain& form_;
+  bool justBound_ = false;
+};
+
+// Everything the window's actions need, made at the construction step "The action list".
+struct st_MainFormActions {
+  std::unique_ptr<cls_MainActions> Actions;
+  std::unique_ptr<cls_ActionUpdater> Updater;
+  std::unique_ptr<cls_ContextMenus> Menus;
+  std::unique_ptr<TMainFormOptionsWindow> OptionsWindow;
+  std::unique_ptr<cls_OptionsApplier> Applier;
+  // The handler of each action; empty: not built yet.
+  std::vector<std::function<void()>> Handlers;
+  // The log panel and the values pane are placed by their site option at their first use.
+  bool LogFirstUse = true;
+  bool PaneFirstUse = true;
+};
+
+void TfrmTavrMain::st_ActionsDeleter::operator()(st_MainFormActions* actions) const { delete actions; }
+
+cls_MainActions* TfrmTavrMain::Actions() const { return wiring_ ? wiring_->Actions.get() : nullptr; }
+cls_ActionUpdater* TfrmTavrMain::ActionUpdater() const { return wiring_ ? wiring_->Updater.get() : nullptr; }
+cls_ContextMenus* TfrmTavrMain::ContextMenus() const { return wiring_ ? wiring_->Menus.get() : nullptr; }
+
+// ---- Construction ----------------------------------------------------------------------------
+
+void TfrmTavrMain::BuildActions() {
+  wiring_.reset(new st_MainFormActions);
+  st_MainFormActions& w = *wiring_;
+  w.Actions = std::make_unique<cls_MainActions>(this);
+  w.Updater = std::make_unique<cls_ActionUpdater>(*w.Actions, *plot, [this] {
+    st_WindowState state;
+    state.Busy = IsBusy();
+    state.DevelopMode = options_->DevelopMode.Value;
+    state.LogVisible = !ctrLog->isHidden();
+    state.PaneVisible = !ctrPane->isHidden();
+    return state;
+  });
+  BuildMainMenu(*menuBar(), *w.Actions, w.Updater.get());
+  w.Menus = std::make_unique<cls_ContextMenus>(*w.Actions, this, w.Updater.get());
+  popPaneGrid = w.Menus->PaneGridMenu();
+  plot->OnContextPopup = [this](const TPoint& screenPoint) {
+    wiring_->Menus->Show(*plot, screenPoint, st_MenuIndices{objectMenuIndices, frameMenuIndices, trackMenuIndices});
+  };
+  // A new selection or mode shows in the actions at once, not at the next timed run.
+  plot->OnStateChanged = [this] {
+    UpdatePlotInfo();
+    if (wiring_ && wiring_->Updater) wiring_->Updater->RequestUpdate();
+  };
+  ConnectActionHandlers();
+  // The log panel and the values pane open at their first use, where their site option
+  // puts them.
+  ctrLog->hide();
+  ctrPane->hide();
+  w.OptionsWindow = std::make_unique<TMainFormOptionsWindow>(*this);
+  cls_MainActions* actions = w.Actions.get();
+  st_ActionList list{[actions] { return actions->Count(); }, [actions](int index) { return actions->Action(index); }};
+  w.Applier = std::make_unique<cls_OptionsApplier>(*options_, *plot, *w.OptionsWindow, std::move(list), log_.get(),
+                                                   thisExe_->Folder);
+  w.Applier->Attach();
+  // Reading goes through the window's hook, which also shows the new states at once.
+  options_->OnRead = [this] { ApplyOptions(); };
+}
+
+void TfrmTavrMain::ReleaseActions() {
+  if (!wiring_) return;
+  wiring_->Updater.reset();
+  if (plot != nullptr) {
+    plot->OnContextPopup = nullptr;
+    plot->OnStateChanged = [this] { UpdatePlotInfo(); };
+  }
+  if (options_) {
+    options_->OnRead = nullptr;
+    options_->OnStore = nullptr;
+    options_->OnStored = nullptr;
+  }
+  wiring_->Applier.reset();
+}
+
+bool TfrmTavrMain::RunActionUpdate() {
+  if (!wiring_ || !wiring_->Updater) return false;
+  wiring_->Updater->Update();
+  return true;
+}
+
+bool TfrmTavrMain::RunOptionsApplier() {
+  if (!wiring_ || !wiring_->Applier) return false;
+  wiring_->Applier->ApplyOptions();
+  // The first mode and the enabled experimental action show at once.
+  if (wiring_->Updater) wiring_->Updater->RequestUpdate();
+  return true;
+}
+
+// ---- Handlers --------------------------------------------------------------------------------
+
+void TfrmTavrMain::ConnectActionHandlers() {
+  cls_MainActions& actions = *wiring_->Actions;
+  std::vector<std::function<void()>>& handlers = wiring_->Handlers;
+  handlers.assign(static_cast<std::size_t>(actions.Count()), nullptr);
+  auto set = [&handlers](int index, std::function<void()> handler) {
+    handlers[static_cast<std::size_t>(index)] = std::move(handler);
+  };
+  set(aiAbort, [this] { RequestAbort(); });
+  // Long work sees the request and ends; a close asked for meanwhile waits for its end.
+  set(aiExit, [this] {
+    RequestAbort();
+    close();
+  });
+  set(aiRefresh, [this] {
+    plot->Invalidate();
+    UpdatePlotInfo();
+    RefreshPlotTree();
+  });
+  // Checking is the whole of its work: the window follows it when the application is
+  // next deactivated.
+  set(aiStayOnTop, [] {});
+  const std::pair<int, int> modes[] = {{aiSelectMode, 1}, {aiPanMode, 2},  {aiZoomMode, 3},
+                                       {aiMeasureMode, 4}, {aiEditMode, 5}, {aiPenMode, 6}};
+  for (const auto& [index, mode] : modes) set(index, [this, mode = mode] { SetModeAction(mode); });
+  set(aiLockX, [this] { plot->SetLockX(!plot->LockX); });
+  set(aiLockY, [this] { plot->SetLockY(!plot->LockY); });
+  set(aiViewLog, [this] { ToggleLogPanel(); });
+  set(aiShowPane, [this] { TogglePane(); });
+  set(aiViewTree, [this] { TogglePlotTree(); });
+  set(aiClearAll, [this] { plot->ClearAll(); });
+  // The point (-1, -1) lies outside the control: a new frame as the last row.
+  set(aiAddFrame, [this] { plot->AddFrame(TPoint{-1, -1}); });
+  set(aiRemoveFrame, [this] {
+    if (cls_Frame* frame = plot->GetCurrentFrame()) plot->RemoveFrame(plot->FindFrame(frame));
+  });
+  set(aiGotoOrigin, [this] { plot->GotoOrigin(); });
+  set(aiFitToAxes, [this] { plot->FitFrame(true, true); });
+  set(aiFitToTracks, [this] { plot->FitFrame(true, false); });
+  set(aiFitToTrack, [this] { plot->FitFrame(false, false); });
+  set(aiHelpContents, [this] { HelpRequest(1, hcMainWindow); });
+  for (int i = 0; i < actions.Count(); ++i)
+    connect(actions.Action(i), &QAction::triggered, this, [this, i] { RunAction(i); });
+}
+
+void TfrmTavrMain::RunAction(int index) {
+  if (!wiring_ || index < 0 || static_cast<std::size_t>(index) >= wiring_->Handlers.size()) return;
+  const std::function<void()> handler = wiring_->Handlers[static_cast<std::size_t>(index)];
+  try {
+    if (handler)
+      handler();
+    else
+      NotImplemented();
+  } catch (const std::exception& e) {
+    // Nothing may leave a Qt slot: the error goes to the log, as any escaped exception.
+    HandleException(e.what(), false);
+  }
+}
+
+void TfrmTavrMain::NotImplemented() {
+  MessageService().Beep(TMsgKind::Information);
+  MessageService().MessageBox(kNotImplemented, ApplicationTitle(), TMsgKind::Information, TMsgButtons::Ok, mrOk);
+}
+
+void TfrmTavrMain::SetModeAction(int mode) {
+  plot->SetMode(static_cast<PlotMode>(mode));
+  if (!options_->AutoPane.Value) return;
+  // The measure mode shows the values pane, every other mode hides it.
+  const bool shown = !ctrPane->isHidden();
+  if (mode == 4 ? !shown : shown) TogglePane();
+}
+
+void TfrmTavrMain::DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating) {
+  const std::string where = LowerAscii(nms_TavCommon::Trim(site));
+  if (where == "bottom" || where == "right") {
+    const Qt::DockWidgetArea area = where == "bottom" ? Qt::BottomDockWidgetArea : Qt::RightDockWidgetArea;
+    dock->setFloating(false);
+    addDockWidget(area, dock);
+    dock->show();
+    ShowDockSite(area);
+    return;
+  }
+  dock->setFloating(true);
+  dock->setGeometry(floating);
+  dock->show();
+}
+
+void TfrmTavrMain::ToggleLogPanel() {
+  const QRect window = geometry();
+  if (wiring_->LogFirstUse) {
+    wiring_->LogFirstUse = false;
+    ctrLog->setWindowTitle(FromUtf8(log_->Title.empty() ? std::string("Log") : log_->Title));
+    const QPoint centre(window.left() + window.width() / 2, window.top() + window.height() / 2);
+    const QPoint corner(window.left() + window.width() * 6 / 5, window.top() + window.height() * 6 / 5);
+    DockByOption(ctrLog, options_->LogSite.Value, QRect(centre, QSize(corner.x() - centre.x(), corner.y() - centre.y())));
+    return;
+  }
+  const bool show = ctrLog->isHidden();
+  ctrLog->setVisible(show);
+  if (show && !ctrLog->isFloating()) ShowDockSite(dockWidgetArea(ctrLog));
+}
+
+void TfrmTavrMain::TogglePane() {
+  const QRect window = geometry();
+  if (wiring_->PaneFirstUse) {
+    wiring_->PaneFirstUse = false;
+    const int right = window.left() + window.width() / 4 * 5;
+    DockByOption(ctrPane, options_->PaneSite.Value,
+                 QRect(window.left() + window.width(), window.top(), right - window.left() - window.width(),
+                       window.height()));
+    return;
+  }
+  const int nameWidth = QFontMetrics(grdPane->font()).horizontalAdvance("DYmax") + 15;
+  grdPane->setColumnWidth(0, nameWidth);
+  grdPane->setColumnWidth(1, std::max(0, grdPane->width() - nameWidth - 8));
+  const bool show = ctrPane->isHidden();
+  ctrPane->setVisible(show);
+  if (show) {
+    if (!ctrPane->isFloating()) ShowDockSite(dockWidgetArea(ctrPane));
+    BindPaneQuantities();
+    return;
+  }
+  for (int row = 0; row < grdPane->rowCount(); ++row)
+    if (QTableWidgetItem* value = grdPane->item(row, 1)) value->setText(QString());
+}
+
+void TfrmTavrMain::TogglePlotTree() {
+  if (treePlot->isHidden()) {
+    plot->FillTree(*treeSink_, false);
+    treePlot->show();
+  } else {
+    treePlot->hide();
+  }
+  if (QAction* action = wiring_->Actions->Action(aiViewTree)) action->setChecked(!treePlot->isHidden());
+}
