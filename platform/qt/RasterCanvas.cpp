@@ -40,6 +40,10 @@ constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
 // The rows of one band of a wide line in a raster operation (see StrokeWide).
 constexpr int kBandRows = 64;
+// The tallest font whose volatile texts come from glyph masks: a mask is as large as its
+// glyph, not cut to the canvas, and a huge font from an option file would need hundreds of
+// megabytes per glyph. Taller texts take the outline fill, which is cut to the visible area.
+constexpr int kMaxMaskedFontHeight = 256;
 
 QColor ToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
@@ -834,12 +838,15 @@ bool TRasterCanvas::KeepsTextPixels() const {
 // The way of volatile texts (VolatileTexts): the text's glyph masks combined straight into the
 // image by the pen mode, each covered pixel once. False sends the text through the outline
 // fill: an outline pen, a brush other than solid, turned or decorated text, control
-// characters, a text reaching beyond the reach of the visible area.
+// characters, a font taller than kMaxMaskedFontHeight, a text reaching beyond the reach of
+// the visible area.
 bool TRasterCanvas::CombineGlyphMasks(int x, int y, const QString& text) {
   if (Pen.Style != psClear || Brush.Style != bsSolid || Font.Orientation != 0) return false;
   const QRectF area = VisibleArea();
   if (!painter_ || Pen.Mode == pmNop || area.isEmpty()) return true;
-  const std::vector<TGlyphMasks::Span>* spans = glyphMasks_.Cover(QtFont(), qtFontKey_, text);
+  QtFont();
+  if (fontHeight_ > kMaxMaskedFontHeight) return false;
+  const std::vector<TGlyphMasks::Span>* spans = glyphMasks_.Cover(qtFont_, qtFontKey_, text);
   if (spans == nullptr) return false;
   if (spans->empty()) return true;
   // The spans run from the first row to the last; the outline fill cuts what leaves the reach.

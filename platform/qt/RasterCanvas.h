@@ -69,7 +69,8 @@ public:
   static inline bool BandedStrokes = true;
   // The pixels of the last texts filled through a mask are kept and combined again when the
   // same text is drawn at the same place with the same font and clip (the overlay erasing a
-  // read-out); false fills every text anew, which tests compare the kept pixels against.
+  // read-out that the glyph masks do not draw); false fills every text anew, which tests
+  // compare the kept pixels against.
   static inline bool KeptTexts = true;
 
 private:

@@ -108,13 +108,14 @@ TEST(RasterCanvasVolatileTexts, DrawnAgainTheyLeaveThePictureAsItWas) {
 }
 
 // A volatile text lies where the outline fill puts it and covers its pixels, give or take one
-// pixel at a glyph's edge, in every face; texts the masks cannot draw (decorated, turned, with
-// control characters) are the outline fill's own.
+// pixel at a glyph's edge, in every face; texts the masks do not draw (decorated, turned, with
+// control characters, in a font too tall for a mask) are the outline fill's own.
 TEST(RasterCanvasVolatileTexts, TheyCoverTheOutlineFillsPixels) {
   struct Case {
     Face face;
     const char* text;
     int allowed;
+    int top = 5;
   };
   const Case cases[] = {
       {{"Arial", 8, 0, 0}, "x: 0.5", 1},
@@ -126,22 +127,23 @@ TEST(RasterCanvasVolatileTexts, TheyCoverTheOutlineFillsPixels) {
       {{"DejaVu Sans", 9, 0, 0}, "Gr\xC3\xB6\xC3\x9F" "e \xC2\xB5s", 1},
       {{"Arial", 9, fsUnderline, 0}, "x: 0.5", 0},
       {{"Arial", 9, fsStrikeOut, 0}, "x: 0.5", 0},
-      {{"Arial", 9, 0, 900}, "x: 0.5", 0},
+      {{"Arial", 9, 0, 900}, "x: 0.5", 0, 45},
       {{"Arial", 9, 0, 0}, "a\tb", 0},
+      {{"Arial", 200, 0, 0}, "a", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face.name) + " " + std::to_string(c.face.size) + " style " +
                  std::to_string(c.face.style) + " turned " + std::to_string(c.face.orientation) + ", \"" + c.text + "\"");
-    TRasterCanvas masks(W, H), outlines(W, H);
+    TRasterCanvas masks(200, 300), outlines(200, 300);
     for (TRasterCanvas* canvas : {&masks, &outlines}) {
       SetFace(*canvas, c.face);
       canvas->Brush = {clBlack, bsSolid};
       canvas->Pen.Style = psClear;
       canvas->Pen.Mode = pmCopy;
       canvas->VolatileTexts = canvas == &masks;
-      canvas->TextPath(13, 30, c.text);
+      canvas->TextPath(5, c.top, c.text);
     }
-    EXPECT_GT(Differences(outlines.Image(), TRasterCanvas(W, H).Image()), 40) << "the text drew next to nothing";
+    EXPECT_GT(Differences(outlines.Image(), TRasterCanvas(200, 300).Image()), 40) << "the text drew next to nothing";
     EXPECT_LE(Differences(masks.Image(), outlines.Image()), c.allowed);
   }
 }
