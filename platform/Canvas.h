@@ -34,6 +34,12 @@ public:
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  // Set while drawing volatile texts: text paths drawn over a picture and erased by drawing
+  // them once more with the same text, place, tools and clip (the overlay's read-outs). A
+  // backend may then fill them a faster way whose pixels can differ by one at a glyph's edge
+  // from the text a paint would fill, as long as the same call always covers the same
+  // pixels. Paints, exports and prints leave it unset; it affects TextPath alone.
+  bool VolatileTexts = false;
 
   // Pen position: where the next LineTo starts.
   TPoint PenPos() const { return penPos_; }

@@ -90,6 +90,7 @@ TCanvasCall& TRecordingCanvas::Record(TCanvasOp op) {
   call.Pen = Pen;
   call.Brush = Brush;
   call.Font = Font;
+  call.VolatileTexts = VolatileTexts;
   call.HasClip = hasClip_;
   call.Clip = clip_;
   return call;

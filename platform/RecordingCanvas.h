@@ -18,8 +18,8 @@ enum class TCanvasOp : std::uint8_t {
 //   points of its rays.
 // Rect: the rectangle or box of Rectangle, Ellipse, RoundRect, FillRect, Arc, SetClipRect,
 //   Draw (destination) and CopyToImage (source), as given (corners not reordered).
-// From: the pen position before the call. Pen, Brush, Font, HasClip and Clip: the state the
-//   call found.
+// From: the pen position before the call. Pen, Brush, Font, VolatileTexts, HasClip and Clip:
+//   the state the call found.
 struct TCanvasCall {
   TCanvasOp Op = TCanvasOp::MoveTo;
   std::vector<TPoint> Points;
@@ -29,6 +29,7 @@ struct TCanvasCall {
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  bool VolatileTexts = false;
   bool HasClip = false;
   TRect Clip;
 };

@@ -260,7 +260,13 @@ void cls_VolatileDrawer::DrawText(const cls_VolatileText& text, TColor color) {
   canvas.Pen.Style = psClear;
   canvas.Pen.Width = 0;
   canvas.Pen.Mode = pmNotXor;
-  // Text as a filled path can be xor-ed like the lines.
+  // Text as a filled path can be xor-ed like the lines. It is volatile: erased by drawing it
+  // again, so the canvas may take its fast way for it, and only for it.
+  struct VolatileScope {
+    TCanvas& canvas;
+    explicit VolatileScope(TCanvas& c) : canvas(c) { canvas.VolatileTexts = true; }
+    ~VolatileScope() { canvas.VolatileTexts = false; }
+  } scope(canvas);
   canvas.TextPath(text.X + text.Margin, text.Y + text.Margin, text.Prefix + text.ValueText);
 }
 

@@ -9,7 +9,9 @@
 // brush and at most a 1-pixel outline (the overlay's rubber band) skip the mask: their pixels
 // are combined straight into the image, the same pixels in the same colours. Geometry reaching far outside the
 // visible area is cut in double precision before Qt sees it: Qt's rasterizer works in fixed
-// point and would wrap the coordinates the data mappings produce (up to +-MaxInt).
+// point and would wrap the coordinates the data mappings produce (up to +-MaxInt). Text paths
+// are filled as outlines, except volatile ones (the overlay's read-outs), which are combined
+// from kept glyph masks (RasterCanvasGlyphs).
 #include "platform/qt/RasterCanvas.h"
 
 #include <QFontMetrics>
@@ -38,6 +40,10 @@ constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
 // The rows of one band of a wide line in a raster operation (see StrokeWide).
 constexpr int kBandRows = 64;
+// The tallest font whose volatile texts come from glyph masks: a mask is as large as its
+// glyph, not cut to the canvas, and a huge font from an option file would need hundreds of
+// megabytes per glyph. Taller texts take the outline fill, which is cut to the visible area.
+constexpr int kMaxMaskedFontHeight = 256;
 
 QColor ToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
@@ -829,8 +835,44 @@ bool TRasterCanvas::KeepsTextPixels() const {
          Pen.Mode != pmNop;
 }
 
+// The way of volatile texts (VolatileTexts): the text's glyph masks combined straight into the
+// image by the pen mode, each covered pixel once. False sends the text through the outline
+// fill: an outline pen, a brush other than solid, turned or decorated text, control
+// characters, a font taller than kMaxMaskedFontHeight, a text reaching beyond the reach of
+// the visible area.
+bool TRasterCanvas::CombineGlyphMasks(int x, int y, const QString& text) {
+  if (Pen.Style != psClear || Brush.Style != bsSolid || Font.Orientation != 0) return false;
+  const QRectF area = VisibleArea();
+  if (!painter_ || Pen.Mode == pmNop || area.isEmpty()) return true;
+  QtFont();
+  if (fontHeight_ > kMaxMaskedFontHeight) return false;
+  const std::vector<TGlyphMasks::Span>* spans = glyphMasks_.Cover(qtFont_, qtFontKey_, text);
+  if (spans == nullptr) return false;
+  if (spans->empty()) return true;
+  // The spans run from the first row to the last; the outline fill cuts what leaves the reach.
+  int left = spans->front().Left, right = spans->front().Right;
+  for (const TGlyphMasks::Span& span : *spans) {
+    left = std::min(left, span.Left);
+    right = std::max(right, span.Right);
+  }
+  const QRectF extent(QPointF(static_cast<double>(x) + left, static_cast<double>(y) + spans->front().Y),
+                      QPointF(static_cast<double>(x) + right, static_cast<double>(y) + spans->back().Y + 1));
+  if (!area.adjusted(-kReach, -kReach, kReach, kReach).contains(extent)) return false;
+  const QRect pixels = area.toAlignedRect();
+  const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+  for (const TGlyphMasks::Span& span : *spans) {
+    const std::int64_t row = static_cast<std::int64_t>(y) + span.Y;
+    if (row < pixels.top() || row > pixels.bottom()) continue;
+    const std::int64_t from = std::max<std::int64_t>(static_cast<std::int64_t>(x) + span.Left, pixels.left());
+    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(x) + span.Right, pixels.right() + 1);
+    if (from < to) brush.Run(bits_ + row * stride_ + from, to - from);
+  }
+  return true;
+}
+
 void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
   const QString string = ToQString(text);
+  if (VolatileTexts && CombineGlyphMasks(x, y, string)) return;
   const bool keep = KeepsTextPixels();
   const QRectF area = VisibleArea();
   if (keep) {

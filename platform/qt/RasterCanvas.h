@@ -17,6 +17,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/qt/PixelLines.h"
+#include "platform/qt/RasterCanvasGlyphs.h"
 
 class TRasterCanvas : public TCanvas {
 public:
@@ -68,7 +69,8 @@ public:
   static inline bool BandedStrokes = true;
   // The pixels of the last texts filled through a mask are kept and combined again when the
   // same text is drawn at the same place with the same font and clip (the overlay erasing a
-  // read-out); false fills every text anew, which tests compare the kept pixels against.
+  // read-out that the glyph masks do not draw); false fills every text anew, which tests
+  // compare the kept pixels against.
   static inline bool KeptTexts = true;
 
 private:
@@ -97,6 +99,7 @@ private:
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
   const QFont& QtFont();
+  bool CombineGlyphMasks(int x, int y, const QString& text);
   int TextAdvance(const QString& text);
 
   QImage image_;
@@ -142,6 +145,8 @@ private:
     std::vector<KeptSpan> Spans;
   };
   std::vector<KeptText> keptTexts_;
+  // The glyph masks of volatile texts (see VolatileTexts).
+  TGlyphMasks glyphMasks_;
   // The glyph outlines of the texts drawn as paths lately, by font and text: an overlay
   // read-out is drawn and then erased with the same text, and building the outlines (the
   // font's hinting program runs for every glyph) costs more than filling them.

@@ -199,6 +199,22 @@ TEST_F(DrawerTest, CrossLinesAndReadOuts) {
   EXPECT_EQ(texts[1].Pen.Mode, pmNotXor);
 }
 
+// The read-outs are volatile texts, so the canvas may take its fast way for them; the lines
+// of the cross are not, and the canvas is back to ordinary texts afterwards.
+TEST_F(DrawerTest, ReadOutsAloneAreVolatileTexts) {
+  drawer->ViewAbscissaLine = drawer->ViewOrdinateLine = drawer->ViewSlopeLine = true;
+  Measure(100, 200, 1);
+  drawer->SetMeasureA(false);
+  drawer->DrawMeasureB();
+  drawer->EraseMeasureB();
+  ASSERT_EQ(Of(TCanvasOp::TextPath).size(), 6u);
+  for (const TCanvasCall& c : calls()) {
+    SCOPED_TRACE(TRecordingCanvas::Describe(c));
+    EXPECT_EQ(c.VolatileTexts, c.Op == TCanvasOp::TextPath);
+  }
+  EXPECT_FALSE(window.Recording.VolatileTexts);
+}
+
 TEST_F(DrawerTest, ReadOutsRelativeToTheReference) {
   drawer->ViewAbscissaLine = drawer->ViewOrdinateLine = drawer->ViewSlopeLine = true;
   Measure(100, 200, 2);

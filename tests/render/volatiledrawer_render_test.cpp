@@ -90,6 +90,25 @@ TEST_F(DrawerRenderTest, RubberBandOutlineIsTheRectangleOutline) {
   EXPECT_EQ(Picture(), before);
 }
 
+// The read-outs take the canvas's way for volatile texts; the paint after them (the last
+// cross is still on the screen) paints the picture it painted before, pixel for pixel.
+TEST_F(DrawerRenderTest, APaintAfterTheReadOutsPaintsTheSamePicture) {
+  cls_Frame& frame = *control.Frames.front();
+  frame.Title = "Servo drive";
+  control.Paint();
+  const QImage painted = Picture();
+  drawer.ViewAbscissaLine = drawer.ViewOrdinateLine = drawer.ViewSlopeLine = true;
+  for (int i = 0; i < 5; ++i) {
+    control.PointValues = st_TrackValues{100.0 + i, 150.0 + 3 * i, 0, 0, 0.7};
+    drawer.DrawMeasureB();
+    EXPECT_NE(Picture(), painted);
+    if (i < 4) drawer.EraseMeasureB();
+  }
+  EXPECT_FALSE(canvas.VolatileTexts);
+  control.Paint();
+  EXPECT_EQ(Picture(), painted);
+}
+
 TEST_F(DrawerRenderTest, ErasingAfterAPaintDrawsNothing) {
   drawer.DrawSelRect(TRect{50, 60, 250, 220});
   const QImage withFigure = Picture();
