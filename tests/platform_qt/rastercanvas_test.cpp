@@ -15,6 +15,17 @@
 
 namespace {
 
+// A background of varied colours, so that every pen mode changes every pixel it touches.
+TPixelImage NoiseImage(int width, int height) {
+  TPixelImage noise;
+  noise.Width = width;
+  noise.Height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  return noise;
+}
+
 constexpr TColor kInk = RGBColor(0x20, 0x40, 0x80);
 
 class RasterCanvasTest : public ::testing::Test {
@@ -553,12 +564,7 @@ std::string FirstDifference(const QImage& a, const QImage& b) {
 // must cancel.
 TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
   constexpr int W = 40, H = 30;
-  TPixelImage noise;
-  noise.Width = W;
-  noise.Height = H;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  const TPixelImage noise = NoiseImage(W, H);
   struct Case {
     const char* name;
     TRect rect;
@@ -630,12 +636,7 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
 // clip and the canvas edges alike.
 TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
   constexpr int W = 60, H = 300;
-  TPixelImage noise;
-  noise.Width = W;
-  noise.Height = H;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  const TPixelImage noise = NoiseImage(W, H);
   struct Case {
     const char* name;
     TPoint from, to;
@@ -833,12 +834,7 @@ TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
 // Every step must paint what filling every text anew paints.
 TEST(RasterCanvasTextPaths, KeptTextPixelsPaintWhatAFreshFillPaints) {
   constexpr int W = 120, H = 60;
-  TPixelImage noise;
-  noise.Width = W;
-  noise.Height = H;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  const TPixelImage noise = NoiseImage(W, H);
   struct Step {
     const char* name;
     TPoint at;

@@ -109,33 +109,22 @@ public:
   std::vector<std::string> Calls;
 };
 
-// The warning texts of the log in order: a sub-line's text, or a main entry's caption,
-// "  --  " and detail.
-inline std::vector<std::string> Warnings(const cls_Log& log) {
+// The texts of the log's entries of one kind in order ("(!) " warnings, "(X) " errors): a
+// sub-line's text, or a main entry's caption, "  --  " and detail.
+inline std::vector<std::string> EntriesMarked(const cls_Log& log, const std::string& mark) {
   std::vector<std::string> found;
   for (std::size_t i = 0; i < log.Lines->Count(); ++i) {
     const std::string& line = (*log.Lines)[i];
-    const std::size_t at = line.find("(!) ");
+    const std::size_t at = line.find(mark);
     if (at == std::string::npos) continue;
-    std::string text = line.substr(at + 4);
+    std::string text = line.substr(at + mark.size());
     if (text.rfind("  --  ", 0) == 0) text.erase(0, 6);
     found.push_back(text);
   }
   return found;
 }
 
-// The same for the error entries.
-inline std::vector<std::string> Errors(const cls_Log& log) {
-  std::vector<std::string> found;
-  for (std::size_t i = 0; i < log.Lines->Count(); ++i) {
-    const std::string& line = (*log.Lines)[i];
-    const std::size_t at = line.find("(X) ");
-    if (at == std::string::npos) continue;
-    std::string text = line.substr(at + 4);
-    if (text.rfind("  --  ", 0) == 0) text.erase(0, 6);
-    found.push_back(text);
-  }
-  return found;
-}
+inline std::vector<std::string> Warnings(const cls_Log& log) { return EntriesMarked(log, "(!) "); }
+inline std::vector<std::string> Errors(const cls_Log& log) { return EntriesMarked(log, "(X) "); }
 
 }  // namespace shelltest

@@ -12,6 +12,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_applyoptions.h"
 #include "tests/shell/actions_stand_in.h"
+#include "tests/shell/applier_fixture.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
 namespace {
@@ -61,31 +62,10 @@ TEST(ShortCutKeys, KeySequencesOfShortCutValues) {
   }
 }
 
-class ActionShortCuts : public ::testing::Test {
+class ActionShortCuts : public shelltest::OptionsApplierTest {
 protected:
-  ActionShortCuts() {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
-    log = std::make_unique<cls_Log>("test", nullptr);
-    plot = std::make_unique<cls_Tavrion>(plotWindow, log.get());
-    options = std::make_unique<cls_OptionsSet>(log.get());
-    window = std::make_unique<shelltest::StandInWindow>();
-    applier = std::make_unique<cls_OptionsApplier>(*options, *plot, *window, window->Actions.List(), log.get(),
-                                                   "/opt/tavrion/");
-  }
-  void Apply() {
-    log->Clear();
-    applier->ApplyOptions();
-  }
+  ActionShortCuts() : OptionsApplierTest("/opt/tavrion/") {}
   QKeySequence ShortcutOf(const std::string& name) { return window->Actions[name]->shortcut(); }
-  std::vector<std::string> Warnings() const { return shelltest::Warnings(*log); }
-
-  tavtest::ScriptedPlotWindow plotWindow;
-  std::unique_ptr<cls_Log> log;
-  std::unique_ptr<cls_Tavrion> plot;
-  std::unique_ptr<cls_OptionsSet> options;
-  std::unique_ptr<shelltest::StandInWindow> window;
-  std::unique_ptr<cls_OptionsApplier> applier;
 };
 
 TEST_F(ActionShortCuts, DefaultsGiveEveryActionItsKeyWithoutWarnings) {

@@ -16,6 +16,7 @@
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/shell/actions_stand_in.h"
+#include "tests/shell/applier_fixture.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -83,19 +84,15 @@ struct SavedGlobals {
   }
 };
 
-class ApplyOptions : public ::testing::Test {
+// The saved class defaults come first, so they are taken before anything is made and put back
+// after everything is gone.
+struct SavedGlobalsFirst {
+  SavedGlobals saved;
+};
+
+class ApplyOptions : private SavedGlobalsFirst, public shelltest::OptionsApplierTest {
 protected:
-  ApplyOptions() {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
-    log = std::make_unique<cls_Log>("test", nullptr);
-    plot = std::make_unique<cls_Tavrion>(plotWindow, log.get());
-    options = std::make_unique<cls_OptionsSet>(log.get());
-    window = std::make_unique<shelltest::StandInWindow>();
-    applier = std::make_unique<cls_OptionsApplier>(*options, *plot, *window, window->Actions.List(), log.get(),
-                                                   kExeFolder);
-    applier->Attach();
-  }
+  ApplyOptions() : OptionsApplierTest(kExeFolder) { applier->Attach(); }
 
   cls_OptionValue& Option(const std::string& key) {
     for (cls_OptionValue* const* o = options->List; *o != nullptr; ++o)
@@ -103,21 +100,7 @@ protected:
     throw std::runtime_error("no option " + key);
   }
   void Set(const std::string& key, const std::string& text) { Option(key).FromString(text); }
-  // Applies on a fresh log, so that the warnings are those of this application.
-  void Apply() {
-    log->Clear();
-    applier->ApplyOptions();
-  }
   QAction* Action(const std::string& name) { return window->Actions[name]; }
-  std::vector<std::string> Warnings() const { return shelltest::Warnings(*log); }
-
-  SavedGlobals saved;
-  tavtest::ScriptedPlotWindow plotWindow;
-  std::unique_ptr<cls_Log> log;
-  std::unique_ptr<cls_Tavrion> plot;
-  std::unique_ptr<cls_OptionsSet> options;
-  std::unique_ptr<shelltest::StandInWindow> window;
-  std::unique_ptr<cls_OptionsApplier> applier;
 };
 
 TEST_F(ApplyOptions, NumericOptionsReachTheirReceivers) {
