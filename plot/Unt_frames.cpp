@@ -71,7 +71,9 @@ cls_Frame::cls_Frame(cls_PlotHost* owner) : Owner(owner), TrackCursor(Tracks.end
 }
 
 cls_Frame::~cls_Frame() {
-  ClearTracks();
+  // A destructor fires no event: the owner has unlisted the frame and tells its handlers
+  // once its lists are consistent again.
+  DeleteTracks();
   delete Legend;
   delete Grid;
   delete Axes;

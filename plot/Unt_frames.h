@@ -47,7 +47,8 @@ public:
   // `owner` may be null (a frame outside any plot control keeps its font and undersampling).
   // Creates the axes, the grid and the legend, then applies the options.
   explicit cls_Frame(cls_PlotHost* owner);
-  // Deletes the tracks (the owner hears of it once more), the objects, markers and labels.
+  // Deletes the tracks (each announced to the owner, no layout event), the objects, markers
+  // and labels.
   ~cls_Frame();
 
   // ---- Class-wide defaults, written when the options are applied ----------------------
@@ -257,9 +258,11 @@ public:
   void ShowTrackStatistics();
   // The automatic colour, which then turns its hue by 82.944 degrees.
   TColor NextTrackColor();
-  // Ends every change of the list: longest name, a current track that still exists, the
-  // seed colour for an empty list, and the owner's layout-changed event.
+  // Ends every change of the list: TidyTrackList, then the owner's layout-changed event.
   void TracksChanged();
+  // The longest name, a current track that still exists and the seed colour for an empty
+  // list, without telling anyone.
+  void TidyTrackList();
   // The first track advanced n times, stopping at the list end (a negative n gives the
   // end); left in TrackCursor as well.
   TrackList::iterator TrackAt(std::int64_t n);
@@ -301,6 +304,10 @@ private:
   static inline int SerialCounter = 0;
   // Counts the renamings of one AddTrack; 2 whenever no addition is under way.
   static inline int NameClashCounter = 2;
+
+  // Unlists every track, then announces and deletes each; fires no layout event (the
+  // destructor uses it).
+  void DeleteTracks();
 
   void UpdateXPrecision();
   void UpdateYPrecision();

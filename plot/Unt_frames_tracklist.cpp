@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "common/Unt_colors.h"
@@ -92,32 +93,57 @@ cls_Frame::TrackList::iterator cls_Frame::TrackAt(std::int64_t n) {
 // ---- Removing and handing over ---------------------------------------------------------
 
 void cls_Frame::RemoveTrack(TrackList::iterator position) {
-  if (position != Tracks.end()) {
-    if (Owner != nullptr) Owner->ObjectDeleted(*position);
-    delete *position;
+  const bool removing = position != Tracks.end();
+  if (removing) {
+    // Unlisted before it is announced and deleted.
+    std::unique_ptr<cls_Track> track(*position);
+    if (TrackCursor == position) TrackCursor = Tracks.end();
     CurrentTrack = Tracks.erase(position);
+    if (Owner != nullptr) Owner->ObjectDeleted(track.get());
   }
   // The track that followed, or the first one when the last was removed (or none was).
-  if (position == Tracks.end() || CurrentTrack == Tracks.end()) CurrentTrack = Tracks.begin();
+  if (!removing || CurrentTrack == Tracks.end()) CurrentTrack = Tracks.begin();
   TracksChanged();
 }
 
-void cls_Frame::ClearTracks() {
-  for (cls_Track* track : Tracks) {
-    if (Owner != nullptr) Owner->ObjectDeleted(track);
-    delete track;
-  }
-  Tracks.clear();
+void cls_Frame::DeleteTracks() {
+  // Unlisted first: whatever hears of a deletion finds the list empty already.
+  TrackList gone;
+  gone.splice(gone.end(), Tracks);
   CurrentTrack = Tracks.end();
   TrackCursor = Tracks.end();
+  while (!gone.empty()) {
+    std::unique_ptr<cls_Track> track(gone.front());
+    gone.pop_front();
+    if (Owner != nullptr) Owner->ObjectDeleted(track.get());
+  }
+}
+
+void cls_Frame::ClearTracks() {
+  DeleteTracks();
   TracksChanged();
 }
 
 void cls_Frame::TransferTrack(TrackList::iterator position, cls_Frame* other) {
   if (position == Tracks.end() || other == this || other == nullptr) return;
-  other->AddTrack(*position);
+  // Out of this list before the other frame lists it, so that the layout event of the
+  // addition finds the track in one frame only.
+  cls_Track* track = *position;
+  if (TrackCursor == position) TrackCursor = Tracks.end();
   CurrentTrack = Tracks.erase(position);
-  TracksChanged();
+  TidyTrackList();
+  try {
+    other->AddTrack(track);
+  } catch (...) {
+    // Not taken over (the layout handler may raise after the addition): kept here.
+    if (other->FindTrack(track) == other->Tracks.end()) {
+      track->Frame = this;
+      Tracks.push_back(track);
+      TidyTrackList();
+    }
+    throw;
+  }
+  if (Owner != other->Owner && Owner != nullptr) Owner->FireLayoutChanged();
 }
 
 void cls_Frame::TransferAllTracks(cls_Frame* other) {
@@ -206,6 +232,11 @@ void cls_Frame::ShowTrackStatistics() {
 }
 
 void cls_Frame::TracksChanged() {
+  TidyTrackList();
+  if (Owner != nullptr) Owner->FireLayoutChanged();
+}
+
+void cls_Frame::TidyTrackList() {
   LongestName.clear();
   bool currentFound = false;
   for (auto it = Tracks.begin(); it != Tracks.end(); ++it) {
@@ -217,5 +248,4 @@ void cls_Frame::TracksChanged() {
     AutoColor.Hue();
   }
   if (!currentFound) SelectPrevTrack(false);
-  if (Owner != nullptr) Owner->FireLayoutChanged();
 }

@@ -108,6 +108,11 @@ void cls_Tavrion::Invalidate() { Window.Invalidate(); }
 // ---- Plot host -------------------------------------------------------------------------
 
 void cls_Tavrion::FireLayoutChanged() {
+  if (LayoutHolds > 0) {
+    LayoutPending = true;
+    return;
+  }
+  LayoutPending = false;
   if (OnLayoutChanged) OnLayoutChanged();
 }
 

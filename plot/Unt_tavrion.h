@@ -143,6 +143,8 @@ public:
   KeyEvent KeyHandler;
   // The six event slots; each fires only when assigned.
   std::function<void()> OnStateChanged;
+  // Fires once a change is complete: no frame or track it reaches is being deleted, and
+  // the frames are laid out.
   std::function<void()> OnLayoutChanged;
   std::function<void()> OnPainted;
   std::function<void(int position, bool& abort)> OnWorkProgress;
@@ -441,7 +443,11 @@ private:
   void ToggleTrackFlag(bool cls_Track::*flag);
   bool ExportFrames(const std::string& path, const std::function<bool(cls_Frame&, const std::string&)>& write);
   void PaintFrames();
+  // Lays the screen out again when its rectangle or its gap changed since the last layout.
+  void PrepareScreen();
   void RestoreScreenLayout();
+  // A paint on another foil, for the guard's lifetime (Unt_tavrion_paint.cpp).
+  class OtherFoilPaint;
   static void SetFoilMargins(cls_SizedObject& object, double scale);
   std::string LayoutWarningText(std::size_t frames, std::uint32_t sum) const;
   // Rows[row]; EListError outside the layout.
@@ -466,4 +472,25 @@ private:
   // swapped (deleted, or handed over to another frame).
   void DropFrame(const FramePlacement& placement);
   void DropTrack(const FramePlacement& placement);
+
+  // ---- Layout events of a change of several steps (Unt_tavrion_layout.cpp) -------------
+  // While a batch is open, FireLayoutChanged only notes the change; closing the outermost
+  // batch fires OnLayoutChanged once, when the lists are consistent again. A batch left by
+  // an exception fires nothing: the next layout event brings the handlers up to date.
+  class LayoutBatch {
+  public:
+    explicit LayoutBatch(cls_Tavrion& control) : control_(control) { ++control_.LayoutHolds; }
+    ~LayoutBatch() {
+      if (!closed_) --control_.LayoutHolds;
+    }
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+    void Close();
+
+  private:
+    cls_Tavrion& control_;
+    bool closed_ = false;
+  };
+  int LayoutHolds = 0;
+  bool LayoutPending = false;
 };

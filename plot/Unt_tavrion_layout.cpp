@@ -2,7 +2,9 @@
 // of the row counts, where a point lies among the rows and which zone a drag marks there,
 // and the creation, placement, reordering and removal of frames.
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <numeric>
 
 #include "common/Unt_log.h"
@@ -10,19 +12,7 @@
 #include "platform/Exceptions.h"
 #include "plot/Unt_tavrion.h"
 
-namespace {
-
-// The index of a pitch that a coordinate lies in, and the offset within it.
-struct Division {
-  int Index = 0;
-  int Offset = 0;
-};
-
-Division Divide(int value, int pitch) { return Division{value / pitch, value % pitch}; }
-
-int ClampIndex(int index, int count) { return std::clamp(index, 0, count - 1); }
-
-}  // namespace
+using nms_PlotPixels::ClampToInt;
 
 // ---- Geometry --------------------------------------------------------------------------
 
@@ -32,19 +22,23 @@ void cls_Tavrion::ArrangeFrames() {
   if (CurrentFoil == ScreenFoil) Gap = PlotMargin;
   if (Rows.empty()) return;
   const TRect r = CurrentFoil->Rect;
-  const long long n = static_cast<long long>(Rows.size());
+  // In 64 bits throughout: a gap from an option file may be as large as the int range, and
+  // the places it gives are held within it.
+  const std::int64_t g = Gap;
+  const std::int64_t n = static_cast<std::int64_t>(Rows.size());
   // A foil smaller than its gaps gives frames of no size, never larger than the foil.
-  const int h = static_cast<int>(std::max(0LL, (static_cast<long long>(r.Bottom) - r.Top - (n + 1) * Gap) / n));
+  const std::int64_t h = std::max<std::int64_t>(0, (std::int64_t{r.Bottom} - r.Top - (n + 1) * g) / n);
   auto frame = Frames.begin();
   for (std::size_t m = 0; m < Rows.size() && frame != Frames.end(); ++m) {
-    const long long k = Rows[m];
+    const std::int64_t k = Rows[m];
     if (k == 0) continue;
-    const int w = static_cast<int>(std::max(0LL, (static_cast<long long>(r.Right) - r.Left - (k + 1) * Gap) / k));
-    for (long long j = 0; j < k && frame != Frames.end(); ++j, ++frame) {
-      (*frame)->Height = h;
-      (*frame)->SetTop(r.Top + Gap + static_cast<int>(m) * (h + Gap));
-      (*frame)->Width = w;
-      (*frame)->SetLeft(r.Left + Gap + static_cast<int>(j) * (w + Gap));
+    const std::int64_t w = std::max<std::int64_t>(0, (std::int64_t{r.Right} - r.Left - (k + 1) * g) / k);
+    const std::int64_t top = r.Top + g + static_cast<std::int64_t>(m) * (h + g);
+    for (std::int64_t j = 0; j < k && frame != Frames.end(); ++j, ++frame) {
+      (*frame)->Height = ClampToInt(h);
+      (*frame)->SetTop(ClampToInt(top));
+      (*frame)->Width = ClampToInt(w);
+      (*frame)->SetLeft(ClampToInt(r.Left + g + j * (w + g)));
       (*frame)->Row = static_cast<int>(m);
     }
   }
@@ -93,21 +87,21 @@ FramePlacement cls_Tavrion::PlacementAt(const TPoint& p) {
       return result;
     }
     const cls_Frame& first = **f;
-    if (p.Y < first.GetTop() + first.MarginY) {
+    if (p.Y < std::int64_t{first.GetTop()} + first.MarginY) {
       result.Kind = 2;
       result.Target = f;
       return result;
     }
-    if (p.Y < first.GetTop() + first.Height - first.MarginY) {
+    if (p.Y < std::int64_t{first.GetTop()} + first.Height - first.MarginY) {
       auto g = f;
       for (std::uint32_t j = 0;; ++j) {
         const cls_Frame& frame = **g;
-        if (p.X < frame.GetLeft() + frame.MarginX) {
+        if (p.X < std::int64_t{frame.GetLeft()} + frame.MarginX) {
           result.Kind = 3;
           result.Target = g;
           return result;
         }
-        if (p.X < frame.GetLeft() + frame.Width - frame.MarginX) {
+        if (p.X < std::int64_t{frame.GetLeft()} + frame.Width - frame.MarginX) {
           result.Kind = 1;
           result.Target = g;
           return result;
@@ -132,33 +126,44 @@ TRect cls_Tavrion::InsetZone(const TRect& rect, int percent) {
 
 TRect cls_Tavrion::DropZoneAt(const TPoint& p) const {
   const TRect client = BoundsRect();
-  const int wc = client.Width(), hc = client.Height();
-  const int g = Gap;
-  const int n = static_cast<int>(Rows.size());
+  // In 64 bits: the gap and the frame margins come from the options.
+  const std::int64_t wc = client.Width(), hc = client.Height();
+  const std::int64_t g = Gap;
+  const std::int64_t marginX = cls_Frame::FrameMarginX, marginY = cls_Frame::FrameMarginY;
+  const std::int64_t n = static_cast<std::int64_t>(Rows.size());
   if (n == 0) return TRect{};
+  const auto zone = [](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    return TRect{ClampToInt(left), ClampToInt(top), ClampToInt(right), ClampToInt(bottom)};
+  };
   // No zone where a row or a column would be narrower than a pixel.
-  const int rowPitch = (hc - g) / n;
+  const std::int64_t rowPitch = (hc - g) / n;
   if (rowPitch <= 0) return TRect{};
-  Division row = Divide(std::max(p.Y, 0), rowPitch);
-  if (row.Index >= n) row = Division{n - 1, std::max(p.Y, 0) - (n - 1) * rowPitch};
-  const int m = ClampIndex(row.Index, n);
-  const int top = m * rowPitch;
+  const std::int64_t y = std::max(p.Y, 0);
+  std::int64_t rowIndex = y / rowPitch, rowOffset = y % rowPitch;
+  if (rowIndex >= n) {
+    rowIndex = n - 1;
+    rowOffset = y - (n - 1) * rowPitch;
+  }
+  const std::int64_t top = rowIndex * rowPitch;
   // The same boundaries as PlacementAt: above a row while strictly inside the gap and the
   // top margin, below it from the bottom margin on.
-  if (row.Offset < g + cls_Frame::FrameMarginY) return TRect{0, top, wc, top + g};
-  if (row.Offset >= rowPitch - cls_Frame::FrameMarginY) return TRect{0, top + rowPitch, wc, top + rowPitch + g};
-  const int k = static_cast<int>(Rows.at(static_cast<std::size_t>(m)));
+  if (rowOffset < g + marginY) return zone(0, top, wc, top + g);
+  if (rowOffset >= rowPitch - marginY) return zone(0, top + rowPitch, wc, top + rowPitch + g);
+  const std::int64_t k = Rows.at(static_cast<std::size_t>(rowIndex));
   if (k <= 0) return TRect{};
-  const int columnPitch = (wc - g) / k;
+  const std::int64_t columnPitch = (wc - g) / k;
   if (columnPitch <= 0) return TRect{};
-  Division column = Divide(std::max(p.X, 0), columnPitch);
-  if (column.Index >= k) column = Division{k - 1, std::max(p.X, 0) - (k - 1) * columnPitch};
-  const int c = ClampIndex(column.Index, k);
-  const int left = c * columnPitch;
-  if (column.Offset < g + cls_Frame::FrameMarginX) return TRect{left, top + g, left + g, top + rowPitch};
-  if (column.Offset >= columnPitch - cls_Frame::FrameMarginX)
-    return TRect{left + columnPitch, top + g, left + columnPitch + g, top + rowPitch};
-  return InsetZone(TRect{left + g, top + g, left + columnPitch, top + rowPitch}, 90);
+  const std::int64_t x = std::max(p.X, 0);
+  std::int64_t columnIndex = x / columnPitch, columnOffset = x % columnPitch;
+  if (columnIndex >= k) {
+    columnIndex = k - 1;
+    columnOffset = x - (k - 1) * columnPitch;
+  }
+  const std::int64_t left = columnIndex * columnPitch;
+  if (columnOffset < g + marginX) return zone(left, top + g, left + g, top + rowPitch);
+  if (columnOffset >= columnPitch - marginX)
+    return zone(left + columnPitch, top + g, left + columnPitch + g, top + rowPitch);
+  return InsetZone(zone(left + g, top + g, left + columnPitch, top + rowPitch), 90);
 }
 
 // ---- Placing and creating frames -------------------------------------------------------
@@ -203,8 +208,10 @@ void cls_Tavrion::PlaceFrame(cls_Frame* frame, const FramePlacement& placement) 
     Frames.erase(old);
   }
   CurrentFrame = placed;
+  LayoutBatch batch(*this);
   CheckLayout();
   ArrangeFrames();
+  batch.Close();
 }
 
 void cls_Tavrion::SetFoilMargins(cls_SizedObject& object, double scale) {
@@ -281,45 +288,63 @@ void cls_Tavrion::EnsureCurrentFrame() {
 
 // ---- Removing, merging, reordering -----------------------------------------------------
 
+void cls_Tavrion::LayoutBatch::Close() {
+  if (closed_) return;
+  closed_ = true;
+  // Released before the handler runs, which may raise or change the plot again.
+  if (--control_.LayoutHolds == 0 && control_.LayoutPending) control_.FireLayoutChanged();
+}
+
 void cls_Tavrion::RemoveFrame(FrameList::iterator position) {
   if (position == Frames.end() || *position == nullptr) {
     if (Log != nullptr) Log->Warning("RemoveFrame", "Attempt to remove a null pointer");
     return;
   }
-  cls_Frame* frame = *position;
-  --RowCount(RowIndex(*frame));
-  ForgetSelection(frame);
-  frame->ClearTracks();
-  delete frame;
+  LayoutBatch batch(*this);
+  // A bad row index raises here, before anything changed.
+  --RowCount(RowIndex(**position));
+  // Unlisted before it goes: the announcements of the frame and its tracks, and the layout
+  // event at the end, find it nowhere.
+  std::unique_ptr<cls_Frame> frame(*position);
   if (FrameCursor == position) FrameCursor = Frames.end();
   if (TreeCursor == position) TreeCursor = Frames.end();
   CurrentFrame = Frames.erase(position);
   if (CurrentFrame == Frames.end()) CurrentFrame = Frames.begin();
+  ForgetSelection(frame.get());
+  frame.reset();
   CheckLayout();
   ArrangeFrames();
+  batch.Close();
   Invalidate();
 }
 
 void cls_Tavrion::MergeFrames(FrameList::iterator target, FrameList::iterator dragged) {
   if (target == Frames.end() || dragged == Frames.end() || target == dragged) return;
+  // One layout event for the hand-over of every track and the removal.
+  LayoutBatch batch(*this);
   (*dragged)->TransferAllTracks(*target);
   RemoveFrame(dragged);
   CurrentFrame = target;
+  batch.Close();
 }
 
 void cls_Tavrion::SwapFrames(FrameList::iterator a, FrameList::iterator b) {
   if (a == Frames.end() || b == Frames.end()) return;
   std::iter_swap(a, b);
+  LayoutBatch batch(*this);
   CheckLayout();
   ArrangeFrames();
+  batch.Close();
 }
 
 void cls_Tavrion::MoveFrame(FrameList::iterator source, FrameList::iterator target) {
   if (source == Frames.end() || target == Frames.end()) return;
   // The node itself moves, so every position that designated the frame still does.
   Frames.splice(target, Frames, source);
+  LayoutBatch batch(*this);
   CheckLayout();
   ArrangeFrames();
+  batch.Close();
 }
 
 void cls_Tavrion::NextFrame() {
@@ -341,14 +366,21 @@ void cls_Tavrion::PrevFrame() {
 }
 
 void cls_Tavrion::ClearAll() {
-  for (cls_Frame* frame : Frames) {
-    ForgetSelection(frame);
-    delete frame;
-  }
+  LayoutBatch batch(*this);
+  // Every frame is unlisted first, so that no handler reached from the deletions (the
+  // announcements) walks into a frame already deleted; one layout event follows.
+  std::vector<std::unique_ptr<cls_Frame>> gone;
+  gone.reserve(Frames.size());
+  for (cls_Frame* frame : Frames) gone.emplace_back(frame);
   Frames.clear();
   Rows.clear();
   CurrentFrame = FrameCursor = TreeCursor = Frames.end();
+  for (std::unique_ptr<cls_Frame>& frame : gone) {
+    ForgetSelection(frame.get());
+    frame.reset();
+  }
   CheckLayout();
+  batch.Close();
   Invalidate();
 }
 

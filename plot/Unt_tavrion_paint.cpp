@@ -1,10 +1,13 @@
 // Painting of the plot control: every frame on the current foil within the time budget,
 // the paint time and the slow flag, and the paint of one frame or the whole plot on
 // another foil (the metafile export, printing).
+#include <vector>
+
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
 #include "common/Unt_timecounter.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_volatiledrawer.h"
 
 namespace {
@@ -20,34 +23,84 @@ double PaintElapsed(const cls_TimeCounter& counter) {
 
 }  // namespace
 
+// Makes another foil current for its lifetime. The legends' boxes, spacings and row heights
+// are measured in the pixels of the foil they were last drawn on, and the spacing falls back
+// on the previous box when the foil's spacing does not fit in it: so each legend starts from
+// its screen box at the foil's scale, and gets its screen box back afterwards. At the end,
+// also when a draw raised, the screen foil is current again and the frames are at their
+// screen places with the screen's margins.
+class cls_Tavrion::OtherFoilPaint {
+public:
+  OtherFoilPaint(cls_Tavrion& control, cls_Foil& foil) : control_(control) {
+    saved_.reserve(control.Frames.size());
+    for (cls_Frame* frame : control.Frames) {
+      cls_Legend& legend = *frame->Legend;
+      saved_.push_back({&legend, legend.Width, legend.Height, legend.MarginX, legend.MarginY, legend.RowHeight});
+    }
+    for (const SavedLegend& saved : saved_) {
+      saved.Legend->Width = nms_PlotPixels::TruncToInt(saved.Width * foil.Scale);
+      saved.Legend->Height = nms_PlotPixels::TruncToInt(saved.Height * foil.Scale);
+    }
+    control.CurrentFoil = &foil;
+  }
+  ~OtherFoilPaint() {
+    control_.RestoreScreenLayout();
+    for (const SavedLegend& saved : saved_) {
+      saved.Legend->Width = saved.Width;
+      saved.Legend->Height = saved.Height;
+      saved.Legend->MarginX = saved.MarginX;
+      saved.Legend->MarginY = saved.MarginY;
+      saved.Legend->RowHeight = saved.RowHeight;
+    }
+  }
+  OtherFoilPaint(const OtherFoilPaint&) = delete;
+  OtherFoilPaint& operator=(const OtherFoilPaint&) = delete;
+
+private:
+  struct SavedLegend {
+    cls_Legend* Legend;
+    int Width, Height, MarginX, MarginY, RowHeight;
+  };
+  cls_Tavrion& control_;
+  std::vector<SavedLegend> saved_;
+};
+
 void cls_Tavrion::Paint() {
   Counter->Start(PaintSlot);
   Drawer->Forget();
   const bool onScreen = CurrentFoil == ScreenFoil;
   if (onScreen) {
-    // The back buffer may be a new canvas after a resize.
-    ScreenFoil->Canvas = &Window.ScreenCanvas();
-    Gap = PlotMargin;
-    if (ScreenFoil->Rect != BoundsRect()) {
-      ScreenFoil->Rect = BoundsRect();
-      ArrangeFrames();
-    }
+    PrepareScreen();
+    PaintFrames();
   } else {
+    // The frames go back to their screen places at the guard's end, so that hit tests
+    // after a paint on another foil find them where the screen shows them.
+    OtherFoilPaint other(*this, *CurrentFoil);
     ScreenFoil->Rect = TRect{0, 0, 0, 0};
     Gap = nms_PlotPixels::TruncToInt(PlotMargin * CurrentFoil->Scale);
     ArrangeFrames();
+    PaintFrames();
   }
-  PaintFrames();
   PaintTime = cls_TimeQuantity(PaintElapsed(*Counter));
   Slow = static_cast<double>(LagThreshold) < PaintTime.Value * 1000;
   ++PaintCount;
   CurrentFoil = ScreenFoil;
-  // The frames go back to their screen places at once, so that hit tests after a paint on
-  // another foil find them where the screen shows them.
-  if (!onScreen) RestoreScreenLayout();
   // The continuous pan's line goes over the picture that its own pan step asked for.
   if (onScreen && PanState == 4) Drawer->DrawPanLine(PressPoint, CurrentPoint);
   if (OnPainted) OnPainted();
+}
+
+void cls_Tavrion::PrepareScreen() {
+  // The back buffer may be a new canvas after a resize.
+  ScreenFoil->Canvas = &Window.ScreenCanvas();
+  // Gap is the gap of the last screen layout (ArrangeFrames sets it): a new PlotMargin
+  // lays the frames out again as a new size does.
+  const bool gapChanged = Gap != PlotMargin;
+  Gap = PlotMargin;
+  if (ScreenFoil->Rect != BoundsRect() || gapChanged) {
+    ScreenFoil->Rect = BoundsRect();
+    ArrangeFrames();
+  }
 }
 
 void cls_Tavrion::PaintFrames() {
@@ -62,16 +115,15 @@ void cls_Tavrion::PaintFrames() {
 
 void cls_Tavrion::PaintOnFoil(cls_Frame* frame, cls_Foil* foil) {
   if (foil == nullptr) return;
-  CurrentFoil = foil;
   if (frame != nullptr) {
+    OtherFoilPaint other(*this, *foil);
     frame->SetLeft(foil->Rect.Left);
     frame->SetTop(foil->Rect.Top);
     frame->Width = foil->Rect.Right - frame->GetLeft();
     frame->Height = foil->Rect.Bottom - frame->GetTop();
     frame->DrawOnFoil(*foil);
-    CurrentFoil = ScreenFoil;
-    RestoreScreenLayout();
   } else {
+    CurrentFoil = foil;
     Paint();
   }
   CurrentFoil = ScreenFoil;

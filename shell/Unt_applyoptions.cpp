@@ -1,7 +1,11 @@
 #include "shell/Unt_applyoptions.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
+#include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -88,6 +92,29 @@ std::vector<std::string> Pieces(const std::string& text) {
 
 // |v|, held within the int range (|MinInt| has no int).
 int AbsoluteInt(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
+
+// The widest pen the options may set, in pixels: far wider than any sensible line, and even
+// at the scale of a print well inside the reach of the raster canvas's line drawing.
+constexpr int MaxPenWidth = 1000;
+
+// The largest gap between frames: it leaves a single frame at least one pixel each way on
+// the largest screen, where a window at most as large as the screen shows it.
+int LargestPlotMargin() {
+  int side = 0;
+  for (const QScreen* screen : QGuiApplication::screens())
+    side = std::max(side, std::min(screen->geometry().width(), screen->geometry().height()));
+  if (side <= 0) side = QWIDGETSIZE_MAX;
+  return (side - 1) / 2;
+}
+
+// The value held within [low, high], with a warning when it was not.
+int Bounded(cls_Log* log, const char* option, int value, int low, int high) {
+  const int bounded = std::clamp(value, low, high);
+  if (bounded != value && log != nullptr)
+    log->Warning(option, std::to_string(value) + " is out of range " + std::to_string(low) + ".." +
+                             std::to_string(high) + ", using " + std::to_string(bounded));
+  return bounded;
+}
 
 }  // namespace
 
@@ -205,7 +232,9 @@ void cls_OptionsApplier::ApplyPane() {
 void cls_OptionsApplier::ApplyPlotControl() {
   plot_.SampPerPix = options_.SampPerPix.Value;
   nms_ApplyOptions::ApplyFontText("PlotFont", options_.PlotFont.ToString(), plot_.Font, log_);
-  plot_.PlotMargin = options_.PlotMargin.Value;
+  // A negative gap would let the frames overlap and leave the control; a huge one leaves
+  // them no pixel.
+  plot_.PlotMargin = Bounded(log_, "PlotMargin", options_.PlotMargin.Value, 0, LargestPlotMargin());
   plot_.LagThreshold = static_cast<std::uint32_t>(options_.LagThreshold.Value);
   plot_.Timeout = static_cast<std::uint32_t>(options_.Timeout.Value);
 }
@@ -283,7 +312,7 @@ void cls_OptionsApplier::ApplyDrawer() {
   if (nms_ApplyOptions::ApplyFontText("VolatileFont", options_.VolatileFont.ToString(), font, log_))
     drawer.SetFont(font);
   drawer.PencilColor = options_.PencilColor.Value;
-  drawer.PencilSize = options_.PencilSize.Value;
+  drawer.PencilSize = Bounded(log_, "PencilSize", options_.PencilSize.Value, 0, MaxPenWidth);
   // Integer division rounds toward zero: 31 gives 15 and -31 gives -15.
   drawer.HighlighterRadius = options_.HighlighterSize.Value / 2;
   drawer.HighlighterColor = options_.HighlighterColor.Value;

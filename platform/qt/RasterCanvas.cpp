@@ -254,10 +254,13 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   ApplyWidePen();
   const QLineF line = QLineF(from, to).translated(0.5, 0.5);
   const QRect pixels = area.toAlignedRect();
-  const int reachRows = Pen.Width + 2;
-  const int top = std::max(pixels.top(), static_cast<int>(std::floor(std::min(line.y1(), line.y2()))) - reachRows);
-  const int bottom =
-      std::min(pixels.bottom() + 1, static_cast<int>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows);
+  // In 64 bits: a pen width near the int range would overflow the reach. The line's ends lie
+  // within the reach of the visible area, so the rows fit in an int once held to the image.
+  const std::int64_t reachRows = std::int64_t{Pen.Width} + 2;
+  const int top = static_cast<int>(std::max<std::int64_t>(
+      pixels.top(), static_cast<std::int64_t>(std::floor(std::min(line.y1(), line.y2()))) - reachRows));
+  const int bottom = static_cast<int>(std::min<std::int64_t>(
+      std::int64_t{pixels.bottom()} + 1, static_cast<std::int64_t>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows));
   if (!BandedStrokes || Pen.Mode == pmCopy || bottom - top <= kBandRows) {
     painter_->drawLine(line);
     return;
@@ -347,7 +350,7 @@ void TRasterCanvas::PaintFigure(const Figure& figure, std::vector<KeptSpan>* cov
     PaintFigureOn(*painter_, cut, target, QPoint(0, 0));
     return;
   }
-  const double w = std::max(Pen.Width, 1) + 2;
+  const double w = static_cast<double>(std::max(Pen.Width, 1)) + 2;
   QRectF bounds;
   if (fill) bounds |= cut.fill.boundingRect().adjusted(-1, -1, 1, 1);
   if (outline) bounds |= cut.outline.boundingRect().adjusted(-w, -w, w, w);

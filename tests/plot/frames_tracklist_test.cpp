@@ -232,14 +232,16 @@ TEST_F(TrackList, RemovingMakesTheFollowingTrackCurrent) {
   EXPECT_EQ(frame.CurrentTrack, frame.Tracks.end());
 }
 
-TEST_F(TrackList, DestructionDeletesTheTracksAndTellsOnceMore) {
+// A destructor fires no event: a handler walking the owner's frames would reach the frame
+// being deleted. The owner unlists the frame and tells once its lists are consistent.
+TEST_F(TrackList, DestructionDeletesTheTracksWithoutALayoutEvent) {
   auto* other = new cls_Frame(&host);
   other->AddTrack(new CountedTrack("a", &deletions));
   other->AddTrack(new CountedTrack("b", &deletions));
   const int told = host.LayoutChangedCount;
   delete other;
   EXPECT_EQ(deletions, 2);
-  EXPECT_EQ(host.LayoutChangedCount, told + 1);
+  EXPECT_EQ(host.LayoutChangedCount, told);
 }
 
 // ---- Handing over ----------------------------------------------------------------------

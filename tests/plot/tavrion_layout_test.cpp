@@ -30,6 +30,9 @@ TEST_F(ControlTest, ArrangeFramesInRows) {
       {"500x400 gap 10 rows (2,1)", 500, 400, 10, {2, 1}, {{10, 10, 235, 185}, {255, 10, 235, 185}, {10, 205, 480, 185}}},
       // A foil smaller than its gaps gives frames of no size.
       {"8x8 gap 5 rows (2)", 8, 8, 5, {2}, {{5, 5, 0, 0}, {10, 5, 0, 0}}},
+      // A gap of the int range: the places it gives are held within the range.
+      {"640x480 gap MaxInt rows (1,2)", 640, 480, 2147483647, {1, 2},
+       {{2147483647, 2147483647, 0, 0}, {2147483647, 2147483647, 0, 0}, {2147483647, 2147483647, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +138,15 @@ TEST_F(ControlTest, DropZoneWithoutRoomIsEmpty) {
   }
   control->ClearAll();
   EXPECT_EQ(control->DropZoneAt(TPoint{2, 2}), TRect{});
+}
+
+TEST_F(ControlTest, PointsAmongFramesPlacedAtTheEndOfTheIntRange) {
+  MakeRows({1, 1}, 2147483647);
+  // Everything lies above the first row, whose frame is at the end of the range.
+  const FramePlacement placement = control->PlacementAt(TPoint{100, 100});
+  EXPECT_EQ(placement.Kind, 2);
+  EXPECT_TRUE(placement.Target == control->Frames.begin());
+  EXPECT_EQ(control->DropZoneAt(TPoint{100, 100}), TRect{});
 }
 
 TEST(ControlLayout, InsetZone) {

@@ -23,6 +23,7 @@ protected:
     b = AddTrack(FrameAt(0), "b");
     c = AddTrack(FrameAt(1), "c");
     FrameAt(0)->CurrentTrack = FrameAt(0)->Tracks.begin();
+    frames = {FrameAt(0), FrameAt(1)};
     control->OnObjectDeleted = [this](const cls_FoilObject* object) {
       announced.push_back(NameOf(object));
       selectionGoneFirst.push_back(control->SelectedObject != object);
@@ -44,13 +45,15 @@ protected:
     if (object == a) return "a";
     if (object == b) return "b";
     if (object == c) return "c";
-    for (std::size_t i = 0; i < control->Frames.size(); ++i)
-      if (object == FrameAt(i)) return "frame" + std::to_string(i);
+    // Frames by the positions they had: a frame is unlisted before it is announced.
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      if (object == frames[i]) return "frame" + std::to_string(i);
     return "?";
   }
   cls_Track* a = nullptr;
   cls_Track* b = nullptr;
   cls_Track* c = nullptr;
+  std::vector<cls_Frame*> frames;
   std::vector<std::string> announced;
   std::vector<bool> selectionGoneFirst;
 };

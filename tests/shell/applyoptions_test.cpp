@@ -447,3 +447,41 @@ TEST_F(ApplyOptions, BadFontAtStartDoesNotStopTheRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApplyOptions, GapAndPencilWidthAreHeldWithinTheirBounds) {
+  // The offscreen screen is 800 x 600: a gap of 299 leaves a single frame on it 2 x 2 pixels.
+  struct Case {
+    const char* key;
+    const char* text;
+    std::function<int()> applied;
+    int expected;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"PlotMargin", "2147483647", [&] { return plot->PlotMargin; }, 299,
+       "PlotMargin  --  2147483647 is out of range 0..299, using 299"},
+      {"PlotMargin", "-30", [&] { return plot->PlotMargin; }, 0, "PlotMargin  --  -30 is out of range 0..299, using 0"},
+      {"PlotMargin", "299", [&] { return plot->PlotMargin; }, 299, nullptr},
+      {"PlotMargin", "0", [&] { return plot->PlotMargin; }, 0, nullptr},
+      {"PencilSize", "2147483647", [&] { return plot->Drawer->PencilSize; }, 1000,
+       "PencilSize  --  2147483647 is out of range 0..1000, using 1000"},
+      {"PencilSize", "-4", [&] { return plot->Drawer->PencilSize; }, 0,
+       "PencilSize  --  -4 is out of range 0..1000, using 0"},
+      {"PencilSize", "1000", [&] { return plot->Drawer->PencilSize; }, 1000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    options->SetDefaults(options->List);
+    Set(c.key, c.text);
+    Apply();
+    EXPECT_EQ(c.applied(), c.expected);
+    if (c.warning != nullptr)
+      EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning});
+    else
+      EXPECT_TRUE(Warnings().empty());
+  }
+}
+
+}  // namespace
