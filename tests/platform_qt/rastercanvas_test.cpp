@@ -933,24 +933,23 @@ TEST(RasterCanvasTextPaths, KeptWidthsFollowTheFontAndTheText) {
 namespace {
 
 // The rows a wide line can reach are counted in 64 bits: a pen as wide as the int range
-// overflowed them. Such a pen covers the whole image, in copy mode and in the banded raster
-// operations alike.
-TEST_F(RasterCanvasTest, PenAsWideAsTheIntRangeCoversTheImage) {
+// overflowed them. The raster engine refuses such a width and strokes one pixel wide, in
+// copy mode and in the banded raster operations alike.
+TEST_F(RasterCanvasTest, PenAsWideAsTheIntRangeStaysWithinTheLine) {
   struct Case {
     const char* name;
     TPenMode mode;
-    TColor expected;
   };
-  const Case cases[] = {{"copy", pmCopy, kInk}, {"xor in bands", pmXor, static_cast<TColor>(kInk ^ clWhite)}};
+  const Case cases[] = {{"copy", pmCopy}, {"xor in bands", pmXor}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     canvas.Resize(48, 32);
     canvas.Pen = {kInk, INT_MAX - 1, psSolid, c.mode};
     canvas.MoveTo(10, 2);
     canvas.LineTo(10, 30);
-    EXPECT_EQ(canvas.Pixel(0, 0), c.expected);
-    EXPECT_EQ(canvas.Pixel(47, 31), c.expected);
-    EXPECT_EQ(canvas.Pixel(24, 16), c.expected);
+    EXPECT_EQ(PaintedBounds().Left, 10);
+    EXPECT_EQ(PaintedBounds().Right, 11);
+    EXPECT_EQ(Row(16), "..........#.....................................");
   }
 }
 

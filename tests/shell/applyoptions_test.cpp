@@ -451,7 +451,7 @@ TEST_F(ApplyOptions, BadFontAtStartDoesNotStopTheRead) {
 namespace {
 
 TEST_F(ApplyOptions, GapAndPencilWidthAreHeldWithinTheirBounds) {
-  // The offscreen screen is 800 x 600: a gap of 299 leaves a single frame on it 2 x 2 pixels.
+  // The offscreen screen is 800 x 800: a gap of 399 leaves a single frame on it 2 x 2 pixels.
   struct Case {
     const char* key;
     const char* text;
@@ -460,10 +460,10 @@ TEST_F(ApplyOptions, GapAndPencilWidthAreHeldWithinTheirBounds) {
     const char* warning;
   };
   const Case cases[] = {
-      {"PlotMargin", "2147483647", [&] { return plot->PlotMargin; }, 299,
-       "PlotMargin  --  2147483647 is out of range 0..299, using 299"},
-      {"PlotMargin", "-30", [&] { return plot->PlotMargin; }, 0, "PlotMargin  --  -30 is out of range 0..299, using 0"},
-      {"PlotMargin", "299", [&] { return plot->PlotMargin; }, 299, nullptr},
+      {"PlotMargin", "2147483647", [&] { return plot->PlotMargin; }, 399,
+       "PlotMargin  --  2147483647 is out of range 0..399, using 399"},
+      {"PlotMargin", "-30", [&] { return plot->PlotMargin; }, 0, "PlotMargin  --  -30 is out of range 0..399, using 0"},
+      {"PlotMargin", "399", [&] { return plot->PlotMargin; }, 399, nullptr},
       {"PlotMargin", "0", [&] { return plot->PlotMargin; }, 0, nullptr},
       {"PencilSize", "2147483647", [&] { return plot->Drawer->PencilSize; }, 1000,
        "PencilSize  --  2147483647 is out of range 0..1000, using 1000"},
