@@ -259,8 +259,9 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   const std::int64_t reachRows = std::int64_t{Pen.Width} + 2;
   const int top = static_cast<int>(std::max<std::int64_t>(
       pixels.top(), static_cast<std::int64_t>(std::floor(std::min(line.y1(), line.y2()))) - reachRows));
-  const int bottom = static_cast<int>(std::min<std::int64_t>(
-      std::int64_t{pixels.bottom()} + 1, static_cast<std::int64_t>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows));
+  const int bottom = static_cast<int>(
+      std::min<std::int64_t>(std::int64_t{pixels.bottom()} + 1,
+                             static_cast<std::int64_t>(std::ceil(std::max(line.y1(), line.y2()))) + reachRows));
   if (!BandedStrokes || Pen.Mode == pmCopy || bottom - top <= kBandRows) {
     painter_->drawLine(line);
     return;
