@@ -314,7 +314,8 @@ void cls_OptionsApplier::ApplyDrawer() {
   drawer.PencilColor = options_.PencilColor.Value;
   drawer.PencilSize = Bounded(log_, "PencilSize", options_.PencilSize.Value, 0, MaxPenWidth);
   // Integer division rounds toward zero: 31 gives 15 and -31 gives -15.
-  drawer.HighlighterRadius = options_.HighlighterSize.Value / 2;
+  drawer.HighlighterRadius =
+      Bounded(log_, "HighlighterSize", options_.HighlighterSize.Value, -MaxPenWidth, MaxPenWidth) / 2;
   drawer.HighlighterColor = options_.HighlighterColor.Value;
 }
 

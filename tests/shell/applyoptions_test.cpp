@@ -450,7 +450,7 @@ TEST_F(ApplyOptions, BadFontAtStartDoesNotStopTheRead) {
 
 namespace {
 
-TEST_F(ApplyOptions, GapAndPencilWidthAreHeldWithinTheirBounds) {
+TEST_F(ApplyOptions, GapAndPenWidthsAreHeldWithinTheirBounds) {
   // The offscreen screen is 800 x 800: a gap of 399 leaves a single frame on it 2 x 2 pixels.
   struct Case {
     const char* key;
@@ -470,6 +470,11 @@ TEST_F(ApplyOptions, GapAndPencilWidthAreHeldWithinTheirBounds) {
       {"PencilSize", "-4", [&] { return plot->Drawer->PencilSize; }, 0,
        "PencilSize  --  -4 is out of range 0..1000, using 0"},
       {"PencilSize", "1000", [&] { return plot->Drawer->PencilSize; }, 1000, nullptr},
+      {"HighlighterSize", "2147483647", [&] { return plot->Drawer->HighlighterRadius; }, 500,
+       "HighlighterSize  --  2147483647 is out of range -1000..1000, using 1000"},
+      {"HighlighterSize", "-2147483648", [&] { return plot->Drawer->HighlighterRadius; }, -500,
+       "HighlighterSize  --  -2147483648 is out of range -1000..1000, using -1000"},
+      {"HighlighterSize", "-31", [&] { return plot->Drawer->HighlighterRadius; }, -15, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
