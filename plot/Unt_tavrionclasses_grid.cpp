@@ -146,11 +146,11 @@ void cls_Grid::DrawVerticalLines(const cls_Foil& foil) {
         Canvas->MoveTo(px, bottom);
         Canvas->LineTo(px, top);
       }
-      // A line beyond the int range (a view narrower than the resolution of its values)
-      // keeps its label at the range's end.
+      // A line mapped beyond the int range (a view finer than the resolution of its
+      // values, a logarithmic view from 0) keeps its label at the range's end.
       const std::string label = f.FormatAbscissa(v);
-      Canvas->TextOut(ClampToInt(std::int64_t{px} - Canvas->TextWidth(label) / 2), ClampToInt(std::int64_t{bottom} + gap),
-                      label);
+      const int x = ClampToInt(std::int64_t{px} - Canvas->TextWidth(label) / 2);
+      Canvas->TextOut(x, ClampToInt(std::int64_t{bottom} + gap), label);
     }
     Advance(v, s, f.LogX);
   }
@@ -174,8 +174,8 @@ void cls_Grid::DrawHorizontalLines(const cls_Foil& foil) {
         Canvas->LineTo(right, py);
       }
       const std::string label = f.FormatOrdinate(v);
-      Canvas->TextOut(ClampToInt(std::int64_t{left} - Canvas->TextWidth(label) - gap), ClampToInt(std::int64_t{py} - half),
-                      label);
+      const int x = ClampToInt(std::int64_t{left} - Canvas->TextWidth(label) - gap);
+      Canvas->TextOut(x, ClampToInt(std::int64_t{py} - half), label);
     }
     Advance(v, s, f.LogY);
   }
