@@ -103,8 +103,9 @@ public:
   // one, 0 clears it.
   virtual void SetScreenCursor(int slot) = 0;
   // Moves the mouse pointer to a screen point; does nothing where the window system forbids
-  // it.
-  virtual void WarpPointer(const TPoint& screenPoint) = 0;
+  // it. True when the pointer is at that point afterwards, false when it stayed where it
+  // was.
+  virtual bool WarpPointer(const TPoint& screenPoint) = 0;
 
   // A new timer of this window, disabled, interval 1000 ms.
   virtual std::unique_ptr<IPlotTimer> CreateTimer() = 0;

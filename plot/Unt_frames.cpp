@@ -43,6 +43,49 @@ double SpanDivisor(double span) { return span == 0 ? Eps : span; }
 // values count as MinLogValue, so scales and offsets stay finite.
 double SafeLog10(double v) { return std::log10(std::max(v, MinLogValue)); }
 
+// The decades of a logarithmic view: log10 of end / start, or, where that ratio lies beyond
+// the double range (a view over more than 308 decades), the difference of the logarithms.
+double LogRatio(double start, double span) {
+  const double end = start + span;
+  const double ratio = end / start;
+  if (std::isinf(ratio) && std::isfinite(end)) return std::log10(end) - std::log10(start);
+  return SafeLog10(ratio);
+}
+
+// The widest view a zoom reaches, so that it stays finite and, on a logarithmic axis,
+// positive: decades from 1e-306 (just above MinLogValue) to 1e308 (just below the largest
+// double); from -1e307 to 1e307 on a linear axis, whose span then stays finite too.
+constexpr double LogZoomFloor = -306;
+constexpr double LogZoomCeiling = 308;
+constexpr double LinearZoomLimit = 1e307;
+
+// The view between two positions lo <= hi of a zoom, each given as what the mapping puts
+// at a pixel: the value on a linear axis, its log10 on a logarithmic one. Held within the
+// widest view: a view that would reach past one of its ends keeps its width and moves
+// inside, so a zoom out still widens it, up to the widest view, where it stops.
+void ZoomedView(double lo, double hi, bool log, double& start, double& span) {
+  const double floor = log ? LogZoomFloor : -LinearZoomLimit;
+  const double ceiling = log ? LogZoomCeiling : LinearZoomLimit;
+  const double width = hi - lo;
+  if (!(width < ceiling - floor)) {
+    lo = floor;
+    hi = ceiling;
+  } else if (lo < floor) {
+    lo = floor;
+    hi = floor + width;
+  } else if (hi > ceiling) {
+    hi = ceiling;
+    lo = ceiling - width;
+  }
+  if (log) {
+    start = std::pow(10.0, lo);
+    span = std::pow(10.0, hi) - start;
+  } else {
+    start = lo;
+    span = hi - lo;
+  }
+}
+
 // Significant digits of an axis text: one pixel's worth of resolution `unit` plus the
 // digits before the decimal point of the view's end.
 int AxisPrecision(double unit, double viewEnd) {
@@ -164,7 +207,7 @@ void cls_Frame::SetXView(double start, double span) {
   XSpan = span;
   const double w = PlotWidth();
   if (LogX) {
-    XScale = w / SpanDivisor(SafeLog10((start + span) / start));
+    XScale = w / SpanDivisor(LogRatio(start, span));
     XOffset = OffsetFor(XScale * std::log10(start));
   } else {
     XScale = w / SpanDivisor(span);
@@ -180,7 +223,7 @@ void cls_Frame::SetYView(double start, double span) {
   YSpan = span;
   const double h = PlotHeight();
   if (LogY) {
-    YScale = h / SpanDivisor(SafeLog10((start + span) / start));
+    YScale = h / SpanDivisor(LogRatio(start, span));
     YOffset = OffsetFor(YScale * std::log10(start));
   } else {
     YScale = h / SpanDivisor(span);
@@ -337,13 +380,21 @@ void cls_Frame::Pan(int dx, int dy) {
 }
 
 void cls_Frame::ZoomToRect(const TRect& rect) {
-  // Every value from the mapping before the zoom.
-  const double left = ColToX(std::min(rect.Left, rect.Right));
-  const double right = ColToX(std::max(rect.Left, rect.Right));
-  const double bottom = RowToY(std::max(rect.Top, rect.Bottom));
-  const double top = RowToY(std::min(rect.Top, rect.Bottom));
-  SetXView(left, right - left);
-  SetYView(bottom, top - bottom);
+  const int left = std::min(rect.Left, rect.Right), right = std::max(rect.Left, rect.Right);
+  const int top = std::min(rect.Top, rect.Bottom), bottom = std::max(rect.Top, rect.Bottom);
+  // Every position from the mapping before the zoom, as ColToX and RowToY compute it, but
+  // before a power of ten that could overflow.
+  const auto column = [this](int col) {
+    return (static_cast<double>(col) - PlotLeft() - XOffset) / ScaleDivisor(XScale);
+  };
+  const auto row = [this](int r) {
+    return (static_cast<double>(PlotBottom()) - YOffset - r) / ScaleDivisor(YScale);
+  };
+  double xStart = 0, xSpan = 0, yStart = 0, ySpan = 0;
+  ZoomedView(column(left), column(right), LogX, xStart, xSpan);
+  ZoomedView(row(bottom), row(top), LogY, yStart, ySpan);
+  SetXView(xStart, xSpan);
+  SetYView(yStart, ySpan);
 }
 
 void cls_Frame::SetLogX(bool on) {

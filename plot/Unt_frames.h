@@ -209,7 +209,9 @@ public:
   void FitYToTrack(const cls_Track* track);
   // Moves the data by (dx, dy) pixels (dy positive downwards): a linear view by dx / scale.
   void Pan(int dx, int dy);
-  // The view of a pixel rectangle whose corners may come in any order.
+  // The view of a pixel rectangle whose corners may come in any order. The view stays
+  // finite, and positive on a logarithmic axis: it reaches at most from 1e-306 to 1e308 on
+  // a logarithmic axis, from -1e307 to 1e307 on a linear one.
   void ZoomToRect(const TRect& rect);
   // Switches an axis to or from logarithmic; a start below MinLogValue becomes 0.001.
   void SetLogX(bool on);

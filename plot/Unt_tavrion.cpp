@@ -129,6 +129,7 @@ int cls_Tavrion::ShowMessageBox(const std::string& text, const std::string& capt
 // ---- Window events ---------------------------------------------------------------------
 
 void cls_Tavrion::WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  PointerPoint = TPoint{x, y};
   if (OnMouseDown) OnMouseDown(button, shift, x, y);
 }
 
@@ -137,6 +138,7 @@ void cls_Tavrion::WindowMouseMove(TShiftState shift, int x, int y) {
 }
 
 void cls_Tavrion::WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  PointerPoint = TPoint{x, y};
   if (OnMouseUp) OnMouseUp(button, shift, x, y);
 }
 
@@ -147,6 +149,7 @@ void cls_Tavrion::WindowDblClick(TShiftState shift, int x, int y) {
 bool cls_Tavrion::WindowMouseWheel(TShiftState shift, int steps, int x, int y) {
   // Without a form that hands the wheel over, the modes never see it.
   if (!WheelForm || !OnMouseWheel) return false;
+  PointerPoint = TPoint{x, y};
   return OnMouseWheel(shift, steps, x, y);
 }
 

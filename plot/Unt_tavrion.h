@@ -65,6 +65,10 @@ public:
   TPoint PressPoint;
   TPoint CurrentPoint;
   TPoint PreviousPoint;
+  // Where the pointer really is, in client coordinates: where the last mouse event found
+  // it, or the point a warp that the window system took put it at. A drag's motion counts
+  // from here, so it cannot grow where warping does nothing.
+  TPoint PointerPoint;
   double PressX = 0;
   double CurrentX = 0;
   double PressY = 0;
@@ -249,8 +253,8 @@ public:
   // The first frame in display order under the pixel point, or the end; left in
   // FrameCursor.
   FrameList::iterator FindFrameAt(const TPoint& p);
-  // The current frame's view becomes the data under the rectangle, the locks follow; then
-  // OnStateChanged fires, with or without a frame.
+  // The current frame's view becomes the data under the rectangle, at least one pixel wide
+  // and high, and the locks follow; then OnStateChanged fires, with or without a frame.
   void ZoomToRect(const TRect& rect);
   // Zooms the frame about the point by the fraction f (< 0 in, > 0 out) through
   // ZoomToRect, then moves the pointer to the frame's centre.
@@ -422,6 +426,8 @@ private:
   bool PressSteps(int x, int y);
   void MoveSteps(TShiftState shift, int x, int y, bool confine);
   void WheelSteps(int x, int y);
+  // The frame found by the hit test becomes current, and the control repaints.
+  void ChangeCurrentFrame();
   // The common key steps: false for an automatic repeat or a key they used up.
   bool KeyDispatch(std::uint16_t key, TShiftState shift);
   bool MovedBeyondThreshold() const;

@@ -125,7 +125,17 @@ void cls_Tavrion::DefaultZoom(bool zoomIn) {
 
 void cls_Tavrion::ZoomToRect(const TRect& rect) {
   if (cls_Frame* current = GetCurrentFrame()) {
-    current->ZoomToRect(rect);
+    // At least one pixel each way, as a click zoom has: a flat rubber band would collapse
+    // the view to a line.
+    TRect band = rect;
+    const auto widen = [](int& low, int& high) {
+      if (low != high) return;
+      if (high < nms_TavCommon::MaxInt) ++high;
+      else --low;
+    };
+    widen(band.Left, band.Right);
+    widen(band.Top, band.Bottom);
+    current->ZoomToRect(band);
     PropagateViews();
   }
   if (OnStateChanged) OnStateChanged();
@@ -151,7 +161,7 @@ void cls_Tavrion::ZoomAbout(cls_Frame* frame, const TPoint& p, double f) {
   };
   ZoomToRect(TRect{corner(p.X - hw), corner(p.Y - hh), corner(p.X + hw), corner(p.Y + hh)});
   const TPoint centre{frame->GetLeft() + frame->Width / 2, frame->GetTop() + frame->Height / 2};
-  Window.WarpPointer(Window.ClientToScreen(centre));
+  if (Window.WarpPointer(Window.ClientToScreen(centre))) PointerPoint = centre;
   // The repaint that follows removes the rectangle from the screen.
   Drawer->Forget();
 }

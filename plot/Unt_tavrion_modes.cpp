@@ -197,11 +197,7 @@ void cls_Tavrion::HitTest(const TPoint& p) {
 bool cls_Tavrion::PressSteps(int x, int y) {
   PressPoint = CurrentPoint = TPoint{x, y};
   HitTest(CurrentPoint);
-  if (InFrame && !InCurrentFrame) {
-    CurrentFrame = FrameCursor;
-    FrameChanged = true;
-    InCurrentFrame = true;
-  }
+  if (InFrame && !InCurrentFrame) ChangeCurrentFrame();
   if (!InCurrentFrame) return false;
   const cls_Frame* frame = *CurrentFrame;
   PressY = frame->RowToY(y);
@@ -216,12 +212,14 @@ void cls_Tavrion::MoveSteps(TShiftState shift, int x, int y, bool confine) {
     Dragging = false;
   }
   PreviousPoint = CurrentPoint;
-  CurrentPoint = TPoint{x, y};
+  CurrentPoint = PointerPoint = TPoint{x, y};
   cls_Frame* current = GetCurrentFrame();
   if (confine && current != nullptr && ButtonHeld &&
       !(current->ContainsX(CurrentPoint.X) && current->ContainsY(CurrentPoint.Y))) {
     CurrentPoint = PreviousPoint;
-    Window.WarpPointer(Window.ClientToScreen(CurrentPoint));
+    // Where the window system refuses, the pointer stays outside, and the next motion
+    // counts from there.
+    if (Window.WarpPointer(Window.ClientToScreen(CurrentPoint))) PointerPoint = CurrentPoint;
     const TRect bounds = BoundsRect();
     if (CurrentPoint.X < bounds.Left || CurrentPoint.X > bounds.Right || CurrentPoint.Y < bounds.Top ||
         CurrentPoint.Y > bounds.Bottom)
@@ -245,11 +243,16 @@ void cls_Tavrion::MoveSteps(TShiftState shift, int x, int y, bool confine) {
 void cls_Tavrion::WheelSteps(int x, int y) {
   CurrentPoint = TPoint{x, y};
   HitTest(CurrentPoint);
-  if (InFrame && !InCurrentFrame) {
-    CurrentFrame = FrameCursor;
-    FrameChanged = true;
-    InCurrentFrame = true;
-  }
+  if (InFrame && !InCurrentFrame) ChangeCurrentFrame();
+}
+
+// The frame under the pointer becomes current; the mark of the current frame moves with
+// the next paint.
+void cls_Tavrion::ChangeCurrentFrame() {
+  CurrentFrame = FrameCursor;
+  FrameChanged = true;
+  InCurrentFrame = true;
+  Invalidate();
 }
 
 bool cls_Tavrion::MovedBeyondThreshold() const {

@@ -113,7 +113,7 @@ void cls_Tavrion::PanMouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void cls_Tavrion::PanMouseMove(TShiftState shift, int x, int y) {
-  const TPoint previous = CurrentPoint;
+  const TPoint previous = PointerPoint;
   const bool held = ButtonHeld;
   MoveSteps(shift, x, y, true);
   if (held && !ButtonHeld && (PanState == 1 || PanState == 4)) {
@@ -125,7 +125,8 @@ void cls_Tavrion::PanMouseMove(TShiftState shift, int x, int y) {
     Window.SetScreenCursor(0);
   }
   if (InFrame && PanState == 1 && ButtonHeld) {
-    // The reported position counts, before confinement puts the pointer back.
+    // The motion of the pointer itself, from where it really was to where it is reported,
+    // before confinement puts it back.
     const int dx = x - previous.X, dy = y - previous.Y;
     UpdatePanSpeed(dx, dy);
     PanBy(dx, dy);

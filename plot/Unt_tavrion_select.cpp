@@ -110,9 +110,12 @@ void cls_Tavrion::SelectMouseMove(TShiftState shift, int x, int y) {
   // The shared steps forget a drag whose release a modal window swallowed.
   MoveSteps(shift, x, y, false);
   if (wasDragging && !Dragging) AbandonDrag();
+  // The temporary mode over the legend ends as soon as the pointer is off it, also when one
+  // move took it out of the frame or out of the control.
   cls_Frame* frame = GetCurrentFrame();
-  if (InCurrentFrame && !(frame->Legend != nullptr && frame->Legend->IsOver(CurrentPoint)) && EndTemporaryMode())
-    return;
+  const bool overLegend =
+      InCurrentFrame && frame->Legend != nullptr && frame->Legend->IsOver(CurrentPoint);
+  if (!overLegend && EndTemporaryMode()) return;
   // The threshold only starts a drag: one under way follows the pointer back to where it
   // began, so the zone marks where a release would place the frame, and a legend comes
   // back to its place.
@@ -222,10 +225,12 @@ bool cls_Tavrion::SelectMouseWheel(TShiftState, int steps, int x, int y) {
     else
       (*CurrentFrame)->SelectPrevTrack(false);
   } else if (!InFrame) {
+    const FrameList::iterator before = CurrentFrame;
     if (steps < 0)
       NextFrame();
     else
       PrevFrame();
+    if (CurrentFrame != before) Invalidate();
   }
   FireStateChanged();
   return true;

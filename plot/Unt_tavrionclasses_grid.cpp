@@ -9,6 +9,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 
+using nms_PlotPixels::ClampToInt;
 using nms_PlotPixels::ScaleDivisor;
 using nms_PlotPixels::TruncToInt;
 
@@ -145,8 +146,11 @@ void cls_Grid::DrawVerticalLines(const cls_Foil& foil) {
         Canvas->MoveTo(px, bottom);
         Canvas->LineTo(px, top);
       }
+      // A line mapped beyond the int range (a view finer than the resolution of its
+      // values, a logarithmic view from 0) keeps its label at the range's end.
       const std::string label = f.FormatAbscissa(v);
-      Canvas->TextOut(px - Canvas->TextWidth(label) / 2, bottom + gap, label);
+      const int x = ClampToInt(std::int64_t{px} - Canvas->TextWidth(label) / 2);
+      Canvas->TextOut(x, ClampToInt(std::int64_t{bottom} + gap), label);
     }
     Advance(v, s, f.LogX);
   }
@@ -170,7 +174,8 @@ void cls_Grid::DrawHorizontalLines(const cls_Foil& foil) {
         Canvas->LineTo(right, py);
       }
       const std::string label = f.FormatOrdinate(v);
-      Canvas->TextOut(left - Canvas->TextWidth(label) - gap, py - half, label);
+      const int x = ClampToInt(std::int64_t{left} - Canvas->TextWidth(label) - gap);
+      Canvas->TextOut(x, ClampToInt(std::int64_t{py} - half), label);
     }
     Advance(v, s, f.LogY);
   }

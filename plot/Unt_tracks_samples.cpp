@@ -30,10 +30,11 @@ st_AbscissaScan ScanAbscissas(const std::vector<double>& x) {
   }
   std::size_t i = 1;
   for (; i + Lanes <= n; i += Lanes) {
-    const double* p = x.data() + i;
+    // From the sample before the block: an index below the array's start is undefined.
+    const double* p = x.data() + (i - 1);
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < Lanes; ++k) {
-      const double d = p[k] - p[k - 1];
+      const double d = p[k + 1] - p[k];
       gap[k] = d < gap[k] ? d : gap[k];
       ascending[k] = d > 0 ? ascending[k] : 0.0;
     }

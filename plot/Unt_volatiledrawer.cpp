@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/Unt_colors.h"
@@ -18,6 +19,16 @@ namespace {
 const std::string kPrime = "\xE2\x80\x99";
 
 bool IsUndefined(double v) { return v == nms_TavCommon::NaN; }
+
+// Whether a column lies within the frame, borders included. A measured point far off the
+// frame has its column clamped to the int range: nothing of it is drawn beyond the frame.
+bool WithinColumns(const cls_Frame& frame, int x) {
+  const std::int64_t left = frame.GetLeft();
+  return left <= x && x <= left + frame.Width;
+}
+
+// A coordinate plus an offset, held within the int range.
+int Shifted(int v, std::int64_t by) { return nms_PlotPixels::ClampToInt(std::int64_t{v} + by); }
 
 // The outline that Rectangle draws with a 1-pixel pen (columns left to right - 1, rows top
 // to bottom - 1), as one closed chain of lines that paints each pixel once: lines cost
@@ -206,8 +217,9 @@ void cls_VolatileDrawer::ComputeCross(TPoint& point, TPoint& vector) {
   if (!IsUndefined(v.X)) point.X = frame->XToCol(v.X);
   if (!IsUndefined(v.Y)) point.Y = frame->YToRow(v.Y);
   // An ordinate off the frame has no row.
-  if (point.Y < frame->GetTop() || point.Y > frame->GetTop() + frame->Height) point.Y = -1;
-  if (!ViewSlopeLine || IsUndefined(v.Slope) || point.Y < 0) return;
+  if (point.Y < frame->GetTop() || point.Y > std::int64_t{frame->GetTop()} + frame->Height) point.Y = -1;
+  // The segment of a point off the frame's columns would lie beside the frame.
+  if (!ViewSlopeLine || IsUndefined(v.Slope) || point.Y < 0 || !WithinColumns(*frame, point.X)) return;
   // The slope's angle on the screen, from the data width and height of one pixel.
   const double ux = frame->XUnitsPerPixel(), uy = frame->YUnitsPerPixel();
   const double angle = std::atan(v.Slope * ux / uy);
@@ -229,23 +241,25 @@ void cls_VolatileDrawer::PlaceReadOuts() {
   const st_TrackValues& v = Owner->PointValues;
   const bool relative = PointA.X >= 0;
   const int fontSize = TextY->Font->Size;
-  TextX->X = PointB.X;
+  // The read-outs stand beside their column: a column off the frame shows none.
+  const bool column = WithinColumns(*frame, PointB.X);
+  TextX->X = column ? PointB.X : -1;
   // Without a row of its own the x read-out stays inside the frame, at the top of its plot
   // area, instead of at the top edge of the control.
-  TextX->Y = PointB.Y >= 0 ? PointB.Y + fontSize + 5 : frame->PlotTop();
+  TextX->Y = PointB.Y >= 0 ? Shifted(PointB.Y, std::int64_t{fontSize} + 5) : frame->PlotTop();
   TextX->Prefix = relative ? "Dx: " : "x: ";
   TextX->ValueText = frame->FormatAbscissa(relative ? v.X - RefX : v.X);
   if (ViewOrdinateLine) {
     // The y read-out belongs to a row; without one it is left out.
-    TextY->X = PointB.Y >= 0 ? PointB.X : -1;
+    TextY->X = PointB.Y >= 0 && column ? PointB.X : -1;
     TextY->Y = PointB.Y;
     TextY->Prefix = relative ? "Dy: " : "y: ";
     TextY->ValueText = frame->FormatOrdinate(relative ? v.Y - RefY : v.Y);
   }
   if (ViewSlopeLine) {
     const bool segment = SlopeB.X >= 0;
-    TextSlope->X = segment ? PointB.X + SlopeB.X : -1;
-    TextSlope->Y = segment ? PointB.Y - SlopeB.Y : -1;
+    TextSlope->X = segment ? Shifted(PointB.X, SlopeB.X) : -1;
+    TextSlope->Y = segment ? Shifted(PointB.Y, -std::int64_t{SlopeB.Y}) : -1;
     TextSlope->Prefix = relative ? "Dy" + kPrime + ": " : "y" + kPrime + ": ";
     TextSlope->ValueText = frame->FormatOrdinate(relative ? v.Slope - RefSlope : v.Slope);
   }
@@ -267,7 +281,7 @@ void cls_VolatileDrawer::DrawText(const cls_VolatileText& text, TColor color) {
     explicit VolatileScope(TCanvas& c) : canvas(c) { canvas.VolatileTexts = true; }
     ~VolatileScope() { canvas.VolatileTexts = false; }
   } scope(canvas);
-  canvas.TextPath(text.X + text.Margin, text.Y + text.Margin, text.Prefix + text.ValueText);
+  canvas.TextPath(Shifted(text.X, text.Margin), Shifted(text.Y, text.Margin), text.Prefix + text.ValueText);
 }
 
 void cls_VolatileDrawer::DrawCross(const TPoint& point, const TPoint& vector) {
@@ -280,20 +294,22 @@ void cls_VolatileDrawer::DrawCross(const TPoint& point, const TPoint& vector) {
   canvas.Brush.Style = bsClear;
   const cls_Frame* frame = CurrentFrame();
   if (frame == nullptr) return;
-  const int left = frame->GetLeft(), top = frame->GetTop();
-  const int mx = frame->MarginX, my = frame->MarginY;
-  const int right = left + frame->Width, bottom = top + frame->Height;
-  if (ViewAbscissaLine && left + mx <= point.X && point.X <= right - mx) {
-    canvas.MoveTo(point.X, bottom - my);
-    canvas.LineTo(point.X, top + my);
+  // The plot area's edges, in 64 bits: frames and margins are option-sized.
+  const std::int64_t left = frame->GetLeft(), top = frame->GetTop();
+  const std::int64_t plotLeft = left + frame->MarginX, plotRight = left + frame->Width - frame->MarginX;
+  const std::int64_t plotTop = top + frame->MarginY, plotBottom = top + frame->Height - frame->MarginY;
+  using nms_PlotPixels::ClampToInt;
+  if (ViewAbscissaLine && plotLeft <= point.X && point.X <= plotRight) {
+    canvas.MoveTo(point.X, ClampToInt(plotBottom));
+    canvas.LineTo(point.X, ClampToInt(plotTop));
   }
-  if (ViewOrdinateLine && top + my <= point.Y && point.Y <= bottom - my) {
-    canvas.MoveTo(left + mx, point.Y);
-    canvas.LineTo(right - mx, point.Y);
+  if (ViewOrdinateLine && plotTop <= point.Y && point.Y <= plotBottom) {
+    canvas.MoveTo(ClampToInt(plotLeft), point.Y);
+    canvas.LineTo(ClampToInt(plotRight), point.Y);
   }
   if (ViewSlopeLine && vector.X >= 0) {
-    canvas.MoveTo(point.X - vector.X, point.Y + vector.Y);
-    canvas.LineTo(point.X + vector.X, point.Y - vector.Y);
+    canvas.MoveTo(Shifted(point.X, -std::int64_t{vector.X}), Shifted(point.Y, vector.Y));
+    canvas.LineTo(Shifted(point.X, vector.X), Shifted(point.Y, -std::int64_t{vector.Y}));
     DrawText(*TextSlope, color);
   }
   if (ViewAbscissaLine) DrawText(*TextX, color);

@@ -121,7 +121,13 @@ void TPlotWidget::SetScreenCursor(int slot) {
   if (screenCursor_) QApplication::setOverrideCursor(CursorOfSlot(slot));
 }
 
-void TPlotWidget::WarpPointer(const TPoint& screenPoint) { QCursor::setPos(screenPoint.X, screenPoint.Y); }
+// Where the window system forbids warping (Wayland), setPos does nothing and the pointer
+// stays where its last event put it.
+bool TPlotWidget::WarpPointer(const TPoint& screenPoint) {
+  const QPoint target(screenPoint.X, screenPoint.Y);
+  QCursor::setPos(target);
+  return QCursor::pos() == target;
+}
 
 std::unique_ptr<IPlotTimer> TPlotWidget::CreateTimer() { return std::make_unique<QtPlotTimer>(); }
 

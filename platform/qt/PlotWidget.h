@@ -34,7 +34,7 @@ public:
   TPoint ScreenToClient(const TPoint& p) const override;
   void SetControlCursor(int slot) override { setCursor(CursorOfSlot(slot)); }
   void SetScreenCursor(int slot) override;
-  void WarpPointer(const TPoint& screenPoint) override;
+  bool WarpPointer(const TPoint& screenPoint) override;
   std::unique_ptr<IPlotTimer> CreateTimer() override;
   IClock& WindowClock() override { return Clock(); }
   void Beep(TMsgKind kind) override { MessageService().Beep(kind); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -309,6 +310,18 @@ TEST_F(GridTest, LinesAndLabelsOnKnownFrames) {
     if (c.xScale != 0) frame.XScale = c.xScale;
     EXPECT_EQ(Draw(), c.expected);
   }
+}
+
+TEST_F(GridTest, LabelOfALineBeyondTheIntRangeStaysAtItsEnd) {
+  // A logarithmic scale and offset as the properties give them: the view starts at
+  // 10^-400, which is 0 in double precision, and the line at 0 lies at column -MaxInt.
+  frame.SetLogX(true);
+  frame.SetXScale(1, 400);
+  ASSERT_EQ(frame.XStart, 0);
+  grid.Vertical.Distance = 120;
+  grid.SetVerticalStep();
+  const Trace trace = Draw();
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "TextOut -2147483648,333 \"0\""), trace.end());
 }
 
 TEST_F(GridTest, LabelGapGrowsWithTheFoilScale) {

@@ -338,6 +338,94 @@ TEST_F(MeasureTest, LegendGivesATemporarySelectModeWhoseClickPicksATrack) {
   EXPECT_EQ(control->PointValues.X, 5);
 }
 
+TEST_F(MeasureTest, TemporarySelectModeEndsHoweverThePointerLeavesTheLegend) {
+  cls_Legend& legend = *right->Legend;
+  legend.Visible = true;
+  legend.RelativeLeft = 0.6f;
+  legend.RelativeTop = 0.02f;
+  legend.Width = 60;
+  legend.Height = 40;
+  const TPoint overLegend{legend.GetLeft() + 10, legend.GetTop() + 10};
+  struct Case {
+    const char* name;
+    TPoint to;  // reached in one move from the legend
+  };
+  const Case cases[] = {
+      {"across the strip above the legend, out of the control", {overLegend.X, -5}},
+      {"onto the other frame", At(left, 5, 200)},
+      {"into the gap between the frames", {320, 200}},
+      {"off the legend inside its frame", At(right, 2.5, 50)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control->CurrentFrame = PositionOf(1);
+    Move(At(right, 2.5, 50));
+    Move(overLegend);
+    ASSERT_EQ(control->Mode, 1);
+    ASSERT_TRUE(control->TemporaryMode);
+    Move(c.to);
+    EXPECT_EQ(control->Mode, 4);
+    EXPECT_FALSE(control->TemporaryMode);
+    // Nothing holds the mode any more: a mode switch is taken.
+    control->SetMode(3);
+    EXPECT_EQ(control->Mode, 3);
+    EXPECT_FALSE(Logged("Unable to change mode"));
+    control->SetMode(4);
+  }
+  // Back in measure mode the next move over the other frame follows it and measures there.
+  Move(At(left, 5, 200));
+  Move(At(left, 5, 200));
+  EXPECT_EQ(CurrentIndex(), 0u);
+}
+
+TEST_F(MeasureTest, CrossOfAFarAwaySampleDrawsNothingBeyondTheFrame) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> samples;
+    double xStart, xSpan;  // the view of the abscissas
+    std::vector<std::string> lines;
+  };
+  // The measured sample (the first right of the pointer) maps to a column far beyond the
+  // int range: only its row is drawn.
+  const Case cases[] = {
+      {"samples at 0 and 1e10 in a view of 0 .. 100", {{0, 0}, {1e10, 100}}, 0, 100, {"B-360"}},
+      {"a view 1e-8 wide between two samples", {{2, 4}, {3, 9}}, 2.5, 1e-8, {"B-451"}},
+  };
+  drawer->ViewSlopeLine = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* track = new cls_DataFnTrack("far");
+    for (const auto& [x, y] : c.samples) track->AddSample(x, y);
+    right->AddTrack(track);  // current
+    right->SetXView(c.xStart, c.xSpan);
+    window.PaintNow();
+    const TPoint p{right->PlotLeft() + 100, right->YToRow(50)};
+    window.Recording.Clear();
+    Move(p);
+    // Cross A where the press was, then cross B with the differences.
+    Down(mbLeft, p, ssLeft);
+    Move({p.X + 20, p.Y}, ssLeft);
+    Up(mbLeft, {p.X + 20, p.Y});
+    const int left = right->GetLeft(), top = right->GetTop();
+    const int rightEdge = left + right->Width, bottom = top + right->Height;
+    const auto inside = [&](const TPoint& q) {
+      return left <= q.X && q.X <= rightEdge && top <= q.Y && q.Y <= bottom;
+    };
+    for (const TCanvasCall& call : window.Recording.Calls) {
+      if (call.Op != TCanvasOp::LineTo) continue;
+      EXPECT_TRUE(inside(call.From)) << call.From.X << "," << call.From.Y;
+      EXPECT_TRUE(inside(call.Points.at(0))) << call.Points.at(0).X << "," << call.Points.at(0).Y;
+    }
+    // A read-out belongs to its column: a column off the frame shows none.
+    EXPECT_TRUE(ReadOuts().empty());
+    window.PaintNow();
+    window.Recording.Clear();
+    Move(p);
+    EXPECT_EQ(CrossLines(), c.lines);
+    right->RemoveTrack(right->CurrentTrack);
+  }
+}
+
 TEST_F(MeasureTest, ButtonHeldIntoTheLegendNeverMeasuresOrDeletesLater) {
   right->Legend->Visible = true;
   right->Legend->RelativeLeft = 0.6f;
@@ -350,16 +438,17 @@ TEST_F(MeasureTest, ButtonHeldIntoTheLegendNeverMeasuresOrDeletesLater) {
   Move(overLegend, ssLeft);  // temporary select mode, button still down
   ASSERT_EQ(control->Mode, 1);
   EXPECT_FALSE(control->ButtonHeld);
-  Move({700, 200}, ssLeft);  // out of the control, still held
-  Move(At(right, 4.5, 50), ssLeft);  // off the legend: measure mode again
+  Move({700, 200}, ssLeft);  // out of the control, still held: off the legend
   ASSERT_EQ(control->Mode, 4);
+  Move(At(right, 4.5, 50), ssLeft);
   control->IntervalStatistics.Count = -1;
   window.Recording.Clear();
   Move(At(right, 6.5, 50), ssLeft);
-  // A point measure with absolute read-outs, no interval, no cross A.
+  // A point measure with absolute read-outs, no interval, no cross A: cross B moves from
+  // 5 to 7.
   EXPECT_EQ(control->IntervalStatistics.Count, -1);
   EXPECT_EQ(control->PointValues.X, 7);
-  EXPECT_EQ(ReadOuts(), (std::vector<std::string>{"x: 7", "y: 49"}));
+  EXPECT_EQ(ReadOuts(), (std::vector<std::string>{"x: 5", "y: 25", "x: 7", "y: 49"}));
   EXPECT_EQ(drawer->PointA, cls_VolatileDrawer::Absent);
   Up(mbLeft, At(right, 6.5, 50));
   EXPECT_EQ(control->Frames.size(), 2u);

@@ -2,6 +2,8 @@
 // modes, temporary modes, key dispatch, the shared press and move rules, select and zoom.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -210,6 +212,42 @@ TEST_F(ModesTest, SelectWheelOutsideFramesStepsTheCurrentFrame) {
   }
 }
 
+TEST_F(ModesTest, ChangeOfTheCurrentFrameRepaints) {
+  struct Case {
+    const char* name;
+    PlotMode mode;
+    enum Kind { Press, Wheel } kind;
+    TPoint at;
+    std::size_t current;  // afterwards; frame 1 was current
+  };
+  const Case cases[] = {
+      {"pan press on the other frame", 2, Case::Press, {100, 200}, 0},
+      {"zoom press on the other frame", 3, Case::Press, {100, 200}, 0},
+      {"edit press on the other frame", 5, Case::Press, {100, 200}, 0},
+      {"select wheel over the other frame", 1, Case::Wheel, {100, 200}, 0},
+      {"select wheel outside every frame", 1, Case::Wheel, {320, 5}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    control->SetMode(c.mode);
+    control->CurrentFrame = PositionOf(1);
+    const int before = window.InvalidateCount;
+    if (c.kind == Case::Press)
+      window.Events->WindowMouseDown(mbLeft, ssLeft, c.at.X, c.at.Y);
+    else
+      window.Events->WindowMouseWheel(0, -1, c.at.X, c.at.Y);
+    EXPECT_EQ(IndexOfCurrent(), c.current);
+    EXPECT_GT(window.InvalidateCount, before);
+    if (c.kind == Case::Press) window.Events->WindowMouseUp(mbLeft, 0, c.at.X, c.at.Y);
+  }
+  // A press on the current frame that starts a drag changes nothing on the screen yet.
+  control->SetMode(3);
+  control->CurrentFrame = PositionOf(1);
+  const int before = window.InvalidateCount;
+  window.Events->WindowMouseDown(mbLeft, ssLeft, 400, 300);
+  EXPECT_EQ(window.InvalidateCount, before);
+}
+
 TEST_F(ModesTest, SelectionTextNamesTheFrame) {
   EXPECT_EQ(control->SelectionText(), current()->GetName());
   control->CurrentFrame = control->Frames.end();
@@ -330,6 +368,100 @@ TEST_F(ZoomModeTest, SuddenZoomAppliesAtTheRelease) {
   window.Events->WindowMouseUp(mbLeft, 0, 520, 300);
   EXPECT_NEAR(f->XStart, left, 1e-9);
   EXPECT_NEAR(f->XSpan, right - left, 1e-9);
+}
+
+TEST_F(ZoomModeTest, FlatRubberBandKeepsAViewOfAtLeastOnePixelEachWay) {
+  struct Case {
+    const char* name;
+    bool sudden;  // applied at the release, or by a click inside the band
+    TPoint from, to;
+    double xPixels, yPixels;  // the zoomed view, in pixels of the old one
+  };
+  const Case cases[] = {
+      {"horizontal drag, sudden zoom", true, {400, 200}, {520, 200}, 120, 1},
+      {"vertical drag, sudden zoom", true, {400, 100}, {400, 300}, 1, 200},
+      {"horizontal band, click inside", false, {400, 200}, {520, 200}, 120, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cls_Frame* f = current();
+    f->SetXView(0, 10);
+    f->SetYView(0, 10);
+    control->SuddenZoom = c.sudden;
+    const double xPixel = f->XUnitsPerPixel(), yPixel = f->YUnitsPerPixel();
+    window.Events->WindowMouseDown(mbLeft, ssLeft, c.from.X, c.from.Y);
+    window.Events->WindowMouseMove(ssLeft, c.to.X, c.to.Y);
+    window.Events->WindowMouseUp(mbLeft, 0, c.to.X, c.to.Y);
+    if (!c.sudden) {
+      window.Events->WindowMouseDown(mbLeft, ssLeft, c.to.X, c.to.Y);
+      window.Events->WindowMouseUp(mbLeft, 0, c.to.X, c.to.Y);
+    }
+    EXPECT_NEAR(f->XSpan, c.xPixels * xPixel, 1e-9);
+    EXPECT_NEAR(f->YSpan, c.yPixels * yPixel, 1e-9);
+  }
+}
+
+TEST_F(ZoomModeTest, ZoomOutStopsAtTheLargestFiniteView) {
+  struct Case {
+    const char* name;
+    bool logX, logY;
+    double top;  // of the data, from 1
+    bool wheel;  // or the Zoom- key
+    double stopStart, stopEnd;  // the y view where zooming out stops
+  };
+  const Case cases[] = {
+      {"wheel on a logarithmic y axis, data 1 .. 1000", false, true, 1000, true, 1e-306, 1e308},
+      {"Zoom- on logarithmic axes, data 1 .. 1e300", true, true, 1e300, false, 1e-306, 1e308},
+      {"Zoom- on linear axes, data 1 .. 1e300", false, false, 1e300, false, -1e307, 1e307},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cls_Frame* f = current();
+    f->SetLogX(c.logX);
+    f->SetLogY(c.logY);
+    f->SetXView(1, c.top - 1);
+    f->SetYView(1, c.top - 1);
+    const auto sound = [](double start, double span, bool log) {
+      const double end = start + span;
+      return std::isfinite(start) && std::isfinite(span) && std::isfinite(end) && span > 0 &&
+             (!log || start >= nms_TavCommon::MinLogValue);
+    };
+    const auto zoom = [&](bool in) {
+      if (c.wheel) {
+        // Where the zoom put the pointer.
+        const TPoint centre = centreOf(f);
+        window.Events->WindowMouseWheel(0, in ? -1 : 1, centre.X, centre.Y);
+      } else {
+        const std::uint16_t key = in ? VK_ADD : VK_SUBTRACT;
+        window.Events->WindowKeyDown(key, 0);
+        window.Events->WindowKeyUp(key, 0);
+      }
+    };
+    double lastStart = 0, lastSpan = 0;
+    for (int notch = 1; notch <= 1000; ++notch) {
+      SCOPED_TRACE(notch);
+      zoom(false);
+      ASSERT_TRUE(sound(f->XStart, f->XSpan, c.logX)) << f->XStart << " + " << f->XSpan;
+      ASSERT_TRUE(sound(f->YStart, f->YSpan, c.logY)) << f->YStart << " + " << f->YSpan;
+      ASSERT_TRUE(std::isfinite(f->YScale) && f->YScale > 0);
+      lastStart = f->YStart;
+      lastSpan = f->YSpan;
+    }
+    EXPECT_DOUBLE_EQ(lastStart, c.stopStart);
+    EXPECT_DOUBLE_EQ(lastStart + lastSpan, c.stopEnd);
+    // The view stopped growing: one more zoom out leaves it as it is.
+    zoom(false);
+    EXPECT_EQ(f->YStart, lastStart);
+    EXPECT_EQ(f->YSpan, lastSpan);
+    // And it zooms in again from there.
+    for (int notch = 1; notch <= 10; ++notch) {
+      SCOPED_TRACE(notch);
+      zoom(true);
+      ASSERT_TRUE(sound(f->XStart, f->XSpan, c.logX)) << f->XStart << " + " << f->XSpan;
+      ASSERT_TRUE(sound(f->YStart, f->YSpan, c.logY)) << f->YStart << " + " << f->YSpan;
+    }
+    EXPECT_LT(f->YSpan, lastSpan);
+  }
 }
 
 TEST_F(ZoomModeTest, KeysZoomByTheDefaultPercentage) {

@@ -108,6 +108,42 @@ TEST_F(PanModeTest, SpeedBelongsToTheLatestMovement) {
   }
 }
 
+TEST_F(PanModeTest, DragKeptInTheFrameCountsFromWhereThePointerIsAfterAWarp) {
+  struct Case {
+    const char* name;
+    bool refused;  // the window system leaves the pointer where it is
+  };
+  const Case cases[] = {{"warps taken", false}, {"warps refused", true}};
+  const int border = f->GetLeft() + f->Width;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.RefuseWarps = c.refused;
+    window.Warps.clear();
+    std::uint64_t t = 200000;
+    at(t);
+    window.Events->WindowMouseDown(mbLeft, ssLeft, inside.X, inside.Y);
+    // Out of the frame: the whole reported motion pans, the pointer is sent back.
+    int x = origin().X;
+    at(t += 10);
+    window.Events->WindowMouseMove(ssLeft, border + 5, inside.Y);
+    EXPECT_EQ(origin().X - x, border + 5 - inside.X);
+    ASSERT_EQ(window.Warps.size(), 1u);
+    // The next moves go on from where the pointer is: one pixel each.
+    const TPoint pointer = c.refused ? TPoint{border + 5, inside.Y} : inside;
+    for (int step = 1; step <= 3; ++step) {
+      SCOPED_TRACE(step);
+      x = origin().X;
+      at(t += 10);
+      const TPoint to{pointer.X + step, pointer.Y};
+      window.Events->WindowMouseMove(ssLeft, to.X, to.Y);
+      EXPECT_EQ(origin().X - x, 1);
+    }
+    window.Events->WindowMouseUp(mbLeft, 0, pointer.X + 3, pointer.Y);
+    timer->SetEnabled(false);
+    control->PanState = 0;
+  }
+}
+
 TEST_F(PanModeTest, MoveWithoutButtonsEndsADragWhoseReleaseWentElsewhere) {
   struct Case {
     const char* name;

@@ -185,6 +185,7 @@ TEST(TrackSamples, ScanTellsWhetherAbscissasCanBeTakenAsTheyAre) {
       {"infinite ends", {-inf, 0, 1, inf}, true, 1},
       {"twice the same infinity", {0, inf, inf}, false, inf},
       {"gaps beyond Huge", {-1e300, 1e300}, true, Huge},
+      {"one block of eight differences", {0, 1, 3, 6, 10, 15, 21, 28, 36}, true, 1},
       {"long, smallest gap in the vectorised part", long_, true, 1},
       {"long with a repeat", longRepeated, false, 0},
       {"long with a not-a-number", longNaN, false, 1},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -122,6 +123,14 @@ TEST_F(PlotWidgetTest, PaintsOnlyWhenDirty) {
   widget->repaint();
   EXPECT_EQ(paints, 3);
   EXPECT_EQ(control->ScreenFoil->Rect, (TRect{0, 0, 200, 100}));
+}
+
+// The control counts a drag's motion from where the pointer is after a warp: the window
+// says whether the pointer went there.
+TEST_F(PlotWidgetTest, WarpSaysWhetherThePointerWentThere) {
+  const QPoint target = widget->mapToGlobal(QPoint(40, 30));
+  EXPECT_TRUE(widget->WarpPointer(TPoint{target.x(), target.y()}));
+  EXPECT_EQ(QCursor::pos(), target);
 }
 
 TEST(PlotKeyCodes, Table) {

@@ -61,6 +61,8 @@ public:
   TRect Client;
   TPoint ScreenOrigin{100, 50};
   bool MouseWheel = true;
+  // The window system forbids warping the pointer: it stays where it is.
+  bool RefuseWarps = false;
   bool OwnerForm = true;
   SteppingClock ClockService;
   std::deque<int> Answers;  // answers of the boxes in order; the default button when empty
@@ -92,7 +94,10 @@ public:
   TPoint ScreenToClient(const TPoint& p) const override { return {p.X - ScreenOrigin.X, p.Y - ScreenOrigin.Y}; }
   void SetControlCursor(int slot) override { ControlCursor = slot; }
   void SetScreenCursor(int slot) override { ScreenCursor = slot; }
-  void WarpPointer(const TPoint& screenPoint) override { Warps.push_back(screenPoint); }
+  bool WarpPointer(const TPoint& screenPoint) override {
+    Warps.push_back(screenPoint);
+    return !RefuseWarps;
+  }
   std::unique_ptr<IPlotTimer> CreateTimer() override {
     auto timer = std::make_unique<ScriptedTimer>();
     Timers.push_back(timer.get());
