@@ -8,12 +8,11 @@
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "platform/Exceptions.h"
-#include "platform/FileNames.h"
 #include "platform/SafeFile.h"
+#include "shell/Unt_export.h"
 #include "shell/Unt_graphicfile_colors.h"
 
 std::string GraphicFileFilter;
@@ -28,17 +27,6 @@ constexpr st_GraphicFormat kFormats[] = {
     {".bmp", "Bitmap (*.bmp)"},
     {".gif", "Graphics Interchange Format (*.gif)"},
 };
-
-// The extension of the file name itself (the last "." of the last path component), in
-// lower case; "" when the name has none.
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNameOfPath(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  std::string extension = name.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
 
 std::string BitmapBytes(const TPixelImage& picture) {
   QImage image(picture.Width, picture.Height, QImage::Format_RGB32);
@@ -119,7 +107,7 @@ cls_GraphicFile::cls_GraphicFile(const TPixelImage* image) : Image(image) { Buil
 
 bool cls_GraphicFile::SaveToFile(const std::string& fileName) {
   try {
-    const std::string extension = ExtensionOf(fileName);
+    const std::string extension = nms_Export::ExtensionOf(fileName);
     if (extension != ".bmp" && extension != ".gif")
       throw Exception("Save graphic: format not supported, select another filter");
     if (Image == nullptr || Image->Width < 1 || Image->Height < 1 ||
