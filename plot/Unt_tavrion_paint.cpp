@@ -103,9 +103,12 @@ void cls_Tavrion::PrepareScreen() {
   }
 }
 
+// Only the screen's paint keeps to the budget: it comes again at the next change, while a
+// metafile or a printed page that left out frames would be lost work reported as done.
 void cls_Tavrion::PaintFrames() {
+  const bool budgeted = CurrentFoil == ScreenFoil;
   for (cls_Frame* frame : Frames) {
-    if (PaintElapsed(*Counter) >= Timeout) {
+    if (budgeted && PaintElapsed(*Counter) >= Timeout) {
       if (Log != nullptr) Log->Warning("Forcing draw termination, too much time!", "");
       break;
     }

@@ -55,8 +55,11 @@ void cls_FoilObject::PrepareCanvas(cls_Foil& foil) {
   Canvas = foil.Canvas;
   if (Canvas == nullptr) return;
   Canvas->Pen.Width = RoundToInt(LineWeight * foil.Scale);
+  // On a foil that scales fonts, text grows with the plot: the screen's pixels per inch
+  // times the scale, so a 12 pt title 16 pixels high on the screen is 80 units high on a
+  // five times larger metafile. (Dividing by the scale, as it once did, shrank it to 3.)
   // A foil without a positive scale has no font scale to offer: screen pixels per inch.
-  Font->PixelsPerInch = foil.ScaleFonts && foil.Scale > 0 ? TruncToInt(ScreenPixelsPerInch / foil.Scale)
+  Font->PixelsPerInch = foil.ScaleFonts && foil.Scale > 0 ? RoundToInt(ScreenPixelsPerInch * foil.Scale)
                                                           : ScreenPixelsPerInch;
   Canvas->Font = *Font;
   Canvas->Pen.Color = LineColor;

@@ -22,7 +22,7 @@ struct cls_Foil {
   // screen, target width over screen width when printing or exporting.
   double Scale = 1.0;
   // True on the metafile foil only: object fonts then get the screen's pixels per inch
-  // divided by Scale, so text keeps its proportion to the plot.
+  // times Scale, so text keeps its proportion to the plot.
   bool ScaleFonts = false;
 };
 

@@ -150,6 +150,26 @@ TEST_F(ControlTest, PaintKeepsToTheBudget) {
   EXPECT_EQ(control->PaintCount, 5);
 }
 
+// A metafile or a printed page gets every frame, however long the paint takes: the budget
+// is the screen's.
+TEST_F(ControlTest, PaintOnAnotherFoilDrawsEveryFramePastTheBudget) {
+  MakeRows({1, 2}, 10);
+  std::vector<frametest::ExtentTrack*> tracks;
+  for (cls_Frame* frame : control->Frames) {
+    tracks.push_back(new frametest::ExtentTrack(0, 1, 0, 1));
+    frame->AddTrack(tracks.back());
+  }
+  control->Timeout = 1;
+  window.ClockService.StepPerRead = 400;
+  TRecordingCanvas paper;
+  cls_Foil foil{&paper, TRect{0, 0, 2000, 1500}, 3.0, true};
+  control->PaintOnFoil(nullptr, &foil);
+  int drawn = 0;
+  for (auto* t : tracks) drawn += t->Draws;
+  EXPECT_EQ(drawn, 3);
+  EXPECT_FALSE(Logged("Forcing draw termination, too much time!"));
+}
+
 // Without a usable counter the times mean nothing: the budget cuts nothing short and the
 // paint lasts 0 s.
 TEST(Control, PaintWithoutACounter) {

@@ -164,8 +164,9 @@ TEST(FoilObject, DrawOnFoilPreparesTheCanvasFromTheStyleAndTheFoil) {
   };
   const Case cases[] = {
       {1, 1.0, false, 1, 96},  {2, 1.5, false, 3, 96}, {3, 0.5, false, 2, 96},  // 1.5 rounds away from 0
-      {2, 4.0, false, 8, 96},  {1, 5.0, true, 5, 19},  {1, 2.5, true, 3, 38},   // ppi truncated
-      {0, 3.0, true, 0, 32},   {1, 1.0, true, 1, 96},  {2, 0.0, true, 0, 96},   // no scale: screen ppi
+      // Fonts that scale grow with the foil: 96 ppi times the scale, rounded.
+      {2, 4.0, false, 8, 96},  {1, 5.0, true, 5, 480}, {1, 2.5, true, 3, 240}, {1, 1.3, true, 1, 125},
+      {0, 3.0, true, 0, 288},  {1, 1.0, true, 1, 96},  {2, 0.0, true, 0, 96},   // no scale: screen ppi
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "weight " << c.lineWeight << " scale " << c.scale << " scaleFonts "
