@@ -19,7 +19,9 @@ namespace tavtest {
 
 namespace {
 
+// Also ignores SIGPIPE: an answer to a peer that has gone must not end the child.
 bool BecomeUnprivileged() {
+  ::signal(SIGPIPE, SIG_IGN);
   return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
 }
 
