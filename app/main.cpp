@@ -2,6 +2,8 @@
 // log), the desktop's message boxes and shell, then the start (single instance, hand-over,
 // main window, event loop).
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -22,8 +24,8 @@ int main(int argc, char** argv) {
   settings.RunEventLoop = [&application] { return application.ExitCode(QApplication::exec()); };
   const int result = RunTavrion(
       argc, argv,
-      [&application] {
-        auto port = std::make_unique<TMainWindowPort>(ProgramArguments());
+      [&application](const std::vector<std::string>& arguments) {
+        auto port = std::make_unique<TMainWindowPort>(arguments);
         application.SetMainForm(&port->Window());
         return port;
       },

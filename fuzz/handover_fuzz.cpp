@@ -1,9 +1,10 @@
-// libFuzzer target of the hand-over reader: any bytes must end in a complete frame, a
+// libFuzzer target of the hand-over reader: any bytes must end in a complete message, a
 // refusal or "need more", the same way whether they arrive at once or in pieces of any
 // size (tests/platform/handover_check.h lists the properties).
 //
-// Seeds: tests/platform/data/handover_corpus (replayed by the platform tests). A bounded run:
-//   handover_fuzz <work corpus dir> tests/platform/data/handover_corpus -max_total_time=600
+// Seeds: tests/platform/data/handover_corpus (replayed by the platform tests). A bounded run,
+// with inputs long enough for messages of several 64 KiB parts:
+//   handover_fuzz <work corpus dir> tests/platform/data/handover_corpus -max_len=200000 -max_total_time=600
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

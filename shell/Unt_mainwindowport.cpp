@@ -1,11 +1,8 @@
 #include "shell/Unt_mainwindowport.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <QStringList>
 
 #include "common/Unt_thisexefile.h"
 #include "options/Unt_optionsset.h"
@@ -67,10 +64,3 @@ void TMainWindowPort::BringToFront() {
 void TMainWindowPort::ProcessArgs(const std::vector<std::string>& arguments) { window_->HandOverArguments(arguments); }
 
 cls_Log* TMainWindowPort::Log() { return window_->Log(); }
-
-std::vector<std::string> ProgramArguments() {
-  std::vector<std::string> arguments;
-  const QStringList list = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < list.size(); ++i) arguments.push_back(QFile::encodeName(list[i]).toStdString());
-  return arguments;
-}

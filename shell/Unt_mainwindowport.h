@@ -42,7 +42,3 @@ private:
   // The window also while it is destroyed (its end empties the temporary folder).
   TfrmTavrMain* form_ = nullptr;
 };
-
-// The arguments of the running program's command line (without the program, and without
-// the options the Qt application took), as the file system's bytes.
-std::vector<std::string> ProgramArguments();

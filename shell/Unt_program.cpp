@@ -2,6 +2,9 @@
 #include "shell/Unt_program.h"
 
 #include <QApplication>
+#include <QThread>
+#include <algorithm>
+#include <climits>
 #include <cfenv>
 #include <cstdio>
 #include <exception>
@@ -46,9 +49,49 @@ int FailedStart(const std::string& message) {
   return 1;
 }
 
+// How a start goes on after its first look for a running instance.
+struct st_Start {
+  std::vector<std::string> HandOver;  // the arguments to hand over; only when HandOverWanted
+  bool HandOverWanted = false;        // an "@" start whose command line can be handed over
+  std::vector<std::string> Notes;     // what the window's log gets once it exists
+};
+
+void LogNotes(IMainWindowPort& window, const std::vector<std::string>& notes) {
+  cls_Log* log = window.Log();
+  for (const std::string& note : notes) {
+    ReportFailure(note);
+    if (log != nullptr) log->Warning("SingleInstance", note);
+  }
+}
+
+// Listens; an "@" start that finds an instance now (several starts at the same moment:
+// another became the first while this one made its application) hands over to it after
+// all, with a short back-off while the other is still between its lock and its socket.
+// Returns true when the command line was handed over: the start ends.
+bool ListenOrHandOver(TSingleInstanceServer& server, const st_StartSettings& settings, const QString& serverName,
+                      st_Start& start, TSingleInstanceServer::TListen& listening) {
+  constexpr int kAttempts = 8;
+  int backOffMs = 20;
+  for (int attempt = 0;; ++attempt) {
+    listening = server.Listen();
+    if (!server.Note().empty()) start.Notes.push_back(server.Note());
+    if (listening == TSingleInstanceServer::TListen::Listening || !start.HandOverWanted) return false;
+    std::string error;
+    const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, settings.HandOverTimeoutMs, error);
+    if (outcome == THandOver::Delivered) return true;
+    if (outcome != THandOver::NoInstance || attempt + 1 == kAttempts) {
+      start.Notes.push_back("Cannot hand the command line over to the running instance: " + error +
+                            "; this start opens its files itself");
+      return false;
+    }
+    QThread::msleep(static_cast<unsigned long>(backOffMs));
+    backOffMs = std::min(backOffMs * 2, 320);
+  }
+}
+
 // Makes the main window, wires the hand-over to it and runs the event loop.
 int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings& settings,
-                  const QString& serverName) {
+                  const QString& serverName, const std::vector<std::string>& ownArguments, st_Start& start) {
   QCoreApplication::setApplicationName(kTitle);
   ApplicationTitle() = kTitle;
   ApplicationHelpFile() = kHelpFile;
@@ -57,12 +100,18 @@ int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings&
   server.TimeoutMs = settings.ClientTimeoutMs;
   // A further instance (started without "@" while one runs) does not listen: the first
   // one keeps receiving the hand-overs.
-  const TSingleInstanceServer::TListen listening = server.Listen();
+  TSingleInstanceServer::TListen listening = TSingleInstanceServer::TListen::Failed;
+  if (ListenOrHandOver(server, settings, serverName, start, listening)) return 0;
 
-  std::unique_ptr<IMainWindowPort> window = createWindow();
+  std::unique_ptr<IMainWindowPort> window = createWindow(ownArguments);
   if (!window) throw Exception("The main window could not be made");
-  if (listening == TSingleInstanceServer::TListen::Failed && window->Log() != nullptr)
-    window->Log()->Warning("SingleInstance", "Later starts cannot hand their files over: " + server.ErrorText());
+  LogNotes(*window, start.Notes);
+  if (cls_Log* log = window->Log()) {
+    if (listening == TSingleInstanceServer::TListen::Failed)
+      log->Warning("SingleInstance", "Later starts cannot hand their files over: " + server.ErrorText());
+    else if (listening == TSingleInstanceServer::TListen::OtherInstance)
+      log->Entry("SingleInstance", "Another instance is running: later starts hand their files over to it");
+  }
   IMainWindowPort* target = window.get();
   server.OnArguments = [target](const std::vector<std::string>& arguments) { ReceiveHandOver(*target, arguments); };
   server.OnRefused = [target](const std::string& reason) { RefuseHandOver(*target, reason); };
@@ -76,13 +125,16 @@ int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings&
 }
 
 // The application object lives until the error box of a failed start has been shown: a
-// box needs it.
+// box needs it. The window's arguments are read from argv once the application has taken
+// its own options off it, byte for byte (QCoreApplication::arguments would decode them and
+// lose bytes that are no UTF-8).
 int RunFirstOrFurtherInstance(int argc, char** argv, const MainWindowFactory& createWindow,
-                              const st_StartSettings& settings, const QString& serverName) {
+                              const st_StartSettings& settings, const QString& serverName, st_Start& start) {
   std::unique_ptr<QApplication> ownApplication;
   if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
+  const std::vector<std::string> ownArguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   try {
-    return RunMainWindow(createWindow, settings, serverName);
+    return RunMainWindow(createWindow, settings, serverName, ownArguments, start);
   } catch (const std::exception& e) {
     return FailedStart(e.what());
   }
@@ -142,25 +194,55 @@ void RefuseHandOver(IMainWindowPort& window, const std::string& reason) {
   if (cls_Log* log = window.Log()) log->Warning("Wow", "Refused a hand-over message: " + reason);
 }
 
+std::string PathTooLongToHandOver(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    const std::string trimmed = nms_TavCommon::Trim(argument);
+    const std::string rest = !trimmed.empty() && trimmed.front() == '@' ? trimmed.substr(1) : trimmed;
+    if (trimmed.size() <= 1 || rest.empty() || rest.front() == '+' || rest.front() == '-') continue;
+    if (rest.size() >= PATH_MAX)
+      return "A path of " + std::to_string(rest.size()) + " bytes is too long for the running instance to open (at most " +
+             std::to_string(PATH_MAX - 1) + ")";
+  }
+  return "";
+}
+
 int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings) {
   MaskFloatingPointExceptions();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   const QString serverName = settings.ServerName.isEmpty() ? SingleInstanceServerName() : settings.ServerName;
 
+  st_Start start;
   if (AsksForHandOver(arguments)) {
-    std::string error;
-    const THandOver outcome = HandOverToRunningInstance(
-        serverName, AbsoluteHandOverArguments(arguments, CurrentFolder()), settings.HandOverTimeoutMs, error);
-    if (outcome == THandOver::Delivered) return 0;
-    if (outcome != THandOver::NoInstance) {
-      ReportFailure("Cannot hand the command line over to the running instance: " + error);
-      return 1;
+    start.HandOver = AbsoluteHandOverArguments(arguments, CurrentFolder());
+    const std::string tooLong = PathTooLongToHandOver(start.HandOver);
+    if (!tooLong.empty()) {
+      start.Notes.push_back(tooLong + ": this start opens its files itself");
+    } else {
+      std::string error;
+      const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, settings.HandOverTimeoutMs, error);
+      switch (outcome) {
+        case THandOver::Delivered:
+          return 0;
+        case THandOver::NoInstance:
+          // Nobody runs (or a crashed instance left its socket): this is the first instance.
+          start.HandOverWanted = true;
+          break;
+        case THandOver::Stranger:
+          start.Notes.push_back(error + "; this start runs as the first instance");
+          break;
+        case THandOver::TooLong:
+          start.Notes.push_back(error + "; this start opens its files itself");
+          break;
+        case THandOver::Refused:
+        case THandOver::Failed:
+          ReportFailure("Cannot hand the command line over to the running instance: " + error);
+          return 1;
+      }
     }
-    // Nobody runs (or a crashed instance left its socket): this is the first instance.
   }
 
   try {
-    return RunFirstOrFurtherInstance(argc, argv, createWindow, settings, serverName);
+    return RunFirstOrFurtherInstance(argc, argv, createWindow, settings, serverName, start);
   } catch (const std::exception& e) {
     // The application object itself could not be made: no box can be shown.
     ReportFailure(e.what());

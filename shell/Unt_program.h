@@ -26,10 +26,13 @@ public:
   virtual cls_Log* Log() = 0;
 };
 
-using MainWindowFactory = std::function<std::unique_ptr<IMainWindowPort>()>;
+// Takes the start's own arguments (without the program and the options the Qt application
+// took), every byte as the system gave it: the window processes them at its first idle
+// moment.
+using MainWindowFactory = std::function<std::unique_ptr<IMainWindowPort>(const std::vector<std::string>& arguments)>;
 
 struct st_StartSettings {
-  QString ServerName;        // empty: SingleInstanceServerName()
+  QString ServerName;        // as SingleInstanceSocketPath takes it; empty: SingleInstanceServerName()
   int HandOverTimeoutMs = 10000;  // each step of a hand-over (connect, send, answer)
   int ClientTimeoutMs = 5000;     // a client of the running instance that has sent no whole message
   // Runs the event loop until the main window closes and returns its result; empty:
@@ -39,9 +42,16 @@ struct st_StartSettings {
 
 // The entry function. Returns 0 after the event loop ended, or after handing the command
 // line over to the running instance; a non-zero status when the start fails: a hand-over
-// that the running instance refused or did not answer, a command line too long to hand
-// over, or an exception while the main window is made or run (shown in an error box and
-// on the standard error stream). Uses an application object that exists already (tests).
+// that the running instance refused or did not answer, or an exception while the main
+// window is made or run (shown in an error box and on the standard error stream). Uses an
+// application object that exists already (tests).
+//
+// A start with "@" that finds no instance of its user, or only another user's, becomes the
+// first instance; one that finds an instance when it then listens (another start became
+// the first in the meantime) hands over to that one after all. A command line that cannot
+// be handed over faithfully (beyond what a hand-over carries, or a path too long for the
+// running instance to open once made absolute) is opened by this start itself, in its own
+// window. What the start met on the way is logged in the window's log.
 int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings = {});
 
 // The arguments as a second start hands them over: each path argument that is relative
@@ -52,6 +62,10 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
 // empty `currentFolder` (it could not be read) every argument goes as it is.
 std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string>& arguments,
                                                    const std::string& currentFolder);
+
+// Why the running instance could not open a path of handed-over arguments by its name
+// (one of PATH_MAX bytes or more, as making it absolute can give); "" when every path can.
+std::string PathTooLongToHandOver(const std::vector<std::string>& arguments);
 
 // The arguments as one line for the log: blanks between them, an argument with blanks or
 // tabs in double quotes.

@@ -1,14 +1,21 @@
-// The per-user local socket of the single instance: listening, stale sockets, the
-// incremental reading of hand-over frames, and the sending start's blocking hand-over.
+// The per-user local socket of the single instance: its checked folder, the peers'
+// credentials, listening, stale sockets, the incremental reading of hand-over messages,
+// and the sending start's blocking hand-over.
 #include "platform/qt/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QLocalSocket>
 #include <QMetaObject>
 #include <QTimer>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
@@ -21,7 +28,75 @@ namespace {
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
 
+std::string Octal(unsigned mode) {
+  std::string text;
+  for (int shift = 9; shift >= 0; shift -= 3) text += static_cast<char>('0' + ((mode >> shift) & 7));
+  return text;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 }  // namespace
+
+std::string CheckOwnFolder(const std::string& folder) {
+  struct stat st {};
+  if (::lstat(folder.c_str(), &st) != 0) return "The folder " + folder + " cannot be read: " + std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "The folder " + folder + " is a link";
+  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (st.st_uid != ::geteuid())
+    return "The folder " + folder + " belongs to user " + IntToStr(static_cast<long long>(st.st_uid));
+  if ((st.st_mode & 077) != 0)
+    return "The folder " + folder + " is open to other users (mode " + Octal(st.st_mode & 07777) + ")";
+  return "";
+}
+
+std::string SingleInstanceFolderIn(const std::string& runtimeFolder, const std::string& tempFolder,
+                                   std::string& error) {
+  error.clear();
+  if (!runtimeFolder.empty() && runtimeFolder.front() == '/') {
+    const std::string runtime = WithoutTrailingSlashes(runtimeFolder);
+    if (CheckOwnFolder(runtime).empty()) return runtime;
+  }
+  std::string temp = WithoutTrailingSlashes(tempFolder.empty() ? std::string("/tmp") : tempFolder);
+  if (temp == "/") temp.clear();
+  const std::string folder = temp + "/Tavrion-" + IntToStr(static_cast<long long>(::geteuid()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "Cannot make the folder " + folder + ": " + std::strerror(errno);
+    return "";
+  }
+  error = CheckOwnFolder(folder);
+  return error.empty() ? folder : std::string();
+}
+
+std::string SingleInstanceFolder(std::string& error) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return SingleInstanceFolderIn(runtime != nullptr ? runtime : "", QFile::encodeName(QDir::tempPath()).toStdString(),
+                                error);
+}
+
+std::string SingleInstanceSocketPath(const QString& name, std::string& error) {
+  error.clear();
+  const std::string bytes = QFile::encodeName(name).toStdString();
+  if (!bytes.empty() && bytes.front() == '/') {
+    const std::size_t slash = bytes.find_last_of('/');
+    error = CheckOwnFolder(slash == 0 ? std::string("/") : bytes.substr(0, slash));
+    return error.empty() ? bytes : std::string();
+  }
+  const std::string folder = SingleInstanceFolder(error);
+  return folder.empty() ? std::string() : folder + "/" + bytes;
+}
+
+long PeerUserId(int descriptor) {
+  struct ucred credentials {};
+  socklen_t size = sizeof credentials;
+  if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+      size != sizeof credentials)
+    return -1;
+  return static_cast<long>(credentials.uid);
+}
 
 // What one client has sent so far, and whether it was answered. The socket owns the timer.
 struct TSingleInstanceServer::TClient {
@@ -44,36 +119,53 @@ QString TSingleInstanceServer::FullServerName() const {
 
 TSingleInstanceServer::TListen TSingleInstanceServer::Listen() {
   error_.clear();
+  note_.clear();
   if (server_ == nullptr) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &TSingleInstanceServer::AcceptPending);
   }
   if (server_->isListening()) return TListen::Listening;
+  const std::string socketPath = SingleInstanceSocketPath(name_, error_);
+  if (socketPath.empty()) return TListen::Failed;
+  const QString path = QFile::decodeName(QByteArray::fromStdString(socketPath));
   // With owner-only access the socket is made aside and renamed into place, which would
   // replace the socket of a running instance: whether one runs is asked first, under a
-  // lock, so that two starts at the same moment do not both become the first.
-  QLockFile lock(QDir::tempPath() + QLatin1Char('/') + name_ + QStringLiteral(".lock"));
-  lock.tryLock(TimeoutMs);
-  if (ProbeAlive()) return TListen::OtherInstance;
+  // lock, so that two starts at the same moment do not both become the first. The lock
+  // of a start that ended without releasing it is stale at once (its process is gone).
+  QLockFile lock(path + QStringLiteral(".lock"));
+  if (!lock.tryLock(TimeoutMs)) {
+    const QLockFile::LockError e = lock.error();
+    error_ = "Cannot take the lock " + socketPath + ".lock" +
+             (e == QLockFile::LockFailedError ? std::string(": another start holds it")
+              : e == QLockFile::PermissionError ? std::string(": permission denied")
+                                                : std::string());
+    return TListen::Failed;
+  }
+  if (ProbeAlive(path)) return TListen::OtherInstance;
   if (!error_.empty()) return TListen::Failed;
-  // Nobody listens: a socket there was left behind by an instance that ended without
-  // closing it.
-  QLocalServer::removeServer(name_);
-  if (server_->listen(name_)) return TListen::Listening;
+  // Nobody of ours listens: a socket there was left behind by an instance that ended
+  // without closing it, or is a stranger's.
+  QLocalServer::removeServer(path);
+  if (server_->listen(path)) return TListen::Listening;
   error_ = ToStd(server_->errorString());
   return TListen::Failed;
 }
 
-// True when an instance accepts connections under the name. False with error_ empty when
-// the socket is stale; false with error_ set when it cannot be reached (another user's).
-bool TSingleInstanceServer::ProbeAlive() {
+// True when an instance of this user accepts connections at the path. False with error_
+// empty when the socket is stale or another user's (note_ tells that); false with error_
+// set when it cannot be reached.
+bool TSingleInstanceServer::ProbeAlive(const QString& path) {
   QLocalSocket probe;
-  probe.connectToServer(name_);
+  probe.connectToServer(path);
   if (probe.waitForConnected(TimeoutMs)) {
+    const long peer = PeerUserId(static_cast<int>(probe.socketDescriptor()));
     // Leaving without a byte is a probe: the instance drops it silently.
     probe.abort();
-    return true;
+    if (peer == static_cast<long>(::geteuid())) return true;
+    note_ = "A process of user " + IntToStr(static_cast<long long>(peer)) + " listened at " + ToStd(path) +
+            ": its socket was replaced";
+    return false;
   }
   const QLocalSocket::LocalSocketError e = probe.error();
   if (e != QLocalSocket::ConnectionRefusedError && e != QLocalSocket::ServerNotFoundError)
@@ -87,6 +179,17 @@ void TSingleInstanceServer::AcceptPending() {
 
 // Reads the client's bytes as they come, and gives it TimeoutMs for a whole frame.
 void TSingleInstanceServer::Serve(QLocalSocket* socket) {
+  // Only the user's own starts hand their command lines over; nothing of a stranger's is
+  // read (the folder keeps strangers out; this holds even when it does not).
+  const long peer = PeerUserId(static_cast<int>(socket->socketDescriptor()));
+  if (peer != static_cast<long>(::geteuid())) {
+    socket->abort();
+    socket->deleteLater();
+    if (OnRefused)
+      OnRefused(peer < 0 ? std::string("A connection whose user cannot be read was dropped")
+                         : "A connection of user " + IntToStr(static_cast<long long>(peer)) + " was dropped");
+    return;
+  }
   auto client = std::make_shared<TClient>();
   client->Socket = socket;
   client->Timer = new QTimer(socket);
@@ -147,22 +250,32 @@ void TSingleInstanceServer::Finish(TClient& client, const std::string& refusal) 
 THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::string>& arguments, int timeoutMs,
                                     std::string& error) {
   error.clear();
-  std::string frame;
+  std::string frames;
   try {
-    frame = nms_HandOver::Encode(arguments);
+    frames = nms_HandOver::Encode(arguments);
   } catch (const Exception& e) {
     error = e.Message;
-    return THandOver::Failed;
+    return THandOver::TooLong;
   }
+  const std::string socketPath = SingleInstanceSocketPath(name, error);
+  if (socketPath.empty()) return THandOver::Stranger;
   QLocalSocket socket;
-  socket.connectToServer(name);
+  socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(socketPath)));
   if (!socket.waitForConnected(timeoutMs)) {
     const QLocalSocket::LocalSocketError e = socket.error();
     error = ToStd(socket.errorString());
     return e == QLocalSocket::ConnectionRefusedError || e == QLocalSocket::ServerNotFoundError ? THandOver::NoInstance
                                                                                                 : THandOver::Failed;
   }
-  socket.write(frame.data(), static_cast<qint64>(frame.size()));
+  // The paths go only to a process of this user.
+  const long peer = PeerUserId(static_cast<int>(socket.socketDescriptor()));
+  if (peer != static_cast<long>(::geteuid())) {
+    socket.abort();
+    error = "The process listening at " + socketPath + " belongs to user " + IntToStr(static_cast<long long>(peer)) +
+            ": nothing was handed over";
+    return THandOver::Stranger;
+  }
+  socket.write(frames.data(), static_cast<qint64>(frames.size()));
   while (socket.bytesToWrite() > 0) {
     if (!socket.waitForBytesWritten(timeoutMs)) {
       error = "Cannot send the command line: " + ToStd(socket.errorString());

@@ -1,6 +1,7 @@
 // The single-instance socket seen from raw clients: complete frames answered 1 and their
 // arguments delivered afterwards, refusals answered 0, silent and truncated clients
-// dropped after the timeout while others are served, and sockets left behind by a crash.
+// dropped after the timeout while others are served, and sockets left behind by a crash;
+// its folder, the lock beside it, and other users at either end.
 #include "platform/qt/SingleInstance.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -24,6 +26,8 @@
 
 #include "platform/HandOver.h"
 #include "platform/qt/GuiApplication.h"
+#include "tests/support/StrangerSocket.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -47,12 +51,6 @@ void Spin(int ms) {
   SpinUntil([] { return false; }, ms);
 }
 
-// A name of this process and test, so that parallel runs never meet.
-QString NextName() {
-  static int counter = 0;
-  return QStringLiteral("TavrionTest-%1-%2").arg(::getpid()).arg(++counter);
-}
-
 class SingleInstance : public testing::Test {
 protected:
   SingleInstance() {
@@ -61,7 +59,6 @@ protected:
     server.OnArguments = [this](const Args& a) { delivered.push_back(a); };
     server.OnRefused = [this](const std::string& r) { refusals.push_back(r); };
   }
-  ~SingleInstance() override { QLocalServer::removeServer(name); }
 
   // A raw client: connects, writes `bytes`, and waits for the answer byte or the end of
   // the connection. Returns the bytes it got back ("" when dropped without an answer).
@@ -82,7 +79,8 @@ protected:
     return answer;
   }
 
-  QString name = NextName();
+  tavtest::TempDir dir;  // owner-only: the socket's folder, of this test alone
+  QString name = QString::fromStdString(dir.File("instance"));
   TSingleInstanceServer server{name};
   std::vector<Args> delivered;
   std::vector<std::string> refusals;
@@ -169,7 +167,7 @@ TEST_F(SingleInstance, SecondServerSeesTheFirstInstance) {
 
 TEST_F(SingleInstance, StaleSocketIsRemovedAndTheStartGoesOnAsFirstInstance) {
   // A socket file nobody listens on, as a crashed instance leaves it.
-  const std::string path = (QDir::tempPath() + "/" + name).toStdString();
+  const std::string path = name.toStdString();
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
   sockaddr_un address{};
@@ -223,12 +221,161 @@ TEST_F(SingleInstance, SenderOutcomesWithoutAnInstance) {
   std::string error;
   EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, 500, error), THandOver::NoInstance);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(70000, 'a')}, 500, error), THandOver::Failed);
-  EXPECT_EQ(error, "The command line is too long to hand over (70008 bytes, at most 65536)");
+  // Beyond one frame the command line goes in parts: only beyond 16 MiB it cannot go.
+  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(70000, 'a')}, 500, error), THandOver::NoInstance);
+  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(16 * 1024 * 1024, 'a')}, 500, error), THandOver::TooLong);
+  EXPECT_EQ(error, "The command line is too long to hand over (16777224 bytes, at most 16777216)");
 }
 
 TEST(SingleInstanceName, IsPerUser) {
   EXPECT_EQ(SingleInstanceServerName().toStdString(), "Tavrion-" + std::to_string(::geteuid()));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Other users ------------------------------------------------------------------------
+
+TEST(SingleInstanceFolder, OnlyAFolderOfOursThatNobodyElseEnters) {
+  tavtest::TempDir dir;
+  const std::string own = dir.File("own"), open = dir.File("open"), link = dir.File("link"),
+                    strangers = dir.File("strangers"), file = dir.File("file");
+  ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(own.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::mkdir(strangers.c_str(), 0700), 0);
+  dir.Write("file", "");
+  const bool root = ::geteuid() == 0;
+  if (root) tavtest::GiveToUnprivilegedUser(strangers);
+  const std::string uid = std::to_string(::geteuid());
+  const std::string fallback = dir.File("tmp") + "/Tavrion-" + uid;
+  ASSERT_EQ(::mkdir(dir.File("tmp").c_str(), 0755), 0);
+
+  struct Case {
+    const char* Name;
+    std::string Runtime;
+    std::string Folder;  // the folder chosen
+    std::string Why;     // why the runtime folder was passed over ("" when it was taken)
+  };
+  const Case cases[] = {
+      {"the runtime folder, ours and closed", own, own, ""},
+      {"with a trailing slash", own + "/", own, ""},
+      {"no runtime folder", "", fallback, ""},
+      {"a relative one", "own", fallback, ""},
+      {"open to others", open, fallback, "The folder " + open + " is open to other users (mode 0755)"},
+      {"a link to a folder of ours", link, fallback, "The folder " + link + " is a link"},
+      {"not a folder", file, fallback, file + " is not a folder"},
+      {"missing", dir.File("none"), fallback, "The folder " + dir.File("none") + " cannot be read: No such file or directory"},
+      {"another user's", strangers, root ? fallback : strangers,
+       root ? "The folder " + strangers + " belongs to user 65534" : ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string error;
+    EXPECT_EQ(SingleInstanceFolderIn(c.Runtime, dir.File("tmp"), error), c.Folder);
+    EXPECT_EQ(error, "");
+    if (!c.Runtime.empty() && c.Runtime.front() == '/') {
+      EXPECT_EQ(CheckOwnFolder(c.Runtime), c.Why);
+    }
+  }
+  EXPECT_EQ(tavtest::ModeOf(fallback), 0700);
+
+  // The fallback is checked at every use: opened up, or another user's, it is refused.
+  ASSERT_EQ(::chmod(fallback.c_str(), 0711), 0);
+  std::string error;
+  EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), error), "");
+  EXPECT_EQ(error, "The folder " + fallback + " is open to other users (mode 0711)");
+  ASSERT_EQ(::chmod(fallback.c_str(), 0700), 0);
+  if (root) {
+    tavtest::GiveToUnprivilegedUser(fallback);
+    EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), error), "");
+    EXPECT_EQ(error, "The folder " + fallback + " belongs to user 65534");
+  }
+}
+
+TEST_F(SingleInstance, SocketInAFolderOpenToOthersIsNeitherMadeNorUsed) {
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Failed);
+  EXPECT_EQ(server.ErrorText(), "The folder " + dir.Path() + " is open to other users (mode 0755)");
+  std::string error;
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@/x.txt"}, 500, error), THandOver::Stranger);
+  EXPECT_EQ(error, "The folder " + dir.Path() + " is open to other users (mode 0755)");
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
+}
+
+TEST_F(SingleInstance, ConnectionOfAnotherUserIsDroppedUnread) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+  // Opened up for the test only: the folder and the socket let the stranger connect.
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(name.toStdString().c_str(), 0777), 0);
+  tavtest::StrangerClient stranger(name.toStdString(), nms_HandOver::Encode({"@/home/victim/secret.txt"}));
+  EXPECT_TRUE(SpinUntil([&] { return stranger.Poll(); }, 6000));
+  EXPECT_EQ(stranger.Result(), "") << "the stranger got an answer";
+  Spin(50);
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_EQ(refusals, std::vector<std::string>{"A connection of user 65534 was dropped"});
+  // The instance still serves its own user.
+  EXPECT_EQ(RawExchange(nms_HandOver::Encode({"z"})), "\x01");
+}
+
+TEST_F(SingleInstance, SenderHandsNothingToAListenerOfAnotherUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  tavtest::StrangerListener stranger(name.toStdString());
+  ASSERT_TRUE(stranger.Ready()) << stranger.Error();
+  std::string error;
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@/home/u/secret.txt"}, 3000, error), THandOver::Stranger);
+  EXPECT_EQ(error, "The process listening at " + name.toStdString() + " belongs to user 65534: nothing was handed over");
+  EXPECT_EQ(stranger.Received(), "") << "bytes went to the stranger";
+}
+
+TEST_F(SingleInstance, ListenerOfAnotherUserIsReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  tavtest::StrangerListener stranger(name.toStdString());
+  ASSERT_TRUE(stranger.Ready()) << stranger.Error();
+  ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+  EXPECT_EQ(server.Note(), "A process of user 65534 listened at " + name.toStdString() + ": its socket was replaced");
+  EXPECT_EQ(RawExchange(nms_HandOver::Encode({"y"})), "\x01");
+  Spin(50);
+  EXPECT_EQ(delivered, (std::vector<Args>{{"y"}}));
+}
+
+// ---- The lock ---------------------------------------------------------------------------
+
+TEST_F(SingleInstance, LockHeldByAnotherStartIsHonoured) {
+  // Another start of ours is between its look and its socket: this one does not listen
+  // over it.
+  QLockFile other(name + QStringLiteral(".lock"));
+  ASSERT_TRUE(other.tryLock(0));
+  server.TimeoutMs = 300;
+  EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Failed);
+  EXPECT_EQ(server.ErrorText(), "Cannot take the lock " + name.toStdString() + ".lock: another start holds it");
+  EXPECT_EQ(tavtest::ModeOf(name.toStdString()), -1) << "a socket was made without the lock";
+  other.unlock();
+  EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+}
+
+TEST(SingleInstanceLock, LockAtTheSharedTemporaryFolderDelaysNoStart) {
+  // A lock file where every user's starts used to meet (the shared temporary folder), held
+  // and never given up: the start's own lock lives in its own folder.
+  tavtest::TempDir runtime;
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+  const QString bare = QStringLiteral("TavrionLock-%1").arg(::getpid());
+  QLockFile shared(QDir::tempPath() + QLatin1Char('/') + bare + QStringLiteral(".lock"));
+  ASSERT_TRUE(shared.tryLock(0));
+  TSingleInstanceServer server(bare);
+  server.TimeoutMs = 30000;
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
+  EXPECT_LT(clock.elapsed(), 10000) << "the start waited for the shared lock";
+  EXPECT_EQ(server.FullServerName().toStdString(), runtime.File(bare.toStdString()));
+  shared.unlock();
+  if (saved.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+  else qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 }  // namespace

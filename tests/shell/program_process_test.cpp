@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <chrono>
+#include <csignal>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -18,22 +21,21 @@
 #include "platform/qt/GuiApplication.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+extern char** environ;
 
-QString NextName() {
-  static int counter = 0;
-  return QStringLiteral("TavrionProcess-%1-%2").arg(::getpid()).arg(++counter);
-}
+namespace {
 
 class ProgramProcesses : public testing::Test {
 protected:
   ProgramProcesses() { EnsureGuiApplication(); }
-  ~ProgramProcesses() override { QLocalServer::removeServer(name); }
 
   // Starts the helper with `arguments` in the test's folder, writing to `out`.
+  // Unless `freshEnvironment` is false, the process gets the test's environment; else it
+  // keeps what was set on it and gets the helper's variables added.
   void Start(QProcess& process, const std::string& out, const std::vector<std::string>& arguments,
-             bool windowFails = false) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+             bool windowFails = false, bool freshEnvironment = true) {
+    QProcessEnvironment environment =
+        freshEnvironment ? QProcessEnvironment::systemEnvironment() : process.processEnvironment();
     if (windowFails) environment.insert("TAV_START_FAIL", "1");
     environment.insert("TAV_START_SERVER", name);
     environment.insert("TAV_START_OUT", QString::fromStdString(out));
@@ -56,18 +58,19 @@ protected:
     return tavtest::ReadFile(path).find(text) != std::string::npos;
   }
 
-  QString name = NextName();
-  tavtest::TempDir dir;
+  tavtest::TempDir dir;  // owner-only: the socket's folder
+  QString name = QString::fromStdString(dir.File("instance"));
 };
 
 TEST_F(ProgramProcesses, SecondStartHandsOverAndEnds) {
   struct Case {
     const char* Name;
     std::vector<std::string> FirstArguments;
+    std::string FirstLines;  // what the first start writes before its window is shown
   };
   const Case cases[] = {
-      {"a plain first start", {}},
-      {"a first start with @ finds no instance and becomes the first", {"@first.txt"}},
+      {"a plain first start", {}, ""},
+      {"a first start with @ finds no instance and becomes the first", {"@first.txt"}, "own:@first.txt\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -88,8 +91,66 @@ TEST_F(ProgramProcesses, SecondStartHandsOverAndEnds) {
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(tavtest::ReadFile(firstOut),
-              "shown\nargs:@" + dir.Path() + "/data file.txt|+#title \"x\"|-F|/abs/b.txt\n");
+              c.FirstLines + "shown\nargs:@" + dir.Path() + "/data file.txt|+#title \"x\"|-F|/abs/b.txt\n");
   }
+}
+
+// A file manager opening several selected files starts the program once for each, at the
+// same moment: one window opens and the others hand their files over to it.
+TEST_F(ProgramProcesses, SimultaneousStartsOpenOneWindow) {
+  constexpr int kStarts = 4;
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < kStarts; ++i) {
+    starts.push_back(std::make_unique<QProcess>());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAV_START_HANDOVERS", QString::number(kStarts - 1));
+    starts.back()->setProcessEnvironment(environment);
+  }
+  for (int i = 0; i < kStarts; ++i)
+    Start(*starts[static_cast<std::size_t>(i)], dir.File("start" + std::to_string(i) + ".out"),
+          {"@/data/file" + std::to_string(i) + ".txt"}, false, false);
+  int windows = 0, handedOver = 0;
+  std::string windowLines;
+  for (int i = 0; i < kStarts; ++i) {
+    QProcess& start = *starts[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(start.waitForFinished(25000)) << "start " << i << " did not end";
+    EXPECT_EQ(start.exitCode(), 0) << "start " << i;
+    const std::string lines = tavtest::ReadFile(dir.File("start" + std::to_string(i) + ".out"));
+    if (lines.find("shown") != std::string::npos) {
+      ++windows;
+      windowLines = lines;
+    } else {
+      EXPECT_EQ(lines, "") << "start " << i;
+      ++handedOver;
+    }
+  }
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(handedOver, kStarts - 1);
+  // The window has its own file and every other start's.
+  for (int i = 0; i < kStarts; ++i)
+    EXPECT_NE(windowLines.find("/data/file" + std::to_string(i) + ".txt"), std::string::npos) << windowLines;
+}
+
+// A file name that is no UTF-8 (Latin-1 "été"), given to a first start: the window gets its
+// bytes as the system gave them.
+TEST_F(ProgramProcesses, FirstStartKeepsEveryByteOfItsArguments) {
+  const std::string out = dir.File("bytes.out");
+  const std::string name8 = "/data/\xE9t\xE9.txt";
+  ::setenv("TAV_START_SERVER", name.toUtf8().constData(), 1);
+  ::setenv("TAV_START_OUT", out.c_str(), 1);
+  ::setenv("TAV_START_HANDOVERS", "0", 1);
+  std::string helper = TAV_START_HELPER, option = "-F";
+  char* argv[] = {helper.data(), const_cast<char*>(name8.c_str()), option.data(), nullptr};
+  pid_t child = -1;
+  ASSERT_EQ(::posix_spawn(&child, helper.c_str(), nullptr, nullptr, argv, environ), 0);
+  ASSERT_TRUE(WaitFor(out, "shown"));
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::unsetenv("TAV_START_SERVER");
+  ::unsetenv("TAV_START_OUT");
+  ::unsetenv("TAV_START_HANDOVERS");
+  EXPECT_EQ(tavtest::ReadFile(out), "own:" + name8 + "|-F\nshown\n");
 }
 
 TEST_F(ProgramProcesses, FailedStartShowsItsErrorBoxWhileTheApplicationExists) {

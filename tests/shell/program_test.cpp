@@ -11,7 +11,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <atomic>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +30,7 @@
 #include "platform/StringList.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/SingleInstance.h"
+#include "tests/support/StrangerSocket.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -46,6 +49,7 @@ struct st_Record {
   int Made = 0;
   int Shown = 0;
   int Raised = 0;
+  Args Own;  // the arguments the window was made with
   std::vector<Args> Processed;
 };
 
@@ -82,10 +86,6 @@ private:
   std::vector<char*> pointers_;
 };
 
-QString NextName() {
-  static int counter = 0;
-  return QStringLiteral("TavrionStart-%1-%2").arg(::getpid()).arg(++counter);
-}
 
 class Program : public testing::Test {
 protected:
@@ -97,10 +97,12 @@ protected:
     settings.HandOverTimeoutMs = 3000;
     settings.ClientTimeoutMs = 1000;
   }
-  ~Program() override { QLocalServer::removeServer(name); }
 
   MainWindowFactory Factory() {
-    return [this] { return std::make_unique<ScriptedWindow>(record, log.get()); };
+    return [this](const Args& own) {
+      record.Own = own;
+      return std::make_unique<ScriptedWindow>(record, log.get());
+    };
   }
 
   // The log's lines from the "Wow" entry on, the time of the entry cut off.
@@ -115,7 +117,8 @@ protected:
     return lines;
   }
 
-  QString name = NextName();
+  tavtest::TempDir dir;  // owner-only: the socket's folder
+  QString name = QString::fromStdString(dir.File("instance"));
   st_StartSettings settings;
   st_Record record;
   TStringList store;
@@ -133,7 +136,7 @@ TEST_F(Program, FirstInstanceReceivesWhatASecondStartHandsOver) {
       CommandLine line({"@run 1.txt", "+#title \"A\"", "/abs/b.txt"});
       st_StartSettings s = settings;
       s.RunEventLoop = [] { return 99; };
-      secondResult = RunTavrion(line.Argc(), line.Argv(), [] { return std::unique_ptr<IMainWindowPort>(); }, s);
+      secondResult = RunTavrion(line.Argc(), line.Argv(), [](const Args&) { return std::unique_ptr<IMainWindowPort>(); }, s);
     });
     SpinUntil([&] { return !record.Processed.empty() && secondResult.load() >= 0; });
     second.join();
@@ -177,7 +180,7 @@ TEST_F(Program, AtStartWithoutARunningInstanceBecomesTheFirst) {
     SCOPED_TRACE(c.Name);
     record = {};
     if (c.StaleSocket) {
-      const std::string path = (QDir::tempPath() + "/" + name).toStdString();
+      const std::string path = name.toStdString();
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       ASSERT_GE(fd, 0);
       sockaddr_un address{};
@@ -209,21 +212,13 @@ TEST_F(Program, FailedStartsEndWithNonZeroStatus) {
   tavtest::ScopedMessageService installed(boxes);
   CommandLine plain({});
   EXPECT_EQ(RunTavrion(plain.Argc(), plain.Argv(),
-                       []() -> std::unique_ptr<IMainWindowPort> { throw Exception("Cannot load the layout"); },
+                       [](const Args&) -> std::unique_ptr<IMainWindowPort> { throw Exception("Cannot load the layout"); },
                        settings),
             1);
   ASSERT_EQ(boxes.Boxes.size(), 1u);
   EXPECT_EQ(boxes.Boxes[0].Text, "Cannot load the layout");
   EXPECT_EQ(boxes.Boxes[0].Caption, "Tavrion");
   EXPECT_EQ(boxes.Boxes[0].Kind, TMsgKind::Error);
-
-  // A command line too long to hand over to the running instance: status 1, no window.
-  TSingleInstanceServer running(name);
-  ASSERT_EQ(running.Listen(), TSingleInstanceServer::TListen::Listening);
-  CommandLine tooLong({"@/a.txt", std::string(70000, 'x')});
-  record = {};
-  EXPECT_EQ(RunTavrion(tooLong.Argc(), tooLong.Argv(), Factory(), settings), 1);
-  EXPECT_EQ(record.Made, 0);
 }
 
 TEST_F(Program, SilentClientIsDroppedWithAWarning) {
@@ -238,6 +233,113 @@ TEST_F(Program, SilentClientIsDroppedWithAWarning) {
   EXPECT_EQ(RunTavrion(line.Argc(), line.Argv(), Factory(), settings), 0);
   EXPECT_EQ(WowLines(), Args{"(!) Wow  --  Refused a hand-over message: A connection that sent nothing was dropped "
                              "after 1000 ms"});
+}
+
+// Runs a second start beside a running instance (this process's server, served by the
+// test's event loop); returns its result once the instance has what it handed over, or
+// after 8 s.
+int SecondStart(const QString& name, const Args& arguments, const MainWindowFactory& factory,
+                const st_StartSettings& settings, std::vector<Args>& toRunning) {
+  TSingleInstanceServer running(name);
+  EXPECT_EQ(running.Listen(), TSingleInstanceServer::TListen::Listening) << running.ErrorText();
+  running.OnArguments = [&](const Args& a) { toRunning.push_back(a); };
+  std::atomic<int> result{-1};
+  std::thread second([&] {
+    CommandLine line(arguments);
+    st_StartSettings s = settings;
+    s.RunEventLoop = [] { return 0; };
+    result = RunTavrion(line.Argc(), line.Argv(), factory, s);
+  });
+  SpinUntil([&] { return result.load() >= 0; }, 8000);
+  second.join();
+  SpinUntil([&] { return !toRunning.empty(); }, 200);
+  return result.load();
+}
+
+TEST_F(Program, CommandLineBeyondOneMessageIsHandedOverWhole) {
+  Args arguments{"@/data/first.txt"};
+  for (int i = 0; i < 2000; ++i) arguments.push_back("/data/a rather long folder name/run " + std::to_string(i) + ".txt");
+  std::vector<Args> toRunning;
+  EXPECT_EQ(SecondStart(name, arguments, Factory(), settings, toRunning), 0);
+  EXPECT_EQ(toRunning, std::vector<Args>{arguments});
+  EXPECT_EQ(record.Made, 0);
+}
+
+// A relative path that is fine where the second start runs, but too long for any process
+// to open by name once made absolute: this start opens it itself.
+TEST_F(Program, PathTooLongOnceAbsoluteIsOpenedByTheSecondStartItself) {
+  // A folder deeper than PATH_MAX, entered step by step.
+  const int saved = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  const std::string step(200, 'd');
+  std::size_t depth = dir.Path().size();
+  while (depth < PATH_MAX) {
+    ASSERT_EQ(::mkdir(step.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(step.c_str()), 0);
+    depth += 1 + step.size();
+  }
+  std::vector<Args> toRunning;
+  const int result = SecondStart(name, {"@run.txt", "-F"}, Factory(), settings, toRunning);
+  ASSERT_EQ(::fchdir(saved), 0);
+  ::close(saved);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(toRunning.empty()) << "a path the instance cannot open was handed over";
+  EXPECT_EQ(record.Made, 1);
+  EXPECT_EQ(record.Own, (Args{"@run.txt", "-F"}));
+  bool logged = false;
+  for (const std::string& line : store.Lines())
+    logged = logged || line.find("SingleInstance  --  A path of ") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(Program, OwnArgumentsKeepEveryByte) {
+  settings.RunEventLoop = [] { return 0; };
+  const Args arguments{"/data/\xE9t\xE9.txt", "-F", std::string("/tmp/\xFF\xFE", 7)};
+  CommandLine line(arguments);
+  EXPECT_EQ(RunTavrion(line.Argc(), line.Argv(), Factory(), settings), 0);
+  EXPECT_EQ(record.Own, arguments);
+}
+
+TEST_F(Program, AtStartFacingAListenerOfAnotherUserRunsAsTheFirstInstance) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  tavtest::StrangerListener stranger(name.toStdString());
+  ASSERT_TRUE(stranger.Ready()) << stranger.Error();
+  std::string handOverError = "not tried";
+  THandOver handOver = THandOver::Failed;
+  settings.RunEventLoop = [&] {
+    // This start listens now, in the stranger's place: later starts reach it.
+    std::thread later([&] { handOver = HandOverToRunningInstance(name, {"@/x.txt"}, 3000, handOverError); });
+    SpinUntil([&] { return !record.Processed.empty(); });
+    later.join();
+    return 0;
+  };
+  CommandLine line({"@/home/u/secret.txt"});
+  EXPECT_EQ(RunTavrion(line.Argc(), line.Argv(), Factory(), settings), 0);
+  EXPECT_EQ(stranger.Received(), "") << "the stranger got the paths";
+  EXPECT_EQ(record.Made, 1);
+  EXPECT_EQ(record.Own, Args{"@/home/u/secret.txt"});
+  EXPECT_EQ(handOver, THandOver::Delivered) << handOverError;
+  Args warnings;
+  for (const std::string& l : store.Lines())
+    if (l.find("SingleInstance") != std::string::npos) warnings.push_back(l.substr(15));
+  const std::string path = name.toStdString();
+  EXPECT_EQ(warnings, (Args{"(!) SingleInstance  --  The process listening at " + path +
+                                " belongs to user 65534: nothing was handed over; this start runs as the first instance",
+                            "(!) SingleInstance  --  A process of user 65534 listened at " + path +
+                                ": its socket was replaced"}));
+}
+
+TEST_F(Program, FurtherStartLogsTheRunningInstance) {
+  TSingleInstanceServer running(name);
+  ASSERT_EQ(running.Listen(), TSingleInstanceServer::TListen::Listening);
+  settings.RunEventLoop = [] { return 0; };
+  CommandLine line({"/tmp/a.txt"});
+  EXPECT_EQ(RunTavrion(line.Argc(), line.Argv(), Factory(), settings), 0);
+  Args lines;
+  for (const std::string& l : store.Lines())
+    if (l.find("SingleInstance") != std::string::npos) lines.push_back(l.substr(15));
+  EXPECT_EQ(lines, Args{"SingleInstance  --  Another instance is running: later starts hand their files over to it"});
 }
 
 TEST(HandOverReceiver, ExceptionWhileProcessingIsLoggedNotPassedOn) {

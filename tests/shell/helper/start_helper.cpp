@@ -1,8 +1,9 @@
 // A program that starts as Tavrion does (RunTavrion), with a stand-in main window that
 // writes what it is asked to a file, for the tests that run real first and second starts.
 // TAV_START_SERVER names the single-instance socket, TAV_START_OUT the file. The window
-// writes "shown" when shown and one line "args:" + the arguments (separated by "|") for
-// each hand-over, after which the event loop ends; it ends by itself after 20 s. With
+// writes "own:" + its own arguments (separated by "|") when it has any, "shown" when shown
+// and one line "args:" + the arguments for each hand-over; the event loop ends after
+// TAV_START_HANDOVERS hand-overs (1 when not set), or by itself after 20 s. With
 // TAV_START_FAIL set the window cannot be made, and the error box writes "box:" + whether
 // the application object still exists + ":" + its text.
 #include <QApplication>
@@ -28,20 +29,32 @@ void Append(const std::string& line) {
   }
 }
 
+std::string Joined(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) line += (i ? "|" : "") + arguments[i];
+  return line;
+}
+
 class StandInWindow : public IMainWindowPort {
 public:
+  explicit StandInWindow(const std::vector<std::string>& own) {
+    if (!own.empty()) Append("own:" + Joined(own));
+    if (const char* count = std::getenv("TAV_START_HANDOVERS")) handOversToEnd_ = std::atoi(count);
+  }
   void Show() override {
     Append("shown");
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
   }
   void BringToFront() override {}
   void ProcessArgs(const std::vector<std::string>& arguments) override {
-    std::string line = "args:";
-    for (std::size_t i = 0; i < arguments.size(); ++i) line += (i ? "|" : "") + arguments[i];
-    Append(line);
-    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    Append("args:" + Joined(arguments));
+    if (++handOvers_ == handOversToEnd_) QTimer::singleShot(0, [] { QCoreApplication::quit(); });
   }
   cls_Log* Log() override { return nullptr; }
+
+private:
+  int handOvers_ = 0;
+  int handOversToEnd_ = 1;
 };
 
 // A box of the real program needs the application object; this one tells whether it exists.
@@ -65,9 +78,9 @@ int main(int argc, char** argv) {
   SetMessageService(&boxes);
   const bool fail = std::getenv("TAV_START_FAIL") != nullptr;
   const int result = RunTavrion(argc, argv,
-                                [fail]() -> std::unique_ptr<IMainWindowPort> {
+                                [fail](const std::vector<std::string>& own) -> std::unique_ptr<IMainWindowPort> {
                                   if (fail) throw Exception("Cannot load the layout");
-                                  return std::make_unique<StandInWindow>();
+                                  return std::make_unique<StandInWindow>(own);
                                 },
                                 settings);
   SetMessageService(nullptr);
