@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "import/Unt_mappedfileguard.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -27,13 +28,19 @@ std::unique_ptr<cls_ByteSource> cls_ByteSource::OpenFile(const std::string& path
       static_cast<std::uint64_t>(st.st_size) <= SIZE_MAX) {
     const auto length = static_cast<std::size_t>(st.st_size);
     void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map != MAP_FAILED) {
-      ::close(fd);
+    // Mapped only under the guard that turns a shrinking file into zeros and a note.
+    const int slot = map != MAP_FAILED ? nms_MappedFileGuard::Register(map, length) : -1;
+    if (map != MAP_FAILED && slot < 0) ::munmap(map, length);
+    if (slot >= 0) {
       ::madvise(map, length, MADV_SEQUENTIAL);
       std::unique_ptr<cls_ByteSource> source(new cls_ByteSource);
       source->kind_ = Kind::Mapped;
       source->map_ = map;
       source->mapLength_ = length;
+      source->guardSlot_ = slot;
+      // Kept to see at the end whether the file shrank.
+      source->fd_ = fd;
+      source->ownsFd_ = true;
       source->size_ = length;
       source->window_ = {static_cast<const char*>(map), static_cast<const char*>(map) + length, 0};
       return source;
@@ -74,13 +81,23 @@ std::unique_ptr<cls_ByteSource> cls_ByteSource::FromMemory(const char* data, std
 }
 
 cls_ByteSource::~cls_ByteSource() {
-  if (map_ != nullptr) ::munmap(map_, mapLength_);
+  if (map_ != nullptr) {
+    nms_MappedFileGuard::Unregister(guardSlot_);
+    ::munmap(map_, mapLength_);
+  }
   if (ownsFd_ && fd_ >= 0) ::close(fd_);
 }
 
 bool cls_ByteSource::Fetch(std::uint64_t position) {
   if (kind_ != Kind::Chunked) return position < size_;
   return FetchChunked(position);
+}
+
+bool cls_ByteSource::Changed() const {
+  if (kind_ != Kind::Mapped) return false;
+  if (nms_MappedFileGuard::Faulted(guardSlot_)) return true;
+  struct stat st {};
+  return ::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) < mapLength_;
 }
 
 void cls_ByteSource::Mark(std::uint64_t position) {

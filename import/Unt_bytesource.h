@@ -40,6 +40,10 @@ public:
   // True when every byte is in memory at once (mapped file, text).
   bool InMemory() const { return kind_ != Kind::Chunked; }
 
+  // True when a mapped file shrank while it was read: the bytes past its new end read as
+  // zeros (never as a fault), so what was parsed from them is not the file's.
+  bool Changed() const;
+
   // Makes the window hold `position`: afterwards Window().Position <= position <=
   // Window().Position + its length. True when a byte exists at `position`, false at the end
   // of the source. Positions before the window can be fetched again only from a mark on
@@ -69,7 +73,8 @@ private:
   std::string text_;              // Memory: the owned copy (empty for FromMemory)
   void* map_ = nullptr;           // Mapped: the mapping
   std::size_t mapLength_ = 0;
-  int fd_ = -1;                   // Chunked: the descriptor
+  int guardSlot_ = -1;            // Mapped: the slot of its guard
+  int fd_ = -1;                   // Chunked: the descriptor; Mapped: the file, for its size
   bool ownsFd_ = false;
   bool eof_ = false;
   std::vector<char> buffer_;      // Chunked: bytes from bufferPos_ on

@@ -80,7 +80,9 @@ public:
   // position of the fault; a resample index outside a column raises a plain Exception.
   // A failed allocation raises EParsingError "Out of memory" at the position where it
   // failed, the columns of the session being read given up. Result keeps the sessions
-  // finished before an error or an abort.
+  // finished before an error or an abort. A mapped file that shrank while it was read
+  // (cls_ByteSource::Changed) raises EParsingError "File changed while reading" where the
+  // parse stopped, whatever it made of the missing bytes.
   bool Parse(cls_ByteSource& stream, const std::string& addedLines);
 
   // Starts reading a source at its start: line 1, character 0, then the first character is

@@ -16,6 +16,8 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
+// The parse error of a mapped file that shrank while it was read.
+constexpr const char* FileChangedText = "File changed while reading";
 }  // namespace
 
 bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {
@@ -32,7 +34,15 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
   try {
-    while (State != 0 && State != 7) Step();
+    try {
+      while (State != 0 && State != 7) Step();
+    } catch (const nms_TavCommon::EParsingError& e) {
+      // What the parser made of the zeros in place of a shrunk file's bytes is not the
+      // file's fault: the change is the error, where the parse stopped.
+      if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, e.Line, e.Character);
+      throw;
+    }
+    if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, Line, CurrentCharacter());
     if (State == 7) {
       EndOfParse();
       return true;

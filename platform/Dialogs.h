@@ -21,7 +21,22 @@ public:
   virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// The installed service. Without one installed (core tests, tools), a silent service that
-// answers the default button is used. SetMessageService(nullptr) restores it.
+// The installed service, reached through a stand-in that counts each box as a nested loop
+// (TModalLoop) while it is open. Without one installed (core tests, tools), a silent
+// service that answers the default button is used. SetMessageService(nullptr) restores it.
 IMessageService& MessageService();
 void SetMessageService(IMessageService* service);
+
+// A box, a menu or a dialog waiting for a person runs a nested event loop, where other work
+// runs too (timers, hand-overs, drops). Whoever opens one holds a TModalLoop meanwhile;
+// work that would change lists the opener keeps positions in asks Depth() and waits for
+// the end. One user-interface thread: not for other threads.
+class TModalLoop {
+public:
+  TModalLoop();
+  ~TModalLoop();
+  TModalLoop(const TModalLoop&) = delete;
+  TModalLoop& operator=(const TModalLoop&) = delete;
+  // How many are open now.
+  static int Depth();
+};

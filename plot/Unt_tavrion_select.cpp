@@ -143,20 +143,27 @@ void cls_Tavrion::DropFrame(const FramePlacement& placement) {
       RemoveFrame(dragged);
       break;
     case 1: {
-      const auto target = placement.Target;
-      if (target == dragged) {
+      if (placement.Target == dragged) {
         entry("End dragging " + name);
         break;
       }
-      const std::string other = (*target)->GetName();
+      cls_Frame* const draggedFrame = *dragged;
+      cls_Frame* const targetFrame = *placement.Target;
+      const std::string other = targetFrame->GetName();
+      // The box runs a nested event loop, where other work may add or remove frames: the
+      // positions are looked up again after it, and a frame gone meanwhile ends the drop.
       const int answer = ShowMessageBox("Do you want to merge these frames?\n\nYes: Merge\nNo: Just swap them",
                                         ApplicationTitle(), TMsgKind::Confirmation, TMsgButtons::YesNo, mrNo);
-      if (answer == mrYes) {
+      const auto source = FindFrame(draggedFrame);
+      const auto target = FindFrame(targetFrame);
+      if (source == Frames.end() || target == Frames.end()) {
+        entry("End dragging " + name);
+      } else if (answer == mrYes) {
         entry("Merging " + name + " with " + other);
-        MergeFrames(target, dragged);
+        MergeFrames(target, source);
       } else {
         entry("Swapping " + name + " with " + other);
-        SwapFrames(dragged, target);
+        SwapFrames(source, target);
       }
       break;
     }

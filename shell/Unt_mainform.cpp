@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -34,6 +35,7 @@
 #include "common/Unt_thisexefile.h"
 #include "options/Unt_optionsset.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
 #include "platform/Resources.h"
@@ -59,6 +61,8 @@ constexpr int kPanelCount = 4;
 constexpr const char* kHelpFileName = "Tavrion.chm";
 // How often the idle work runs while the window is idle, in milliseconds.
 constexpr int kIdleInterval = 250;
+// How often queued work looks whether the nested loop that holds it back has ended.
+constexpr int kQueueRetryInterval = 20;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
@@ -130,6 +134,10 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     plot = nullptr;
     throw;
   }
+  queueTimer_ = new QTimer(this);
+  queueTimer_->setSingleShot(true);
+  queueTimer_->setInterval(kQueueRetryInterval);
+  connect(queueTimer_, &QTimer::timeout, this, [this] { RunQueuedWork(); });
   // The first idle moment, once the event loop runs.
   QTimer::singleShot(0, this, [this] { IdleWork(); });
   auto* idle = new QTimer(this);
@@ -256,6 +264,8 @@ void TfrmTavrMain::BuildDockSites() {
 }
 
 void TfrmTavrMain::WirePlotControl() {
+  // These may run inside a nested event loop (a paint or a state change while a box is
+  // open): they only show texts and refill the tree from the lists as they stand.
   plot->OnStateChanged = [this] { UpdatePlotInfo(); };
   plot->OnLayoutChanged = [this] { RefreshPlotTree(); };
   plot->OnPainted = [this] { UpdatePaintTime(); };
@@ -345,6 +355,9 @@ void TfrmTavrMain::LeaveBusy() {
   UpdateActions();
   enabledAtEntry_.clear();
   if (plot != nullptr) plot->Invalidate();
+  // A request that the work did not take is dropped with it; a list of paths under way
+  // still sees it before its next path.
+  if (workDepth_ == 0) abortRequest_ = false;
   RunQueuedWork();
   if (closePending_ && !IsBusy()) {
     closePending_ = false;
@@ -359,10 +372,23 @@ void TfrmTavrMain::UpdateActions() {
   RunActionUpdate();
 }
 
+bool TfrmTavrMain::InNestedLoop() const {
+  return TModalLoop::Depth() > 0 || QThread::currentThread()->loopLevel() > 1 ||
+         QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr;
+}
+
+bool TfrmTavrMain::MustQueue() const { return IsBusy() || runningQueue_ || InNestedLoop(); }
+
+void TfrmTavrMain::Queue(std::function<void()> work) {
+  queued_.push_back(std::move(work));
+  // While busy the last leave runs it; otherwise the timer, once no nested loop holds it.
+  if (!IsBusy() && !runningQueue_) queueTimer_->start();
+}
+
 void TfrmTavrMain::RunQueuedWork() {
   if (runningQueue_) return;
   runningQueue_ = true;
-  while (!queued_.empty() && !IsBusy()) {
+  while (!queued_.empty() && !IsBusy() && !InNestedLoop()) {
     std::function<void()> work = std::move(queued_.front());
     queued_.pop_front();
     try {
@@ -372,6 +398,7 @@ void TfrmTavrMain::RunQueuedWork() {
     }
   }
   runningQueue_ = false;
+  if (!queued_.empty() && !IsBusy()) queueTimer_->start();
 }
 
 void TfrmTavrMain::OnProgress(int percent, bool& abort) {
@@ -381,6 +408,21 @@ void TfrmTavrMain::OnProgress(int percent, bool& abort) {
     abort = true;
     abortRequest_ = false;
   }
+}
+
+void TfrmTavrMain::RequestAbort() {
+  if (IsBusy() || workDepth_ > 0) abortRequest_ = true;
+}
+
+void TfrmTavrMain::RunWork(const std::function<void()>& work) {
+  struct Depth {
+    TfrmTavrMain& form;
+    explicit Depth(TfrmTavrMain& f) : form(f) { ++form.workDepth_; }
+    ~Depth() {
+      if (--form.workDepth_ == 0 && !form.IsBusy()) form.abortRequest_ = false;
+    }
+  } depth(*this);
+  work();
 }
 
 bool TfrmTavrMain::TakeAbortRequest() {
@@ -399,22 +441,24 @@ void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& 
 void TfrmTavrMain::HandOverArguments(const std::vector<std::string>& arguments) {
   if (firstIdle_) {
     startArguments_.push_back(arguments);
-  } else if (IsBusy() || runningQueue_) {
-    queued_.push_back([this, arguments] { ProcessArgs(arguments); });
+  } else if (MustQueue()) {
+    Queue([this, arguments] { ProcessArgs(arguments); });
   } else {
     ProcessArgs(arguments);
   }
 }
 
-void TfrmTavrMain::ProcessArgs(const std::vector<std::string>& arguments) { road_->ProcessArgs(arguments); }
+void TfrmTavrMain::ProcessArgs(const std::vector<std::string>& arguments) {
+  RunWork([&] { road_->ProcessArgs(arguments); });
+}
 
 void TfrmTavrMain::ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
   road_->ProcessFiles(path, addedLines, intoCurrentFrame);
 }
 
 void TfrmTavrMain::DropFiles(const std::vector<std::string>& paths, const TPoint& clientPoint) {
-  if (IsBusy() || runningQueue_) {
-    queued_.push_back([this, paths, clientPoint] { DropNow(paths, clientPoint); });
+  if (MustQueue()) {
+    Queue([this, paths, clientPoint] { DropNow(paths, clientPoint); });
     return;
   }
   DropNow(paths, clientPoint);
@@ -423,7 +467,7 @@ void TfrmTavrMain::DropFiles(const std::vector<std::string>& paths, const TPoint
 void TfrmTavrMain::DropNow(const std::vector<std::string>& paths, const TPoint& clientPoint) {
   const bool inside = rect().contains(QPoint(clientPoint.X, clientPoint.Y));
   dropPoint_ = inside ? clientPoint : TPoint{-1, -1};
-  road_->ProcessDropped(paths, dropPoint_);
+  RunWork([&] { road_->ProcessDropped(paths, dropPoint_); });
   ResetDropPoint();
 }
 
@@ -608,7 +652,24 @@ void TfrmTavrMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // The program ends with its main window: the help viewer, editors and other windows
+  // close with it, and a window that refuses (unsaved text) keeps this one open too.
+  if (!CloseOtherWindows()) {
+    event->ignore();
+    return;
+  }
   QMainWindow::closeEvent(event);
+}
+
+bool TfrmTavrMain::CloseOtherWindows() {
+  bool closed = true;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == this || !window->isWindow() || !window->isVisible()) continue;
+    // A floating pane of this window goes with it as it is.
+    if (qobject_cast<QDockWidget*>(window) != nullptr && isAncestorOf(window)) continue;
+    if (!window->close()) closed = false;
+  }
+  return closed;
 }
 
 std::uint32_t TfrmTavrMain::HelpContextOf(const QWidget* widget) const {

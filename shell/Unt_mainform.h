@@ -29,6 +29,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QSplitter;
 class QTableWidget;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -96,10 +97,13 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run and hands a pending abort request over (once).
+  // events run (drops, hand-overs and actions may come in here) and hands a pending abort
+  // request over (once).
   void OnProgress(int percent, bool& abort) override;
-  // The Abort and Exit actions: asks running long work to stop.
-  void RequestAbort() { abortRequest_ = true; }
+  // The Abort and Exit actions: asks running long work (a busy period, a list of files)
+  // to stop. The request is used up by that work, or dropped when it ends without taking
+  // it; asked while no work runs, it is dropped at once.
+  void RequestAbort();
   bool AbortRequested() const { return abortRequest_; }
   // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
   // last panel.
@@ -107,14 +111,16 @@ public:
 
   // ---- Command line, files, drops -----------------------------------------------------
   // The arguments of the command line (without the program) or of a hand-over from a
-  // second instance. Before the first idle moment they wait for it (the command line is
-  // processed then); while busy they are queued and processed once the work ends.
+  // second instance. May be called inside a nested event loop (a box, a menu, a dialog, a
+  // drag, the busy state's event pumping). Before the first idle moment they wait for it
+  // (the command line is processed then); while busy or inside a nested loop they are
+  // queued and processed once the work or the loop has ended.
   void HandOverArguments(const std::vector<std::string>& arguments);
   // The data-file road (Unt_mainform_files.cpp).
   void ProcessArgs(const std::vector<std::string>& arguments);
   void ProcessFiles(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
-  // Dropped paths at a point in the window's client coordinates ((-1, -1): none). Queued
-  // while busy.
+  // Dropped paths at a point in the window's client coordinates ((-1, -1): none). May be
+  // called inside a nested event loop; queued then, and while busy.
   void DropFiles(const std::vector<std::string>& paths, const TPoint& clientPoint);
   // The option file read at construction and by the Read options action.
   std::string GetIniFilePath() const;
@@ -154,8 +160,12 @@ public:
 
   // ---- Application events -------------------------------------------------------------
   // The idle work: the first time hands the start arguments over; every time panel 1 gets
-  // the selection text and empty dock sites collapse.
+  // the selection text and empty dock sites collapse. A timer runs it: it may run inside a
+  // nested event loop.
   void IdleWork();
+  // Whether a box, a menu, a dialog or a drag runs its own event loop now: work that
+  // changes the plot's lists waits for its end.
+  bool InNestedLoop() const;
   // A help request: command 1 a topic, 8 a context popup, anything else the contents.
   // Returns true (the platform's own help is not called).
   bool HelpRequest(unsigned command, std::uint32_t data);
@@ -230,6 +240,13 @@ private:
   void EnterBusy();
   void LeaveBusy();
   void RunQueuedWork();
+  // Busy, running the queue, or inside a nested loop: new work goes to the queue.
+  bool MustQueue() const;
+  void Queue(std::function<void()> work);
+  // A list of paths (arguments, a drop) as one piece of work for the abort request.
+  void RunWork(const std::function<void()>& work);
+  // Closes every other window of the program with this one; false when one refuses.
+  bool CloseOtherWindows();
   void DropNow(const std::vector<std::string>& paths, const TPoint& clientPoint);
   void PaneMouseDown(Qt::MouseButton button, const QPoint& position);
   void TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint& position);
@@ -255,11 +272,16 @@ private:
   // Argument lists handed over before the first idle moment.
   std::vector<std::vector<std::string>> startArguments_;
   bool runningQueue_ = false;
+  // Lists of paths under way (nested when a queued list runs inside another's end).
+  int workDepth_ = 0;
+  // Runs the queue again once a nested loop that held it back has ended.
+  QTimer* queueTimer_ = nullptr;
   std::string tempFolder_;
   // The enabled state of every tagged action at the entry into the busy state.
   // (An action deleted meanwhile is passed over.)
   std::vector<std::pair<QPointer<QAction>, bool>> enabledAtEntry_;
-  // Drops and hand-overs that arrived while busy, run in order after the last leave.
+  // Drops and hand-overs that arrived while busy or inside a nested loop, run in order
+  // after the last leave or the loop's end.
   std::deque<std::function<void()>> queued_;
   // The measure result bound to each pane row (null: none).
   std::vector<double*> paneResults_;

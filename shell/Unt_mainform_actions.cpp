@@ -198,6 +198,7 @@ void TfrmTavrMain::ConnectActionHandlers() {
   };
   set(aiAbort, [this] { RequestAbort(); });
   // Long work sees the request and ends; a close asked for meanwhile waits for its end.
+  // At rest no request is left behind, and the close ends the program.
   set(aiExit, [this] {
     RequestAbort();
     close();

@@ -26,8 +26,8 @@ public:
   void Show() override;
   // Restores a minimised window, raises and activates it; its place and size stay.
   void BringToFront() override;
-  // A later start's arguments: processed at once, or queued while the window is busy or
-  // before its first idle moment.
+  // A later start's arguments: processed at once, or queued while the window is busy,
+  // inside a nested event loop (a box, a menu, a dialog) or before its first idle moment.
   void ProcessArgs(const std::vector<std::string>& arguments) override;
   cls_Log* Log() override;
 

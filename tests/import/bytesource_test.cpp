@@ -135,3 +135,63 @@ TEST_F(ByteSourceParse, ParseThroughChunksAndAPipe) {
   // Without a size the steps are mebibytes read.
   EXPECT_LE(reports.size(), 4u);
 }
+
+// A logger that restarts its file by truncation shrinks it under the mapping while it is
+// read, on the calling thread or on the parallel pieces' threads: the read goes on over
+// zeros and the parse ends in the positioned error where the file now ends.
+TEST_F(ByteSourceParse, FileShrinkingWhileItIsReadIsAPositionedError) {
+  // 20,000 rows of 7 bytes: 140,000 bytes, 35 pages of 4 KiB.
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += std::to_string(100000 + i) + "\n";
+  ASSERT_EQ(rows.size(), 140000u);
+  struct Case {
+    const char* name;
+    unsigned threads;
+    std::uint64_t cut;  // the file's new size
+    const char* message;
+  };
+  const Case cases[] = {
+      // Where the parse stopped: a zero in the first line is read as a heading word first.
+      {"emptied, one thread", 1, 0, "EParserError in Line 1, Character 2 : File changed while reading"},
+      {"cut at a row, one thread", 1, 7 * 1000, "EParserError in Line 1001, Character 1 : File changed while reading"},
+      {"cut in a row, one thread", 1, 7 * 1000 + 3,
+       "EParserError in Line 1001, Character 4 : File changed while reading"},
+      {"cut at a row, four threads", 4, 7 * 1000,
+       "EParserError in Line 1001, Character 1 : File changed while reading"},
+      {"emptied, four threads", 4, 0, "EParserError in Line 1, Character 2 : File changed while reading"},
+      // Within the last page nothing faults: the file's size tells.
+      {"cut in the last page", 4, 7 * 19999, "EParserError in Line 20000, Character 1 : File changed while reading"},
+  };
+  tavtest::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("log.txt", rows);
+    Reset();
+    parser->ParallelThreads = c.threads;
+    parser->PieceBytes = 4096;
+    bool cut = false;
+    parser->OnProgress = [&](int, bool&) {
+      if (!cut) {
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.cut)), 0);
+      }
+      cut = true;
+    };
+    auto mapped = cls_ByteSource::OpenFile(path);
+    ASSERT_TRUE(mapped->InMemory());
+    std::string message;
+    try {
+      parser->Parse(*mapped, "");
+    } catch (const nms_TavCommon::EParsingError& e) {
+      message = e.Message;
+    }
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(mapped->Changed());
+  }
+  // A file left as it was is no change.
+  const std::string path = dir.Write("log.txt", rows);
+  Reset();
+  auto mapped = cls_ByteSource::OpenFile(path);
+  EXPECT_TRUE(parser->Parse(*mapped, ""));
+  EXPECT_FALSE(mapped->Changed());
+  EXPECT_EQ(Column(0).size(), 20000u);
+}

@@ -204,6 +204,55 @@ TEST_F(SelectDragTest, FrameReleasedByPlacement) {
   }
 }
 
+// The merge question's box runs a nested event loop, where other work may add or remove
+// frames: the release acts on the frames it grabbed, looked up again after the box, and
+// ends when one of them has gone.
+TEST_F(SelectDragTest, FramesChangedWhileTheMergeQuestionIsOpen) {
+  const TPoint grab1{477, 122};
+  const TPoint grab0{160, 122};
+  struct Case {
+    const char* name;
+    std::vector<int> removed;  // frames of SetUp removed inside the box
+    bool added;                // a frame appended inside the box
+    int answer;
+    std::vector<int> order;    // -1: the frame appended inside the box
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"target removed, Yes", {0}, false, mrYes, {1, 2}, "End dragging {1}"},
+      {"target removed, No", {0}, false, mrNo, {1, 2}, "End dragging {1}"},
+      {"dragged frame removed, Yes", {1}, false, mrYes, {0, 2}, "End dragging {1}"},
+      {"both removed, No", {0, 1}, false, mrNo, {2}, "End dragging {1}"},
+      {"a frame appended, Yes: merged", {}, true, mrYes, {0, 2, -1}, "Merging {1} with {0}"},
+      {"a frame appended, No: swapped", {}, true, mrNo, {1, 0, 2, -1}, "Swapping {1} with {0}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    frames[1]->AddTrack(FlatTrack("e", 9));
+    window.Answers.push_back(c.answer);
+    window.DuringBox = [&] {
+      for (int index : c.removed) control->RemoveFrame(control->FindFrame(frames[static_cast<std::size_t>(index)]));
+      if (c.added) control->AddFrame(TPoint{-1, -1});
+    };
+    Play({Down(grab1), Move({300, 122}), Move(grab0), Up(grab0)});
+    window.DuringBox = nullptr;
+    ASSERT_EQ(window.Boxes.size(), 1u);
+    EXPECT_EQ(Order(), c.order);
+    EXPECT_TRUE(Logged("Edit mode  --  " + Named(c.logged))) << Named(c.logged);
+    EXPECT_FALSE(control->Dragging);
+    std::size_t tracks = 0;
+    for (const cls_Frame* f : control->Frames) tracks += f->Tracks.size();
+    // Frames 0 and 2 hold two tracks, frame 1 one: what was not removed is there once.
+    std::size_t expected = 5;
+    for (int index : c.removed) expected -= index == 1 ? 1 : 2;
+    EXPECT_EQ(tracks, expected);
+    if (c.answer == mrYes && c.removed.empty()) {
+      EXPECT_EQ(TrackNames(frames[0]), (std::vector<std::string>{"a", "b", "e"}));
+    }
+  }
+}
+
 TEST_F(SelectDragTest, DropZoneFollowsTheFrameDragAndGoesAtTheRelease) {
   struct Step {
     TPoint point;

@@ -4,18 +4,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QUrl>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstring>
@@ -57,9 +60,12 @@ public:
   std::vector<Call> Calls;
   std::string NewText;
   bool Applies = false;
+  // What other work does while the editor's dialog is open.
+  std::function<void()> DuringEdit;
   bool Edit(const std::string& path, const std::string& message, std::uint32_t line,
             std::uint32_t character) override {
     Calls.push_back({path, message, line, character});
+    if (DuringEdit) DuringEdit();
     if (Applies) WriteFileSafely(path, NewText);
     return Applies;
   }
@@ -410,12 +416,45 @@ TEST_F(MainFormTest, ProcessArgsCases) {
 
 TEST_F(MainFormTest, AbortRequestStopsTheListBeforeTheNextPath) {
   const std::string a = dir.Write("a.txt", kGoodData);
-  form->RequestAbort();
+  const std::string bad = dir.Write("bad.txt", kBadData);
+  // Asked while the first file's editor is open: no read takes it, the list does.
+  editor.DuringEdit = [&] { form->RequestAbort(); };
   const std::size_t mark = Mark();
-  form->ProcessArgs({a, a});
+  form->ProcessArgs({bad, a});
   EXPECT_TRUE(form->Plot()->Frames.empty());
   EXPECT_TRUE(Logged(mark, " (!) UserAbort  --  Operation aborted by user"));
   EXPECT_FALSE(form->AbortRequested());
+}
+
+// An abort request belongs to the work under way: taken by it, or dropped when it ends;
+// asked while nothing runs (Exit, Abort at rest), it never reaches later work.
+TEST_F(MainFormTest, AbortRequestIsDroppedWithoutWorkToTake) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  form->IdleWork();
+  struct Case {
+    const char* name;
+    std::function<void()> request;
+  };
+  const Case cases[] = {
+      {"Abort at rest", [&] { form->RequestAbort(); }},
+      {"Exit at rest", [&] { form->FindActionByShortName("Exit")->trigger(); }},
+      {"a busy period that ends without a read",
+       [&] {
+         form->SetBusy(true);
+         form->RequestAbort();
+         form->SetBusy(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->Plot()->ClearAll();
+    c.request();
+    EXPECT_FALSE(form->AbortRequested());
+    const std::size_t mark = Mark();
+    form->HandOverArguments({a, a});
+    EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 1}));
+    EXPECT_FALSE(Logged(mark, " (!) UserAbort  --  Operation aborted by user"));
+  }
 }
 
 TEST_F(MainFormTest, LongPathsKeepEveryByte) {
@@ -840,6 +879,124 @@ TEST_F(MainFormTest, ClicksOnThePaneSizeItsColumnsAndOnTheStatusBarRunTheLogActi
   QObject::connect(logAction, &QAction::triggered, [&] { ++runs; });
   QApplication::sendEvent(form->barStatus[2], &press);
   EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Lets the event loop run until `done` holds, for at most five seconds.
+bool RunEventsUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  return done();
+}
+
+// A second start's hand-over that arrives while the merge question is open ("-F" with a
+// file that fails: the current frame, the dragged empty one, would go at once) waits until
+// the box has answered and the drop is done.
+TEST_F(MainFormTest, HandOverDuringTheMergeQuestionWaitsForTheBox) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  const std::string bad = dir.Write("bad.txt", kBadData);
+  form->IdleWork();
+  form->HandOverArguments({a});
+  cls_Tavrion& plot = *form->Plot();
+  plot.AddFrame(TPoint{-1, -1});
+  ASSERT_EQ(TrackCounts(), (std::vector<std::size_t>{1, 0}));
+  cls_Frame* filled = plot.Frames.front();
+  cls_Frame* empty = plot.Frames.back();
+  form->show();
+  QApplication::processEvents();
+  plot.SetMode(1);
+  plot.ArrangeFrames();
+  auto centre = [](const cls_Frame* f) { return TPoint{f->GetLeft() + f->Width / 2, f->GetTop() + f->Height / 2}; };
+  // The empty frame, made current by the press, goes onto the one with the track.
+  const TPoint from = centre(empty);
+  const TPoint to = centre(filled);
+  bool queued = false;
+  messages.Answers.push_back(mrNo);
+  messages.DuringBox = [&] {
+    EXPECT_EQ(plot.GetCurrentFrame(), empty);
+    form->HandOverArguments({"-F", bad});
+    queued = TrackCounts().size() == 2 && editor.Calls.empty();
+  };
+  IPlotWindowEvents& events = plot;
+  events.WindowMouseDown(mbLeft, ssLeft, from.X, from.Y);
+  events.WindowMouseMove(ssLeft, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+  events.WindowMouseMove(ssLeft, to.X, to.Y);
+  const std::size_t mark = Mark();
+  events.WindowMouseUp(mbLeft, 0, to.X, to.Y);
+  messages.DuringBox = nullptr;
+  ASSERT_EQ(messages.Boxes.size(), 1u);
+  EXPECT_TRUE(queued);
+  // Swapped first; then the hand-over ran, into the frame current after the swap, and
+  // took back what its file added.
+  EXPECT_EQ(plot.Frames, (cls_Tavrion::FrameList{empty, filled}));
+  ASSERT_TRUE(RunEventsUntil([&] { return !editor.Calls.empty() && !form->IsBusy(); }));
+  EXPECT_EQ(plot.Frames, (cls_Tavrion::FrameList{empty, filled}));
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{0, 1}));
+  const std::vector<std::string> lines = LinesSince(mark);
+  const auto swapped = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& l) { return l.find("Edit mode  --  Swapping") != std::string::npos; });
+  const auto handedOver = std::find(lines.begin(), lines.end(), " Args  --  Reading command line arguments");
+  ASSERT_NE(swapped, lines.end());
+  ASSERT_NE(handedOver, lines.end());
+  EXPECT_LT(swapped, handedOver);
+}
+
+// A data file that a logger truncates while it is read ends in the positioned parse error
+// where it now ends; the frames already there keep their tracks.
+TEST_F(MainFormTest, DataFileShrinkingWhileItIsReadKeepsTheOtherFrames) {
+  const std::string a = dir.Write("a.txt", kGoodData);
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) rows += std::to_string(100000 + i) + "\n";
+  const std::string log = dir.Write("log.txt", rows);
+  form->ProcessArgs({a});
+  bool cut = false;
+  form->ProgressHook = [&] {
+    if (!cut) {
+      ASSERT_EQ(::truncate(log.c_str(), 7 * 1000), 0);
+    }
+    cut = true;
+  };
+  const std::size_t mark = Mark();
+  form->ProcessArgs({log});
+  form->ProgressHook = nullptr;
+  const std::string message = "EParserError in Line 1001, Character 1 : File changed while reading";
+  EXPECT_TRUE(Logged(mark, " (X) Parser  --  " + message));
+  ASSERT_EQ(editor.Calls.size(), 1u);
+  EXPECT_EQ(editor.Calls[0].Message, message);
+  EXPECT_EQ(editor.Calls[0].Line, 1001u);
+  EXPECT_EQ(editor.Calls[0].Character, 1u);
+  EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
+}
+
+// The program ends with its main window: Exit closes the help viewer and the editors too,
+// so the event loop ends.
+TEST_F(MainFormTest, ExitClosesTheOtherWindowsAndEndsTheEventLoop) {
+  form->show();
+  QMainWindow help;  // a window of its own, as the help viewer's
+  help.show();
+  QDialog dialog(form.get());  // a window the main window owns, as an editor
+  dialog.show();
+  QTimer::singleShot(0, form.get(), [this] { form->FindActionByShortName("Exit")->trigger(); });
+  bool timedOut = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    timedOut = true;
+    QCoreApplication::exit(3);
+  });
+  watchdog.start(5000);
+  const int result = QApplication::exec();
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(help.isVisible());
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_FALSE(form->AbortRequested());
 }
 
 }  // namespace

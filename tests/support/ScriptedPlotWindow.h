@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ public:
   bool OwnerForm = true;
   SteppingClock ClockService;
   std::deque<int> Answers;  // answers of the boxes in order; the default button when empty
+  std::function<void()> DuringBox;  // run inside every box, before it answers
 
   // What the control asked of it.
   IPlotWindowEvents* Events = nullptr;
@@ -108,6 +110,8 @@ public:
   int MessageBox(const std::string& text, const std::string& caption, TMsgKind kind, TMsgButtons buttons,
                  int defaultButton) override {
     Boxes.push_back({text, caption, kind, buttons, defaultButton});
+    // What other work does while the box's nested event loop runs.
+    if (DuringBox) DuringBox();
     if (Answers.empty()) return defaultButton;
     const int answer = Answers.front();
     Answers.pop_front();

@@ -131,6 +131,7 @@ std::string DataPath(const std::string& relative) { return std::string(TAV_TEST_
 int ScriptedMessageService::MessageBox(const std::string& text, const std::string& caption, TMsgKind kind,
                                        TMsgButtons buttons, int defaultButton) {
   Boxes.push_back({text, caption, kind, buttons, defaultButton});
+  if (DuringBox) DuringBox();
   if (!Answers.empty()) {
     int a = Answers.front();
     Answers.pop_front();

@@ -76,6 +76,8 @@ public:
   std::vector<Box> Boxes;
   std::vector<std::string> Messages;  // ShowMessage texts
   std::deque<int> Answers;
+  // What other work does while a box's nested event loop runs, before it answers.
+  std::function<void()> DuringBox;
 
   void Beep(TMsgKind kind) override { Beeps.push_back(kind); }
   int MessageBox(const std::string& text, const std::string& caption, TMsgKind kind, TMsgButtons buttons,
