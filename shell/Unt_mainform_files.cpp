@@ -135,9 +135,9 @@ void cls_DataFileRoad::ArgumentOption(const std::string& option, std::size_t ind
 void cls_DataFileRoad::ArgumentPath(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
   cls_Log& log = host_.HostLog();
   log.SubEntry("A file path: " + path, 1);
-  // A folder goes the way of a dropped one: every file in it opens.
-  const int kind = PathKind(path);
-  if (kind != 0) {
+  // Whatever exists goes the way of a dropped path: a folder opens every file in it, and
+  // what is neither a folder nor a regular file is refused there.
+  if (PathKind(path) != 0) {
     ProcessFiles(path, addedLines, intoCurrentFrame);
   } else {
     log.Error("Given path does not exists, check command line args", "");
