@@ -94,6 +94,28 @@ int AxisPrecision(double unit, double viewEnd) {
   return RoundToInt(precision);
 }
 
+// Significant digits that write every grid label of a view exactly as its value: from the
+// leading digit of the view's larger end down to the last digit of the step, and at least
+// every digit before the decimal point (the general format turns to E-notation when a value
+// has more whole digits than its precision). On a logarithmic axis the later decades'
+// labels are whole multiples of their powers of ten, so the step's last digit is the finest
+// there too. At most 15, the digits a double holds.
+int LabelPrecision(double step, double start, double end) {
+  constexpr int MaxDigits = 15;
+  if (!std::isfinite(step) || step <= 0) return 0;
+  const double stepExponent = std::floor(std::log10(step));
+  const double mantissa = step / std::pow(10.0, stepExponent);
+  int fraction = 0;
+  for (double m = mantissa; fraction < MaxDigits && std::fabs(m - std::round(m)) > 1e-9 * std::max(1.0, m); m *= 10)
+    ++fraction;
+  const double largest = std::max(std::fabs(start), std::fabs(end));
+  if (!std::isfinite(largest) || largest <= 0) return 0;
+  const double lead = std::floor(std::log10(largest));
+  const double last = std::min(stepExponent - fraction, 0.0);
+  const double digits = lead - std::min(last, lead) + 1;
+  return static_cast<int>(std::clamp(digits, 1.0, static_cast<double>(MaxDigits)));
+}
+
 }  // namespace
 
 double st_HslColor::Hue() {
@@ -276,8 +298,23 @@ void cls_Frame::CopyYView(const cls_Frame* other) {
     SetYView(DefaultYStart, DefaultYSpan);
 }
 
-void cls_Frame::UpdateXPrecision() { XPrecision = AxisPrecision(XUnitsPerPixel(), XStart + XSpan); }
-void cls_Frame::UpdateYPrecision() { YPrecision = AxisPrecision(YUnitsPerPixel(), YStart + YSpan); }
+// One pixel's resolution, raised to what the grid's labels need to read as their values.
+void cls_Frame::UpdateXPrecision() {
+  XPrecision = AxisPrecision(XUnitsPerPixel(), XStart + XSpan);
+  if (Grid != nullptr)
+    XPrecision = std::max(XPrecision, LabelPrecision(Grid->Vertical.Step(), XStart, XStart + XSpan));
+}
+
+void cls_Frame::UpdateYPrecision() {
+  YPrecision = AxisPrecision(YUnitsPerPixel(), YStart + YSpan);
+  if (Grid != nullptr)
+    YPrecision = std::max(YPrecision, LabelPrecision(Grid->Horizontal.Step(), YStart, YStart + YSpan));
+}
+
+void cls_Frame::UpdatePrecision() {
+  UpdateXPrecision();
+  UpdateYPrecision();
+}
 
 // ---- Fitting ---------------------------------------------------------------------------
 
@@ -377,6 +414,8 @@ void cls_Frame::Pan(int dx, int dy) {
   } else {
     YStart = RowToY(PlotBottom());
   }
+  // The view's ends have moved: labels may have gained digits before the decimal point.
+  UpdatePrecision();
 }
 
 void cls_Frame::ZoomToRect(const TRect& rect) {

@@ -216,6 +216,9 @@ public:
   // Switches an axis to or from logarithmic; a start below MinLogValue becomes 0.001.
   void SetLogX(bool on);
   void SetLogY(bool on);
+  // Works out the number precision of both axes again from the view and the grid steps,
+  // as every view change does.
+  void UpdatePrecision();
 
   // Copies the class-wide defaults into the frame and its objects.
   void ApplyOptions();

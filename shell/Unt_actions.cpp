@@ -142,6 +142,8 @@ cls_MainActions::cls_MainActions(QWidget* owner) {
     action->setProperty("ShortName", shortName);
     action->setProperty("Category", QString::fromUtf8(row.Category));
     const QString hint = shortName + QStringLiteral(": ") + QString::fromUtf8(row.Hint);
+    // The hint without a key: the shortcuts given from the options add theirs to it.
+    action->setProperty("Hint", hint);
     action->setToolTip(hint);
     action->setStatusTip(hint);
     action->setCheckable(row.Checkable);

@@ -1,6 +1,7 @@
 #include "shell/Unt_applyoptions_keys.h"
 
 #include <QAction>
+#include <QVariant>
 #include <map>
 
 #include "common/Unt_log.h"
@@ -64,6 +65,18 @@ int QtKeyOf(std::uint8_t vk) {
 
 std::string KeyText(TShortCut value) { return AccentQuoted(ShortCutToText(value)); }
 
+// The action's hint (its "Hint" property, set where the action is made) with the key it
+// answers to in parentheses, or alone without a key. An action without that property keeps
+// its texts.
+void ShowKeyInHint(QAction* action, TShortCut value) {
+  const QVariant base = action->property("Hint");
+  if (!base.isValid()) return;
+  QString hint = base.toString();
+  if (value != 0) hint += QStringLiteral(" (") + QString::fromUtf8(ShortCutToText(value)) + QStringLiteral(")");
+  action->setToolTip(hint);
+  action->setStatusTip(hint);
+}
+
 }  // namespace
 
 QKeySequence KeySequenceOf(TShortCut shortCut) {
@@ -94,6 +107,7 @@ void AssignShortCuts(const std::vector<st_ShortCutAssignment>& list, cls_Log* lo
       continue;
     }
     entry.Action->setShortcut(QKeySequence());
+    ShowKeyInHint(entry.Action, 0);
     if (entry.Value == 0) continue;
     const QKeySequence keys = KeySequenceOf(entry.Value);
     if (keys.isEmpty()) {
@@ -109,6 +123,7 @@ void AssignShortCuts(const std::vector<st_ShortCutAssignment>& list, cls_Log* lo
     }
     holders.emplace(code, entry.Name);
     entry.Action->setShortcut(keys);
+    ShowKeyInHint(entry.Action, entry.Value);
   }
 }
 

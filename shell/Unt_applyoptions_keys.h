@@ -43,6 +43,8 @@ struct st_ShortCutAssignment {
 // without a key here leaves the action without a shortcut, with the warning "ShortCuts" --
 // "Shortcut `key´ of `name´ has no key on this desktop, ignored"; a name without an action
 // warns "ShortCuts" -- "No action `name´ for its shortcut". The log may be null.
+// An action's hint (tool tip and status tip) shows the key it was given, after its "Hint"
+// property: "FitToAxes: Change scale to fit contained tracks and axes (F6)".
 void AssignShortCuts(const std::vector<st_ShortCutAssignment>& list, cls_Log* log);
 
 }  // namespace nms_ApplyOptions

@@ -57,6 +57,9 @@ std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 // The status bar panels' widths; the last one takes the rest.
 constexpr int kPanelWidths[] = {150, 50, 50};
 constexpr int kPanelCount = 4;
+// The panel of the selection text (names), and the room left on each side of a text.
+constexpr int kNamePanel = 1;
+constexpr int kPanelPadding = 4;
 // The program's help file in the temporary folder.
 constexpr const char* kHelpFileName = "Tavrion.chm";
 // How often the idle work runs while the window is idle, in milliseconds.
@@ -69,6 +72,23 @@ int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 }  // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------
+
+// On the application: the plot keys and F1 of every widget of the window, the panes and
+// their floating docks included, whatever has the focus, before the widget sees them.
+class TfrmTavrMain::TWindowKeyFilter : public QObject {
+public:
+  explicit TWindowKeyFilter(TfrmTavrMain& form) : QObject(&form), form_(form) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    return (type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+           form_.RouteWindowKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event));
+  }
+
+private:
+  TfrmTavrMain& form_;
+};
 
 TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings) {
@@ -100,6 +120,9 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     tobMain->setProperty("HelpContext", static_cast<int>(hcToolbar));
     memLog->setProperty("HelpContext", static_cast<int>(hcLog));
     grdPane->setProperty("HelpContext", static_cast<int>(hcValuesPane));
+    // The panes' own contexts hold on their docks too, floating ones included.
+    ctrLog->setProperty("HelpContext", static_cast<int>(hcLog));
+    ctrPane->setProperty("HelpContext", static_cast<int>(hcValuesPane));
     // Step 8: the option set.
     options_ = std::make_unique<cls_OptionsSet>(log_.get());
     options_->OnRead = [this] { ApplyOptions(); };
@@ -107,6 +130,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     // Step 9: the plot control on its widget in the plot panel.
     plot = new cls_Tavrion(*plotWidget, log_.get());
     WirePlotControl();
+    keyFilter_ = new TWindowKeyFilter(*this);
+    QApplication::instance()->installEventFilter(keyFilter_);
     log_->SubEntry("Classes instanced in " + cls_Log::Toc(1), 0);
     road_ = std::make_unique<cls_DataFileRoad>(static_cast<IDataFileHost&>(*this));
 
@@ -147,6 +172,9 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
 }
 
 TfrmTavrMain::~TfrmTavrMain() {
+  // No key reaches the window's parts while they go.
+  delete keyFilter_;
+  keyFilter_ = nullptr;
   // The update run holds one of the plot's event slots: it goes first.
   ReleaseActions();
   // Step 1: the plot tree is no longer refilled.
@@ -223,7 +251,6 @@ void TfrmTavrMain::BuildStatusBar() {
     auto* panel = new QLabel(bar);
     panel->setObjectName(QString("barStatusPanel%1").arg(i));
     if (i < kPanelCount - 1) {
-      panel->setMinimumWidth(kPanelWidths[i]);
       panel->setAlignment(Qt::AlignCenter);
       bar->addWidget(panel);
     } else {
@@ -232,6 +259,7 @@ void TfrmTavrMain::BuildStatusBar() {
     panel->installEventFilter(this);
     barStatus.push_back(panel);
   }
+  for (int i = 0; i < kPanelCount - 1; ++i) SetPanelWidth(i, kPanelWidths[i]);
 }
 
 void TfrmTavrMain::BuildDockSites() {
@@ -611,6 +639,42 @@ bool TfrmTavrMain::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+bool TfrmTavrMain::OwnsWidget(const QWidget* widget) const {
+  if (widget == nullptr) return false;
+  const QWidget* top = widget->window();
+  if (top == this) return true;
+  // A floating dock is a window of its own, still a child of this one.
+  const auto* dock = qobject_cast<const QDockWidget*>(top);
+  return dock != nullptr && dock->parentWidget() == this;
+}
+
+bool TfrmTavrMain::IsPlotKey(std::uint16_t key) const {
+  if (key == 0 || plot == nullptr) return false;
+  const TShortCut keys[] = {plot->PanToggle, plot->ZoomToggle, plot->Reset, plot->Do,    plot->Cycle,
+                            plot->Prior,     plot->Next,       plot->Minus, plot->Plus,  plot->Start,
+                            plot->End,       plot->Up,         plot->Down,  plot->Left,  plot->Right};
+  return std::find(std::begin(keys), std::end(keys), static_cast<TShortCut>(key)) != std::end(keys);
+}
+
+bool TfrmTavrMain::RouteWindowKey(QWidget* receiver, QKeyEvent* event) {
+  // The plot control takes its own keys; other windows (boxes, dialogs, menus) keep theirs.
+  if (!OwnsWidget(receiver) || receiver == plotWidget || plotWidget->isAncestorOf(receiver)) return false;
+  const bool press = event->type() == QEvent::KeyPress;
+  if (press && event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+    HelpRequest(1, HelpContextOf(receiver));
+    return true;
+  }
+  const std::uint16_t key = VirtualKeyOf(event->key(), event->modifiers());
+  if (!IsPlotKey(key)) return false;
+  const TShiftState shift = ShiftStateOf(event->modifiers(), QApplication::mouseButtons());
+  if (press) {
+    if (plot->KeyHandler) plot->KeyHandler(key, shift);
+  } else if (!event->isAutoRepeat()) {
+    plot->PlotKeyUp(key, shift);
+  }
+  return true;
+}
+
 bool TfrmTavrMain::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
@@ -720,14 +784,38 @@ void TfrmTavrMain::dropEvent(QDropEvent* event) {
 
 // ---- Status bar -----------------------------------------------------------------------------
 
+// Panel 1 holds names (frame and track), elided in the middle to the panel's width; the
+// others hold numbers, never cut: the point and paint-time panels grow to their text
+// beyond the width the options give them, the last panel takes the rest of the bar.
 void TfrmTavrMain::SetStatusText(const std::string& text, int index) {
   if (index < 0 || index >= static_cast<int>(barStatus.size())) index = static_cast<int>(barStatus.size()) - 1;
-  barStatus[static_cast<std::size_t>(index)]->setText(FromUtf8(text));
+  QLabel* panel = barStatus[static_cast<std::size_t>(index)];
+  const QString full = FromUtf8(text);
+  panel->setProperty("FullText", full);
+  const int base = panel->property("BaseWidth").toInt();
+  if (index == kNamePanel) {
+    const int room = std::max(0, base - 2 * kPanelPadding);
+    panel->setText(panel->fontMetrics().elidedText(full, Qt::ElideMiddle, room));
+    panel->setToolTip(panel->text() != full ? full : QString());
+  } else {
+    panel->setText(full);
+    if (index < kPanelCount - 1)
+      panel->setMinimumWidth(std::max(base, panel->fontMetrics().horizontalAdvance(full) + 2 * kPanelPadding));
+  }
 }
 
 std::string TfrmTavrMain::StatusText(int index) const {
   if (index < 0 || index >= static_cast<int>(barStatus.size())) index = static_cast<int>(barStatus.size()) - 1;
-  return ToUtf8(barStatus[static_cast<std::size_t>(index)]->text());
+  return ToUtf8(barStatus[static_cast<std::size_t>(index)]->property("FullText").toString());
+}
+
+void TfrmTavrMain::SetPanelWidth(int index, int width) {
+  if (index < 0 || index >= kPanelCount - 1) return;
+  QLabel* panel = barStatus[static_cast<std::size_t>(index)];
+  panel->setProperty("BaseWidth", width);
+  panel->setMaximumWidth(index == kNamePanel ? width : QWIDGETSIZE_MAX);
+  panel->setMinimumWidth(width);
+  SetStatusText(StatusText(index), index);
 }
 
 void TfrmTavrMain::OnLogEntry(const std::string& detail) { SetStatusText(detail, -1); }
@@ -747,6 +835,7 @@ void TfrmTavrMain::UpdatePlotInfo() {
     }
     item->setText(result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
   }
+  FitPaneColumns();
 }
 
 std::string TfrmTavrMain::ScaleFactorsText() const {
@@ -763,7 +852,13 @@ std::string TfrmTavrMain::ScaleFactorsText() const {
 void TfrmTavrMain::UpdatePaintTime() {
   if (plot == nullptr) return;
   SetStatusText(plot->PaintTime.ToString(), 2);
-  if (plot->Slow) SetStatusText("Paint is slow: try to reduce plotted tracks!", 3);
+  // The warning tells of the last paint: a fast paint takes back what a slow one wrote
+  // (a hint or a log detail written since stays).
+  static const std::string slow = "Paint is slow: try to reduce plotted tracks!";
+  if (plot->Slow)
+    SetStatusText(slow, 3);
+  else if (StatusText(3) == slow)
+    SetStatusText("", 3);
 }
 
 // ---- Dock sites -----------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 
 class QAction;
 class QDockWidget;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -130,9 +131,14 @@ public:
   std::string EnsureHelpFile(const std::string& path);
 
   // ---- Status bar, values pane, plot tree ---------------------------------------------
-  // Panel index below 0 or beyond the last: the last panel.
+  // Panel index below 0 or beyond the last: the last panel. Numbers are never cut (their
+  // panels grow to fit them); the names of panel 1 are elided in the middle ("…").
   void SetStatusText(const std::string& text, int index);
+  // The whole text of the panel, as it was set.
   std::string StatusText(int index) const;
+  // The width of panel 0, 1 or 2 (the last takes the rest): the number panels grow beyond
+  // it to fit their text, the name panel keeps it.
+  void SetPanelWidth(int index, int width);
   // The log's entry event: the detail goes to the last panel.
   void OnLogEntry(const std::string& detail);
   // Replaces the pane rows by these quantity names and binds them.
@@ -148,7 +154,8 @@ public:
   // frame, track onto track.
   static bool TreeDropAllowed(int draggedLevel, int targetLevel);
   // Frame onto frame: the dragged frame goes before the target in the display order.
-  // Track onto track: the dragged track goes before the target in its frame. Track onto
+  // Track onto track: the dragged track goes before the target in the target's frame
+  // (handed over to that frame first when it is another one). Track onto
   // frame: the track moves to that frame. Then the plot repaints and the tree is refilled.
   void TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
   void UpdatePaintTime();
@@ -231,6 +238,15 @@ protected:
   void ResetDropPoint() override { dropPoint_ = TPoint{-1, -1}; }
 
 private:
+  class TWindowKeyFilter;
+  // Whether the widget is in this window or in one of its floating docks.
+  bool OwnsWidget(const QWidget* widget) const;
+  // Whether the virtual key is one of the plot control's keys (its PlotKeys).
+  bool IsPlotKey(std::uint16_t key) const;
+  // A key event on a widget of this window other than the plot control: F1 shows the
+  // widget's help topic, a plot key goes to the plot (presses to its key handler, releases
+  // to its key-up). True when taken.
+  bool RouteWindowKey(QWidget* receiver, QKeyEvent* event);
   void BuildLayout();
   void BuildStatusBar();
   void BuildDockSites();
@@ -249,6 +265,7 @@ private:
   bool CloseOtherWindows();
   void DropNow(const std::vector<std::string>& paths, const TPoint& clientPoint);
   void PaneMouseDown(Qt::MouseButton button, const QPoint& position);
+  void FitPaneColumns();
   void TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint& position);
 
   st_MainFormSettings settings_;
@@ -261,6 +278,8 @@ private:
   std::unique_ptr<TPlotTreeWidgetSink> treeSink_;
   std::unique_ptr<IParseErrorEditor> ownEditor_;
   std::unique_ptr<cls_DataFileRoad> road_;
+  // The application's filter of this window's keys (a child of the window).
+  QObject* keyFilter_ = nullptr;
 
   bool firstIdle_ = true;
   bool closing_ = false;

@@ -76,7 +76,7 @@ public:
   // texts.
   void SetStatusBarLayout(const st_StatusBarLayout& layout) override {
     form_.statusBar()->setMinimumHeight(layout.Height);
-    for (std::size_t i = 0; i < 3 && i < form_.barStatus.size(); ++i) form_.barStatus[i]->setFixedWidth(layout.Panels[i]);
+    for (int i = 0; i < 3; ++i) form_.SetPanelWidth(i, layout.Panels[static_cast<std::size_t>(i)]);
   }
 
   // The window's SetPaneQuantities binds the rows it fills; the binding that applying asks

@@ -135,8 +135,9 @@ void cls_DataFileRoad::ArgumentOption(const std::string& option, std::size_t ind
 void cls_DataFileRoad::ArgumentPath(const std::string& path, const std::string& addedLines, bool intoCurrentFrame) {
   cls_Log& log = host_.HostLog();
   log.SubEntry("A file path: " + path, 1);
-  // A folder is not a file here: only what a drop names opens a whole folder.
-  if (PathKind(path) >= 2) {
+  // Whatever exists goes the way of a dropped path: a folder opens every file in it, and
+  // what is neither a folder nor a regular file is refused there.
+  if (PathKind(path) != 0) {
     ProcessFiles(path, addedLines, intoCurrentFrame);
   } else {
     log.Error("Given path does not exists, check command line args", "");

@@ -51,10 +51,25 @@ bool TfrmTavrMain::PaneRowBound(int row) const {
          paneResults_[static_cast<std::size_t>(row)] != nullptr;
 }
 
+// The name column is as wide as "DYmax" plus 15 pixels and the value column takes the rest
+// of the grid less 8 pixels, each widened to its widest text (drawn 4 pixels right of the
+// cell's edge) so that no value is cut.
+void TfrmTavrMain::FitPaneColumns() {
+  const QFontMetrics metrics(grdPane->font());
+  int names = metrics.horizontalAdvance("DYmax") + 15;
+  int values = 0;
+  for (int row = 0; row < grdPane->rowCount(); ++row) {
+    if (const QTableWidgetItem* name = grdPane->item(row, 0))
+      names = std::max(names, metrics.horizontalAdvance(name->text()) + 15);
+    if (const QTableWidgetItem* value = grdPane->item(row, 1))
+      values = std::max(values, metrics.horizontalAdvance(value->text()) + 8);
+  }
+  grdPane->setColumnWidth(0, names);
+  grdPane->setColumnWidth(1, std::max(values, grdPane->width() - names - 8));
+}
+
 void TfrmTavrMain::PaneMouseDown(Qt::MouseButton button, const QPoint& position) {
-  const int nameWidth = QFontMetrics(grdPane->font()).horizontalAdvance("DYmax") + 15;
-  grdPane->setColumnWidth(0, nameWidth);
-  grdPane->setColumnWidth(1, std::max(0, grdPane->width() - nameWidth - 8));
+  FitPaneColumns();
   if (button == Qt::RightButton && popPaneGrid != nullptr)
     popPaneGrid->popup(grdPane->viewport()->mapToGlobal(position));
 }
@@ -108,8 +123,16 @@ void TfrmTavrMain::TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
     const auto position = owner->FindTrack(track);
     if (position == owner->Tracks.end()) return;
     if (to == 2) {
-      const auto before = owner->FindTrack(static_cast<cls_Track*>(destination));
-      if (before != owner->Tracks.end()) owner->MoveTrack(position, before);
+      // Onto a track of another frame: handed over to that frame, then put in the place of
+      // the track it was dropped on, as a track dragged in the plot itself.
+      auto* onto = static_cast<cls_Track*>(destination);
+      cls_Frame* other = onto->Frame;
+      if (other == nullptr || plot->FindFrame(other) == plot->Frames.end()) return;
+      if (other->FindTrack(onto) == other->Tracks.end()) return;
+      if (other != owner) owner->TransferTrack(position, other);
+      const auto moved = other->FindTrack(track);
+      const auto before = other->FindTrack(onto);
+      if (moved != other->Tracks.end() && before != other->Tracks.end()) other->MoveTrack(moved, before);
     } else {
       auto* other = static_cast<cls_Frame*>(destination);
       if (other != owner && plot->FindFrame(other) != plot->Frames.end()) owner->TransferTrack(position, other);

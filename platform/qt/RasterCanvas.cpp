@@ -125,20 +125,64 @@ bool SameFace(const TFont& a, const TFont& b) {
          a.Charset == b.Charset && a.PixelsPerInch == b.PixelsPerInch;
 }
 
-// The metric-compatible free faces stand in for the usual Windows faces.
+// The one table of faces: the free face that stands in for each face of the original. The
+// usual outline faces map to their metric-compatible Liberation faces at their own size. The
+// raster faces have no outline form and were drawn to stay legible at tiny sizes: a hinted
+// DejaVu face stands in, never smaller than MinPixels at 96 pixels per inch (11 pixels give
+// DejaVu Sans digits 8 pixels tall). Names not in the table are asked for as they are, with
+// Liberation Sans behind them.
+struct st_FaceMapping {
+  const char* Name;
+  const char* Family;
+  int MinPixels;  // 0: the font's own size
+};
+
+constexpr st_FaceMapping kFaces[] = {
+    {"Arial", "Liberation Sans", 0},
+    {"Helvetica", "Liberation Sans", 0},
+    {"MS Sans Serif", "Liberation Sans", 0},
+    {"Microsoft Sans Serif", "Liberation Sans", 0},
+    {"Tahoma", "Liberation Sans", 0},
+    {"Verdana", "Liberation Sans", 0},
+    {"Times New Roman", "Liberation Serif", 0},
+    {"Times", "Liberation Serif", 0},
+    {"Courier New", "Liberation Mono", 0},
+    {"Courier", "Liberation Mono", 0},
+    {"Small Fonts", "DejaVu Sans", 11},
+    {"Fixedsys", "DejaVu Sans Mono", 11},
+    {"Terminal", "DejaVu Sans Mono", 11},
+};
+
+const st_FaceMapping* FaceOf(const std::string& name) {
+  for (const st_FaceMapping& face : kFaces)
+    if (name == face.Name) return &face;
+  return nullptr;
+}
+
 QString FamilyOf(const std::string& name) {
-  if (name == "Arial" || name == "Helvetica" || name == "MS Sans Serif" || name == "Microsoft Sans Serif" ||
-      name == "Tahoma" || name == "Verdana")
-    return QStringLiteral("Liberation Sans");
-  if (name == "Times New Roman" || name == "Times") return QStringLiteral("Liberation Serif");
-  if (name == "Courier New" || name == "Courier") return QStringLiteral("Liberation Mono");
-  return QString::fromStdString(name);
+  const st_FaceMapping* face = FaceOf(name);
+  return face != nullptr ? QString::fromLatin1(face->Family) : QString::fromStdString(name);
 }
 
 // The font's pixel height (points x pixels per inch / 72, rounded) held within 1 to 16384
 // pixels, so a degenerate font (size 0, a metafile's pixels per inch truncated to 0, a huge
-// size from an option file) still renders.
-int PixelHeightOf(const TFont& font) { return std::clamp(font.Height(), 1, 16384); }
+// size from an option file) still renders. A raster face's floor scales with the pixels
+// per inch, so a picture at a higher resolution keeps the proportions of the screen.
+int PixelHeightOf(const TFont& font) {
+  int pixels = font.Height();
+  const st_FaceMapping* face = FaceOf(font.Name);
+  if (face != nullptr && face->MinPixels > 0 && font.PixelsPerInch > 0) {
+    const std::int64_t floor = (static_cast<std::int64_t>(face->MinPixels) * font.PixelsPerInch + 48) / 96;
+    pixels = static_cast<int>(std::max<std::int64_t>(pixels, std::min<std::int64_t>(floor, 16384)));
+  }
+  return std::clamp(pixels, 1, 16384);
+}
+
+// The raster faces stand in as crisp as an outline face gets on a raster: full hinting.
+bool WantsFullHinting(const std::string& name) {
+  const st_FaceMapping* face = FaceOf(name);
+  return face != nullptr && face->MinPixels > 0;
+}
 
 int SaturatedSum(int a, int b) {
   const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -752,6 +796,7 @@ const QFont& TRasterCanvas::QtFont() {
     QFont font;
     font.setFamilies({FamilyOf(Font.Name), QStringLiteral("Liberation Sans")});
     font.setPixelSize(PixelHeightOf(Font));
+    if (WantsFullHinting(Font.Name)) font.setHintingPreference(QFont::PreferFullHinting);
     font.setBold((Font.Style & fsBold) != 0);
     font.setItalic((Font.Style & fsItalic) != 0);
     font.setUnderline((Font.Style & fsUnderline) != 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Unt_tavcommon.h"
+#include "plot/Unt_tavrionclasses_objects.h"
 #include "tests/plot/frames_test_support.h"
 
 using frametest::FrameTest;
@@ -28,9 +29,12 @@ const ViewCase kViewCases[] = {
     {"offset rounds half away from zero", 500, false, 0.11, 10, 50, -6, 3},
     {"one pixel a hundredth, view ending at 250", 100, false, 249, 1, 100, -24900, 4},
     {"resolution below Eps", 500, false, 0, 1e-14, 5e16, 0, 15},
-    {"logarithmic 1 to 100", 400, true, 1, 99, 200, 0, 2},
-    {"logarithmic 10 to 1000", 400, true, 10, 990, 200, -200, 3},
-    {"logarithmic 0.01 to 1", 300, true, 0.01, 0.99, 150, 300, 0},
+    // The label at the view's end (100, 1000, 1) needs all its whole digits.
+    {"logarithmic 1 to 100", 400, true, 1, 99, 200, 0, 3},
+    {"logarithmic 10 to 1000", 400, true, 10, 990, 200, -200, 4},
+    {"logarithmic 0.01 to 1", 300, true, 0.01, 0.99, 150, 300, 1},
+    // The view's end (-40) has two whole digits, its label -100 three.
+    {"negative view, labels longer than its end", 500, false, -140, 100, 5, 700, 3},
 };
 
 }  // namespace
@@ -302,4 +306,24 @@ TEST(Frame, HueRecomputesTheComponentsOfTheColour) {
   EXPECT_DOUBLE_EQ(colour.L, 0.5);
   colour.Color = RGBColor(0, 0, 255);
   EXPECT_DOUBLE_EQ(colour.Hue(), 240);
+}
+
+// A view that ends short of 100 (precision 2), panned so that it holds the grid value 100:
+// the precision follows, so the label reads "100", not "1E2"; the same on y.
+TEST_F(FrameView, PanWorksThePrecisionOutAgain) {
+  tavtest::PlaceFrame(frame, 10, 20, 520, 520, 10, 10);
+  frame.SetXView(0, 99.99999);
+  frame.SetYView(0, 99.99999);
+  ASSERT_EQ(frame.XPrecision, 2);
+  ASSERT_DOUBLE_EQ(frame.Grid->Vertical.Step(), 100);
+  frame.Pan(-250, 250);
+  ASSERT_GT(frame.XStart + frame.XSpan, 100);
+  ASSERT_GT(frame.YStart + frame.YSpan, 100);
+  EXPECT_EQ(frame.XPrecision, 3);
+  EXPECT_EQ(frame.YPrecision, 3);
+  EXPECT_EQ(frame.FormatAbscissa(100), "100");
+  EXPECT_EQ(frame.FormatOrdinate(100), "100");
+  // Back again: the shorter view keeps the digits its labels need.
+  frame.Pan(250, -250);
+  EXPECT_EQ(frame.XPrecision, 2);
 }

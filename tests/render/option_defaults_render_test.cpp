@@ -12,6 +12,7 @@
 
 #include "common/Unt_colors.h"
 #include "plot/Unt_tavrionclasses_objects.h"
+#include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_tracks.h"
 #include "tests/support/RenderSupport.h"
 #include "tests/support/TestSupport.h"
@@ -103,6 +104,35 @@ protected:
   int LabelLeft(const std::string& label, int column) {
     render->canvas.Font = *render->frame.Grid->Font;
     return column - render->canvas.TextWidth(label) / 2;
+  }
+  // Whether the abscissa label under its column shows exactly `text`: its pixels are those
+  // of the text written alone in the grid's font on the frame's background.
+  bool AbscissaLabelReads(const std::string& text, double value) {
+    cls_Frame& frame = render->frame;
+    TRasterCanvas alone(200, 40);
+    alone.Brush.Color = Background();
+    alone.FillRect(TRect{0, 0, 200, 40});
+    alone.Brush.Style = bsClear;
+    alone.Font = *frame.Grid->Font;
+    const int width = alone.TextWidth(text), height = alone.TextHeight(text);
+    alone.TextOut(0, 0, text);
+    const int left = frame.XToCol(value) - width / 2, top = frame.PlotBottom() + 3;
+    int ink = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (At(left + x, top + y) != alone.Pixel(x, y)) return false;
+        ink += alone.Pixel(x, y) != Background() ? 1 : 0;
+      }
+    return ink > 0;
+  }
+  // The rows and columns (inclusive) that hold ink of the label written at (left, top).
+  TRect InkBox(int left, int top, int right, int bottom) {
+    TRect box{right + 1, bottom + 1, left - 1, top - 1};
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (At(x, y) != Background()) box = TRect{std::min(box.Left, x), std::min(box.Top, y),
+                                                  std::max(box.Right, x), std::max(box.Bottom, y)};
+    return box;
   }
   // Dotted: between a third and two thirds of the rows.
   void ExpectDottedColumn(int x, int top, int bottom) {
@@ -210,4 +240,85 @@ TEST_F(OptionDefaultsRender, VeryWideViewDrawsTheWholeTrack) {
   EXPECT_GE(CountInColumn(578, 34, 38, TrackColor(0)), 1);
   for (int x : {164, 268, 372, 476}) ExpectDottedColumn(x, 110, 290);
   EXPECT_GT(Ink(LabelLeft("2E19", 164), 368, LabelLeft("2E19", 164) + 2, 385), 0);
+}
+
+// The default label font ("Small Fonts", 6 points) is a raster face: its stand-in writes
+// digits at least 8 pixels tall, crisp (solid pixels in the font's own colour), where the
+// font's 8-pixel cell would give 6-pixel grey digits.
+TEST_F(OptionDefaultsRender, NumberLabelsAreLegibleInTheOptionsColour) {
+  cls_Frame& frame = Make(640, 400);
+  render->Load(tavtest::DataPath("data/plain_two_columns.txt"));
+  render->Render();
+  ASSERT_EQ(frame.Grid->Font->Name, "Small Fonts");
+  ASSERT_EQ(frame.Grid->Font->Size, 6);
+  const TColor colour = frame.Grid->Font->Color;
+  ASSERT_EQ(colour, static_cast<TColor>(0x341B00));
+  struct Case {
+    const char* Label;
+    int Column;
+  } cases[] = {{"2", 164}, {"4", 268}, {"8", 476}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    const int left = LabelLeft(c.Label, c.Column);
+    const TRect box = InkBox(left - 1, 368, left + 12, 392);
+    EXPECT_GE(box.Bottom - box.Top + 1, 8);
+    int solid = 0;
+    for (int y = box.Top; y <= box.Bottom; ++y)
+      for (int x = box.Left; x <= box.Right; ++x) solid += At(x, y) == colour ? 1 : 0;
+    EXPECT_GE(solid, 1);
+  }
+}
+
+// Other faces keep their own sizes: only the raster faces get the floor.
+TEST(FontStandIns, RasterFacesGetAFloorOthersKeepTheirSize) {
+  struct Case {
+    const char* Name;
+    int Size;
+    int MinDigitHeight, MaxDigitHeight;
+  } cases[] = {{"Small Fonts", 6, 8, 9}, {"Small Fonts", 12, 11, 13}, {"Arial", 6, 5, 7},
+               {"Microsoft Sans Serif", 8, 7, 9}, {"Terminal", 6, 8, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << " " << c.Size);
+    TRasterCanvas canvas(200, 60);
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(TRect{0, 0, 200, 60});
+    canvas.Brush.Style = bsClear;
+    canvas.Font.Name = c.Name;
+    canvas.Font.Size = c.Size;
+    canvas.Font.Color = clBlack;
+    canvas.TextOut(2, 2, "0123456789");
+    int top = 60, bottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (canvas.Pixel(x, y) != clWhite) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    const int height = bottom - top + 1;
+    EXPECT_GE(height, c.MinDigitHeight);
+    EXPECT_LE(height, c.MaxDigitHeight);
+  }
+}
+
+// A view fitted to abscissas that end at 99.99999, then panned left 210 pixels: the view
+// now reaches 140 and every label reads as its grid value, never in E-notation.
+TEST_F(OptionDefaultsRender, LabelsAfterAPanReadAsTheirGridValues) {
+  cls_Frame& frame = Make(640, 400);
+  render->Load(tavtest::DataPath("data/view_ends_short_of_100.txt"));
+  frame.Fit(true);
+  render->Render();
+  ASSERT_DOUBLE_EQ(frame.Grid->Vertical.Step(), 20);
+  EXPECT_TRUE(AbscissaLabelReads("80", 80));
+  frame.Pan(-210, 0);
+  render->Render();
+  ASSERT_GT(frame.XStart + frame.XSpan, 140);
+  // (The label 140 lies under the axis' arrow head.)
+  for (double value : {60.0, 80.0, 100.0, 120.0}) {
+    SCOPED_TRACE(value);
+    EXPECT_TRUE(AbscissaLabelReads(frame.FormatAbscissa(value), value));
+    EXPECT_EQ(frame.FormatAbscissa(value), std::to_string(static_cast<int>(value)));
+  }
+  EXPECT_EQ(frame.FormatAbscissa(140), "140");
+  EXPECT_TRUE(AbscissaLabelReads("120", 120));
+  EXPECT_FALSE(AbscissaLabelReads("1.2E2", 120));
 }

@@ -277,6 +277,34 @@ TEST_F(MainFormActionsTest, StatusBarClickRunsTheLogAction) {
   EXPECT_TRUE(form->ctrLog->isHidden());
 }
 
+TEST_F(MainFormActionsTest, HintsShowTheShortcutOfTheirAction) {
+  struct Case {
+    const char* File;  // null: the defaults
+    int Index;
+    const char* Hint;
+  } cases[] = {
+      {nullptr, aiFitToAxes, "FitToAxes: Change scale to fit contained tracks and axes (F6)"},
+      {nullptr, aiExit, "Exit: Quit program (Alt+Q)"},
+      {nullptr, aiLockX, "LockX: Synchronize x axes (F8)"},
+      {nullptr, aiFitToTrack, "FitToTrack: Change scale to fit current track"},
+      {"[ShortCuts]\r\nFitToAxes=Ctrl+F6\r\n", aiFitToAxes,
+       "FitToAxes: Change scale to fit contained tracks and axes (Ctrl+F6)"},
+      {"[ShortCuts]\r\nFitToAxes=\r\n", aiFitToAxes, "FitToAxes: Change scale to fit contained tracks and axes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Hint);
+    if (c.File != nullptr) dir.Write("Tavrion.ini", c.File);
+    Make();
+    QAction* action = Action(c.Index);
+    EXPECT_EQ(action->toolTip().toStdString(), c.Hint);
+    EXPECT_EQ(action->statusTip().toStdString(), c.Hint);
+    // The hint reaches the status bar's last panel as the pointer passes over the action.
+    action->showStatusText(form->tobMain);
+    EXPECT_EQ(form->StatusText(3), c.Hint);
+    form.reset();
+  }
+}
+
 TEST_F(MainFormActionsTest, RightClickShowsTheFrameMenuOfTheOptions) {
   Make();
   Action(aiAddFrame)->trigger();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QFile>
 #include <QFontMetrics>
@@ -371,8 +372,11 @@ TEST_F(MainFormTest, ProcessArgsCases) {
         "\t . (X)   --  Given path does not exists, check command line args"}, ""},
       {"missing path", {"%/none.txt", "%/a.txt"}, false, {1},
        {"\t . (X)   --  Given path does not exists, check command line args", "\t\t . A file path: %/a.txt"}, ""},
-      {"a folder is no file here", {"%/folder"}, false, {},
-       {"\t . (X)   --  Given path does not exists, check command line args"}, ""},
+      {"a folder opens as a dropped one", {"%/folder"}, false, {1},
+       {"\t\t . A file path: %/folder", "\t . Processing a directory, I'll see all contained files",
+        " ProcessFiles  --  Opening a data file", "\t . %/folder/c.txt"}, ""},
+      {"a folder handed over", {"@%/folder", "%/a.txt"}, false, {1, 1},
+       {"\t . Processing a directory, I'll see all contained files", "\t . %/folder/c.txt", "\t . %/a.txt"}, ""},
       {"single characters", {"+", "x", " - "}, false, {},
        {"\t . (X)   --  + is not a valid argument, check command line args",
         "\t . (X)   --  x is not a valid argument, check command line args",
@@ -684,8 +688,19 @@ TEST_F(MainFormTreeTest, DroppedNodesMoveThePlotObjects) {
   const std::string last = Track(1, 2)->text(0).toStdString();
   form->TreeDrop(Track(1, 2), Track(1, 0));
   EXPECT_EQ(second->Tracks.front()->Name, last);
-  // Track onto frame: the first frame's track moves to the second frame.
+  // Track onto a track of another frame: handed over, and put in that track's place.
   const cls_Track* moved = first->Tracks.front();
+  const cls_Track* onto = *std::next(second->Tracks.begin());
+  form->TreeDrop(Track(0, 0), Track(1, 1));
+  EXPECT_TRUE(first->Tracks.empty());
+  ASSERT_EQ(second->Tracks.size(), 4u);
+  EXPECT_EQ(*std::next(second->Tracks.begin()), moved);
+  EXPECT_EQ(*std::next(second->Tracks.begin(), 2), onto);
+  EXPECT_EQ(moved->Frame, second);
+  form->TreeDrop(Track(1, 1), Frame(0));
+  ASSERT_EQ(first->Tracks.size(), 1u);
+  EXPECT_EQ(second->Tracks.front()->Name, last);
+  // Track onto frame: the first frame's track moves to the second frame.
   form->TreeDrop(Track(0, 0), Frame(1));
   EXPECT_TRUE(first->Tracks.empty());
   ASSERT_EQ(second->Tracks.size(), 4u);
@@ -997,6 +1012,162 @@ TEST_F(MainFormTest, ExitClosesTheOtherWindowsAndEndsTheEventLoop) {
   EXPECT_FALSE(help.isVisible());
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_FALSE(form->AbortRequested());
+}
+
+// ---- Status bar, values pane, keys and help of the panes ---------------------------------
+
+TEST_F(MainFormTest, StatusPanelsNeverCutNumbersAndElideNamesInTheMiddle) {
+  form->show();
+  QApplication::processEvents();
+  const int timeWidth = form->barStatus[2]->minimumWidth();
+  const std::string point = "1.50003589612478 ; 6.150842583E-05";
+  form->SetStatusText(point, 0);
+  const std::string time = "15.5312345678 ms";
+  form->SetStatusText(time, 2);
+  QApplication::processEvents();
+  struct Case {
+    int Panel;
+    const std::string& Text;
+  } numbers[] = {{0, point}, {2, time}};
+  for (const Case& c : numbers) {
+    SCOPED_TRACE(c.Text);
+    QLabel* panel = form->barStatus[static_cast<std::size_t>(c.Panel)];
+    EXPECT_EQ(panel->text().toStdString(), c.Text);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()));
+    EXPECT_EQ(form->StatusText(c.Panel), c.Text);
+  }
+  // A short number leaves the panel at its own width.
+  form->SetStatusText("1 ms", 2);
+  QApplication::processEvents();
+  EXPECT_EQ(form->barStatus[2]->minimumWidth(), timeWidth);
+  // A long name keeps both its ends around an ellipsis, within the panel.
+  const std::string name = "Frame1.pressure at the inlet of the second stage [bar]";
+  form->SetStatusText(name, 1);
+  QLabel* names = form->barStatus[1];
+  const QString shown = names->text();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("\xe2\x80\xa6"))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith("Fr")) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("]")) << shown.toStdString();
+  EXPECT_LE(names->fontMetrics().horizontalAdvance(shown), names->width());
+  EXPECT_EQ(form->StatusText(1), name);
+  form->SetStatusText("Frame1.y", 1);
+  EXPECT_EQ(names->text().toStdString(), "Frame1.y");
+}
+
+TEST_F(MainFormTest, ValuesPaneColumnsFitTheirTexts) {
+  form->resize(800, 600);
+  form->show();
+  form->grdPane->resize(120, 300);
+  form->SetPaneQuantities({"Sy", "avg", "Dymax"});
+  // A click sizes the columns to the pane's width (a narrow one here).
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form->grdPane->viewport(), &press);
+  // Values as long as the float format writes them, negative with an exponent.
+  *form->Plot()->MeasureQuantity("Sy") = -1.23456789012345e-05;
+  *form->Plot()->MeasureQuantity("avg") = -98765.4321098765;
+  form->UpdatePlotInfo();
+  const QFontMetrics metrics(form->grdPane->font());
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    for (int column = 0; column < 2; ++column) {
+      const QString text = form->grdPane->item(row, column)->text();
+      // The text is drawn 4 pixels right of the cell's edge.
+      EXPECT_GE(form->grdPane->columnWidth(column), metrics.horizontalAdvance(text) + 4) << text.toStdString();
+    }
+  }
+  EXPECT_FALSE(form->grdPane->item(0, 1)->text().isEmpty());
+}
+
+TEST_F(MainFormTest, PlotKeysReachThePlotWhateverHasTheFocus) {
+  std::vector<std::uint16_t> keys;
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  form->Plot()->KeyHandler = [&](std::uint16_t key, TShiftState) { keys.push_back(key); };
+  form->SetPaneQuantities({"y", "x", "dy"});
+  form->ShowDockSite(Qt::RightDockWidgetArea);
+  form->ctrPane->show();
+  form->grdPane->setCurrentCell(0, 0);
+  form->grdPane->setFocus();
+  struct Case {
+    QWidget* Target;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    std::uint16_t Vk;  // 0: not a plot key, the widget keeps it
+  } cases[] = {{form->grdPane, Qt::Key_PageDown, Qt::NoModifier, VK_NEXT},
+               {form->grdPane, Qt::Key_Tab, Qt::NoModifier, VK_TAB},
+               {form->grdPane, Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR},
+               {form->grdPane, Qt::Key_Down, Qt::NoModifier, VK_DOWN},
+               {form->memLog, Qt::Key_Home, Qt::NoModifier, VK_HOME},
+               {form->memLog, Qt::Key_C, Qt::ControlModifier, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Vk);
+    keys.clear();
+    QKeyEvent press(QEvent::KeyPress, c.Key, c.Modifiers);
+    QApplication::sendEvent(c.Target, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.Key, c.Modifiers);
+    QApplication::sendEvent(c.Target, &release);
+    EXPECT_EQ(keys, c.Vk != 0 ? std::vector<std::uint16_t>{c.Vk} : std::vector<std::uint16_t>{});
+    // The pane's selection stays where it was.
+    EXPECT_EQ(form->grdPane->currentRow(), 0);
+  }
+  // A floating pane is a window of its own: its keys go to the plot all the same.
+  form->ctrPane->setFloating(true);
+  keys.clear();
+  QKeyEvent next(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QApplication::sendEvent(form->grdPane, &next);
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{VK_NEXT}));
+}
+
+TEST_F(MainFormTest, SlowPaintWarningTellsOfTheLastPaint) {
+  const std::string slow = "Paint is slow: try to reduce plotted tracks!";
+  form->show();
+  QApplication::processEvents();
+  // Every paint takes longer than no time at all.
+  form->Plot()->LagThreshold = 0;
+  form->Plot()->Invalidate();
+  form->plotWidget->repaint();
+  ASSERT_TRUE(form->Plot()->Slow);
+  EXPECT_EQ(form->StatusText(3), slow);
+  form->Plot()->LagThreshold = 1000000;
+  form->Plot()->Invalidate();
+  form->plotWidget->repaint();
+  ASSERT_FALSE(form->Plot()->Slow);
+  EXPECT_EQ(form->StatusText(3), "");
+  // A hint written since a slow paint stays after a fast one.
+  form->Plot()->LagThreshold = 0;
+  form->Plot()->Invalidate();
+  form->plotWidget->repaint();
+  form->ShowHint("Open: Open a data file");
+  form->Plot()->LagThreshold = 1000000;
+  form->Plot()->Invalidate();
+  form->plotWidget->repaint();
+  EXPECT_EQ(form->StatusText(3), "Open: Open a data file");
+}
+
+TEST_F(MainFormHelpTest, F1InAFloatingOrDockedPaneShowsThatPanesTopic) {
+  form->show();
+  struct Case {
+    QDockWidget* Dock;
+    QWidget* Target;
+    bool Floating;
+    const char* Parameters;
+  } cases[] = {{form->ctrLog, form->memLog, true, " -mapid 4007"},
+               {form->ctrLog, form->memLog, false, " -mapid 4007"},
+               {form->ctrPane, form->grdPane, true, " -mapid 4006"},
+               {form->ctrPane, form->grdPane, false, " -mapid 4006"},
+               {form->ctrLog, form->ctrLog, true, " -mapid 4007"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Parameters << (c.Floating ? " floating" : " docked"));
+    c.Dock->show();
+    c.Dock->setFloating(c.Floating);
+    QApplication::processEvents();
+    shell.Opened.clear();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(c.Target, &f1);
+    ASSERT_EQ(shell.Opened.size(), 1u);
+    EXPECT_EQ(shell.Opened[0].second, c.Parameters);
+  }
 }
 
 }  // namespace
