@@ -135,11 +135,10 @@ void cls_HtmlHelp::SetPopupStyle(const std::string& popupFile, std::int32_t fore
 std::string cls_HtmlHelp::GetTroubleshootingText() {
   return "The HtmlHelp related files are:\n"
          "\n"
-         "* Tavrion.chm in the program's temporary folder (written again when it is missing)\n"
-         "* libchm.so.1, the reader of compiled help files (package libchm1)\n"
+         "* Tavrion.chm in the program's temporary folder (written again when it is missing or changed)\n"
          "\n"
          "Make sure they're present and readable.\n"
-         "If the help still does not show, reinstall the package libchm1 with the system's package manager.";
+         "If the help still does not show, check that the temporary folder is a folder of yours that you may write into.";
 }
 
 std::string EnsureHelpFile(const std::string& path, cls_Log* log) {
