@@ -34,6 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPlotWidget;
 class cls_HtmlHelp;
+class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
 class cls_Tavrion;
@@ -53,9 +54,9 @@ struct st_MainFormSettings {
   cls_ThisExeFile* ThisExe = nullptr;
   // The help access (made before the window); null: no help viewer is reported or used.
   cls_HtmlHelp* Help = nullptr;
-  // The program's temporary folder (ending with "/"), computed at its first use; unset:
-  // a folder "~Tavrion-" + user name of the system's temporary folder, owner-only.
-  std::function<std::string()> TempFolder;
+  // The program's temporary folder, chosen at its first use with the TempDir option and
+  // checked at every use; null: the run's own (GetTmpDirPath of Unt_tempfolder).
+  cls_TempFolder* TempFolder = nullptr;
   // The option file read at construction; empty: "Tavrion.ini" beside the executable.
   // A missing file is not read (every option keeps its default).
   std::string OptionFile;
@@ -120,6 +121,7 @@ public:
   std::string GetIniFilePath() const;
   // The temporary folder (ending with "/") and the help file in it.
   std::string GetTmpDirPath();
+  cls_TempFolder& TempFolderOfRun();
   std::string GetHelpFilePath();
   std::string EnsureHelpFile(const std::string& path);
 
@@ -255,7 +257,6 @@ private:
   // Argument lists handed over before the first idle moment.
   std::vector<std::vector<std::string>> startArguments_;
   bool runningQueue_ = false;
-  std::string tempFolder_;
   // The enabled state of every tagged action at the entry into the busy state.
   // (An action deleted meanwhile is passed over.)
   std::vector<std::pair<QPointer<QAction>, bool>> enabledAtEntry_;
