@@ -42,8 +42,8 @@
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_tempfolder.h"
 #include "shell/Unt_mainform_panes.h"
+#include "shell/Unt_tempfolder.h"
 
 namespace {
 
