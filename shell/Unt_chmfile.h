@@ -1,18 +1,25 @@
-// Reads a compiled HTML help file (through libchm): its pages and pictures by name, the
-// topic of a context number through the file's alias map, its default topic and the texts
-// of its popup text file.
+// Reads a compiled HTML help file: its pages and pictures by name, the topic of a context
+// number through the file's alias map, its default topic and the texts of its popup text
+// file. Damaged or crafted files end in refusals: every size and position in the file is
+// checked, and no object bigger than 64 MiB is read.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
-struct chmFile;
+class cls_LzxDecoder;
 
 class cls_ChmFile {
 public:
-  // Null when the file cannot be opened or is no compiled help file.
+  // Null when the file cannot be opened, is not a regular file or is no compiled help file.
+  // The file is read once, whole: later requests read that copy, whatever happens to the
+  // file.
   static std::unique_ptr<cls_ChmFile> Open(const std::string& path);
+  // The help file held in `bytes`; `path` is only its name (Path()).
+  static std::unique_ptr<cls_ChmFile> OpenBytes(std::string_view bytes, const std::string& path);
   ~cls_ChmFile();
   cls_ChmFile(const cls_ChmFile&) = delete;
   cls_ChmFile& operator=(const cls_ChmFile&) = delete;
@@ -42,10 +49,25 @@ public:
   const std::string& Path() const { return path_; }
 
 private:
-  cls_ChmFile(chmFile* handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  struct st_Entry {
+    std::string Name;
+    int Section;  // 0 stored, 1 compressed
+    std::uint64_t Offset, Length;
+  };
+  cls_ChmFile(std::string path, std::string bytes);
+  bool ReadDirectory();
+  void ReadListingChunk(std::string_view chunk);
+  const st_Entry* Find(const std::string& object) const;
+  bool StoredView(const st_Entry& entry, std::string_view& view) const;
+  cls_LzxDecoder* Decompressor() const;
   bool Exists(const std::string& object) const;
   bool ReadObject(const std::string& object, std::string& bytes) const;
 
-  chmFile* handle_;
   std::string path_;
+  std::string bytes_;  // the whole file
+  std::uint64_t content_ = 0;  // where the stored section begins
+  std::vector<st_Entry> entries_;  // in the directory's order
+  std::unordered_map<std::string, std::size_t> index_;  // lower-case name -> entry
+  mutable std::unique_ptr<cls_LzxDecoder> lzx_;
+  mutable bool lzxTried_ = false;
 };

@@ -2,8 +2,13 @@
 #include "shell/Unt_htmlhelp.h"
 
 #include <QCursor>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
@@ -135,22 +140,51 @@ void cls_HtmlHelp::SetPopupStyle(const std::string& popupFile, std::int32_t fore
 std::string cls_HtmlHelp::GetTroubleshootingText() {
   return "The HtmlHelp related files are:\n"
          "\n"
-         "* Tavrion.chm in the program's temporary folder (written again when it is missing)\n"
-         "* libchm.so.1, the reader of compiled help files (package libchm1)\n"
+         "* Tavrion.chm in the program's temporary folder (written again when it is missing or changed)\n"
          "\n"
          "Make sure they're present and readable.\n"
-         "If the help still does not show, reinstall the package libchm1 with the system's package manager.";
+         "If the help still does not show, check that the temporary folder is a folder of yours that you may write into.";
 }
 
+namespace {
+
+// True when the file at `path` is a regular file (not a link) holding exactly `bytes`.
+bool HoldsBytes(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == bytes.size();
+  std::string buffer(std::min<std::size_t>(bytes.size(), 1u << 16), '\0');
+  for (std::size_t at = 0; same && at < bytes.size();) {
+    const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), bytes.size() - at));
+    if (n < 0 && errno == EINTR) continue;
+    same = n > 0 && bytes.compare(at, static_cast<std::size_t>(n), buffer.data(), static_cast<std::size_t>(n)) == 0;
+    at += n > 0 ? static_cast<std::size_t>(n) : 0;
+  }
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 std::string EnsureHelpFile(const std::string& path, cls_Log* log) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return path;
-  if (log != nullptr) log->Entry("EnsureHelpFile", "Help file not found, I'll recreate it");
+  std::string_view bytes;
+  const bool carried = LoadRawResource(resHelpFile, bytes);
+  // Whatever is at the path is checked against the program's own copy at every use: a
+  // file put there by someone else, or damaged, is never shown.
+  if (carried && HoldsBytes(path, bytes)) return path;
+  struct stat st;
+  const bool missing = ::lstat(path.c_str(), &st) != 0;
+  if (log != nullptr)
+    log->Entry("EnsureHelpFile", missing ? "Help file not found, I'll recreate it"
+                                         : "Help file is not the program's own, I'll recreate it");
   try {
-    std::string_view bytes;
-    if (!LoadRawResource(resHelpFile, bytes)) throw Exception("The program carries no help file");
+    if (!carried) throw Exception("The program carries no help file");
+    // A link or a special file in its place goes; the safe writer would write through it.
+    if (!missing && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
     std::filesystem::create_directories(FolderOfPath(path));
     WriteFileSafely(path, bytes);
+    if (!HoldsBytes(path, bytes)) throw Exception("The help file could not be written");
     return path;
   } catch (const std::exception&) {
     if (log != nullptr) log->Error("Unable to recreate help file", "");

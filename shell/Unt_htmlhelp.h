@@ -86,8 +86,10 @@ public:
   std::string Url;
 };
 
-// Makes sure the help file exists at `path`: when it is missing, writes the program's help
-// file resource there (its folders made first), after the log entry "EnsureHelpFile" with
-// "Help file not found, I'll recreate it". Returns `path`, or "" (with the error "Unable to
+// Makes sure the file at `path` is the program's own help file, checked against the bytes
+// the program carries at every call: when it is missing, differs or is no regular file, the
+// program's help file resource is written there (its folders made first), after the log
+// entry "EnsureHelpFile" with "Help file not found, I'll recreate it" (or "Help file is not
+// the program's own, I'll recreate it"). Returns `path`, or "" (with the error "Unable to
 // recreate help file") when it cannot be written. `log` may be null.
 std::string EnsureHelpFile(const std::string& path, cls_Log* log);

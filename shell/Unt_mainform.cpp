@@ -45,6 +45,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform_panes.h"
+#include "shell/Unt_tempfolder.h"
 
 namespace {
 
@@ -184,10 +185,11 @@ TfrmTavrMain::~TfrmTavrMain() {
   logLines_.SetObserver(nullptr);
   // Step 3: the temporary folder's files.
   try {
-    if (options_ && options_->DeleteTemp.Value) nms_TavCommon::DeleteFiles(GetTmpDirPath(), "*.*");
+    if (options_ && options_->DeleteTemp.Value) TempFolderOfRun().DeleteFiles(options_->TempDir.Value);
   } catch (const std::exception& e) {
     log_->Error("GetTmpDirPath", e.what());
   }
+  TempFolderOfRun().SetLog(nullptr);
   // Step 5: the plot control (its widget goes with the window), the option set, the log.
   road_.reset();
   delete plot;
@@ -513,22 +515,18 @@ IParseErrorEditor& TfrmTavrMain::ParseErrorEditor() {
   return *ownEditor_;
 }
 
-std::string TfrmTavrMain::GetTmpDirPath() {
-  if (tempFolder_.empty()) {
-    tempFolder_ = settings_.TempFolder ? settings_.TempFolder() : std::string();
-    // Without the program's own chain: a folder of the program's own in the system's
-    // temporary folder, never that folder itself (DeleteTemp empties it at the end).
-    if (tempFolder_.empty()) {
-      std::string user = qEnvironmentVariable("USER").toStdString();
-      if (user.empty()) user = IntToStr(static_cast<long long>(::getuid()));
-      tempFolder_ = QFile::encodeName(QDir::tempPath()).toStdString() + "/~Tavrion-" + user;
-    }
-    if (tempFolder_.back() != '/') tempFolder_ += '/';
+// One temporary folder serves the whole program: the run's own unless the settings give one.
+cls_TempFolder& TfrmTavrMain::TempFolderOfRun() {
+  if (settings_.TempFolder != nullptr) {
+    settings_.TempFolder->SetLog(log_.get());
+    return *settings_.TempFolder;
   }
-  std::error_code error;
-  if (std::filesystem::create_directories(tempFolder_, error) && settings_.TempFolder == nullptr)
-    std::filesystem::permissions(tempFolder_, std::filesystem::perms::owner_all, error);
-  return tempFolder_;
+  return RunTempFolder(log_.get());
+}
+
+std::string TfrmTavrMain::GetTmpDirPath() {
+  const bool deleteTemp = options_ && options_->DeleteTemp.Value;
+  return TempFolderOfRun().Path(options_ ? options_->TempDir.Value : std::string("sys"), deleteTemp);
 }
 
 std::string TfrmTavrMain::GetHelpFilePath() { return GetTmpDirPath() + kHelpFileName; }

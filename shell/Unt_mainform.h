@@ -36,6 +36,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPlotWidget;
 class cls_HtmlHelp;
+class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
 class cls_Tavrion;
@@ -55,9 +56,9 @@ struct st_MainFormSettings {
   cls_ThisExeFile* ThisExe = nullptr;
   // The help access (made before the window); null: no help viewer is reported or used.
   cls_HtmlHelp* Help = nullptr;
-  // The program's temporary folder (ending with "/"), computed at its first use; unset:
-  // a folder "~Tavrion-" + user name of the system's temporary folder, owner-only.
-  std::function<std::string()> TempFolder;
+  // The program's temporary folder, chosen at its first use with the TempDir option and
+  // checked at every use; null: the run's own (GetTmpDirPath of Unt_tempfolder).
+  cls_TempFolder* TempFolder = nullptr;
   // The option file read at construction; empty: "Tavrion.ini" beside the executable.
   // A missing file is not read (every option keeps its default).
   std::string OptionFile;
@@ -127,6 +128,7 @@ public:
   std::string GetIniFilePath() const;
   // The temporary folder (ending with "/") and the help file in it.
   std::string GetTmpDirPath();
+  cls_TempFolder& TempFolderOfRun();
   std::string GetHelpFilePath();
   std::string EnsureHelpFile(const std::string& path);
 
@@ -295,7 +297,6 @@ private:
   int workDepth_ = 0;
   // Runs the queue again once a nested loop that held it back has ended.
   QTimer* queueTimer_ = nullptr;
-  std::string tempFolder_;
   // The enabled state of every tagged action at the entry into the busy state.
   // (An action deleted meanwhile is passed over.)
   std::vector<std::pair<QPointer<QAction>, bool>> enabledAtEntry_;

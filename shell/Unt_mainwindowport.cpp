@@ -26,7 +26,6 @@ TMainWindowPort::TMainWindowPort(const std::vector<std::string>& arguments, st_M
     help_ = std::make_unique<cls_HtmlHelp>(false);
     settings.Help = help_.get();
   }
-  if (!settings.TempFolder) settings.TempFolder = [this] { return TempFolder(); };
   window_ = std::make_unique<TfrmTavrMain>(settings);
   form_ = window_.get();
   window_->HandOverArguments(arguments);
@@ -36,13 +35,6 @@ TMainWindowPort::TMainWindowPort(const std::vector<std::string>& arguments, st_M
 TMainWindowPort::~TMainWindowPort() {
   window_.reset();
   form_ = nullptr;
-}
-
-std::string TMainWindowPort::TempFolder() {
-  // Asked for only after construction (the window makes no temporary folder before).
-  if (form_ == nullptr || form_->OptionSet() == nullptr) return std::string();
-  const cls_OptionsSet& options = *form_->OptionSet();
-  return GetTmpDirPath(form_->Log(), options.TempDir.Value, options.DeleteTemp.Value);
 }
 
 void TMainWindowPort::Show() {

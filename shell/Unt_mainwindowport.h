@@ -34,8 +34,6 @@ public:
   TfrmTavrMain& Window() { return *window_; }
 
 private:
-  std::string TempFolder();
-
   std::unique_ptr<cls_ThisExeFile> thisExe_;
   std::unique_ptr<cls_HtmlHelp> help_;
   std::unique_ptr<TfrmTavrMain> window_;

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -116,50 +118,70 @@ std::string cls_TempFolder::BaseFolder(TBase base, const std::string& value) {
   return "";
 }
 
-// True when `folder` is a real folder (not a link) of this user; a folder of ours that
-// others could enter is closed to them. With `report`, a folder that is not ours logs it.
-bool cls_TempFolder::IsOurs(const std::string& folder, bool report) {
+// Opens `folder` (without its trailing "/") when it is a real folder (not a link) of this
+// user, and closes it to others; -1 otherwise. With `report`, a folder that is there but
+// is not ours logs it. Everything done in the folder afterwards goes through the
+// descriptor, so a folder swapped for another after this check is never touched.
+int cls_TempFolder::OpenIfOurs(const std::string& folder, bool report) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    if (report) Error("Temporary folder is not ours: " + folder);
-    return false;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0700);
+    return fd;
   }
-  if ((st.st_mode & 077) != 0) ::chmod(folder.c_str(), 0700);
-  return true;
+  const bool gone = fd < 0 && errno == ENOENT;
+  if (fd >= 0) ::close(fd);
+  if (report && !gone) Error("Temporary folder is not ours: " + folder);
+  return -1;
+}
+
+// Deletes the entries of the open folder `fd` that are not folders (links are deleted
+// as links, never followed).
+void cls_TempFolder::DeleteFilesAt(int fd) {
+  const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (dir == nullptr) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+      ::unlinkat(fd, name.c_str(), 0);
+  }
 }
 
 // Makes or checks the program's subfolder of `base` and keeps it. False (logged) when it
 // cannot be made or is not ours.
 bool cls_TempFolder::TakeSubfolder(const std::string& base, bool deleteTemp) {
   const std::string sub = MakeTmpSubfolderPath(base, places_, IsSharedFolder(base));
-  // Without the trailing "/" lstat sees a link itself, not the folder it leads to.
+  // Without the trailing "/", a link in its place is seen as the link.
   const std::string bare = sub.substr(0, sub.size() - 1);
-  struct stat st;
-  if (::lstat(bare.c_str(), &st) != 0) {
-    if (::mkdir(bare.c_str(), 0700) != 0 && errno != EEXIST) {
-      Error("Cannot create path: " + sub);
-      return false;
-    }
-    if (!IsOurs(bare, true)) return false;
-  } else {
-    if (!IsOurs(bare, true)) return false;
-    if (deleteTemp) nms_TavCommon::DeleteFiles(sub, "*.*");
+  const bool made = ::mkdir(bare.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST) {
+    Error("Cannot create path: " + sub);
+    return false;
   }
+  const int fd = OpenIfOurs(bare, true);
+  if (fd < 0) return false;
+  if (deleteTemp && !made) DeleteFilesAt(fd);
+  ::close(fd);
   kept_ = sub;
+  ours_ = true;
   return true;
 }
 
-const std::string& cls_TempFolder::Path(const std::string& tempDirOption, bool deleteTemp) {
-  if (!kept_.empty()) {
-    const std::string bare = kept_.substr(0, kept_.size() - 1);
-    std::error_code error;
-    fs::create_directories(fs::path(bare).parent_path(), error);
-    ::mkdir(bare.c_str(), 0700);
-    return kept_;
-  }
+// The chain of candidates: the option's folder, the system's, the executable's,
+// LastResort, and last a fresh folder made under LastResort.
+void cls_TempFolder::Choose(bool deleteTemp) {
   if (log_ != nullptr) log_->Entry("GetTmpDirPath", "Retrieving temporary folder");
-  const std::string value = nms_TavCommon::Trim(tempDirOption);
+  const std::string value = nms_TavCommon::Trim(option_);
   const std::string lower = LowerAscii(value);
   TBase first = TBase::Option;
   if (lower == "exe") first = TBase::Exe;
@@ -174,36 +196,58 @@ const std::string& cls_TempFolder::Path(const std::string& tempDirOption, bool d
     std::string pattern = MakeTmpSubfolderPath(places_.LastResort, places_, true);
     pattern.back() = '-';
     pattern += "XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) kept_ = pattern + "/";
-    else {
+    if (::mkdtemp(pattern.data()) != nullptr) {
+      kept_ = pattern + "/";
+      ours_ = true;
+    } else {
+      // A folder that is not the program's own: it is never emptied.
       Error("Cannot create path: " + pattern);
       kept_ = WithDelimiter(places_.LastResort);
+      ours_ = false;
     }
   }
   if (log_ != nullptr) {
     log_->SubEntry("I'll assume that temporary folder is " + kept_);
     log_->SubEntry("You should have write rights there!");
   }
+}
+
+const std::string& cls_TempFolder::Path(const std::string& tempDirOption, bool deleteTemp) {
+  if (kept_.empty()) {
+    option_ = tempDirOption;
+    Choose(deleteTemp);
+    return kept_;
+  }
+  if (!ours_) return kept_;
+  // Checked at every use: a folder that has gone, or that is no longer ours (swapped for a
+  // link, given away), is chosen anew through the candidates.
+  const int fd = OpenIfOurs(kept_.substr(0, kept_.size() - 1), false);
+  if (fd >= 0) {
+    ::close(fd);
+    return kept_;
+  }
+  kept_.clear();
+  Choose(false);
   return kept_;
 }
 
 void cls_TempFolder::DeleteFiles(const std::string& tempDirOption) {
   const std::string folder = Path(tempDirOption, false);
-  if (IsOurs(folder.substr(0, folder.size() - 1), true)) nms_TavCommon::DeleteFiles(folder, "*.*");
+  if (!ours_) return;
+  const int fd = OpenIfOurs(folder.substr(0, folder.size() - 1), true);
+  if (fd < 0) return;
+  DeleteFilesAt(fd);
+  ::close(fd);
 }
 
-namespace {
-
-cls_TempFolder& RunFolder(cls_Log* log) {
+cls_TempFolder& RunTempFolder(cls_Log* log) {
   static cls_TempFolder folder(log, RunPlaces());
   folder.SetLog(log);
   return folder;
 }
 
-}  // namespace
-
 const std::string& GetTmpDirPath(cls_Log* log, const std::string& tempDirOption, bool deleteTemp) {
-  return RunFolder(log).Path(tempDirOption, deleteTemp);
+  return RunTempFolder(log).Path(tempDirOption, deleteTemp);
 }
 
-void DeleteTmpDirFiles(cls_Log* log, const std::string& tempDirOption) { RunFolder(log).DeleteFiles(tempDirOption); }
+void DeleteTmpDirFiles(cls_Log* log, const std::string& tempDirOption) { RunTempFolder(log).DeleteFiles(tempDirOption); }

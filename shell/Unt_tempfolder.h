@@ -38,13 +38,15 @@ public:
   // owner-only, checked to be a folder of this user and not a link, and, with
   // `deleteTemp`, emptied of its files. A candidate that cannot be had logs why and the
   // next one is tried: the option's folder, the system's, the executable's, LastResort,
-  // and last a fresh folder made under LastResort. Later calls make the kept folder again
-  // when it has gone and return it.
+  // and last a fresh folder made under LastResort. Every later call checks the kept folder
+  // again (ours, not a link, owner-only); when it has gone or is no longer ours, it is
+  // chosen anew through the candidates (with the first call's option).
   const std::string& Path(const std::string& tempDirOption, bool deleteTemp);
 
   // Deletes the files of the folder (choosing it first when no call did yet); its
-  // subfolders stay. Nothing is deleted when the folder is not ours (a link, another
-  // user's) by now; the error "Temporary folder is not ours: " + path is logged instead.
+  // subfolders stay. The folder is checked and opened once, and the files are deleted
+  // relative to it: a folder swapped for a link or another user's folder is never
+  // emptied; the error "Temporary folder is not ours: " + path is logged instead.
   void DeleteFiles(const std::string& tempDirOption);
 
   // The log of the calls from now on (may be null).
@@ -56,15 +58,21 @@ private:
   enum class TBase { Option, System, Exe, LastResort };
   std::string BaseFolder(TBase base, const std::string& value);
   bool TakeSubfolder(const std::string& base, bool deleteTemp);
-  bool IsOurs(const std::string& folder, bool report);
+  void Choose(bool deleteTemp);
+  int OpenIfOurs(const std::string& folder, bool report);
+  static void DeleteFilesAt(int fd);
   void Error(const std::string& what);
 
   cls_Log* log_;
   st_TempFolderPlaces places_;
+  std::string option_;  // the TempDir option's text at the first call
   std::string kept_;
+  bool ours_ = false;  // kept_ is a folder of the program's own (never true for LastResort itself)
 };
 
-// The temporary folder of this run (one cls_TempFolder with RunPlaces, made at the first
-// call), and the emptying of it when the main window goes with DeleteTemp on.
+// The temporary folder of this run: one cls_TempFolder with RunPlaces, made at the first
+// call and logging to `log` from then on; its path, and the emptying of it when the main
+// window goes with DeleteTemp on.
+cls_TempFolder& RunTempFolder(cls_Log* log);
 const std::string& GetTmpDirPath(cls_Log* log, const std::string& tempDirOption, bool deleteTemp);
 void DeleteTmpDirFiles(cls_Log* log, const std::string& tempDirOption);

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -24,6 +25,8 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // The help file resource written to a fresh folder, as the program writes it.
 class HelpFileTest : public ::testing::Test {
@@ -174,9 +177,48 @@ TEST(HelpFile, EnsureHelpFileWritesTheResourceOnlyWhenMissing) {
   EXPECT_EQ(tavtest::ReadFile(path), resource);
   EXPECT_NE(log.Lines->Text().find("EnsureHelpFile  --  Help file not found, I'll recreate it"), std::string::npos);
 
-  const std::string kept = dir.Write("kept.chm", "old");
-  EXPECT_EQ(EnsureHelpFile(kept, &log), kept);
-  EXPECT_EQ(tavtest::ReadFile(kept), "old");
+  // The program's own file is left as it is.
+  log.Lines->Clear();
+  EXPECT_EQ(EnsureHelpFile(path, &log), path);
+  EXPECT_EQ(log.Lines->Text(), "");
+}
+
+TEST(HelpFile, EnsureHelpFileReplacesWhatIsNotTheProgramsOwn) {
+  tavtest::TempDir dir;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", nullptr);
+  std::string_view resource;
+  ASSERT_TRUE(LoadRawResource(resHelpFile, resource));
+  const std::string crafted =
+      tavtest::ReadFile(std::string(TAV_SOURCE_DIR) + "/fuzz/corpus/help/crash-6df6b55ae35a98117940448e84010cda6102b7f3");
+  const std::string elsewhere = dir.Write("elsewhere.chm", crafted);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> put;
+  };
+  const Case cases[] = {
+      {"crafted file", [&](const std::string& p) { dir.Write(p, crafted); }},
+      {"shorter file", [&](const std::string& p) { dir.Write(p, std::string(resource.substr(0, 100))); }},
+      {"one byte changed",
+       [&](const std::string& p) {
+         std::string changed(resource);
+         changed[changed.size() / 2] ^= 1;
+         dir.Write(p, changed);
+       }},
+      {"link to a crafted file", [&](const std::string& p) { fs::create_symlink(elsewhere, dir.File(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.name) + ".chm";
+    c.put(name);
+    log.Lines->Clear();
+    EXPECT_EQ(EnsureHelpFile(dir.File(name), &log), dir.File(name));
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), resource);
+    EXPECT_FALSE(fs::is_symlink(dir.File(name)));
+    EXPECT_NE(log.Lines->Text().find("EnsureHelpFile  --  Help file is not the program's own, I'll recreate it"),
+              std::string::npos);
+  }
+  EXPECT_EQ(tavtest::ReadFile(elsewhere), crafted);
 }
 
 TEST(HelpFile, EnsureHelpFileThatCannotBeWrittenGivesNoPath) {

@@ -26,6 +26,7 @@
 #include "shell/Unt_actions_update.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainwindowport.h"
+#include "tests/shell/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -38,7 +39,8 @@ protected:
     EnsureGuiApplication();
     cls_Log::ResetForTests();
     settings.OptionFile = dir.File("Tavrion.ini");
-    settings.TempFolder = [this] { return dir.File("tmp") + "/"; };
+    tempFolder = tavtest::TestTempFolder(dir.Path());
+    settings.TempFolder = tempFolder.get();
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -57,6 +59,7 @@ protected:
   }
 
   tavtest::TempDir dir;
+  std::unique_ptr<cls_TempFolder> tempFolder;
   tavtest::ScriptedMessageService messages;
   tavtest::ScopedMessageService scopedMessages{messages};
   st_MainFormSettings settings;

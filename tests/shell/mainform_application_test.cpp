@@ -8,6 +8,7 @@
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
 #include "shell/Unt_mainform.h"
+#include "tests/shell/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -34,7 +35,8 @@ TEST(TavrionApplication, EscapedExceptionIsLoggedAndTheProgramGoesOn) {
   cls_Log::ResetForTests();
   st_MainFormSettings settings;
   settings.OptionFile = dir.File("Tavrion.ini");
-  settings.TempFolder = [&] { return dir.File("tmp") + "/"; };
+  const auto tempFolder = tavtest::TestTempFolder(dir.Path());
+  settings.TempFolder = tempFolder.get();
   {
     TfrmTavrMain form(settings);
     application.SetMainForm(&form);

@@ -40,6 +40,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform_panes.h"
+#include "tests/shell/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -108,7 +109,8 @@ protected:
     EnsureGuiApplication();
     cls_Log::ResetForTests();
     settings.OptionFile = dir.File("Tavrion.ini");
-    settings.TempFolder = [this] { return dir.File("tmp") + "/"; };
+    tempFolder = tavtest::TestTempFolder(dir.Path());
+    settings.TempFolder = tempFolder.get();
     settings.ParseErrorEditor = &editor;
     form = std::make_unique<TestForm>(settings);
     form->resize(800, 600);
@@ -137,6 +139,7 @@ protected:
   }
 
   tavtest::TempDir dir;
+  std::unique_ptr<cls_TempFolder> tempFolder;
   tavtest::ScriptedMessageService messages;
   tavtest::ScopedMessageService scopedMessages{messages};
   ScriptedEditor editor;
@@ -629,7 +632,7 @@ TEST_F(MainFormTest, DroppedMissingPathIsSkipped) {
 
 TEST_F(MainFormTest, HelpFileIsWrittenIntoTheTemporaryFolderWhenMissing) {
   const std::string path = form->GetHelpFilePath();
-  EXPECT_EQ(path, dir.File("tmp") + "/Tavrion.chm");
+  EXPECT_EQ(path, dir.File("tmp") + "/~Tavrion/Tavrion.chm");
   EXPECT_EQ(form->EnsureHelpFile(path), path);
   EXPECT_TRUE(fs::is_regular_file(path));
   fs::remove(path);
@@ -731,21 +734,33 @@ TEST_F(MainFormTest, HelpArgumentsOpenTheCommandLineTopic) {
   form.reset();
   form = std::make_unique<TestForm>(withHelp);
   form->ProcessArgs({"-?", "-h", "-H", "-help"});
-  const std::string chm = dir.File("tmp") + "/Tavrion.chm";
+  const std::string chm = dir.File("tmp") + "/~Tavrion/Tavrion.chm";
   const std::vector<std::pair<std::string, std::string>> expected(3, {chm, " -mapid 5004"});
   EXPECT_EQ(shell.Opened, expected);
   EXPECT_TRUE(fs::is_regular_file(chm));
 }
 
 TEST_F(MainFormTest, ClosingWithDeleteTempEmptiesTheTemporaryFolder) {
-  const std::string tmp = dir.File("tmp");
+  const std::string tmp = dir.File("tmp") + "/~Tavrion";
   fs::create_directories(tmp + "/keep");
-  dir.Write("tmp/old.chm", "x");
-  dir.Write("tmp/.hidden", "y");
+  dir.Write("tmp/~Tavrion/old.chm", "x");
+  dir.Write("tmp/~Tavrion/.hidden", "y");
   form->OptionSet()->DeleteTemp.Value = true;
   form.reset();
   EXPECT_TRUE(fs::is_directory(tmp));
   EXPECT_EQ(tavtest::FilesIn(tmp), (std::vector<std::string>{"keep"}));
+}
+
+// The window empties its folder through the temporary folder's own checks, never by name.
+TEST_F(MainFormTest, ClosingWithDeleteTempLeavesAFolderSwappedForALinkAlone) {
+  const std::string tmp = form->GetTmpDirPath();
+  tavtest::TempDir victim;
+  victim.Write("precious.txt", "data");
+  fs::remove_all(tmp);
+  fs::create_directory_symlink(victim.Path(), tmp.substr(0, tmp.size() - 1));
+  form->OptionSet()->DeleteTemp.Value = true;
+  form.reset();
+  EXPECT_EQ(tavtest::FilesIn(victim.Path()), (std::vector<std::string>{"precious.txt"}));
 }
 
 TEST_F(MainFormTest, KeysOfTheWindowReachThePlotsKeyHandler) {

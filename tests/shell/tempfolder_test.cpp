@@ -2,8 +2,11 @@
 // subfolder, and a subfolder that is not ours (a link, another user's) left alone.
 #include "shell/Unt_tempfolder.h"
 
+#include "shell/Unt_htmlhelp.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -134,8 +137,17 @@ TEST_F(TempFolder, KeptForTheRunAndMadeAgainWhenGone) {
   const std::string path = folder.Path("sys", false);
   log.store.Clear();
   fs::remove_all(path);
+  // A folder that has gone is chosen again through the candidates, with the first
+  // call's option, and checked as at the first call.
   EXPECT_EQ(folder.Path("exe", true), path) << "the option is read once per run";
   EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(tavtest::ModeOf(path.substr(0, path.size() - 1)), 0700);
+  EXPECT_EQ(log.Report(), With({"GetTmpDirPath  --  Retrieving temporary folder"}, Tail(path)));
+
+  // A folder of ours opened to others between two uses is closed again at the next.
+  log.store.Clear();
+  ::chmod(path.c_str(), 0777);
+  EXPECT_EQ(folder.Path("sys", false), path);
   EXPECT_EQ(tavtest::ModeOf(path.substr(0, path.size() - 1)), 0700);
   EXPECT_TRUE(log.Report().empty());
 }
@@ -224,6 +236,45 @@ TEST_F(TempFolder, AnotherUsersSubfolderIsLeftAlone) {
                         sub + "\nI'll assume that temporary folder is " + Root() +
                         "/bin/~Tavrion/\nYou should have write rights there!");
   EXPECT_TRUE(fs::exists(precious));
+}
+
+// Under a shared folder that is not sticky, another user may rename our folder away and
+// put a link to a folder of theirs in its place between two uses.
+TEST_F(TempFolder, FolderSwappedForAnotherUsersLinkIsNeitherEmptiedNorWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a second user: run as root";
+  const std::string open = Root() + "/open";
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  ::chmod(Root().c_str(), 0755);
+  st_TempFolderPlaces p = places;
+  p.System = open;
+  cls_TempFolder folder(log.log.get(), p);
+  const std::string path = folder.Path("sys", false);
+  ASSERT_EQ(path, open + "/~Tavrion-alice/");
+  const std::string bare = path.substr(0, path.size() - 1);
+  const std::string theirs = open + "/theirs";
+  const std::string swapped = tavtest::AsUnprivilegedUser([&] {
+    std::error_code error;
+    fs::rename(bare, open + "/moved", error);
+    if (error) return "rename: " + error.message();
+    fs::create_directory(theirs, error);
+    std::FILE* f = std::fopen((theirs + "/precious.txt").c_str(), "w");
+    if (f == nullptr) return std::string("cannot write precious.txt");
+    std::fclose(f);
+    fs::create_directory_symlink(theirs, bare, error);
+    return error ? "link: " + error.message() : std::string();
+  });
+  ASSERT_EQ(swapped, "");
+  log.store.Clear();
+
+  folder.DeleteFiles("sys");
+  const std::string again = folder.Path("sys", false);
+  EXPECT_EQ(EnsureHelpFile(again + "Tavrion.chm", nullptr), again + "Tavrion.chm");
+  EXPECT_EQ(again, Root() + "/bin/~Tavrion/");
+  EXPECT_EQ(tavtest::FilesIn(theirs), Lines{"precious.txt"});
+  EXPECT_EQ(log.Report(), With({"GetTmpDirPath  --  Retrieving temporary folder",
+                                "(X)   --  Temporary folder is not ours: " + bare},
+                               Tail(again)));
 }
 
 TEST_F(TempFolder, FolderWeMayNotWriteIntoIsLoggedAndPassedOver) {
