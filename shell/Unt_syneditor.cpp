@@ -53,11 +53,36 @@ QStringList LocalFiles(const QMimeData* data) {
 }
 
 // The line end the text uses first; LF for a text without one.
-QsciScintilla::EolMode EolModeOf(const std::string& bytes) {
+QsciScintilla::EolMode EolModeOf(std::string_view bytes) {
   const std::size_t end = bytes.find_first_of("\r\n");
-  if (end == std::string::npos || bytes[end] == '\n') return QsciScintilla::EolUnix;
+  if (end == std::string_view::npos || bytes[end] == '\n') return QsciScintilla::EolUnix;
   return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
 }
+
+// The editor control's text and its own line index, read in place.
+class TScintillaText final : public IEditorText {
+public:
+  explicit TScintillaText(QsciScintilla& editor) : editor_(editor) {}
+  std::size_t Length() const override { return Send(QsciScintilla::SCI_GETLENGTH); }
+  char At(std::size_t offset) const override { return static_cast<char>(Send(QsciScintilla::SCI_GETCHARAT, offset)); }
+  std::string_view Range(std::size_t start, std::size_t length) const override {
+    if (length == 0) return {};
+    const auto* bytes = reinterpret_cast<const char*>(editor_.SendScintilla(
+        QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+    return bytes == nullptr ? std::string_view() : std::string_view(bytes, length);
+  }
+  std::size_t LineCount() const override { return Send(QsciScintilla::SCI_GETLINECOUNT); }
+  std::size_t LineOf(std::size_t offset) const override { return Send(QsciScintilla::SCI_LINEFROMPOSITION, offset); }
+  std::size_t LineStart(std::size_t line) const override { return Send(QsciScintilla::SCI_POSITIONFROMLINE, line); }
+  std::size_t LineEnd(std::size_t line) const override { return Send(QsciScintilla::SCI_GETLINEENDPOSITION, line); }
+
+private:
+  std::size_t Send(unsigned int message, std::size_t argument = 0) const {
+    const long answer = editor_.SendScintilla(message, static_cast<unsigned long>(argument));
+    return answer < 0 ? 0 : static_cast<std::size_t>(answer);
+  }
+  QsciScintilla& editor_;
+};
 
 }  // namespace
 
@@ -200,6 +225,7 @@ void TfrmSynEditor::BuildToolBar() {
 void TfrmSynEditor::BuildEditor() {
   synEditor = new TSynEditorControl(frame_);
   synEditor->setObjectName(QStringLiteral("synEditor"));
+  editorText_ = std::make_unique<TScintillaText>(*synEditor);
   frame_->setCentralWidget(synEditor);
   // Bytes as they are: UTF-8 text shows as such, other bytes are kept and shown as codes.
   synEditor->setUtf8(true);
@@ -299,6 +325,14 @@ void TfrmSynEditor::Connect() {
   connect(synEditor, &QsciScintilla::customContextMenuRequested, this,
           [this](const QPoint& at) { popMenu->popup(synEditor->mapToGlobal(at)); });
   connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { UpdateCaretStatus(); });
+  // Sent after the change: the text holds the inserted bytes, or lacks the deleted ones.
+  connect(synEditor, &QsciScintilla::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            if (position < 0 || length <= 0) return;
+            const auto at = static_cast<std::size_t>(position), count = static_cast<std::size_t>(length);
+            if (type & QsciScintilla::SC_MOD_INSERTTEXT) lineIndex_.Changed(*editorText_, at, count, 0);
+            if (type & QsciScintilla::SC_MOD_DELETETEXT) lineIndex_.Changed(*editorText_, at, 0, count);
+          });
   connect(synEditor, &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
   connect(synEditor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
   connect(synEditor, &QsciScintilla::linesChanged, this, [this] {
@@ -345,18 +379,25 @@ void TfrmSynEditor::ShowModeless() {
   show();
 }
 
-std::string TfrmSynEditor::Bytes() const {
+std::string_view TfrmSynEditor::View() const {
   const auto length = static_cast<std::size_t>(synEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
   if (length == 0) return {};
   const auto* text = reinterpret_cast<const char*>(synEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-  return std::string(text, length);
+  return std::string_view(text, length);
 }
 
-void TfrmSynEditor::SetBytes(const std::string& bytes) {
+std::string TfrmSynEditor::Bytes() const { return std::string(View()); }
+
+void TfrmSynEditor::SetBytes(std::string_view bytes) {
+  // A loaded text is nothing to undo: the history would hold a copy of it.
+  synEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
   synEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
   if (!bytes.empty()) {
+    // Room for the whole text at once, not grown step by step.
+    synEditor->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
     synEditor->SendScintilla(QsciScintilla::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
   }
+  synEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
   synEditor->setEolMode(EolModeOf(bytes));
   synEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0);
@@ -376,9 +417,7 @@ void TfrmSynEditor::SetLines(const TStrings& lines) {
   SetBytes(lines.Text(eol.c_str()));
 }
 
-void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
-  const std::string bytes = stream.ReadAll();
-  KeptStream = &stream;
+void TfrmSynEditor::LoadText(std::string_view bytes) {
   barProgress->show();
   SetBytes(bytes);
   barProgress->hide();
@@ -387,13 +426,18 @@ void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
   BuildIniOutline();
 }
 
+void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
+  const std::string bytes = stream.ReadAll();
+  KeptStream = &stream;
+  LoadText(bytes);
+}
+
 void TfrmSynEditor::LoadFromFile(const std::string& fileName) {
   ChooseHighlighter(ExtensionOf(fileName));
   barProgress->show();
-  TFileStream file(fileName);
   std::string bytes;
   try {
-    bytes = file.ReadAll();
+    bytes = TFileStream(fileName).ReadAll();
   } catch (...) {
     barProgress->hide();
     throw;
@@ -401,8 +445,9 @@ void TfrmSynEditor::LoadFromFile(const std::string& fileName) {
   // The messages of an earlier file do not belong to this one.
   MessagePositions.clear();
   ctrMemo->clear();
-  TMemoryStream loaded(std::move(bytes));
-  LoadFromStream(loaded);
+  LoadText(bytes);
+  // The editor holds the text now.
+  std::string().swap(bytes);
   KeptStream = nullptr;
   FileName = fileName;
   actSave->setEnabled(true);
@@ -458,7 +503,7 @@ void TfrmSynEditor::AddMessage(const std::string& text, std::uint32_t line, std:
 }
 
 void TfrmSynEditor::GotoPosition(st_TextPosition position) {
-  const std::size_t offset = OffsetOfPosition(Bytes(), position);
+  const std::size_t offset = lineIndex_.OffsetOf(*editorText_, position);
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(offset));
   const long line = synEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset));
   synEditor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
@@ -502,7 +547,7 @@ void TfrmSynEditor::BuildIniOutline() {
     DockPane(Qt::BottomDockWidgetArea);
     return;
   }
-  for (const st_OutlineEntry& entry : IniOutline(Bytes())) AddMessage(entry.Text, entry.Line, 1);
+  for (const st_OutlineEntry& entry : IniOutline(View())) AddMessage(entry.Text, entry.Line, 1);
   DockPane(Qt::RightDockWidgetArea);
 }
 
@@ -531,7 +576,7 @@ void TfrmSynEditor::UpdateActions() {
 
 void TfrmSynEditor::UpdateCaretStatus() {
   const auto offset = static_cast<std::size_t>(synEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-  const st_TextPosition at = PositionOfOffset(Bytes(), offset);
+  const st_TextPosition at = lineIndex_.PositionOf(*editorText_, offset);
   SetStatusText(std::to_string(at.Line) + " ; " + std::to_string(at.Character), 0);
 }
 
