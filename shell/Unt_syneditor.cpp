@@ -27,6 +27,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "shell/Unt_actions_icons.h"
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_syneditor_lexers.h"
 
@@ -159,17 +160,26 @@ TfrmSynEditor::TfrmSynEditor(QWidget* owner) : QDialog(owner) {
 }
 
 TfrmSynEditor::~TfrmSynEditor() {
+  // The children go with the base class, and some report as they go (the message pane's
+  // visibility): no handler of this window, which is gone by then, may run.
+  ctrPane->disconnect(this);
+  synEditor->disconnect(this);
+  QApplication::clipboard()->disconnect(this);
   // The lexers go before the editor control (a child, deleted by the base class).
   synEditor->setLexer(nullptr);
 }
 
 void TfrmSynEditor::BuildActions() {
+  // Every tool-bar button shows an icon (the theme's, or the style's, or our own drawing):
+  // a caption instead would widen its button and push the last ones into the overflow.
   struct Row {
     QAction** action;
     const char* name;
     const char* caption;
     const char* hint;
     QStyle::StandardPixmap icon;
+    const char* themeIcon = nullptr;
+    OwnIcon own = OwnIcon::None;
   };
   const Row rows[] = {
       {&actOpen, "actOpen", "&Open", "Open file", QStyle::SP_DialogOpenButton},
@@ -177,12 +187,12 @@ void TfrmSynEditor::BuildActions() {
       {&actSaveAs, "actSaveAs", "Save as...", "Save to another file", QStyle::SP_DriveFDIcon},
       {&actUndo, "actUndo", "&Undo", "Undo changes", QStyle::SP_ArrowBack},
       {&actRedo, "actRedo", "&Redo", "Redo changes", QStyle::SP_ArrowForward},
-      {&actCut, "actCut", "Cut", "Cut", QStyle::SP_CustomBase},
-      {&actCopy, "actCopy", "Copy", "Copy", QStyle::SP_CustomBase},
-      {&actPaste, "actPaste", "Paste", "Paste", QStyle::SP_CustomBase},
+      {&actCut, "actCut", "Cut", "Cut", QStyle::SP_CustomBase, "edit-cut", OwnIcon::Cut},
+      {&actCopy, "actCopy", "Copy", "Copy", QStyle::SP_CustomBase, "edit-copy", OwnIcon::Copy},
+      {&actPaste, "actPaste", "Paste", "Paste", QStyle::SP_CustomBase, "edit-paste", OwnIcon::Paste},
       {&actSelectAll, "actSelectAll", "Select all", "Select all", QStyle::SP_CustomBase},
       {&actShowPane, "actShowPane", "Show pane", "Show message pane", QStyle::SP_FileDialogDetailedView},
-      {&actChangeFont, "actChangeFont", "Change font", "Toggle font size", QStyle::SP_CustomBase},
+      {&actChangeFont, "actChangeFont", "Change font", "Toggle font size", QStyle::SP_CustomBase, "format-font-size-more", OwnIcon::FontSize},
       {&actDoSearch, "actDoSearch", "Search", "Search for string", QStyle::SP_FileDialogContentsView},
       {&actApply, "actApply", "Apply", "Apply changes", QStyle::SP_DialogApplyButton},
       {&actDiscard, "actDiscard", "Discard", "Discard changes", QStyle::SP_DialogDiscardButton},
@@ -194,6 +204,7 @@ void TfrmSynEditor::BuildActions() {
     action->setToolTip(QString::fromLatin1(r.hint));
     action->setStatusTip(QString::fromLatin1(r.hint));
     if (r.icon != QStyle::SP_CustomBase) action->setIcon(style()->standardIcon(r.icon));
+    if (r.themeIcon != nullptr) action->setIcon(QIcon::fromTheme(QString::fromLatin1(r.themeIcon), DrawOwnIcon(r.own)));
     connect(action, &QAction::hovered, this, [this, action] { SetStatusText(action->statusTip().toStdString(), -1); });
     *r.action = action;
   }
@@ -220,6 +231,10 @@ void TfrmSynEditor::BuildToolBar() {
   tlbMain->addAction(actDoSearch);
   tlbMain->addSeparator();
   tlbMain->addActions({actApply, actDiscard, actCloseFile});
+  tlbMain->setIconSize(QSize(16, 16));
+  for (QAction* action : tlbMain->actions()) {
+    if (auto* button = qobject_cast<QToolButton*>(tlbMain->widgetForAction(action))) button->setFixedSize(29, 28);
+  }
 }
 
 void TfrmSynEditor::BuildEditor() {
