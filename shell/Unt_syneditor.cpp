@@ -257,11 +257,20 @@ void TfrmSynEditor::BuildEditor() {
   gutter.setPixelSize(12);
   gutter.setBold(true);
   synEditor->setMarginsFont(gutter);
-  synEditor->setMarginWidth(0, QStringLiteral("0000"));
   synEditor->setMarginWidth(1, 0);
+  UpdateMargin();
   // The horizontal scroll range follows the longest line shown.
   synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
   synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+  // The control tells of a change before it is made, not after: its notification of a
+  // done change also goes to the accessibility layer, which converts the inserted text and
+  // counts the characters from the text's start up to the change, seconds for each typed
+  // character in a large file. The window takes each change when the next one comes or
+  // when it asks for a position (ApplyPendingChange), and updates its actions, caret status
+  // and margin after each paint.
+  synEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
+                           static_cast<unsigned long>(QsciScintilla::SC_MOD_BEFOREINSERT |
+                                                      QsciScintilla::SC_MOD_BEFOREDELETE));
   // Alt with the mouse selects a column block.
   synEditor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONMODIFIER, QsciScintilla::SCMOD_ALT);
   synEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
@@ -339,20 +348,22 @@ void TfrmSynEditor::Connect() {
   connect(synEditor, &TSynEditorControl::FilesDropped, this, [this](const QStringList& paths) { DropFiles(paths); });
   connect(synEditor, &QsciScintilla::customContextMenuRequested, this,
           [this](const QPoint& at) { popMenu->popup(synEditor->mapToGlobal(at)); });
-  connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { UpdateCaretStatus(); });
-  // Sent after the change: the text holds the inserted bytes, or lacks the deleted ones.
+  // After every change, with the next paint: the change is done by then.
+  connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+    UpdateCaretStatus();
+    UpdateActions();
+    UpdateMargin();
+  });
+  // Sent before each change (see BuildEditor): the change before it is done now.
   connect(synEditor, &QsciScintilla::SCN_MODIFIED, this,
           [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            ApplyPendingChange();
             if (position < 0 || length <= 0) return;
             const auto at = static_cast<std::size_t>(position), count = static_cast<std::size_t>(length);
-            if (type & QsciScintilla::SC_MOD_INSERTTEXT) lineIndex_.Changed(*editorText_, at, count, 0);
-            if (type & QsciScintilla::SC_MOD_DELETETEXT) lineIndex_.Changed(*editorText_, at, 0, count);
+            if (type & QsciScintilla::SC_MOD_BEFOREINSERT) pendingChange_ = {true, at, count, 0};
+            if (type & QsciScintilla::SC_MOD_BEFOREDELETE) pendingChange_ = {true, at, 0, count};
           });
-  connect(synEditor, &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
   connect(synEditor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
-  connect(synEditor, &QsciScintilla::linesChanged, this, [this] {
-    synEditor->setMarginWidth(0, QString(QString::number(synEditor->lines()).size() + 1, QLatin1Char('0')));
-  });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
   connect(ctrPane, &QDockWidget::visibilityChanged, this, [this] { UpdateActions(); });
 }
@@ -419,6 +430,7 @@ void TfrmSynEditor::SetBytes(std::string_view bytes) {
   synEditor->setModified(false);
   UpdateActions();
   UpdateCaretStatus();
+  UpdateMargin();
 }
 
 bool TfrmSynEditor::Modified() const { return synEditor->isModified(); }
@@ -518,6 +530,7 @@ void TfrmSynEditor::AddMessage(const std::string& text, std::uint32_t line, std:
 }
 
 void TfrmSynEditor::GotoPosition(st_TextPosition position) {
+  ApplyPendingChange();
   const std::size_t offset = lineIndex_.OffsetOf(*editorText_, position);
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(offset));
   const long line = synEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset));
@@ -589,7 +602,21 @@ void TfrmSynEditor::UpdateActions() {
   actShowPane->setChecked(!ctrPane->isHidden());
 }
 
+void TfrmSynEditor::ApplyPendingChange() {
+  if (!pendingChange_.Pending) return;
+  pendingChange_.Pending = false;
+  lineIndex_.Changed(*editorText_, pendingChange_.Position, pendingChange_.Inserted, pendingChange_.Removed);
+}
+
+void TfrmSynEditor::UpdateMargin() {
+  const int digits = static_cast<int>(QString::number(synEditor->lines()).size()) + 1;
+  if (digits == marginDigits_) return;
+  marginDigits_ = digits;
+  synEditor->setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
+
 void TfrmSynEditor::UpdateCaretStatus() {
+  ApplyPendingChange();
   const auto offset = static_cast<std::size_t>(synEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
   const st_TextPosition at = lineIndex_.PositionOf(*editorText_, offset);
   SetStatusText(std::to_string(at.Line) + " ; " + std::to_string(at.Character), 0);

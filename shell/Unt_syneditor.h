@@ -161,9 +161,19 @@ private:
   QMainWindow* frame_ = nullptr;
   THighlighter highlighter_ = THighlighter::General;
   std::unique_ptr<QsciLexer> lexers_[3];
+  // Takes the change the control announced last into the line index (it is done by now).
+  void ApplyPendingChange();
+  // The line-number margin as wide as the last line's number and one digit more.
+  void UpdateMargin();
+
   // The editor's text and lines, and the parser's lines kept up with every change of it.
   std::unique_ptr<IEditorText> editorText_;
   cls_ParserLineIndex lineIndex_;
+  struct {
+    bool Pending = false;
+    std::size_t Position = 0, Inserted = 0, Removed = 0;
+  } pendingChange_;
+  int marginDigits_ = 0;
   int fontSize_ = 12;
 };
 

@@ -374,6 +374,24 @@ TEST_F(SynEditorTest, CaretStatusFollowsEveryChange) {
   expectEverywhere("a redo");
 }
 
+// The line numbers keep their room while lines are typed and undone.
+TEST_F(SynEditorTest, LineNumberMarginFollowsTheLineCount) {
+  TMemoryStream stream("a\nb\n");
+  editor->LoadFromStream(stream);
+  editor->show();
+  QApplication::processEvents();
+  const auto width = [&] { return editor->synEditor->marginWidth(0); };
+  const int few = width();
+  Type(std::string(1000, '\n'));
+  QApplication::processEvents();
+  const int many = width();
+  EXPECT_GT(many, few);
+  editor->synEditor->undo();
+  QApplication::processEvents();
+  EXPECT_EQ(width(), few);
+  editor->hide();
+}
+
 // The parse-error road: the data file is loaded by path, edited and applied; the file
 // then holds exactly the edited text, written as a new file, and parses.
 TEST_F(SynEditorTest, ApplyOfTheParseErrorEditorRewritesTheFileByPath) {
