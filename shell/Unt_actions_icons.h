@@ -1,7 +1,7 @@
-// The icons of the main window's actions (and of the text editor's tool bar): the desktop theme's icon where a standard name
-// fits, otherwise (and whenever the theme has none) our own, drawn in code in one style
-// (dark rounded strokes on a 24-pixel grid, one blue accent, a round badge for add and
-// remove).
+// The icons of the main window's actions and of the text editor's tool bar: the desktop
+// theme's icon where a standard name fits, otherwise (and whenever the theme has none) our
+// own, drawn in code in one style (dark rounded strokes on a 24-pixel grid, one blue accent,
+// a round badge for add and remove).
 #pragma once
 #include <QIcon>
 #include <vector>
