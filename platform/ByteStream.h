@@ -2,6 +2,7 @@
 // out all its bytes at once and takes a new content whole, so that a shorter text never
 // leaves an old tail behind. Binary throughout: line ends and encodings stay as they are.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,18 @@ public:
   bool ReadOnly = false;
 };
 
+// The most bytes a file stream reads: 1 GiB. The editor keeps a text several times over
+// (its bytes, their styles, the undo history), and its positions are 32-bit.
+constexpr std::uint64_t kMaxFileStreamBytes = std::uint64_t{1} << 30;
+
 // A file by its path, opened anew for every read and written through the safe writer (a
 // new file renamed over the old one): the file is never held open.
 class TFileStream final : public TByteStream {
 public:
   explicit TFileStream(std::string path) : Path(std::move(path)) {}
-  // Raises EInOutError "Cannot open file \"" + path + "\": " + reason.
+  // Reads a regular file. Raises EInOutError "Cannot open file \"" + path + "\": " +
+  // reason (for a FIFO, a device or a socket the reason is "not a regular file"), and
+  // "Cannot read file \"" + path + "\": larger than 1024 MiB" past kMaxFileStreamBytes.
   std::string ReadAll() override;
   // Raises the safe writer's EInOutError.
   void WriteAll(std::string_view bytes) override;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -121,12 +122,70 @@ bool MayWrite(const std::string& target) {
 bool Flush(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
 
 // Writes into the file itself, as a direct write does: for special files, which a rename
-// would replace by a regular file, and where the folder forbids the new file or the
-// rename. A failure here can leave a part of the content: there is no other way.
+// would replace by a regular file, where the folder forbids the new file or the rename,
+// and where the file's extended attributes cannot be given to a new file. A failure here
+// can leave a part of the content: there is no other way.
+// The open does not wait: a FIFO that no process reads is refused at once instead of
+// blocking the program until a reader comes. Once open, the writes block as a direct
+// write's do (a reader is there and takes the bytes).
 void WriteInPlace(const std::string& target, std::string_view bytes, bool regular, const std::string& path) {
-  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0)));
-  if (!fd.Valid()) CannotCreate(path);
+  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0)));
+  if (!fd.Valid()) {
+    struct stat st;
+    if (errno == ENXIO && ::stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+      throw EInOutError("Cannot create file \"" + path + "\": no process reads from the pipe");
+    }
+    CannotCreate(path);
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotWrite(path);
   if (!WriteAll(fd.Get(), bytes) || (regular && !Flush(fd.Get())) || !fd.Close()) CannotWrite(path);
+}
+
+// The names of the file's extended attributes (its access ACL among them, as
+// "system.posix_acl_access"), each ending in a zero byte; the link itself is not followed.
+// Empty when it has none or the file system keeps none. False when they cannot be listed.
+bool AttributeNames(const std::string& file, std::vector<char>& names) {
+  for (;;) {
+    const ssize_t size = ::llistxattr(file.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    names.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t got = ::llistxattr(file.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: an attribute came meanwhile
+  }
+}
+
+// Gives the new file every extended attribute of the old one: the ACL, through which other
+// users may read or write it, and the attributes of the user's programs. False when one
+// cannot be read or set (an attribute this user may not set, a file system that takes none):
+// the new file would then take away what the old one had.
+bool CopyAttributes(const std::string& from, int to) {
+  std::vector<char> names;
+  if (!AttributeNames(from, names)) return false;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.data() + at;
+    at += std::char_traits<char>::length(name) + 1;
+    ssize_t size = -1;
+    for (;;) {
+      size = ::lgetxattr(from.c_str(), name, nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      size = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+    }
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0) return false;
+  }
+  return true;
 }
 
 // Gives the new file the old file's owner, group and permissions (a new target: the
@@ -142,14 +201,23 @@ bool TakeOver(int fd, const struct stat* old) {
   return ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
-// Writes the temporary file whole, flushes it to disk and renames it over the target.
-// False when the rename is forbidden although the file may be written: a sticky folder and
-// another user's file (EPERM, EACCES), or a file mounted on its own (EBUSY). Raises on
-// every other failure. The temporary file is gone in every case.
+// Writes the temporary file whole, gives it the old file's attributes, flushes it to disk
+// and renames it over the target. False when the new file cannot stand in for the old one
+// although the old one may be written: the old file's extended attributes cannot be given
+// to it, or the rename is forbidden (a sticky folder and another user's file: EPERM,
+// EACCES; a file mounted on its own: EBUSY). Raises on every other failure. The temporary
+// file is gone in every case.
 bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const std::string& target, const struct stat* old,
                  std::string_view bytes, const std::string& path) {
-  const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old) && Flush(fd.Get());
-  if (!fd.Close() || !written) {
+  // The owner first: a change of owner drops some attributes (a file's capabilities).
+  const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old);
+  const bool attributes = written && (old == nullptr || CopyAttributes(target, fd.Get()));
+  if (written && !attributes) {
+    fd.Close();
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (!written || !Flush(fd.Get()) || !fd.Close()) {
     ::unlink(temp.c_str());
     CannotWrite(path);
   }

@@ -343,6 +343,45 @@ void DrawRemoveTrack(QPainter& p) {
   Badge(p, false);
 }
 
+void DrawCut(QPainter& p) {
+  p.setPen(InkPen());
+  p.drawLine(QPointF(7, 2.5), QPointF(15.5, 15));
+  p.drawLine(QPointF(17, 2.5), QPointF(8.5, 15));
+  p.setPen(AccentPen(2.0));
+  p.setBrush(kTint);
+  p.drawEllipse(QPointF(6.5, 18), 3.5, 3.5);
+  p.drawEllipse(QPointF(17.5, 18), 3.5, 3.5);
+}
+
+void DrawCopy(QPainter& p) {
+  Outline(p, QRectF(3.5, 2.5, 11, 14), kPaper);
+  Outline(p, QRectF(9.5, 7.5, 11, 14), kTint);
+  p.setPen(AccentPen(1.5));
+  for (double y : {12.0, 15.0, 18.0}) p.drawLine(QPointF(12.5, y), QPointF(17.5, y));
+}
+
+void DrawPaste(QPainter& p) {
+  Outline(p, QRectF(3.5, 4.5, 15, 17), kTint);
+  p.setPen(InkPen());
+  p.setBrush(kAccent);
+  p.drawRoundedRect(QRectF(7.5, 2.5, 7, 4), 1, 1);
+  Outline(p, QRectF(10.5, 10.5, 10, 11), kPaper);
+  p.setPen(AccentPen(1.5));
+  for (double y : {14.5, 17.5}) p.drawLine(QPointF(13, y), QPointF(18, y));
+}
+
+void DrawFontSize(QPainter& p) {
+  p.setPen(InkPen(2.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(QPointF(2.5, 20.5), QPointF(8.5, 3.5));
+  p.drawLine(QPointF(8.5, 3.5), QPointF(14.5, 20.5));
+  p.drawLine(QPointF(5, 14), QPointF(12, 14));
+  p.setPen(AccentPen(1.75));
+  p.drawLine(QPointF(14.5, 20.5), QPointF(18, 10.5));
+  p.drawLine(QPointF(18, 10.5), QPointF(21.5, 20.5));
+  p.drawLine(QPointF(16, 17), QPointF(20, 17));
+}
+
 using DrawFunction = void (*)(QPainter&);
 
 DrawFunction DrawingOf(OwnIcon icon) {
@@ -371,6 +410,10 @@ DrawFunction DrawingOf(OwnIcon icon) {
     case OwnIcon::RemoveFrame: return DrawRemoveFrame;
     case OwnIcon::AddTrack: return DrawAddTrack;
     case OwnIcon::RemoveTrack: return DrawRemoveTrack;
+    case OwnIcon::Cut: return DrawCut;
+    case OwnIcon::Copy: return DrawCopy;
+    case OwnIcon::Paste: return DrawPaste;
+    case OwnIcon::FontSize: return DrawFontSize;
     case OwnIcon::None: break;
   }
   return nullptr;
@@ -456,7 +499,7 @@ QIcon ActionIcon(int index) {
 
 std::vector<OwnIcon> AllOwnIcons() {
   std::vector<OwnIcon> all;
-  for (int i = static_cast<int>(OwnIcon::Open); i <= static_cast<int>(OwnIcon::RemoveTrack); ++i)
+  for (int i = static_cast<int>(OwnIcon::Open); i <= static_cast<int>(OwnIcon::FontSize); ++i)
     all.push_back(static_cast<OwnIcon>(i));
   return all;
 }

@@ -1,7 +1,7 @@
-// The icons of the main window's actions: the desktop theme's icon where a standard name
-// fits, otherwise (and whenever the theme has none) our own, drawn in code in one style
-// (dark rounded strokes on a 24-pixel grid, one blue accent, a round badge for add and
-// remove).
+// The icons of the main window's actions and of the text editor's tool bar: the desktop
+// theme's icon where a standard name fits, otherwise (and whenever the theme has none) our
+// own, drawn in code in one style (dark rounded strokes on a 24-pixel grid, one blue accent,
+// a round badge for add and remove).
 #pragma once
 #include <QIcon>
 #include <vector>
@@ -33,6 +33,11 @@ enum class OwnIcon {
   RemoveFrame,
   AddTrack,
   RemoveTrack,
+  // The text editor's tool bar.
+  Cut,
+  Copy,
+  Paste,
+  FontSize,
 };
 
 // The theme name (may be null) and our drawing (may be None) of an action.

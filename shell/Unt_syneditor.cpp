@@ -27,6 +27,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "shell/Unt_actions_icons.h"
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_syneditor_lexers.h"
 
@@ -53,11 +54,36 @@ QStringList LocalFiles(const QMimeData* data) {
 }
 
 // The line end the text uses first; LF for a text without one.
-QsciScintilla::EolMode EolModeOf(const std::string& bytes) {
+QsciScintilla::EolMode EolModeOf(std::string_view bytes) {
   const std::size_t end = bytes.find_first_of("\r\n");
-  if (end == std::string::npos || bytes[end] == '\n') return QsciScintilla::EolUnix;
+  if (end == std::string_view::npos || bytes[end] == '\n') return QsciScintilla::EolUnix;
   return end + 1 < bytes.size() && bytes[end + 1] == '\n' ? QsciScintilla::EolWindows : QsciScintilla::EolMac;
 }
+
+// The editor control's text and its own line index, read in place.
+class TScintillaText final : public IEditorText {
+public:
+  explicit TScintillaText(QsciScintilla& editor) : editor_(editor) {}
+  std::size_t Length() const override { return Send(QsciScintilla::SCI_GETLENGTH); }
+  char At(std::size_t offset) const override { return static_cast<char>(Send(QsciScintilla::SCI_GETCHARAT, offset)); }
+  std::string_view Range(std::size_t start, std::size_t length) const override {
+    if (length == 0) return {};
+    const auto* bytes = reinterpret_cast<const char*>(editor_.SendScintilla(
+        QsciScintilla::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), static_cast<long>(length)));
+    return bytes == nullptr ? std::string_view() : std::string_view(bytes, length);
+  }
+  std::size_t LineCount() const override { return Send(QsciScintilla::SCI_GETLINECOUNT); }
+  std::size_t LineOf(std::size_t offset) const override { return Send(QsciScintilla::SCI_LINEFROMPOSITION, offset); }
+  std::size_t LineStart(std::size_t line) const override { return Send(QsciScintilla::SCI_POSITIONFROMLINE, line); }
+  std::size_t LineEnd(std::size_t line) const override { return Send(QsciScintilla::SCI_GETLINEENDPOSITION, line); }
+
+private:
+  std::size_t Send(unsigned int message, std::size_t argument = 0) const {
+    const long answer = editor_.SendScintilla(message, static_cast<unsigned long>(argument));
+    return answer < 0 ? 0 : static_cast<std::size_t>(answer);
+  }
+  QsciScintilla& editor_;
+};
 
 }  // namespace
 
@@ -134,17 +160,26 @@ TfrmSynEditor::TfrmSynEditor(QWidget* owner) : QDialog(owner) {
 }
 
 TfrmSynEditor::~TfrmSynEditor() {
+  // The children go with the base class, and some report as they go (the message pane's
+  // visibility): no handler of this window, which is gone by then, may run.
+  ctrPane->disconnect(this);
+  synEditor->disconnect(this);
+  QApplication::clipboard()->disconnect(this);
   // The lexers go before the editor control (a child, deleted by the base class).
   synEditor->setLexer(nullptr);
 }
 
 void TfrmSynEditor::BuildActions() {
+  // Every tool-bar button shows an icon (the theme's, or the style's, or our own drawing):
+  // a caption instead would widen its button and push the last ones into the overflow.
   struct Row {
     QAction** action;
     const char* name;
     const char* caption;
     const char* hint;
     QStyle::StandardPixmap icon;
+    const char* themeIcon = nullptr;
+    OwnIcon own = OwnIcon::None;
   };
   const Row rows[] = {
       {&actOpen, "actOpen", "&Open", "Open file", QStyle::SP_DialogOpenButton},
@@ -152,12 +187,13 @@ void TfrmSynEditor::BuildActions() {
       {&actSaveAs, "actSaveAs", "Save as...", "Save to another file", QStyle::SP_DriveFDIcon},
       {&actUndo, "actUndo", "&Undo", "Undo changes", QStyle::SP_ArrowBack},
       {&actRedo, "actRedo", "&Redo", "Redo changes", QStyle::SP_ArrowForward},
-      {&actCut, "actCut", "Cut", "Cut", QStyle::SP_CustomBase},
-      {&actCopy, "actCopy", "Copy", "Copy", QStyle::SP_CustomBase},
-      {&actPaste, "actPaste", "Paste", "Paste", QStyle::SP_CustomBase},
+      {&actCut, "actCut", "Cut", "Cut", QStyle::SP_CustomBase, "edit-cut", OwnIcon::Cut},
+      {&actCopy, "actCopy", "Copy", "Copy", QStyle::SP_CustomBase, "edit-copy", OwnIcon::Copy},
+      {&actPaste, "actPaste", "Paste", "Paste", QStyle::SP_CustomBase, "edit-paste", OwnIcon::Paste},
       {&actSelectAll, "actSelectAll", "Select all", "Select all", QStyle::SP_CustomBase},
       {&actShowPane, "actShowPane", "Show pane", "Show message pane", QStyle::SP_FileDialogDetailedView},
-      {&actChangeFont, "actChangeFont", "Change font", "Toggle font size", QStyle::SP_CustomBase},
+      {&actChangeFont, "actChangeFont", "Change font", "Toggle font size", QStyle::SP_CustomBase,
+       "format-font-size-more", OwnIcon::FontSize},
       {&actDoSearch, "actDoSearch", "Search", "Search for string", QStyle::SP_FileDialogContentsView},
       {&actApply, "actApply", "Apply", "Apply changes", QStyle::SP_DialogApplyButton},
       {&actDiscard, "actDiscard", "Discard", "Discard changes", QStyle::SP_DialogDiscardButton},
@@ -169,6 +205,7 @@ void TfrmSynEditor::BuildActions() {
     action->setToolTip(QString::fromLatin1(r.hint));
     action->setStatusTip(QString::fromLatin1(r.hint));
     if (r.icon != QStyle::SP_CustomBase) action->setIcon(style()->standardIcon(r.icon));
+    if (r.themeIcon != nullptr) action->setIcon(QIcon::fromTheme(QString::fromLatin1(r.themeIcon), DrawOwnIcon(r.own)));
     connect(action, &QAction::hovered, this, [this, action] { SetStatusText(action->statusTip().toStdString(), -1); });
     *r.action = action;
   }
@@ -195,11 +232,16 @@ void TfrmSynEditor::BuildToolBar() {
   tlbMain->addAction(actDoSearch);
   tlbMain->addSeparator();
   tlbMain->addActions({actApply, actDiscard, actCloseFile});
+  tlbMain->setIconSize(QSize(16, 16));
+  for (QAction* action : tlbMain->actions()) {
+    if (auto* button = qobject_cast<QToolButton*>(tlbMain->widgetForAction(action))) button->setFixedSize(29, 28);
+  }
 }
 
 void TfrmSynEditor::BuildEditor() {
   synEditor = new TSynEditorControl(frame_);
   synEditor->setObjectName(QStringLiteral("synEditor"));
+  editorText_ = std::make_unique<TScintillaText>(*synEditor);
   frame_->setCentralWidget(synEditor);
   // Bytes as they are: UTF-8 text shows as such, other bytes are kept and shown as codes.
   synEditor->setUtf8(true);
@@ -216,11 +258,20 @@ void TfrmSynEditor::BuildEditor() {
   gutter.setPixelSize(12);
   gutter.setBold(true);
   synEditor->setMarginsFont(gutter);
-  synEditor->setMarginWidth(0, QStringLiteral("0000"));
   synEditor->setMarginWidth(1, 0);
+  UpdateMargin();
   // The horizontal scroll range follows the longest line shown.
   synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTH, 1);
   synEditor->SendScintilla(QsciScintilla::SCI_SETSCROLLWIDTHTRACKING, 1);
+  // The control tells of a change before it is made, not after: its notification of a
+  // done change also goes to the accessibility layer, which converts the inserted text and
+  // counts the characters from the text's start up to the change, seconds for each typed
+  // character in a large file. The window takes each change when the next one comes or
+  // when it asks for a position (ApplyPendingChange), and updates its actions, caret status
+  // and margin after each paint.
+  synEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK,
+                           static_cast<unsigned long>(QsciScintilla::SC_MOD_BEFOREINSERT |
+                                                      QsciScintilla::SC_MOD_BEFOREDELETE));
   // Alt with the mouse selects a column block.
   synEditor->SendScintilla(QsciScintilla::SCI_SETRECTANGULARSELECTIONMODIFIER, QsciScintilla::SCMOD_ALT);
   synEditor->SendScintilla(QsciScintilla::SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
@@ -298,12 +349,22 @@ void TfrmSynEditor::Connect() {
   connect(synEditor, &TSynEditorControl::FilesDropped, this, [this](const QStringList& paths) { DropFiles(paths); });
   connect(synEditor, &QsciScintilla::customContextMenuRequested, this,
           [this](const QPoint& at) { popMenu->popup(synEditor->mapToGlobal(at)); });
-  connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { UpdateCaretStatus(); });
-  connect(synEditor, &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
-  connect(synEditor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
-  connect(synEditor, &QsciScintilla::linesChanged, this, [this] {
-    synEditor->setMarginWidth(0, QString(QString::number(synEditor->lines()).size() + 1, QLatin1Char('0')));
+  // After every change, with the next paint: the change is done by then.
+  connect(synEditor, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+    UpdateCaretStatus();
+    UpdateActions();
+    UpdateMargin();
   });
+  // Sent before each change (see BuildEditor): the change before it is done now.
+  connect(synEditor, &QsciScintilla::SCN_MODIFIED, this,
+          [this](int position, int type, const char*, int length, int, int, int, int, int, int) {
+            ApplyPendingChange();
+            if (position < 0 || length <= 0) return;
+            const auto at = static_cast<std::size_t>(position), count = static_cast<std::size_t>(length);
+            if (type & QsciScintilla::SC_MOD_BEFOREINSERT) pendingChange_ = {true, at, count, 0};
+            if (type & QsciScintilla::SC_MOD_BEFOREDELETE) pendingChange_ = {true, at, 0, count};
+          });
+  connect(synEditor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateActions(); });
   connect(ctrPane, &QDockWidget::visibilityChanged, this, [this] { UpdateActions(); });
 }
@@ -345,24 +406,32 @@ void TfrmSynEditor::ShowModeless() {
   show();
 }
 
-std::string TfrmSynEditor::Bytes() const {
+std::string_view TfrmSynEditor::View() const {
   const auto length = static_cast<std::size_t>(synEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH));
   if (length == 0) return {};
   const auto* text = reinterpret_cast<const char*>(synEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
-  return std::string(text, length);
+  return std::string_view(text, length);
 }
 
-void TfrmSynEditor::SetBytes(const std::string& bytes) {
+std::string TfrmSynEditor::Bytes() const { return std::string(View()); }
+
+void TfrmSynEditor::SetBytes(std::string_view bytes) {
+  // A loaded text is nothing to undo: the history would hold a copy of it.
+  synEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
   synEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
   if (!bytes.empty()) {
+    // Room for the whole text at once, not grown step by step.
+    synEditor->SendScintilla(QsciScintilla::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size() + 1));
     synEditor->SendScintilla(QsciScintilla::SCI_ADDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
   }
+  synEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1UL);
   synEditor->setEolMode(EolModeOf(bytes));
   synEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0);
   synEditor->setModified(false);
   UpdateActions();
   UpdateCaretStatus();
+  UpdateMargin();
 }
 
 bool TfrmSynEditor::Modified() const { return synEditor->isModified(); }
@@ -376,9 +445,7 @@ void TfrmSynEditor::SetLines(const TStrings& lines) {
   SetBytes(lines.Text(eol.c_str()));
 }
 
-void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
-  const std::string bytes = stream.ReadAll();
-  KeptStream = &stream;
+void TfrmSynEditor::LoadText(std::string_view bytes) {
   barProgress->show();
   SetBytes(bytes);
   barProgress->hide();
@@ -387,13 +454,18 @@ void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
   BuildIniOutline();
 }
 
+void TfrmSynEditor::LoadFromStream(TByteStream& stream) {
+  const std::string bytes = stream.ReadAll();
+  KeptStream = &stream;
+  LoadText(bytes);
+}
+
 void TfrmSynEditor::LoadFromFile(const std::string& fileName) {
   ChooseHighlighter(ExtensionOf(fileName));
   barProgress->show();
-  TFileStream file(fileName);
   std::string bytes;
   try {
-    bytes = file.ReadAll();
+    bytes = TFileStream(fileName).ReadAll();
   } catch (...) {
     barProgress->hide();
     throw;
@@ -401,8 +473,9 @@ void TfrmSynEditor::LoadFromFile(const std::string& fileName) {
   // The messages of an earlier file do not belong to this one.
   MessagePositions.clear();
   ctrMemo->clear();
-  TMemoryStream loaded(std::move(bytes));
-  LoadFromStream(loaded);
+  LoadText(bytes);
+  // The editor holds the text now.
+  std::string().swap(bytes);
   KeptStream = nullptr;
   FileName = fileName;
   actSave->setEnabled(true);
@@ -458,7 +531,8 @@ void TfrmSynEditor::AddMessage(const std::string& text, std::uint32_t line, std:
 }
 
 void TfrmSynEditor::GotoPosition(st_TextPosition position) {
-  const std::size_t offset = OffsetOfPosition(Bytes(), position);
+  ApplyPendingChange();
+  const std::size_t offset = lineIndex_.OffsetOf(*editorText_, position);
   synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(offset));
   const long line = synEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset));
   synEditor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(line));
@@ -502,7 +576,7 @@ void TfrmSynEditor::BuildIniOutline() {
     DockPane(Qt::BottomDockWidgetArea);
     return;
   }
-  for (const st_OutlineEntry& entry : IniOutline(Bytes())) AddMessage(entry.Text, entry.Line, 1);
+  for (const st_OutlineEntry& entry : IniOutline(View())) AddMessage(entry.Text, entry.Line, 1);
   DockPane(Qt::RightDockWidgetArea);
 }
 
@@ -529,9 +603,23 @@ void TfrmSynEditor::UpdateActions() {
   actShowPane->setChecked(!ctrPane->isHidden());
 }
 
+void TfrmSynEditor::ApplyPendingChange() {
+  if (!pendingChange_.Pending) return;
+  pendingChange_.Pending = false;
+  lineIndex_.Changed(*editorText_, pendingChange_.Position, pendingChange_.Inserted, pendingChange_.Removed);
+}
+
+void TfrmSynEditor::UpdateMargin() {
+  const int digits = static_cast<int>(QString::number(synEditor->lines()).size()) + 1;
+  if (digits == marginDigits_) return;
+  marginDigits_ = digits;
+  synEditor->setMarginWidth(0, QString(digits, QLatin1Char('0')));
+}
+
 void TfrmSynEditor::UpdateCaretStatus() {
+  ApplyPendingChange();
   const auto offset = static_cast<std::size_t>(synEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
-  const st_TextPosition at = PositionOfOffset(Bytes(), offset);
+  const st_TextPosition at = lineIndex_.PositionOf(*editorText_, offset);
   SetStatusText(std::to_string(at.Line) + " ; " + std::to_string(at.Character), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QDialog>
@@ -76,7 +77,8 @@ public:
   void SetLines(const TStrings& lines);
   // The text's bytes as they stand.
   std::string Bytes() const;
-  void SetBytes(const std::string& bytes);
+  // Replaces the text, with no undo history and no copy kept beside the editor's own.
+  void SetBytes(std::string_view bytes);
   bool Modified() const;
 
   // Shows the window modally and returns 6 (Apply), 7 (Discard) or 2 (closed otherwise).
@@ -112,7 +114,8 @@ public:
 
   void ChooseHighlighter(const std::string& extension);
   // Panel 0: the caret's line, " ; " and character, as the parser counts them (run at every
-  // update of the editor).
+  // update of the editor). Costs a few look-ups in the editor's line index, whatever the
+  // text's size.
   void UpdateCaretStatus();
   void BuildIniOutline();
   void DropFiles(const QStringList& paths);
@@ -126,6 +129,10 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // The text's bytes as the editor holds them, without a copy; valid until the next change.
+  std::string_view View() const;
+  // What every load does once the bytes are read: text, Save enabled, caption, outline.
+  void LoadText(std::string_view bytes);
   void BuildActions();
   void BuildToolBar();
   void BuildEditor();
@@ -154,6 +161,19 @@ private:
   QMainWindow* frame_ = nullptr;
   THighlighter highlighter_ = THighlighter::General;
   std::unique_ptr<QsciLexer> lexers_[3];
+  // Takes the change the control announced last into the line index (it is done by now).
+  void ApplyPendingChange();
+  // The line-number margin as wide as the last line's number and one digit more.
+  void UpdateMargin();
+
+  // The editor's text and lines, and the parser's lines kept up with every change of it.
+  std::unique_ptr<IEditorText> editorText_;
+  cls_ParserLineIndex lineIndex_;
+  struct {
+    bool Pending = false;
+    std::size_t Position = 0, Inserted = 0, Removed = 0;
+  } pendingChange_;
+  int marginDigits_ = 0;
   int fontSize_ = 12;
 };
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +37,37 @@ std::string CannotCreate(const std::string& path) { return "Cannot create file \
 ino_t InodeOf(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The file's extended attribute, "(none)" when it has none.
+std::string AttributeOf(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = ::lgetxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// An access ACL in the kernel's attribute form: the owner may read and write, the
+// unprivileged user may read, the owning group and others nothing (mode 0640 with the mask).
+std::string ReadableByTheUnprivilegedUser() {
+  struct Entry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  };
+  const std::uint32_t version = 2, anyone = 0xFFFFFFFF;
+  const Entry entries[] = {
+      {0x01, 6, anyone},                   // the owner
+      {0x02, 4, tavtest::kUnprivilegedId},  // a named user
+      {0x04, 0, anyone},                   // the owning group
+      {0x10, 4, anyone},                   // the mask
+      {0x20, 0, anyone},                   // others
+  };
+  std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+  for (const Entry& e : entries) {
+    acl.append(reinterpret_cast<const char*>(&e.tag), 2);
+    acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
+    acl.append(reinterpret_cast<const char*>(&e.id), 4);
+  }
+  return acl;
 }
 
 class SafeFile : public testing::Test {
@@ -136,6 +171,59 @@ TEST_F(SafeFile, AFifoIsWrittenInPlace) {
   EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
   EXPECT_TRUE(fs::is_fifo(path));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"pipe"});
+}
+
+// Without a reader the write's open would wait for one, and the program with it.
+TEST_F(SafeFile, AFifoWithoutAReaderIsRefusedAtOnce) {
+  const std::string path = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::alarm(10);  // a blocked write ends the child: the test fails instead of hanging
+    return Outcome(path, "nobody reads this");
+  });
+  EXPECT_EQ(outcome, "Cannot create file \"" + path + "\": no process reads from the pipe");
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"pipe"});
+}
+
+// The new file takes the old one's ACL and other extended attributes: whoever could read
+// the file through its ACL still can.
+TEST_F(SafeFile, ReplacingKeepsTheAclAndExtendedAttributes) {
+  const std::string path = dir.Write("shared.txt", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string acl = ReadableByTheUnprivilegedUser();
+  if (::lsetxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      ::lsetxattr(path.c_str(), "user.origin", "servo log", 9, 0) != 0) {
+    GTEST_SKIP() << "the file system keeps no ACL or extended attribute here: " << std::strerror(errno);
+  }
+  const ino_t before = InodeOf(path);
+  WriteFileSafely(path, "new");
+  EXPECT_NE(InodeOf(path), before);  // a new file, renamed over the old one
+  EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
+  EXPECT_EQ(AttributeOf(path, "user.origin"), "servo log");
+  EXPECT_EQ(tavtest::ModeOf(path), 0640);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return tavtest::ReadFile(path); }), "new");
+  }
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"shared.txt"});
+}
+
+// An attribute this user may not give a new file (only an administrator may set one of
+// the "security" names): the file is written in place and keeps it.
+TEST_F(SafeFile, AnAttributeThatCannotBeCopiedIsKeptByWritingInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the attribute that the unprivileged user cannot copy";
+  const std::string path = dir.Write("labelled.txt", std::string(5000, 'x'));
+  if (::lsetxattr(path.c_str(), "security.tavrion", "label", 5, 0) != 0) {
+    GTEST_SKIP() << "the file system keeps no security attribute here: " << std::strerror(errno);
+  }
+  tavtest::GiveToUnprivilegedUser(dir.Path());
+  const ino_t before = InodeOf(path);
+  EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return Outcome(path, "new"); }), "ok");
+  EXPECT_EQ(tavtest::ReadFile(path), "new");
+  EXPECT_EQ(InodeOf(path), before);
+  EXPECT_EQ(AttributeOf(path, "security.tavrion"), "label");
+  EXPECT_EQ(tavtest::FilesIn(dir.Path()), Names{"labelled.txt"});
 }
 
 TEST_F(SafeFile, ALinkedFileIsWrittenAndTheLinkStays) {

@@ -13,6 +13,7 @@
 #include <Qsci/qscilexer.h>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolBar>
 #include <functional>
 #include <sys/stat.h>
 
@@ -338,6 +339,59 @@ TEST_F(SynEditorTest, CaretStatusCountsAsTheParser) {
   EXPECT_EQ(Status(1), "also");
 }
 
+// The caret's position as the parser counts it, after edits that make and break the line
+// ends the parser counts otherwise than the editor (LF CR), and after their undo.
+TEST_F(SynEditorTest, CaretStatusFollowsEveryChange) {
+  TMemoryStream stream("ab\n\rcd\r\n\r\nef\n\rgh");
+  editor->LoadFromStream(stream);
+  const auto expectEverywhere = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const std::string bytes = editor->Bytes();
+    for (std::size_t offset = 0; offset <= bytes.size(); ++offset) {
+      editor->synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(offset));
+      editor->UpdateCaretStatus();
+      const st_TextPosition at = PositionOfOffset(bytes, static_cast<std::size_t>(Caret()));
+      EXPECT_EQ(Status(0), std::to_string(at.Line) + " ; " + std::to_string(at.Character)) << "offset " << offset;
+    }
+    for (std::uint32_t line = 1; line <= 8; ++line) {
+      editor->GotoPosition({line, 2});
+      EXPECT_EQ(static_cast<std::size_t>(Caret()), OffsetOfPosition(bytes, {line, 2})) << "line " << line;
+    }
+  };
+  expectEverywhere("the load");
+  editor->synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 3);
+  Type("\n");
+  expectEverywhere("a line feed typed into an LF CR");
+  editor->synEditor->SendScintilla(QsciScintilla::SCI_DELETERANGE, 7, 4);
+  expectEverywhere("a deletion across line ends");
+  editor->synEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0);
+  Type("\n\r\n\r");
+  expectEverywhere("LF CR typed at the start");
+  editor->synEditor->undo();
+  editor->synEditor->undo();
+  expectEverywhere("two undos");
+  editor->synEditor->redo();
+  expectEverywhere("a redo");
+}
+
+// The line numbers keep their room while lines are typed and undone.
+TEST_F(SynEditorTest, LineNumberMarginFollowsTheLineCount) {
+  TMemoryStream stream("a\nb\n");
+  editor->LoadFromStream(stream);
+  editor->show();
+  QApplication::processEvents();
+  const auto width = [&] { return editor->synEditor->marginWidth(0); };
+  const int few = width();
+  Type(std::string(1000, '\n'));
+  QApplication::processEvents();
+  const int many = width();
+  EXPECT_GT(many, few);
+  editor->synEditor->undo();
+  QApplication::processEvents();
+  EXPECT_EQ(width(), few);
+  editor->hide();
+}
+
 // The parse-error road: the data file is loaded by path, edited and applied; the file
 // then holds exactly the edited text, written as a new file, and parses.
 TEST_F(SynEditorTest, ApplyOfTheParseErrorEditorRewritesTheFileByPath) {
@@ -553,6 +607,51 @@ TEST_F(SynEditorTest, FileThatCannotBeReadLeavesTheEditorAsItWas) {
     EXPECT_EQ(e.Message, "Cannot create file \"" + dir.File("no/such/folder.txt") + "\"");
   }
   EXPECT_EQ(editor->FileName, path);
+}
+
+// A FIFO or a device would block the load or fill the memory: they are refused as the data
+// file road refuses them, with the reason in the status bar after a drop.
+TEST_F(SynEditorTest, SpecialFilesAreRefused) {
+  const std::string path = dir.Write("ok.txt", "ok\n");
+  editor->LoadFromFile(path);
+  const std::string refused = "Cannot open file \"/dev/null\": not a regular file";
+  try {
+    editor->LoadFromFile("/dev/null");
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message, refused);
+  }
+  EXPECT_EQ(editor->FileName, path);
+  EXPECT_EQ(editor->Bytes(), "ok\n");
+  editor->DropFiles({QStringLiteral("/dev/null")});
+  EXPECT_EQ(Status(1), refused);
+  EXPECT_TRUE(editor->FileName.empty());
+}
+
+// Apply and Discard answer the modal caller: they stay on the tool bar, never in its
+// overflow menu, at the window's default size.
+TEST_F(SynEditorTest, ApplyAndDiscardAreShownAtTheDefaultSize) {
+  editor->show();
+  QApplication::processEvents();
+  ASSERT_EQ(editor->size(), QSize(655, 328));
+  for (QAction* action : {editor->actApply, editor->actDiscard, editor->actCloseFile}) {
+    SCOPED_TRACE(action->objectName().toStdString());
+    QWidget* button = editor->tlbMain->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(editor->tlbMain->rect().contains(button->geometry()));
+  }
+  editor->hide();
+}
+
+// The modeless editors go with the main window while they are shown: the message pane,
+// hidden as the window goes, must not call back into the half-destroyed window.
+TEST_F(SynEditorTest, AShownEditorIsDestroyedWithItsPane) {
+  editor->AddMessage("message", 1, 1);
+  editor->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(editor->ctrPane->isVisible());
+  editor.reset();
 }
 
 TEST_F(SynEditorTest, ClosedModelessEditorIsDeleted) {

@@ -134,3 +134,117 @@ TEST(SynEditorText, GeneralHighlighterStyles) {
     EXPECT_EQ(inBlock, c.inBlockAfter);
   }
 }
+
+namespace {
+
+// A text held as a string, with the editor's lines: CR, LF and CR LF each end one.
+class StringText final : public IEditorText {
+public:
+  std::string Bytes;
+  std::size_t Length() const override { return Bytes.size(); }
+  char At(std::size_t offset) const override { return Bytes[offset]; }
+  std::string_view Range(std::size_t start, std::size_t length) const override {
+    return std::string_view(Bytes).substr(start, length);
+  }
+  std::size_t LineCount() const override { return Starts().size(); }
+  std::size_t LineOf(std::size_t offset) const override {
+    const std::vector<std::size_t> starts = Starts();
+    std::size_t line = 0;
+    while (line + 1 < starts.size() && starts[line + 1] <= offset) ++line;
+    return line;
+  }
+  std::size_t LineStart(std::size_t line) const override { return Starts()[line]; }
+  std::size_t LineEnd(std::size_t line) const override {
+    std::size_t end = Starts()[line];
+    while (end < Bytes.size() && Bytes[end] != '\r' && Bytes[end] != '\n') ++end;
+    return end;
+  }
+
+private:
+  std::vector<std::size_t> Starts() const {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < Bytes.size(); ++i) {
+      if (Bytes[i] == '\r' && i + 1 < Bytes.size() && Bytes[i + 1] == '\n') ++i;
+      if (Bytes[i] == '\r' || Bytes[i] == '\n') starts.push_back(i + 1);
+    }
+    return starts;
+  }
+};
+
+// Every offset and every position of the text, by the index and by the parser's own count.
+void ExpectParserPositions(const StringText& text, const cls_ParserLineIndex& index) {
+  for (std::size_t offset = 0; offset <= text.Bytes.size() + 1; ++offset) {
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    EXPECT_EQ(index.PositionOf(text, offset), PositionOfOffset(text.Bytes, offset));
+  }
+  const std::size_t lines = ParserLines(text.Bytes).size();
+  for (std::uint32_t line = 0; line <= lines + 1; ++line) {
+    for (std::uint32_t character = 0; character <= 4; ++character) {
+      SCOPED_TRACE("line " + std::to_string(line) + " character " + std::to_string(character));
+      EXPECT_EQ(index.OffsetOf(text, {line, character}), OffsetOfPosition(text.Bytes, {line, character}));
+    }
+  }
+}
+
+}  // namespace
+
+TEST(SynEditorText, LineIndexCountsAsTheParserOverTheEditorsLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t runs;  // runs the parser counts otherwise than the editor
+  };
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"lf", "ab\ncd\n\nx", 0},
+      {"cr lf with empty lines", "ab\r\n\r\n\r\ncd\r\n", 0},
+      {"cr", "a\rb\r\rc", 0},
+      {"lf cr", "ab\n\rcd\n\rxy", 2},
+      {"lf cr at the ends", "\n\rab\n\r", 2},
+      {"lf cr lf", "a\n\r\nb", 1},
+      {"cr lf cr", "a\r\n\rb", 0},
+      {"alternating", "a\n\r\n\r\n\rb\r\n\r\nc", 1},
+      {"doubled", "a\n\n\r\rb", 1},
+      {"byte-order mark", "\xEF\xBB\xBF" "ab\n\rc", 1},
+      {"byte-order mark alone", "\xEF\xBB\xBF", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringText text;
+    text.Bytes = c.text;
+    cls_ParserLineIndex index;
+    index.Changed(text, 0, text.Bytes.size(), 0);
+    EXPECT_EQ(index.RunCount(), c.runs);
+    ExpectParserPositions(text, index);
+  }
+}
+
+// Edits that make, break and shift the runs the parser counts otherwise; after each the
+// index agrees with a count of the whole text.
+TEST(SynEditorText, LineIndexFollowsEveryChange) {
+  struct Edit {
+    std::size_t position;
+    std::string inserted;
+    std::size_t removed;
+  };
+  const Edit edits[] = {
+      {2, "\n\r", 0},     // "ab\n\r|..." a run of its own
+      {0, "x\n", 0},      // before it: the run moves
+      {5, "\r", 0},       // into the run: its pairs change
+      {4, "", 3},         // the run goes
+      {1, "\n\r\n\r", 0},  // a run again, with a line end after it joined
+      {3, "q", 0},        // splits it
+      {2, "", 3},         // joins what is left
+      {0, "\xEF\xBB\xBF", 0},
+  };
+  StringText text;
+  text.Bytes = "ab\ncd\r\nef\rgh";
+  cls_ParserLineIndex index;
+  index.Changed(text, 0, text.Bytes.size(), 0);
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(text.Bytes + " edited at " + std::to_string(e.position));
+    text.Bytes.replace(e.position, e.removed, e.inserted);
+    index.Changed(text, e.position, e.inserted.size(), e.removed);
+    ExpectParserPositions(text, index);
+  }
+}
