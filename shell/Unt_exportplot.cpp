@@ -80,6 +80,10 @@ std::optional<std::string> CopyCellsText(const std::vector<st_GridRow>& rows, in
   return text;
 }
 
+void CopyCells(const std::vector<st_GridRow>& rows, int top, int bottom, int current, IClipboardService& clipboard) {
+  if (const std::optional<std::string> text = CopyCellsText(rows, top, bottom, current)) clipboard.SetText(*text);
+}
+
 namespace {
 
 bool FileExists(const std::string& path) {

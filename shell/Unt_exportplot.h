@@ -75,6 +75,10 @@ struct st_GridRow {
 // there is neither (the clipboard then stays as it was). Rows past the list are left out.
 std::optional<std::string> CopyCellsText(const std::vector<st_GridRow>& rows, int top, int bottom, int current);
 
+class IClipboardService;
+// The "Copy cells" action: CopyCellsText as text on the clipboard, when there is any.
+void CopyCells(const std::vector<st_GridRow>& rows, int top, int bottom, int current, IClipboardService& clipboard);
+
 class cls_PlotExport {
 public:
   // None of the references is owned; all must outlive the object. `log` may be null.

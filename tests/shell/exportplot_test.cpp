@@ -2,7 +2,10 @@
 // overwrite questions and refusals, the quick frame exports and the snapshot.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -121,6 +124,32 @@ public:
 };
 
 // A plot control of 400 x 300 with two frames of the sample data.
+TEST(ExportPlotClipboard, CopyCellsLeavesTheClipboardWithoutRows) {
+  ScriptedClipboard clipboard;
+  clipboard.Text = "before";
+  const std::vector<st_GridRow> rows = {{"x", "1"}};
+  CopyCells(rows, -1, -1, -1, clipboard);
+  EXPECT_EQ(clipboard.Sets, 0);
+  EXPECT_EQ(clipboard.Text, "before");
+  CopyCells(rows, -1, -1, 0, clipboard);
+  EXPECT_EQ(clipboard.Text, "x\t1\r\n");
+}
+
+TEST(ExportPlotClipboard, MetafileIsOfferedAsEmfAndAsAPicture) {
+  EnsureGuiApplication();
+  TPixelImage picture{3, 2, {clRed, clRed, clRed, clBlue, clBlue, clBlue}};
+  TQtClipboardService clipboard;
+  clipboard.SetMetafile(std::string("\x01\x00\x00\x00 EMF", 8), picture);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->data("image/x-emf"), QByteArray("\x01\x00\x00\x00 EMF", 8));
+  ASSERT_TRUE(data->hasImage());
+  const QImage image = qvariant_cast<QImage>(data->imageData());
+  ASSERT_EQ(image.size(), QSize(3, 2));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(2, 1), qRgb(0, 0, 255));
+}
+
 class ExportPlotTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -277,6 +277,18 @@ TEST_F(PrintJobTest, RedrawFillsThePageLessTheMarginsAndCanLeaveOutTheBackground
   EXPECT_TRUE(Logged("Forcing landscape orientation"));
 }
 
+TEST_F(PrintJobTest, RedrawScaleIsThePageRectangleOverThePlotControlsWidth) {
+  if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
+  // 10 pixels between frames on the 400 pixel wide control: 840 / 400 x 10 = 21 on the page.
+  plot->PlotMargin = 10;
+  services.Mode = {2, false};
+  ASSERT_TRUE(PrintPlot(job));
+  const QImage page = RenderedPage();
+  ASSERT_EQ(page.width(), 900);
+  ExpectEdges(page, TRect{30 + 21, 30 + 21, 870 - 21, 570 - 21}, qRgb(255, 255, 0));
+  EXPECT_EQ(plot->Gap, 10);
+}
+
 TEST_F(PrintJobTest, InfoLineOnlyWhereTheMarginHasRoom) {
   if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
   struct Case {
