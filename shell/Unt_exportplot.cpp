@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <algorithm>
 #include <filesystem>
 
 #include "common/Unt_log.h"
@@ -85,6 +86,10 @@ void CopyCells(const std::vector<st_GridRow>& rows, int top, int bottom, int cur
 }
 
 namespace {
+
+bool Listed(const cls_Tavrion& plot, const cls_Frame* frame) {
+  return std::find(plot.Frames.begin(), plot.Frames.end(), frame) != plot.Frames.end();
+}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -202,6 +207,8 @@ bool cls_PlotExport::ExportMetafile(cls_Frame* frame, const std::string& path, b
   return done;
 }
 
+// The boxes and the save dialog run nested event loops (other work runs there): pointers
+// kept across them are looked up again afterwards.
 void cls_PlotExport::ExportAction() {
   const st_ExportSettings settings = host_.Settings();
   const std::string folder = DefaultFolder(settings.DefaultDir, settings.ExeFolder);
@@ -227,6 +234,11 @@ void cls_PlotExport::ExportAction() {
     return;
   }
   ExportFilterIndex = dialog.FilterIndex < 0 ? 0 : dialog.FilterIndex;
+  // The dialog ran other work (hand-overs, drops): the frame may be gone.
+  if (frame != nullptr && !Listed(plot_, frame)) {
+    if (log_ != nullptr) log_->Error("Export", "The frame to export was closed meanwhile");
+    return;
+  }
   // With PromptOverwrite the dialog has asked about the chosen file already.
   if (!ExportTo(dialog.FileName, frame, image, settings.PromptOverwrite)) return;
   ExportName = nms_TavCommon::FileNameWithoutExtension(dialog.FileName);
@@ -241,6 +253,8 @@ bool cls_PlotExport::ExportFrameQuick(bool matlab) {
   const std::string path =
       DefaultFolder(settings.DefaultDir, settings.ExeFolder) + frame->GetName() + (matlab ? ".m" : ".txt");
   if (settings.PromptOverwrite && FileExists(path) && !AskOverwrite(path)) return false;
+  // The question ran other work: the frame is looked up again.
+  if (plot_.GetCurrentFrame() != frame || !Listed(plot_, frame)) return false;
   const bool done = matlab ? frame->ExportToMatlab(path) : frame->ExportToText(path, settings.DataDelimiter);
   if (done && log_ != nullptr) log_->Success("ExportFrame", frame->GetName() + " exported to " + FileNameOfPath(path));
   return done;

@@ -130,6 +130,8 @@ TRect PaperRectangle(int pageWidth, int pageHeight, int margin) {
   return {margin, margin, pageWidth - margin, pageHeight - margin};
 }
 
+void PrintBitmap(TCanvas& canvas, const TRect& rect, const TPixelImage& bitmap) { canvas.Draw(rect, bitmap); }
+
 std::string JobTitle(const TDateTimeParts& when) { return "Tavrion Print " + FormatDateTime("hh.nn dd.mm.yyyy", when); }
 
 // ---- The services of the running program ----------------------------------------------------
@@ -249,8 +251,14 @@ PageSetup SetUpPage(const st_PrintJob& job, QPrinter& printer, const st_ExtraPri
   page.Margin = PageMargin(page.Width, page.Height, job.PrintMargin, log);
   page.Rect = options.PrintMode == 1 ? BitmapRectangle(page.Width, page.Height, page.Margin, bitmap.Width, bitmap.Height)
                                      : PaperRectangle(page.Width, page.Height, page.Margin);
+  if (options.PrintMode == 1 && (bitmap.Width <= 0 || bitmap.Height <= 0))
+    throw Exception("Nothing to print: the screen image is empty");
   if (page.Width <= 0 || page.Height <= 0 || page.Rect.Width() <= 0 || page.Rect.Height() <= 0)
     throw Exception("The page has no room for the plot");
+  // The page image takes 4 bytes a pixel: at most 1 GiB (an A0 page at 300 dpi is half of it).
+  if (static_cast<std::int64_t>(page.Width) * page.Height > (std::int64_t{1} << 28))
+    throw Exception("The page is too large to print: " + std::to_string(page.Width) + " x " +
+                    std::to_string(page.Height) + " pixels");
   return page;
 }
 
@@ -265,7 +273,7 @@ void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, con
     if (top + canvas.TextHeight(title) <= page.Margin) canvas.TextOut(page.Margin, top, title);
   }
   if (options.PrintMode == 1) {
-    canvas.Draw(page.Rect, bitmap);
+    PrintBitmap(canvas, page.Rect, bitmap);
     return;
   }
   cls_Tavrion& plot = *job.Plot;
@@ -334,6 +342,10 @@ bool PrintPlot(const st_PrintJob& job) {
     const PageSetup page = SetUpPage(job, printer, options, bitmap);
     Report(job, 30, printAbort);
     TRasterCanvas canvas(page.Width, page.Height, clWhite);
+    // A page image that could not be allocated would print as a blank page.
+    if (canvas.Image().isNull())
+      throw Exception("Not enough memory for a page of " + std::to_string(page.Width) + " x " +
+                      std::to_string(page.Height) + " pixels");
     RenderPage(job, options, page, bitmap, title, canvas);
     Report(job, 50, printAbort);
     PdfTarget pdf(printer);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Canvas.h"
 #include "platform/DateTime.h"
 #include "platform/Graphics.h"
 
@@ -73,10 +74,14 @@ TRect BitmapRectangle(int pageWidth, int pageHeight, int margin, int bitmapWidth
 // is left.
 TRect PaperRectangle(int pageWidth, int pageHeight, int margin);
 
+// Stretches the bitmap onto the rectangle of the (page image's) canvas.
+void PrintBitmap(TCanvas& canvas, const TRect& rect, const TPixelImage& bitmap);
+
 // "Tavrion Print " + the time in the format "hh.nn dd.mm.yyyy".
 std::string JobTitle(const TDateTimeParts& when);
 
-// What the Print action reaches of the world, so the tests can script it.
+// What the Print action reaches of the world, so the tests can script it. The dialogs run
+// nested event loops: the plot control outlives them, its frames are not kept across them.
 class IPrintServices {
 public:
   virtual ~IPrintServices() = default;

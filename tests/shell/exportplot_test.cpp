@@ -98,8 +98,11 @@ public:
   std::string Choice;
   int Runs = 0;
   st_FileDialogRequest Request;
+  // Other work that runs while the dialog is open.
+  std::function<void()> Meanwhile;
   st_FileDialogResult Run(const st_FileDialogRequest& request) override {
     ++Runs;
+    if (Meanwhile) Meanwhile();
     Request = request;
     st_FileDialogResult result;
     result.Accepted = !Choice.empty();
@@ -265,6 +268,15 @@ TEST_F(ExportPlotTest, ExportActionAsksAtMostOnceAboutTheChosenFile) {
   EXPECT_TRUE(dialog.Request.Setup.ConfirmOverwrite);
   EXPECT_TRUE(Logged("Plot exported to "));
   EXPECT_EQ(host.Pending, 1);
+}
+
+TEST_F(ExportPlotTest, FrameClosedWhileTheSaveDialogIsOpenIsNotExported) {
+  dialog.Choice = dir.File("frame.txt");
+  dialog.Meanwhile = [this] { plot->RemoveFrame(plot->FindFrame(plot->GetCurrentFrame())); };
+  boxes.Answers = {mrYes};
+  exporter->ExportAction();
+  EXPECT_TRUE(Logged("The frame to export was closed meanwhile"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("frame.txt")));
 }
 
 TEST_F(ExportPlotTest, QuickFrameExportsGoIntoTheJoinedDefaultFolder) {

@@ -141,6 +141,7 @@ public:
   std::string PdfPath;
   int HelpShown = 0;
   int DialogsRun = 0;
+  QSizeF PageInches{2, 3};
 
   int ChooseMode(st_ExtraPrintOptions& options) override {
     if (ModeResult == 1) options = Mode;
@@ -150,7 +151,7 @@ public:
     ++DialogsRun;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(PdfPath));
-    printer.setPageSize(QPageSize(QSizeF(2, 3), QPageSize::Inch));
+    printer.setPageSize(QPageSize(PageInches, QPageSize::Inch));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     return Accept;
   }
@@ -340,22 +341,38 @@ TEST_F(PrintJobTest, FailuresAreErrorsNotCompletions) {
   struct Case {
     const char* what;
     std::string path;
+    QSizeF inches;
+    int mode;
     const char* detail;
   } cases[] = {
       // A printer that will not begin: a PDF printer without a file.
-      {"no file", "", "The printer cannot begin the job"},
-      {"no folder", dir.File("missing/page.pdf"), "Cannot create file"},
+      {"no file", "", {2, 3}, 1, "The printer cannot begin the job"},
+      {"no folder", dir.File("missing/page.pdf"), {2, 3}, 2, "Cannot create file"},
+      // 30000 x 30000 pixels at 300 dpi would take 3.6 GB.
+      {"huge page", dir.File("page.pdf"), {100, 100}, 2, "The page is too large to print: 30000 x 30000 pixels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log->Lines->Clear();
     services.PdfPath = c.path;
+    services.PageInches = c.inches;
+    services.Mode = {static_cast<std::uint8_t>(c.mode), false};
     EXPECT_FALSE(PrintPlot(job));
     EXPECT_TRUE(Logged("Printing error"));
     EXPECT_TRUE(Logged(c.detail));
     EXPECT_FALSE(Logged("Printing completed"));
     EXPECT_EQ(busy, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("page.pdf")));
   }
+}
+
+TEST_F(PrintJobTest, EmptyScreenImageIsAnError) {
+  tavtest::ScriptedPlotWindow empty{0, 0, &screen};
+  cls_Tavrion nothing(empty, log.get());
+  job.Plot = &nothing;
+  EXPECT_FALSE(PrintPlot(job));
+  EXPECT_TRUE(Logged("Nothing to print: the screen image is empty"));
+  EXPECT_FALSE(Logged("Printing completed"));
 }
 
 TEST_F(PrintJobTest, ModeDialogAndPrintDialogAnswers) {
