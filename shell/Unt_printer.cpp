@@ -11,7 +11,9 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QToolButton>
+#include <QApplication>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <algorithm>
@@ -52,6 +54,7 @@ TfrmChooseExtraPrnOps::TfrmChooseExtraPrnOps(QWidget* owner, st_ExtraPrintOption
   layout->addWidget(btnPrintPaper);
   layout->addWidget(chkNoBackground);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  qApp->installEventFilter(this);
   connect(btnPriintScreen, &QToolButton::clicked, this, [this] { btnPriintScreenClick(); });
   connect(btnPrintPaper, &QToolButton::clicked, this, [this] { btnPrintPaperClick(); });
 }
@@ -71,14 +74,18 @@ void TfrmChooseExtraPrnOps::btnPrintPaperClick() {
 // Closing the window (the close button, Escape) answers 2.
 void TfrmChooseExtraPrnOps::reject() { done(2); }
 
-// The title bar's help button puts Qt into "what's this" mode: here it is the help request.
-bool TfrmChooseExtraPrnOps::event(QEvent* event) {
+// The title bar's help button puts the application into "what's this" mode; the event
+// goes to Qt's own helper object, so the dialog watches the application's events for it
+// while it exists. Here it is the help request: the mode is left again at once (queued:
+// the helper is still delivering its event).
+bool TfrmChooseExtraPrnOps::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::EnterWhatsThisMode) {
-    QWhatsThis::leaveWhatsThisMode();
-    done(3);
-    return true;
+    QTimer::singleShot(0, this, [this] {
+      QWhatsThis::leaveWhatsThisMode();
+      done(3);
+    });
   }
-  return QDialog::event(event);
+  return QDialog::eventFilter(watched, event);
 }
 
 void TfrmChooseExtraPrnOps::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QToolButton>
+#include <QWhatsThis>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -104,7 +105,7 @@ TEST(PrintModeDialog, AnswersAndChoices) {
     int result, mode;
   } cases[] = {
       {"screen", false, 1, 1}, {"paper", true, 1, 2}, {"paper", false, 1, 2},
-      {"close", true, 2, 0},   {"help", false, 3, 0}, {"double", false, 4, 0},
+      {"close", true, 2, 0},   {"help", false, 3, 0}, {"title help", false, 3, 0}, {"double", false, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,6 +120,11 @@ TEST(PrintModeDialog, AnswersAndChoices) {
     if (what == "help") {
       QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
       QApplication::sendEvent(&dialog, &f1);
+    }
+    if (what == "title help") {
+      QWhatsThis::enterWhatsThisMode();
+      QApplication::processEvents();
+      EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     }
     if (what == "double") {
       QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
