@@ -1,0 +1,376 @@
+// Printing: the print-mode dialog, the page geometry and the Print action's work.
+#include "shell/Unt_printer.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QToolButton>
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "common/Unt_log.h"
+#include "platform/Exceptions.h"
+#include "platform/qt/RasterCanvas.h"
+#include "plot/Unt_tavrion.h"
+
+// ---- The print-mode dialog ------------------------------------------------------------------
+
+TfrmChooseExtraPrnOps::TfrmChooseExtraPrnOps(QWidget* owner, st_ExtraPrintOptions* options)
+    : QDialog(owner), options_(options) {
+  setObjectName("frmChooseExtraPrnOps");
+  setWindowTitle("Choose print mode");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint);
+  auto makeButton = [this](const char* name, const QString& caption, QStyle::StandardPixmap glyph) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(style()->standardIcon(glyph));
+    button->setIconSize(QSize(48, 48));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setMinimumWidth(160);
+    return button;
+  };
+  btnPriintScreen = makeButton("btnPriintScreen", "Print screen bitmap", QStyle::SP_DesktopIcon);
+  btnPrintPaper = makeButton("btnPrintPaper", "Redraw on print paper", QStyle::SP_FileIcon);
+  chkNoBackground = new QCheckBox("Don't print background", this);
+  chkNoBackground->setObjectName("chkNoBackground");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(btnPriintScreen);
+  layout->addWidget(btnPrintPaper);
+  layout->addWidget(chkNoBackground);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  qApp->installEventFilter(this);
+  connect(btnPriintScreen, &QToolButton::clicked, this, [this] { btnPriintScreenClick(); });
+  connect(btnPrintPaper, &QToolButton::clicked, this, [this] { btnPrintPaperClick(); });
+}
+
+void TfrmChooseExtraPrnOps::btnPriintScreenClick() {
+  options_->PrintMode = 1;
+  options_->NoBackground = chkNoBackground->isChecked();
+  done(1);
+}
+
+void TfrmChooseExtraPrnOps::btnPrintPaperClick() {
+  options_->PrintMode = 2;
+  options_->NoBackground = chkNoBackground->isChecked();
+  done(1);
+}
+
+// Closing the window (the close button, Escape) answers 2.
+void TfrmChooseExtraPrnOps::reject() { done(2); }
+
+// The title bar's help button puts the application into "what's this" mode; the event
+// goes to Qt's own helper object, so the dialog watches the application's events for it
+// while it exists. Here it is the help request: the mode is left again at once (queued:
+// the helper is still delivering its event).
+bool TfrmChooseExtraPrnOps::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::EnterWhatsThisMode) {
+    QTimer::singleShot(0, this, [this] {
+      QWhatsThis::leaveWhatsThisMode();
+      done(3);
+    });
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmChooseExtraPrnOps::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    done(3);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmChooseExtraPrnOps::mouseDoubleClickEvent(QMouseEvent*) { done(4); }
+
+int ChooseExtraPrintOptions(st_ExtraPrintOptions* options, QWidget* owner) {
+  TfrmChooseExtraPrnOps dialog(owner, options);
+  return dialog.exec();
+}
+
+namespace nms_Printer {
+
+// ---- Page geometry --------------------------------------------------------------------------
+
+int RenderResolution(int printerResolution) { return std::clamp(printerResolution, 1, 300); }
+
+int PageMargin(int pageWidth, int pageHeight, int printMargin, cls_Log* log) {
+  const int held = std::clamp(printMargin, 0, 49);
+  if (held != printMargin && log != nullptr)
+    log->Warning("PrintMargin", "outside 0..49, " + std::to_string(held) + " used");
+  const std::int64_t side = std::max<std::int64_t>(0, std::min(pageWidth, pageHeight));
+  return static_cast<int>(side * held / 100);
+}
+
+TRect BitmapRectangle(int pageWidth, int pageHeight, int margin, int bitmapWidth, int bitmapHeight) {
+  const std::int64_t areaWidth = static_cast<std::int64_t>(pageWidth) - 2 * static_cast<std::int64_t>(margin);
+  const std::int64_t areaHeight = static_cast<std::int64_t>(pageHeight) - 2 * static_cast<std::int64_t>(margin);
+  if (areaWidth <= 0 || areaHeight <= 0 || bitmapWidth <= 0 || bitmapHeight <= 0) return {};
+  const double aspect = static_cast<double>(bitmapWidth) / bitmapHeight;
+  std::int64_t width = areaWidth, height = areaHeight;
+  if (aspect >= static_cast<double>(areaWidth) / static_cast<double>(areaHeight))
+    height = std::clamp<std::int64_t>(std::llround(static_cast<double>(areaWidth) / aspect), 1, areaHeight);
+  else
+    width = std::clamp<std::int64_t>(std::llround(static_cast<double>(areaHeight) * aspect), 1, areaWidth);
+  return {margin, margin, static_cast<int>(margin + width), static_cast<int>(margin + height)};
+}
+
+TRect PaperRectangle(int pageWidth, int pageHeight, int margin) {
+  if (static_cast<std::int64_t>(pageWidth) - 2 * static_cast<std::int64_t>(margin) <= 0 ||
+      static_cast<std::int64_t>(pageHeight) - 2 * static_cast<std::int64_t>(margin) <= 0)
+    return {};
+  return {margin, margin, pageWidth - margin, pageHeight - margin};
+}
+
+void PrintBitmap(TCanvas& canvas, const TRect& rect, const TPixelImage& bitmap) { canvas.Draw(rect, bitmap); }
+
+std::string JobTitle(const TDateTimeParts& when) { return "Tavrion Print " + FormatDateTime("hh.nn dd.mm.yyyy", when); }
+
+// ---- The services of the running program ----------------------------------------------------
+
+int TQtPrintServices::ChooseMode(st_ExtraPrintOptions& options) { return ChooseExtraPrintOptions(&options, owner_); }
+
+bool TQtPrintServices::RunPrintDialog(QPrinter& printer) {
+  QPrintDialog dialog(&printer, owner_);
+  // One page, the whole plot: no page range, no selection. Printing to a file stays, so a
+  // machine without printers can print to a PDF file.
+  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+// ---- The Print action -----------------------------------------------------------------------
+
+namespace {
+
+// An abort asked for while the page was being made.
+struct PrintAborted {};
+
+// Leaves the busy state and puts the plot's flags back however the action ends.
+class ActionGuard {
+public:
+  explicit ActionGuard(const st_PrintJob& job)
+      : job_(job), noBackground_(job.Plot->NoBackground), markCurrent_(job.Plot->MarkCurrentFrame) {
+    if (job_.SetBusy) job_.SetBusy(true);
+  }
+  ~ActionGuard() {
+    job_.Plot->NoBackground = noBackground_;
+    job_.Plot->MarkCurrentFrame = markCurrent_;
+    if (job_.SetBusy) job_.SetBusy(false);
+  }
+  ActionGuard(const ActionGuard&) = delete;
+  ActionGuard& operator=(const ActionGuard&) = delete;
+
+private:
+  const st_PrintJob& job_;
+  bool noBackground_, markCurrent_;
+};
+
+// A PDF output file is written under a temporary name beside it and renamed over it only
+// when the page is complete.
+class PdfTarget {
+public:
+  explicit PdfTarget(QPrinter& printer) : printer_(printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
+    target_ = printer.outputFileName();
+    QTemporaryFile file(QFileInfo(target_).absolutePath() + "/.Tavrion-print-XXXXXX.pdf");
+    file.setAutoRemove(false);
+    if (!file.open()) throw Exception("Cannot create file \"" + target_.toStdString() + "\"");
+    temporary_ = file.fileName();
+    file.close();
+    printer.setOutputFileName(temporary_);
+  }
+  ~PdfTarget() {
+    if (!temporary_.isEmpty()) QFile::remove(temporary_);
+    if (!target_.isEmpty()) printer_.setOutputFileName(target_);
+  }
+  PdfTarget(const PdfTarget&) = delete;
+  PdfTarget& operator=(const PdfTarget&) = delete;
+
+  // Puts the finished file in the target's place with the target's permissions (a new
+  // file those a direct creation would give).
+  void Commit() {
+    if (temporary_.isEmpty()) return;
+    namespace fs = std::filesystem;
+    const fs::path from = temporary_.toStdString(), to = target_.toStdString();
+    std::error_code error;
+    fs::perms perms = fs::status(to, error).permissions();
+    if (error || !fs::exists(to)) {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      perms = static_cast<fs::perms>(0666 & ~mask);
+    }
+    fs::permissions(from, perms, error);
+    fs::rename(from, to, error);
+    if (error) throw Exception("Cannot write file \"" + target_.toStdString() + "\": " + error.message());
+    temporary_.clear();
+  }
+
+private:
+  QPrinter& printer_;
+  QString target_, temporary_;
+};
+
+// Checks the printing's own abort flag after a progress report.
+void Report(const st_PrintJob& job, int percent, bool& printAbort) {
+  if (job.Progress) job.Progress(percent, printAbort);
+  if (printAbort) throw PrintAborted{};
+}
+
+struct PageSetup {
+  int Resolution = 0;
+  int Width = 0, Height = 0;
+  int Margin = 0;
+  TRect Rect;
+};
+
+// Orientation, page size at the render resolution, margin and rectangle of the mode.
+PageSetup SetUpPage(const st_PrintJob& job, QPrinter& printer, const st_ExtraPrintOptions& options,
+                    const TPixelImage& bitmap) {
+  cls_Log* log = job.Log;
+  if (options.PrintMode == 1) {
+    const bool landscape = bitmap.Height > 0 && static_cast<double>(bitmap.Width) / bitmap.Height > 1;
+    if (log != nullptr) log->SubEntry(landscape ? "Choosing landscape orientation" : "Choosing portrait orientation");
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  } else {
+    if (log != nullptr) log->SubEntry("Forcing landscape orientation");
+    printer.setPageOrientation(QPageLayout::Landscape);
+  }
+  PageSetup page;
+  page.Resolution = RenderResolution(printer.resolution());
+  const QRect paint = printer.pageLayout().paintRectPixels(page.Resolution);
+  page.Width = paint.width();
+  page.Height = paint.height();
+  page.Margin = PageMargin(page.Width, page.Height, job.PrintMargin, log);
+  page.Rect = options.PrintMode == 1 ? BitmapRectangle(page.Width, page.Height, page.Margin, bitmap.Width, bitmap.Height)
+                                     : PaperRectangle(page.Width, page.Height, page.Margin);
+  if (options.PrintMode == 1 && (bitmap.Width <= 0 || bitmap.Height <= 0))
+    throw Exception("Nothing to print: the screen image is empty");
+  if (page.Width <= 0 || page.Height <= 0 || page.Rect.Width() <= 0 || page.Rect.Height() <= 0)
+    throw Exception("The page has no room for the plot");
+  // The page image takes 4 bytes a pixel: at most 1 GiB (an A0 page at 300 dpi is half of it).
+  if (static_cast<std::int64_t>(page.Width) * page.Height > (std::int64_t{1} << 28))
+    throw Exception("The page is too large to print: " + std::to_string(page.Width) + " x " +
+                    std::to_string(page.Height) + " pixels");
+  return page;
+}
+
+// Draws the page's content on its raster image.
+void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, const PageSetup& page,
+                const TPixelImage& bitmap, const std::string& title, TRasterCanvas& canvas) {
+  if (job.PrintInfoText) {
+    // The canvas's own font at the page's resolution, so the line keeps its point size;
+    // written only when the margin above the image has room for it.
+    canvas.Font.PixelsPerInch = page.Resolution;
+    const int top = page.Margin / 2;
+    if (top + canvas.TextHeight(title) <= page.Margin) canvas.TextOut(page.Margin, top, title);
+  }
+  if (options.PrintMode == 1) {
+    PrintBitmap(canvas, page.Rect, bitmap);
+    return;
+  }
+  cls_Tavrion& plot = *job.Plot;
+  plot.NoBackground = options.NoBackground;
+  // The scale turns screen pixels into page pixels: the plot control's width is the
+  // screen's.
+  const int screenWidth = plot.BoundsRect().Width();
+  const double scale = screenWidth > 0 ? static_cast<double>(page.Rect.Width()) / screenWidth : 1.0;
+  // Text keeps its proportion to the plot, as on the screen.
+  cls_Foil foil{&canvas, page.Rect, scale, true};
+  plot.PaintOnFoil(nullptr, &foil);
+}
+
+// Begins the job, prints the page image on the whole paintable area, reports progress 80
+// and ends the job; an abort asked for at that report aborts the job instead.
+void PrintPage(const st_PrintJob& job, QPrinter& printer, const QImage& image, bool& printAbort) {
+  QPainter painter;
+  if (!painter.begin(&printer)) throw Exception("The printer cannot begin the job");
+  painter.drawImage(QRect(0, 0, printer.width(), printer.height()), image);
+  try {
+    Report(job, 80, printAbort);
+  } catch (const PrintAborted&) {
+    printer.abort();
+    painter.end();
+    throw;
+  }
+  if (!painter.end()) throw Exception("The printer cannot end the job");
+}
+
+}  // namespace
+
+bool PrintPlot(const st_PrintJob& job) {
+  cls_Log* log = job.Log;
+  ActionGuard guard(job);
+  // Printing keeps its own abort flag: an abort asked for now belongs to this job.
+  bool printAbort = false;
+  if (job.Progress) job.Progress(10, printAbort);
+  TPixelImage bitmap;
+  job.Plot->Snapshot(bitmap, nullptr);
+  if (job.Progress) job.Progress(20, printAbort);
+  st_ExtraPrintOptions options;
+  const int result = job.Services->ChooseMode(options);
+  if (result != 1) {
+    if (result == 3) job.Services->ShowHelp();
+    if (result == 4 && log != nullptr) log->SubEntry("Printer aborted by double-clicking");
+    if (log != nullptr) log->SubEntry("Printing aborted by user");
+    return false;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  if (!job.Services->RunPrintDialog(printer)) {
+    if (log != nullptr) log->SubEntry("Printing aborted by user");
+    return false;
+  }
+  const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
+  if (log != nullptr) {
+    log->Entry("MainForm", "Printing canvas");
+    log->SubEntry("Using printer: " + (toPdf ? "PDF file " + printer.outputFileName().toStdString()
+                                             : printer.printerName().toStdString()));
+  }
+  const std::string title = JobTitle(Now());
+  printer.setDocName(QString::fromStdString(title));
+  if (printer.supportsMultipleCopies() && log != nullptr)
+    log->SubEntry("Printer supports copies; set " + std::to_string(printer.copyCount()) + " copies");
+  printAbort = false;
+  try {
+    const PageSetup page = SetUpPage(job, printer, options, bitmap);
+    Report(job, 30, printAbort);
+    TRasterCanvas canvas(page.Width, page.Height, clWhite);
+    // A page image that could not be allocated would print as a blank page.
+    if (canvas.Image().isNull())
+      throw Exception("Not enough memory for a page of " + std::to_string(page.Width) + " x " +
+                      std::to_string(page.Height) + " pixels");
+    RenderPage(job, options, page, bitmap, title, canvas);
+    Report(job, 50, printAbort);
+    PdfTarget pdf(printer);
+    PrintPage(job, printer, canvas.Image(), printAbort);
+    pdf.Commit();
+  } catch (const PrintAborted&) {
+    if (log != nullptr) log->SubEntry("Printing aborted by user");
+    return false;
+  } catch (const Exception& e) {
+    if (log != nullptr) log->Error("Printing error", e.Message);
+    return false;
+  } catch (const std::exception& e) {
+    if (log != nullptr) log->Error("Printing error", e.what());
+    return false;
+  }
+  if (job.Progress) job.Progress(90, printAbort);
+  if (log != nullptr) log->SubEntry("Printing completed");
+  return true;
+}
+
+}  // namespace nms_Printer
