@@ -59,6 +59,8 @@ constexpr int kPanelCount = 4;
 constexpr const char* kHelpFileName = "Tavrion.chm";
 // How often the idle work runs while the window is idle, in milliseconds.
 constexpr int kIdleInterval = 250;
+// How often pending events run during long work that reports progress, in milliseconds.
+constexpr int kProgressEventsMs = 50;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
@@ -335,6 +337,7 @@ void TfrmTavrMain::EnterBusy() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   repaint();
   QApplication::processEvents();
+  eventsRun_ = std::chrono::steady_clock::now();
 }
 
 void TfrmTavrMain::LeaveBusy() {
@@ -375,8 +378,18 @@ void TfrmTavrMain::RunQueuedWork() {
 }
 
 void TfrmTavrMain::OnProgress(int percent, bool& abort) {
+  // QProgressBar repaints at once on a change; here the bar is painted when events run.
+  barProgress->setUpdatesEnabled(false);
   barProgress->setValue(std::clamp(percent, 0, 100));
-  QApplication::processEvents();
+  barProgress->setUpdatesEnabled(true);
+  // Runs inside the parser's and the plot's long work: the events (a paint of the bar, a
+  // menu, a drop to queue) run at most every kProgressEventsMs, so that a short read is not
+  // slowed by them and a long one still answers.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - eventsRun_ >= std::chrono::milliseconds(kProgressEventsMs)) {
+    QApplication::processEvents();
+    eventsRun_ = std::chrono::steady_clock::now();
+  }
   if (abortRequest_) {
     abort = true;
     abortRequest_ = false;

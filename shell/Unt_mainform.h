@@ -6,6 +6,7 @@
 // file) is in Unt_mainform_files.cpp; the values pane and the plot tree widgets in
 // Unt_mainform_panes.cpp.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -96,7 +97,8 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run and hands a pending abort request over (once).
+  // events run when they last ran 50 ms ago or more (a nested event loop: work that arrives
+  // meanwhile is queued by the busy state) and hands a pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
   // The Abort and Exit actions: asks running long work to stop.
   void RequestAbort() { abortRequest_ = true; }
@@ -248,6 +250,8 @@ private:
   bool firstIdle_ = true;
   bool closing_ = false;
   int busyCount_ = 0;
+  // When pending events last ran inside long work (the busy entry or a progress report).
+  std::chrono::steady_clock::time_point eventsRun_{};
   bool abortRequest_ = false;
   bool closePending_ = false;
   bool stayOnTop_ = false;
