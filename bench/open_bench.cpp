@@ -143,9 +143,11 @@ st_EngineRun OpenInEngine(const std::string& path, const st_WindowRun& like) {
   const Clock::time_point start = Clock::now();
   std::unique_ptr<cls_ByteSource> source = cls_ByteSource::OpenFile(path);
   cls_StreamParser parser(nullptr);
+  // The parse alone, as the window's "Parsed ..." line times it.
+  const Clock::time_point parseStart = Clock::now();
   parser.Parse(*source, "");
+  run.Parse = bench::SecondsSince(parseStart);
   source.reset();
-  run.Parse = bench::SecondsSince(start);
   TPlotWidget widget;
   widget.resize(std::max(like.PlotWidth, 1), std::max(like.PlotHeight, 1));
   cls_Tavrion control(widget, nullptr);

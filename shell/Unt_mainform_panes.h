@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <functional>
@@ -39,9 +40,15 @@ public:
   void LineAdded(std::size_t index, const std::string& line) override;
   void LineDeleted(std::size_t index) override;
   void Cleared() override;
+  // While held, lines added at the end wait and go into the memo in one insertion when
+  // the hold ends (or before any other change); the window's construction logs hundreds.
+  void Hold(bool on);
 
 private:
+  void Flush();
   QPlainTextEdit& memo_;
+  bool held_ = false;
+  QStringList pending_;
 };
 
 // The plot tree widget as the plot control's tree sink; each item keeps the object it
