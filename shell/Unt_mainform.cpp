@@ -80,12 +80,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
   }
   // Step 3: the log, writing into the memo's line store.
   logObserver_ = std::make_unique<TLogMemoObserver>(*memLog);
-  // The construction's lines (hundreds with the option read) go into the memo at once.
+  // The lines go into the memo in batches, when the event loop runs.
   logObserver_->Hold(true);
-  struct MemoRelease {
-    TLogMemoObserver& Observer;
-    ~MemoRelease() { Observer.Hold(false); }
-  } memoRelease{*logObserver_};
   logLines_.SetObserver(logObserver_.get());
   log_ = std::make_unique<cls_Log>(thisExe_->ProgramName, &logLines_);
   log_->OnEntry = [this](const std::string& detail) { OnLogEntry(detail); };

@@ -39,6 +39,17 @@ void TLogMemoObserver::LineAdded(std::size_t index, const std::string& line) {
     const int shown = memo_.document()->isEmpty() && memo_.document()->blockCount() == 1 ? 0 : memo_.document()->blockCount();
     if (index == static_cast<std::size_t>(shown) + static_cast<std::size_t>(pending_.size())) {
       pending_.append(text);
+      if (!flushQueued_) {
+        flushQueued_ = true;
+        QMetaObject::invokeMethod(
+            &memo_,
+            [this, alive = std::weak_ptr<bool>(alive_)] {
+              if (alive.expired()) return;
+              flushQueued_ = false;
+              Flush();
+            },
+            Qt::QueuedConnection);
+      }
       return;
     }
     Flush();

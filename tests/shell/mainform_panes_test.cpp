@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "common/Unt_log.h"
 #include "platform/qt/GuiApplication.h"
@@ -143,6 +144,30 @@ TEST(LogMemoObserver, HeldLinesEndAsTheLinesAddedOneByOne) {
     }
     EXPECT_EQ(texts[1], texts[0]);
   }
+}
+
+// Held lines reach the memo when the event loop runs, the hold going on.
+TEST(LogMemoObserver, HeldLinesShowWhenEventsRun) {
+  EnsureGuiApplication();
+  auto memo = std::make_unique<QPlainTextEdit>();
+  auto observer = std::make_unique<TLogMemoObserver>(*memo);
+  TStrings lines;
+  lines.SetObserver(observer.get());
+  observer->Hold(true);
+  lines.Add("a");
+  lines.Add("b");
+  EXPECT_EQ(memo->toPlainText().toStdString(), "");
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb");
+  lines.Add("c");
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb\nc");
+  // An observer gone before the events run leaves the memo alone.
+  lines.Add("d");
+  lines.SetObserver(nullptr);
+  observer.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb\nc");
 }
 
 }  // namespace
