@@ -64,9 +64,6 @@ void ForEachOnThreads(std::size_t count, unsigned threads, const Fn& fn) {
   for (std::thread& t : pool) t.join();
 }
 
-// How long a wait for a piece may go without a progress report.
-constexpr std::chrono::milliseconds kHeartbeat{50};
-
 // The fast row reader's sink of a piece: value (row, column) goes to slot row of column.
 struct st_Slots {
   double* const* Columns;
@@ -127,8 +124,7 @@ private:
   std::atomic<bool> stop_{false};
   bool aborted_ = false;
   std::uint64_t takenPosition_ = 0;
-  // When the closure was last called: a wait for a piece calls it again (at the same step)
-  // after kHeartbeat, so that the caller's window answers during a long round.
+  // When the closure was last called (RepeatProgressMs).
   std::chrono::steady_clock::time_point reported_{};
   std::mutex mutex_;
   std::condition_variable doneSignal_;
@@ -363,7 +359,7 @@ bool cls_ParallelData::ReportProgress() {
     reported_ = now;
     return parser_.ReportProgressAt(takenPosition_);
   }
-  if (now - reported_ < kHeartbeat) return false;
+  if (parser_.RepeatProgressMs == 0 || now - reported_ < std::chrono::milliseconds(parser_.RepeatProgressMs)) return false;
   reported_ = now;
   if (parser_.OnProgress) parser_.OnProgress(static_cast<int>(parser_.ProgressStep), parser_.Abort);
   return parser_.Abort;
