@@ -133,6 +133,10 @@ public:
   // starts); a data part shorter than two pieces stays on the calling thread. Small for
   // tests, so that short texts are cut into many pieces.
   std::uint64_t PieceBytes = std::uint64_t{1} << 20;
+  // While a parallel round prepares or waits for its pieces longer than this many
+  // milliseconds since the last report, OnProgress hears the last percentage again, so that
+  // a window answers during a long round; 0: only new percentages are reported.
+  std::uint32_t RepeatProgressMs = 0;
   // Plain rows through the fast row reader (true), or every character of the data part
   // through the general data loop: the reference that tests hold the fast reader to.
   bool FastRows = true;

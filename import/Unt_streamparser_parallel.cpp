@@ -124,6 +124,8 @@ private:
   std::atomic<bool> stop_{false};
   bool aborted_ = false;
   std::uint64_t takenPosition_ = 0;
+  // When the closure was last called (RepeatProgressMs).
+  std::chrono::steady_clock::time_point reported_{};
   std::mutex mutex_;
   std::condition_variable doneSignal_;
 };
@@ -153,13 +155,26 @@ bool cls_ParallelData::Run(const nms_RowReader::st_RowSyntax& syntax, std::uint8
   end_ = parser_.end_;
   startPosition_ = parser_.Position() - 1;
   takenPosition_ = startPosition_;
+  reported_ = std::chrono::steady_clock::now();
   CutPieces();
   if (pieces_.size() < 2) {
     state = parser_.ParseData();
     return true;
   }
   CountPieces();
-  if (!SizeColumns() || !StartWorkers()) {
+  // Counting and sizing read and touch the whole round: the caller hears between them.
+  if (ReportProgress()) {
+    aborted_ = true;
+    state = 0;
+    return true;
+  }
+  const bool sized = SizeColumns();
+  if (sized && ReportProgress()) {
+    aborted_ = true;
+    state = 0;
+    return true;
+  }
+  if (!sized || !StartWorkers()) {
     for (std::size_t c = 0; c < taken_.size(); ++c) parser_.Session[c]->resize(taken_[c]);
     taken_.clear();
     state = parser_.ParseData();
@@ -339,8 +354,15 @@ bool cls_ParallelData::WaitFor(std::size_t piece) {
 // The end of the pieces taken so far stands for the read position (so the percentage is
 // that of the rows the result holds, as in the sequential parse); true when aborted.
 bool cls_ParallelData::ReportProgress() {
-  if (takenPosition_ < parser_.nextReport_) return false;
-  return parser_.ReportProgressAt(takenPosition_);
+  const auto now = std::chrono::steady_clock::now();
+  if (takenPosition_ >= parser_.nextReport_) {
+    reported_ = now;
+    return parser_.ReportProgressAt(takenPosition_);
+  }
+  if (parser_.RepeatProgressMs == 0 || now - reported_ < std::chrono::milliseconds(parser_.RepeatProgressMs)) return false;
+  reported_ = now;
+  if (parser_.OnProgress) parser_.OnProgress(static_cast<int>(parser_.ProgressStep), parser_.Abort);
+  return parser_.Abort;
 }
 
 // The first `rows` rows of the piece join the rows taken before it.

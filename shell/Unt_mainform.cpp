@@ -67,6 +67,8 @@ constexpr const char* kHelpFileName = "Tavrion.chm";
 constexpr int kIdleInterval = 250;
 // How often queued work looks whether the nested loop that holds it back has ended.
 constexpr int kQueueRetryInterval = 20;
+// How often pending events run during long work that reports progress, in milliseconds.
+constexpr int kProgressEventsMs = 50;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
@@ -103,6 +105,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
   }
   // Step 3: the log, writing into the memo's line store.
   logObserver_ = std::make_unique<TLogMemoObserver>(*memLog);
+  // The lines go into the memo in batches, when the event loop runs.
+  logObserver_->Hold(true);
   logLines_.SetObserver(logObserver_.get());
   log_ = std::make_unique<cls_Log>(thisExe_->ProgramName, &logLines_);
   log_->OnEntry = [this](const std::string& detail) { OnLogEntry(detail); };
@@ -375,6 +379,7 @@ void TfrmTavrMain::EnterBusy() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   repaint();
   QApplication::processEvents();
+  eventsRun_ = std::chrono::steady_clock::now();
 }
 
 void TfrmTavrMain::LeaveBusy() {
@@ -432,8 +437,18 @@ void TfrmTavrMain::RunQueuedWork() {
 }
 
 void TfrmTavrMain::OnProgress(int percent, bool& abort) {
+  // QProgressBar repaints at once on a change; here the bar is painted when events run.
+  barProgress->setUpdatesEnabled(false);
   barProgress->setValue(std::clamp(percent, 0, 100));
-  QApplication::processEvents();
+  barProgress->setUpdatesEnabled(true);
+  // Runs inside the parser's and the plot's long work: the events (a paint of the bar, a
+  // menu, a drop to queue) run at most every kProgressEventsMs, so that a short read is not
+  // slowed by them and a long one still answers.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - eventsRun_ >= std::chrono::milliseconds(kProgressEventsMs)) {
+    QApplication::processEvents();
+    eventsRun_ = std::chrono::steady_clock::now();
+  }
   if (abortRequest_) {
     abort = true;
     abortRequest_ = false;

@@ -6,6 +6,7 @@
 // file) is in Unt_mainform_files.cpp; the values pane and the plot tree widgets in
 // Unt_mainform_panes.cpp.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -99,8 +100,9 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run (drops, hand-overs and actions may come in here) and hands a pending abort
-  // request over (once).
+  // events run when they last ran 50 ms ago or more (a nested event loop: drops, hand-overs
+  // and actions may come in here; work that arrives is queued by the busy state) and hands a
+  // pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
   // The Abort and Exit actions: asks running long work (a busy period, a list of files)
   // to stop. The request is used up by that work, or dropped when it ends without taking
@@ -286,6 +288,8 @@ private:
   bool firstIdle_ = true;
   bool closing_ = false;
   int busyCount_ = 0;
+  // When pending events last ran inside long work (the busy entry or a progress report).
+  std::chrono::steady_clock::time_point eventsRun_{};
   bool abortRequest_ = false;
   bool closePending_ = false;
   bool stayOnTop_ = false;

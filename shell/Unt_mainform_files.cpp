@@ -270,6 +270,8 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   cls_StreamParser parser(&host_.HostLog());
   parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
   parser.OnProgress = [this](int percent, bool& abort) { host_.OnProgress(percent, abort); };
+  // The window handles its events during a long parallel round too.
+  parser.RepeatProgressMs = 50;
   // An aborted read still loads the sessions read until then.
   parser.Parse(*source, addedLines);
   source.reset();

@@ -17,8 +17,43 @@
 
 // ---- Log memo -----------------------------------------------------------------------------
 
+void TLogMemoObserver::Hold(bool on) {
+  held_ = on;
+  if (!on) Flush();
+}
+
+void TLogMemoObserver::Flush() {
+  if (pending_.isEmpty()) return;
+  const QString text = pending_.join(QChar('\n'));
+  pending_.clear();
+  if (memo_.document()->isEmpty() && memo_.document()->blockCount() == 1) {
+    memo_.setPlainText(text);
+  } else {
+    memo_.appendPlainText(text);
+  }
+}
+
 void TLogMemoObserver::LineAdded(std::size_t index, const std::string& line) {
   const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  if (held_) {
+    const int shown = memo_.document()->isEmpty() && memo_.document()->blockCount() == 1 ? 0 : memo_.document()->blockCount();
+    if (index == static_cast<std::size_t>(shown) + static_cast<std::size_t>(pending_.size())) {
+      pending_.append(text);
+      if (!flushQueued_) {
+        flushQueued_ = true;
+        QMetaObject::invokeMethod(
+            &memo_,
+            [this, alive = std::weak_ptr<bool>(alive_)] {
+              if (alive.expired()) return;
+              flushQueued_ = false;
+              Flush();
+            },
+            Qt::QueuedConnection);
+      }
+      return;
+    }
+    Flush();
+  }
   const int count = memo_.document()->blockCount();
   // An empty document still has one (empty) block.
   const bool empty = memo_.document()->isEmpty() && count == 1;
@@ -35,6 +70,7 @@ void TLogMemoObserver::LineAdded(std::size_t index, const std::string& line) {
 }
 
 void TLogMemoObserver::LineDeleted(std::size_t index) {
+  Flush();
   QTextBlock block = memo_.document()->findBlockByNumber(static_cast<int>(index));
   if (!block.isValid()) return;
   QTextCursor cursor(block);
@@ -48,7 +84,10 @@ void TLogMemoObserver::LineDeleted(std::size_t index) {
   cursor.removeSelectedText();
 }
 
-void TLogMemoObserver::Cleared() { memo_.clear(); }
+void TLogMemoObserver::Cleared() {
+  pending_.clear();
+  memo_.clear();
+}
 
 // ---- Plot tree ----------------------------------------------------------------------------
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 #include "platform/StringList.h"
 #include "plot/Unt_plottree.h"
@@ -39,9 +41,19 @@ public:
   void LineAdded(std::size_t index, const std::string& line) override;
   void LineDeleted(std::size_t index) override;
   void Cleared() override;
+  // While held, lines added at the end wait and go into the memo in one insertion when the
+  // event loop next runs (the memo cannot be seen earlier), when the hold ends or before any
+  // other change: the window's start logs hundreds of lines, a parse dozens.
+  void Hold(bool on);
 
 private:
+  void Flush();
   QPlainTextEdit& memo_;
+  bool held_ = false;
+  QStringList pending_;
+  // The queued insertion runs only while this observer lives.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool flushQueued_ = false;
 };
 
 // The plot tree widget as the plot control's tree sink; each item keeps the object it

@@ -4,7 +4,9 @@
 // many, so that every kind of line meets a piece boundary somewhere.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct st_Setup {
   std::uint64_t PieceBytes = 1 << 20;
   bool FastRows = true;
   int AbortAt = -1;  // the percentage from which the progress closure asks to abort
+  std::uint32_t RepeatMs = 0;  // RepeatProgressMs
+  int SleepMs = 0;             // how long the progress closure takes
 };
 
 // The log without the time of day of an entry and the duration of the parse.
@@ -53,7 +57,9 @@ st_Outcome Parsed(const std::string& text, const st_Setup& setup) {
   parser.PieceBytes = setup.PieceBytes;
   parser.FastRows = setup.FastRows;
   st_Outcome outcome;
+  parser.RepeatProgressMs = setup.RepeatMs;
   parser.OnProgress = [&outcome, &setup](int percent, bool& abort) {
+    if (setup.SleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(setup.SleepMs));
     outcome.Progress.push_back(percent);
     if (setup.AbortAt >= 0 && percent >= setup.AbortAt) abort = true;
   };
@@ -240,3 +246,32 @@ TEST(StreamParserParallel, ProgressRisesToTheEnd) {
   EXPECT_GE(parallel.Progress.back(), 99);
   for (std::size_t i = 1; i < parallel.Progress.size(); ++i) EXPECT_LT(parallel.Progress[i - 1], parallel.Progress[i]);
 }
+
+namespace {
+
+// A closure slower than RepeatProgressMs hears the last percentage again between new ones;
+// the percentages never fall, the values are those of the sequential read, and an abort
+// ends as the sequential one does.
+TEST(StreamParserParallel, RepeatedProgressKeepsTheResult) {
+  const std::string text = Rows(400, 3, "\n");
+  const st_Outcome reference = Parsed(text, {1, 1 << 20, false, -1});
+  const st_Outcome parallel = Parsed(text, {4, 64, true, -1, 1, 2});
+  ASSERT_TRUE(parallel.Parsed);
+  EXPECT_EQ(parallel.Columns, reference.Columns);
+  bool repeated = false;
+  for (std::size_t i = 1; i < parallel.Progress.size(); ++i) {
+    EXPECT_LE(parallel.Progress[i - 1], parallel.Progress[i]);
+    repeated |= parallel.Progress[i - 1] == parallel.Progress[i];
+  }
+  EXPECT_TRUE(repeated);
+  EXPECT_GE(parallel.Progress.back(), 99);
+  const st_Outcome abortedReference = Parsed(text, {1, 1 << 20, false, 30});
+  const st_Outcome aborted = Parsed(text, {4, 64, true, 30, 1, 2});
+  EXPECT_FALSE(aborted.Parsed);
+  EXPECT_TRUE(aborted.Columns.empty());
+  EXPECT_EQ(aborted.Log, abortedReference.Log);
+  EXPECT_GE(aborted.Progress.back(), 30);
+  EXPECT_LT(aborted.Progress.back(), 99);
+}
+
+}  // namespace

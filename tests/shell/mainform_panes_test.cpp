@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "common/Unt_log.h"
 #include "platform/qt/GuiApplication.h"
@@ -109,6 +110,64 @@ TEST(LogMemoObserver, MemoMirrorsTheLogLines) {
   EXPECT_EQ(memo.toPlainText().toStdString(), "");
   lines.Add("again");
   EXPECT_EQ(memo.toPlainText().toStdString(), "again");
+}
+
+// Held, the memo ends with the very text it shows when every line goes in at once, whatever
+// comes between the additions.
+TEST(LogMemoObserver, HeldLinesEndAsTheLinesAddedOneByOne) {
+  EnsureGuiApplication();
+  struct Case {
+    const char* Name;
+    std::function<void(TStrings&)> Steps;
+  };
+  const std::vector<Case> cases = {
+      {"appends", [](TStrings& l) { l.Add("a"); l.Add("b"); l.Add("c"); }},
+      {"an empty first line", [](TStrings& l) { l.Add(""); l.Add("b"); }},
+      {"a delete between", [](TStrings& l) { l.Add("a"); l.Add("b"); l.Delete(0); l.Add("c"); }},
+      {"an insertion between", [](TStrings& l) { l.Add("a"); l.Add("c"); l.Insert(1, "b"); l.Add("d"); }},
+      {"a clear between", [](TStrings& l) { l.Add("a"); l.Clear(); l.Add("b"); l.Add("c"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string texts[2];
+    for (int held = 0; held < 2; ++held) {
+      QPlainTextEdit memo;
+      TLogMemoObserver observer(memo);
+      TStrings lines;
+      lines.SetObserver(&observer);
+      lines.Add("before");
+      observer.Hold(held == 1);
+      c.Steps(lines);
+      observer.Hold(false);
+      lines.Add("after");
+      texts[held] = memo.toPlainText().toStdString();
+    }
+    EXPECT_EQ(texts[1], texts[0]);
+  }
+}
+
+// Held lines reach the memo when the event loop runs, the hold going on.
+TEST(LogMemoObserver, HeldLinesShowWhenEventsRun) {
+  EnsureGuiApplication();
+  auto memo = std::make_unique<QPlainTextEdit>();
+  auto observer = std::make_unique<TLogMemoObserver>(*memo);
+  TStrings lines;
+  lines.SetObserver(observer.get());
+  observer->Hold(true);
+  lines.Add("a");
+  lines.Add("b");
+  EXPECT_EQ(memo->toPlainText().toStdString(), "");
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb");
+  lines.Add("c");
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb\nc");
+  // An observer gone before the events run leaves the memo alone.
+  lines.Add("d");
+  lines.SetObserver(nullptr);
+  observer.reset();
+  QApplication::processEvents();
+  EXPECT_EQ(memo->toPlainText().toStdString(), "a\nb\nc");
 }
 
 }  // namespace
