@@ -132,3 +132,12 @@ struct st_PrintJob {
 bool PrintPlot(const st_PrintJob& job);
 
 }  // namespace nms_Printer
+
+// The unit's start and end, which only count its references: the program's start runs
+// Initialize once and its end Finalize once; an end without a start does nothing.
+namespace Unt_printer {
+void Initialize();
+void Finalize();
+// How many starts are not yet matched by an end.
+int References();
+}  // namespace Unt_printer
