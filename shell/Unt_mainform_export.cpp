@@ -95,7 +95,6 @@ void TfrmTavrMain::actCopyGridExecute() {
 // dialogs run nested event loops; the print unit keeps nothing of the plot across them but
 // the control, which lives as long as the window.
 void TfrmTavrMain::actPrintExecute() {
-  if (plotWidget != nullptr) plotWidget->PaintPending();
   nms_Printer::TQtPrintServices qtServices(this, [this] { ShowHelpTopic(hcPrintMode); });
   nms_Printer::st_PrintJob job;
   job.Plot = plot;
@@ -105,5 +104,8 @@ void TfrmTavrMain::actPrintExecute() {
   job.PrintInfoText = options_->PrintInfoText.Value;
   job.SetBusy = [this](bool on) { SetBusy(on); };
   job.Progress = [this](int percent, bool& abort) { OnProgress(percent, abort); };
+  job.PaintPending = [this] {
+    if (plotWidget != nullptr) plotWidget->PaintPending();
+  };
   nms_Printer::PrintPlot(job);
 }

@@ -319,6 +319,7 @@ bool PrintPlot(const st_PrintJob& job) {
   bool printAbort = false;
   if (job.Progress) job.Progress(10, printAbort);
   TPixelImage bitmap;
+  if (job.PaintPending) job.PaintPending();
   job.Plot->Snapshot(bitmap, nullptr);
   if (job.Progress) job.Progress(20, printAbort);
   st_ExtraPrintOptions options;

@@ -121,6 +121,9 @@ struct st_PrintJob {
   // (other work runs there: nothing of the plot is kept across it but the control itself).
   std::function<void(bool on)> SetBusy;
   std::function<void(int percent, bool& abort)> Progress;
+  // Paints a pending picture into the screen's buffer; called right before the screen
+  // image is captured (entering the busy state may have resized the plot). May be empty.
+  std::function<void()> PaintPending;
 };
 
 // The Print action. Returns true when a page was printed. The flags NoBackground and
