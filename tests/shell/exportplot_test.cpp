@@ -280,10 +280,11 @@ TEST_F(ExportPlotTest, FrameClosedWhileTheSaveDialogIsOpenIsNotExported) {
 }
 
 TEST_F(ExportPlotTest, FrameClosedWhileTheOverwriteQuestionIsOpenIsNotExported) {
-  for (const char* name : {"frame.txt", "frame.m", "frame.emf"}) {
+  // One frame closed per case: the fixture's two frames serve the two ways (the text and
+  // m-file writers, the metafile).
+  for (const char* name : {"frame.txt", "frame.emf"}) {
     SCOPED_TRACE(name);
     const std::string path = dir.Write(name, "old");
-    tavtest::LoadDataFile(*plot->AppendFrame(), tavtest::DataPath("data/plain_two_columns.txt"));
     cls_Frame* frame = plot->GetCurrentFrame();
     ASSERT_NE(frame, nullptr);
     boxes.Answers = {mrYes};
