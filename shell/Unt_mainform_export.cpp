@@ -87,7 +87,7 @@ void TfrmTavrMain::actCopyGridExecute() {
     top = top < 0 ? range.topRow() : std::min(top, range.topRow());
     bottom = std::max(bottom, range.bottomRow());
   }
-  PlotExport();
+  PlotExport();  // makes the clipboard service with the export work at the first use
   nms_ExportPlot::CopyCells(rows, top, bottom, grdPane->currentRow(), export_->Clipboard);
 }
 
