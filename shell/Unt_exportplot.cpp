@@ -129,10 +129,18 @@ bool cls_PlotExport::DelimiterUsable(char delimiter) const {
   return false;
 }
 
+bool cls_PlotExport::StillListed(const cls_Frame* frame) const {
+  if (frame == nullptr || Listed(plot_, frame)) return true;
+  if (log_ != nullptr) log_->Error("Export", "The frame to export was closed meanwhile");
+  return false;
+}
+
 bool cls_PlotExport::ExportFrames(const std::string& path, cls_Frame* frame, bool asked, bool matlab, char delimiter) {
   const bool prompt = host_.Settings().PromptOverwrite;
   if (frame != nullptr || plot_.Frames.size() <= 1) {
     if (prompt && !asked && FileExists(path) && !AskOverwrite(path)) return false;
+    // The question ran other work: the frame is looked up again.
+    if (!StillListed(frame)) return false;
     if (frame != nullptr) return matlab ? frame->ExportToMatlab(path) : frame->ExportToText(path, delimiter);
     return matlab ? plot_.ExportFramesToMfile(path) : plot_.ExportFramesToText(path, delimiter);
   }
@@ -164,6 +172,7 @@ bool cls_PlotExport::ExportTo(const std::string& path, cls_Frame* frame, const T
     case nms_Export::te_ExportKind::Picture: done = SaveGraphic(path, image, asked); break;
     case nms_Export::te_ExportKind::Metafile:
       if (settings.PromptOverwrite && !asked && FileExists(path) && !AskOverwrite(path)) break;
+      if (!StillListed(frame)) break;
       done = ExportMetafile(frame, path, false);
       if (frame != nullptr && log_ != nullptr) log_->Warning("Better export to EMF the entire plot", "");
       break;
@@ -235,10 +244,7 @@ void cls_PlotExport::ExportAction() {
   }
   ExportFilterIndex = dialog.FilterIndex < 0 ? 0 : dialog.FilterIndex;
   // The dialog ran other work (hand-overs, drops): the frame may be gone.
-  if (frame != nullptr && !Listed(plot_, frame)) {
-    if (log_ != nullptr) log_->Error("Export", "The frame to export was closed meanwhile");
-    return;
-  }
+  if (!StillListed(frame)) return;
   // With PromptOverwrite the dialog has asked about the chosen file already.
   if (!ExportTo(dialog.FileName, frame, image, settings.PromptOverwrite)) return;
   ExportName = nms_TavCommon::FileNameWithoutExtension(dialog.FileName);

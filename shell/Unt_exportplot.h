@@ -111,6 +111,9 @@ public:
 private:
   bool ExportFrames(const std::string& path, cls_Frame* frame, bool asked, bool matlab, char delimiter);
   bool DelimiterUsable(char delimiter) const;
+  // Whether the frame (null: the whole plot) is still one of the plot's; logs the error
+  // "Export" when it was closed meanwhile (a box or a dialog ran other work).
+  bool StillListed(const cls_Frame* frame) const;
   bool ExportFrameQuick(bool matlab);
 
   cls_Tavrion& plot_;

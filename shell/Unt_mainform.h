@@ -48,6 +48,12 @@ class cls_MainActions;
 class cls_ActionUpdater;
 class cls_ContextMenus;
 struct st_MainFormActions;
+namespace nms_ExportPlot {
+class cls_PlotExport;
+}
+namespace nms_Printer {
+class IPrintServices;
+}
 
 // What the program start hands to the main window. Every pointer may be null: the window
 // then makes or does without it as each comment says.
@@ -343,4 +349,24 @@ private:
     void operator()(st_MainFormActions* actions) const;
   };
   std::unique_ptr<st_MainFormActions, st_ActionsDeleter> wiring_;
+
+  // ---- Export, snapshot, copy cells and printing (Unt_mainform_export.cpp) -------------
+public:
+  void actExportExecute();
+  void actExportFrameToTextExecute();
+  void actExportFrameToMatlabExecute();
+  void actSnapshotExecute();
+  void actCopyGridExecute();
+  void actPrintExecute();
+  // The export work with the name and filter index it remembers for the run (made at the
+  // first use).
+  nms_ExportPlot::cls_PlotExport& PlotExport();
+  // The Print action's two dialogs and its help; null (the default): Qt's dialogs over
+  // this window. Not owned.
+  void SetPrintServices(nms_Printer::IPrintServices* services) { printServices_ = services; }
+
+private:
+  struct st_MainFormExport;
+  std::shared_ptr<st_MainFormExport> export_;
+  nms_Printer::IPrintServices* printServices_ = nullptr;
 };

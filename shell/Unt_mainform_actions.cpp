@@ -230,6 +230,12 @@ void TfrmTavrMain::ConnectActionHandlers() {
   set(aiFitToTracks, [this] { plot->FitFrame(true, false); });
   set(aiFitToTrack, [this] { plot->FitFrame(false, false); });
   set(aiHelpContents, [this] { HelpRequest(1, hcMainWindow); });
+  set(aiExport, [this] { actExportExecute(); });
+  set(aiExportFrameToText, [this] { actExportFrameToTextExecute(); });
+  set(aiExportFrameToMatlab, [this] { actExportFrameToMatlabExecute(); });
+  set(aiSnapshot, [this] { actSnapshotExecute(); });
+  set(aiCopyGrid, [this] { actCopyGridExecute(); });
+  set(aiPrint, [this] { actPrintExecute(); });
   for (int i = 0; i < actions.Count(); ++i)
     connect(actions.Action(i), &QAction::triggered, this, [this, i] { RunAction(i); });
 }

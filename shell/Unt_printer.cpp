@@ -319,6 +319,7 @@ bool PrintPlot(const st_PrintJob& job) {
   bool printAbort = false;
   if (job.Progress) job.Progress(10, printAbort);
   TPixelImage bitmap;
+  if (job.PaintPending) job.PaintPending();
   job.Plot->Snapshot(bitmap, nullptr);
   if (job.Progress) job.Progress(20, printAbort);
   st_ExtraPrintOptions options;
@@ -374,3 +375,27 @@ bool PrintPlot(const st_PrintJob& job) {
 }
 
 }  // namespace nms_Printer
+
+// ---- Unit start and end ---------------------------------------------------------------------
+
+namespace Unt_printer {
+
+namespace {
+int UseCount = 0;
+
+// The unit's own start and end, with the program's.
+struct UnitLife {
+  UnitLife() { Initialize(); }
+  ~UnitLife() { Finalize(); }
+} unitLife;
+}  // namespace
+
+void Initialize() { ++UseCount; }
+
+void Finalize() {
+  if (UseCount > 0) --UseCount;
+}
+
+int References() { return UseCount; }
+
+}  // namespace Unt_printer

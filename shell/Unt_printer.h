@@ -121,6 +121,9 @@ struct st_PrintJob {
   // (other work runs there: nothing of the plot is kept across it but the control itself).
   std::function<void(bool on)> SetBusy;
   std::function<void(int percent, bool& abort)> Progress;
+  // Paints a pending picture into the screen's buffer; called right before the screen
+  // image is captured (entering the busy state may have resized the plot). May be empty.
+  std::function<void()> PaintPending;
 };
 
 // The Print action. Returns true when a page was printed. The flags NoBackground and
@@ -132,3 +135,12 @@ struct st_PrintJob {
 bool PrintPlot(const st_PrintJob& job);
 
 }  // namespace nms_Printer
+
+// The unit's start and end, which only count its references: the program's start runs
+// Initialize once and its end Finalize once; an end without a start does nothing.
+namespace Unt_printer {
+void Initialize();
+void Finalize();
+// How many starts are not yet matched by an end.
+int References();
+}  // namespace Unt_printer

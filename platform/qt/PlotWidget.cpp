@@ -139,16 +139,25 @@ void TPlotWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
+// The parent's background first, as a paint starts on an erased surface; then the control.
+void TPlotWidget::PaintBuffer() {
+  dirty_ = false;
+  const TBrush brush = buffer_.Brush;
+  buffer_.Brush = TBrush{Background, bsSolid};
+  buffer_.FillRect(TRect{0, 0, buffer_.Width(), buffer_.Height()});
+  buffer_.Brush = brush;
+  if (events_ != nullptr) events_->WindowPaint();
+}
+
+void TPlotWidget::PaintPending() {
+  if (!dirty_) return;
+  PaintBuffer();
+  // The screen is behind the buffer until the next paint event copies it.
+  update();
+}
+
 void TPlotWidget::paintEvent(QPaintEvent* event) {
-  if (dirty_) {
-    dirty_ = false;
-    // The parent's background first, as a paint starts on an erased surface.
-    const TBrush brush = buffer_.Brush;
-    buffer_.Brush = TBrush{Background, bsSolid};
-    buffer_.FillRect(TRect{0, 0, buffer_.Width(), buffer_.Height()});
-    buffer_.Brush = brush;
-    if (events_ != nullptr) events_->WindowPaint();
-  }
+  if (dirty_) PaintBuffer();
   QPainter painter(this);
   painter.drawImage(event->rect(), buffer_.Image(), event->rect());
 }

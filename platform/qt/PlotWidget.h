@@ -22,6 +22,9 @@ public:
   // Whether the window's form hands its wheel events to the plot (true unless told).
   void SetOwnerForm(bool present) { ownerForm_ = present; }
   bool Dirty() const { return dirty_; }
+  // Paints a pending picture into the back buffer now (also while the widget is hidden),
+  // so a copy of the buffer shows what the screen is due to show.
+  void PaintPending();
   // The colour the buffer is cleared with before each paint (the parent's background).
   TColor Background = clBtnFace;
 
@@ -59,6 +62,8 @@ protected:
   void focusOutEvent(QFocusEvent* event) override;
 
 private:
+  void PaintBuffer();
+
   TRasterCanvas buffer_;
   IPlotWindowEvents* events_ = nullptr;
   bool dirty_ = true;

@@ -279,6 +279,24 @@ TEST_F(ExportPlotTest, FrameClosedWhileTheSaveDialogIsOpenIsNotExported) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("frame.txt")));
 }
 
+TEST_F(ExportPlotTest, FrameClosedWhileTheOverwriteQuestionIsOpenIsNotExported) {
+  // One frame closed per case: the fixture's two frames serve the two ways (the text and
+  // m-file writers, the metafile).
+  for (const char* name : {"frame.txt", "frame.emf"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Write(name, "old");
+    cls_Frame* frame = plot->GetCurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    boxes.Answers = {mrYes};
+    boxes.DuringBox = [this] { plot->RemoveFrame(plot->FindFrame(plot->GetCurrentFrame())); };
+    EXPECT_FALSE(exporter->ExportTo(path, frame, image));
+    boxes.DuringBox = nullptr;
+    EXPECT_EQ(tavtest::ReadFile(path), "old");
+    EXPECT_EQ(host.Busy, 0);
+  }
+  EXPECT_TRUE(Logged("The frame to export was closed meanwhile"));
+}
+
 TEST_F(ExportPlotTest, QuickFrameExportsGoIntoTheJoinedDefaultFolder) {
   const std::string name = plot->GetCurrentFrame()->GetName();
   struct Case {

@@ -172,6 +172,10 @@ protected:
     cls_Log::ResetForTests();
     log = std::make_unique<cls_Log>("test", nullptr);
     log->CreateOwnLines();
+    // The class default the pictures below are checked against (a main window made
+    // earlier in the same process applies its option instead).
+    frameColor = cls_Frame::FrameColor;
+    cls_Frame::FrameColor = RGBColor(255, 255, 0);
     plot = std::make_unique<cls_Tavrion>(window, log.get());
     cls_Frame* frame = plot->AppendFrame();
     tavtest::LoadDataFile(*frame, tavtest::DataPath("data/plain_two_columns.txt"));
@@ -187,7 +191,10 @@ protected:
       if (percent == abortAt) abort = true;
     };
   }
-  void TearDown() override { plot.reset(); }
+  void TearDown() override {
+    plot.reset();
+    cls_Frame::FrameColor = frameColor;
+  }
 
   bool Logged(const std::string& text) const {
     for (std::size_t i = 0; i < log->Lines->Count(); ++i)
@@ -239,6 +246,7 @@ protected:
   int busy = 0;
   int abortAt = -1;
   std::vector<int> reported;
+  TColor frameColor = clNone;
 };
 
 TEST_F(PrintJobTest, ScreenBitmapFillsTheAreaWithItsAspect) {
@@ -262,6 +270,26 @@ TEST_F(PrintJobTest, ScreenBitmapFillsTheAreaWithItsAspect) {
   EXPECT_TRUE(Logged("Choosing landscape orientation"));
   EXPECT_TRUE(Logged("Printing completed"));
   EXPECT_EQ(busy, 0);
+}
+
+TEST_F(PrintJobTest, ScreenBitmapIsThePicturePaintedOnceBusy) {
+  if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
+  // Entering the busy state made a picture due (the plot was resized): it is painted
+  // before the capture, so the page shows it, not the buffer before it.
+  screen.Brush.Color = clRed;
+  screen.Brush.Style = bsSolid;
+  screen.FillRect(TRect{0, 0, 400, 300});
+  int busyWhenPainted = -1;
+  job.PaintPending = [this, &busyWhenPainted] {
+    busyWhenPainted = busy;
+    screen.Brush.Color = clBlue;
+    screen.FillRect(TRect{0, 0, 400, 300});
+  };
+  ASSERT_TRUE(PrintPlot(job));
+  EXPECT_EQ(busyWhenPainted, 1);
+  const QImage page = RenderedPage();
+  ASSERT_EQ(page.width(), 900);
+  ExpectEdges(page, TRect{30, 30, 750, 570}, qRgb(0, 0, 255));
 }
 
 TEST_F(PrintJobTest, RedrawFillsThePageLessTheMarginsAndCanLeaveOutTheBackground) {
