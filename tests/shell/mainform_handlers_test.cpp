@@ -318,6 +318,26 @@ TEST_F(MainFormHandlersTest, AutoPaneShowsThePaneInMeasureModeOnly) {
   EXPECT_TRUE(form->ctrPane->isHidden());
 }
 
+// ---- Log panel and values pane ------------------------------------------------------------------
+
+TEST_F(MainFormHandlersTest, FloatingPanelsOpenBesideTheWindowAtTheirFirstUse) {
+  dir.Write("Tavrion.ini", "[ToolForms]\r\nLogSite=Floating\r\nPaneSite=floating\r\n");
+  Make();
+  form->setGeometry(100, 120, 800, 600);
+  form->show();
+  const QRect window = form->geometry();
+  Run(aiViewLog);
+  ASSERT_TRUE(form->ctrLog->isFloating());
+  // From the window's centre to 6/5 of its size.
+  EXPECT_EQ(form->ctrLog->geometry().topLeft(), QPoint(window.left() + 400, window.top() + 300));
+  EXPECT_EQ(form->ctrLog->geometry().size(), QSize(window.width() * 6 / 5 - 400, window.height() * 6 / 5 - 300));
+  EXPECT_EQ(form->ctrLog->windowTitle().toStdString(), form->Log()->Title);
+  Run(aiShowPane);
+  ASSERT_TRUE(form->ctrPane->isFloating());
+  // Right of the window, as high as it, a quarter of its width wide.
+  EXPECT_EQ(form->ctrPane->geometry(), QRect(window.left() + 800, window.top(), 200, 600));
+}
+
 // ---- Open ------------------------------------------------------------------------------------
 
 TEST_F(MainFormHandlersTest, OpenAsksForSeveralFilesAndOpensEachInANewFrame) {
