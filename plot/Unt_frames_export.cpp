@@ -256,8 +256,11 @@ void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) c
   columns.Title = Title;
   columns.XLabel = Axes->XLabel;
   columns.YLabel = Axes->YLabel;
+  // A marker without a value (a measure marker before anything was measured) has nothing to
+  // write: the undefined value would read back as a marker far off every view.
   for (const cls_Marker* marker : Markers)
-    if (marker->Visible) columns.Markers.push_back(st_Marker{marker->CurrentValue(), marker->Vertical});
+    if (marker->Visible && marker->CurrentValue() != nms_TavCommon::NaN)
+      columns.Markers.push_back(st_Marker{marker->CurrentValue(), marker->Vertical});
   // Every ordinate name is known before any abscissa column is named after it. Tracks of one
   // name (a file loaded twice) get name_2, name_3, ...
   std::set<std::string> taken;

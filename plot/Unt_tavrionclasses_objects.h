@@ -197,6 +197,9 @@ public:
   std::string Prefix;
   // True when the last Draw drew the line and text; only then can the marker be picked.
   bool Drawn = false;
+  // Made by the main window's measure-marker action (linked to a measure result); those
+  // markers are removed together when the action is unchecked.
+  bool MeasureMarker = false;
 
   // Follows `value` from now on (null: the marker has no value and draws nothing).
   void Link(const double* value);
@@ -261,6 +264,15 @@ public:
   }
   std::size_t Count() const { return Items.size(); }
   bool Empty() const { return Items.empty(); }
+  // Unlists every element for which `take` holds and hands them to the caller, who then
+  // owns them; the others keep their order.
+  template <class Pred>
+  std::vector<T*> Extract(Pred take) {
+    std::vector<T*> taken, kept;
+    for (T* item : Items) (take(*item) ? taken : kept).push_back(item);
+    Items.swap(kept);
+    return taken;
+  }
   // Bounds-checked: raises std::out_of_range past the end.
   T* At(std::size_t index) const { return Items.at(index); }
   typename std::vector<T*>::const_iterator begin() const { return Items.begin(); }

@@ -41,6 +41,8 @@ class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
 class cls_Tavrion;
+class cls_Track;
+class cls_Markers;
 class cls_ThisExeFile;
 class TLogMemoObserver;
 class TPlotTreeWidgetSink;
@@ -344,6 +346,54 @@ private:
   void TogglePane();
   void TogglePlotTree();
   void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
+
+  // ---- The handlers of the plot, frame, track, option and tool actions (Unt_mainform_handlers.cpp)
+public:
+  // Deletes the frame's measure markers (letting the selection go first); the others keep
+  // their order. Returns how many went.
+  int RemoveMeasureMarkers(cls_Markers& markers);
+  // The style presets' values in the option set (nothing stored, nothing applied).
+  static void SetPlainStyle(cls_OptionsSet& options);
+  static void SetPSpiceStyle(cls_OptionsSet& options);
+
+private:
+  void actClearFrameExecute();
+  void actToggleScaleXExecute();
+  void actToggleScaleYExecute();
+  void actLegendToggleExecute();
+  void actGridToggleExecute();
+  void actGridPExecute();
+  void actGridMExecute();
+  void actZoomPExecute();
+  void actZoomMExecute();
+  void actRemoveTrackExecute();
+  void actMarkPointsExecute();
+  void actStrokeLinesExecute();
+  void actFillAreaExecute();
+  void actDrawHistogramsExecute();
+  void actTrackStatisticsExecute();
+  void actMeasureAbscissaExecute();
+  void actMeasureOrdinateExecute();
+  void actMeasureSlopeExecute();
+  void actDemoExecute();
+  void actExperimentalStuffExecute();
+  void actTrySomethingExecute();
+  void actEasterEggExecute();
+  void actUpdateExecute();
+  void actTextEditorExecute();
+  void actOpenExecute();
+  void actReadOptionsExecute();
+  void actStoreOptionsExecute();
+  void actSetDefaultsExecute();
+  void actEditOptionsExecute();
+  void actSetStylePlainExecute();
+  void actSetStylePSpiceExecute();
+  void actTrackDataExecute();
+  void actViewMeasureMarkersExecute();
+  // Whether the track is still in one of the plot's frames (after a nested loop).
+  bool TrackListed(const cls_Track* track) const;
+  // Runs of the EasterEgg action so far: even runs draw shapes, odd ones the curve.
+  int easterEggRuns_ = 0;
 
   struct st_ActionsDeleter {
     void operator()(st_MainFormActions* actions) const;

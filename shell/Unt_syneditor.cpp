@@ -396,6 +396,14 @@ void TfrmSynEditor::showEvent(QShowEvent* event) {
 
 void TfrmSynEditor::reject() { done(mrCancel); }
 
+void TfrmSynEditor::closeEvent(QCloseEvent* event) {
+  if (!isModal() && !SaveBeforeReplacing()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
 int TfrmSynEditor::ShowModal() {
   const int result = exec();
   return result == QDialog::Rejected ? mrCancel : result;

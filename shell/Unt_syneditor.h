@@ -125,6 +125,9 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // A modeless window holding unsaved text asks whether to save it before it goes; Cancel
+  // (or a save that does not happen) keeps it open.
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
