@@ -41,6 +41,7 @@ class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
 class cls_Tavrion;
+class cls_FoilObject;
 class cls_ThisExeFile;
 class TLogMemoObserver;
 class TPlotTreeWidgetSink;
@@ -338,6 +339,12 @@ private:
   void TogglePane();
   void TogglePlotTree();
   void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
+
+  // The properties windows (Unt_mainform_props.cpp).
+  void actFoilObjectPropertiesExecute();
+  void actFramePropertiesExecute();
+  void actTrackPropertiesExecute();
+  void ShowPropertiesOf(cls_FoilObject* object);
 
   struct st_ActionsDeleter {
     void operator()(st_MainFormActions* actions) const;
