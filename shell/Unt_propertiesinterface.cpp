@@ -97,13 +97,17 @@ IPropertyChoices* g_choices = nullptr;
 // The preview paint box: its paint event draws the page's preview.
 class TPreviewBox final : public QWidget {
 public:
-  TPreviewBox(QWidget* parent, cls_FoilObjectEdit& page) : QWidget(parent), page_(page) {}
+  TPreviewBox(QWidget* parent, cls_FoilObjectEdit& page) : QWidget(parent), page_(&page) {}
+  // The page goes before its sheet: an empty box from then on.
+  void Detach() { page_ = nullptr; }
 
 protected:
-  void paintEvent(QPaintEvent*) override { page_.PaintPreview(*this); }
+  void paintEvent(QPaintEvent*) override {
+    if (page_ != nullptr) page_->PaintPreview(*this);
+  }
 
 private:
-  cls_FoilObjectEdit& page_;
+  cls_FoilObjectEdit* page_;
 };
 
 const char* const kPenModes[] = {"pmBlack",       "pmWhite",       "pmNop",        "pmNot",
@@ -212,12 +216,12 @@ void cls_FoilObjectEdit::Build() {
 
   // Numbers are validated once editing ends; choices from the lists count at once.
   for (QComboBox* combo : {cbxLineWeight, cbxMargin}) {
-    QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, pnlLeft, [this] { Changed(); });
-    QObject::connect(combo, &QComboBox::activated, pnlLeft, [this] { Changed(); });
+    QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, events.get(), [this] { Changed(); });
+    QObject::connect(combo, &QComboBox::activated, events.get(), [this] { Changed(); });
   }
   for (QComboBox* combo : {cbxPenMode, cbxLineStyle, cbxAreaStyle})
-    QObject::connect(combo, &QComboBox::currentIndexChanged, pnlLeft, [this] { Changed(); });
-  QObject::connect(chkVisible, &QCheckBox::toggled, pnlLeft, [this] { pbxPreview->update(); });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, events.get(), [this] { Changed(); });
+  QObject::connect(chkVisible, &QCheckBox::toggled, events.get(), [this] { pbxPreview->update(); });
   // The sample opens the font choice: a click on a label reaches its parent's filter.
   struct TSampleClick final : QObject {
     TSampleClick(QObject* parent, cls_FoilObjectEdit& page) : QObject(parent), page_(page) {}
@@ -228,7 +232,13 @@ void cls_FoilObjectEdit::Build() {
     }
     cls_FoilObjectEdit& page_;
   };
-  lblFontSample->installEventFilter(new TSampleClick(lblFontSample, *this));
+  lblFontSample->installEventFilter(new TSampleClick(events.get(), *this));
+}
+
+cls_FoilObjectEdit::~cls_FoilObjectEdit() {
+  static_cast<TPreviewBox*>(pbxPreview)->Detach();
+  shpLineColor->OnMouseDown = nullptr;
+  shpAreaColor->OnMouseDown = nullptr;
 }
 
 void cls_FoilObjectEdit::ShowSample() {

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
 
@@ -83,6 +86,12 @@ public:
   QWidget* page;
   // Gap between controls in pixels.
   int spacing = 10;
+
+protected:
+  // The context of the controls' connections to the page: they end with the page, before
+  // the sheet and its controls go (a control losing the focus then reports an end of
+  // editing).
+  std::unique_ptr<QObject> events = std::make_unique<QObject>();
 };
 
 // The "Style" page, for any object: visibility, line and area style and colour, pen mode,
@@ -90,6 +99,7 @@ public:
 class cls_FoilObjectEdit final : public cls_PropertiesInterface {
 public:
   cls_FoilObjectEdit(QWidget* sheet, cls_FoilObject* object);
+  ~cls_FoilObjectEdit() override;
   void Apply() override;
   void Retrieve() override;
   void Changed() override;

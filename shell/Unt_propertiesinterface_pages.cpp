@@ -225,7 +225,7 @@ cls_GridEdit::cls_GridEdit(QWidget* sheet, cls_Grid* grid) : cls_PropertiesInter
   edtHDivs = CreateEditBeside(edtHDist, s, edtVDivs->width());
   AnchorRight(edtHDivs);
   for (QLineEdit* edit : {edtVDist, edtHDist})
-    QObject::connect(edit, &QLineEdit::editingFinished, page, [this] { Changed(); });
+    QObject::connect(edit, &QLineEdit::editingFinished, events.get(), [this] { Changed(); });
   Retrieve();
 }
 
