@@ -240,31 +240,39 @@ void TfrmProperties::treePlotDragDrop(QTreeWidgetItem* dragged, QTreeWidgetItem*
 
 // ---- Pages ---------------------------------------------------------------------------------
 
-QWidget* TfrmProperties::AddSheet(const char* caption) {
+QWidget* TfrmProperties::NewSheet() const {
+  // The sheet's size as the tab widget will give it, so the pages lay out to its width. It
+  // joins the tab widget once its controls are built, so they show with it.
   auto* sheet = new QWidget;
-  // The sheet's size as the tab widget will give it, so the pages lay out to its width.
   const QRect area = pagMain->contentsRect();
   const int tabs = pagMain->tabBar()->sizeHint().height();
   sheet->resize(std::max(1, area.width() - 4), std::max(1, area.height() - tabs - 4));
-  pagMain->addTab(sheet, QString::fromLatin1(caption));
   return sheet;
 }
 
 void TfrmProperties::OpenPages(cls_FoilObject* object) {
   if (object == nullptr) return;
-  QWidget* specific = AddSheet("Specific");
+  QWidget* specific = NewSheet();
+  std::unique_ptr<cls_PropertiesInterface> page;
   switch (GetFoilObjectType(object)) {
-    case fotFrame: pages.push_back(std::make_unique<cls_FrameEdit>(specific, static_cast<cls_Frame*>(object))); break;
-    case fotTrack: pages.push_back(std::make_unique<cls_TrackEdit>(specific, static_cast<cls_Track*>(object))); break;
-    case fotLegend: pages.push_back(std::make_unique<cls_LegendEdit>(specific, static_cast<cls_Legend*>(object))); break;
-    case fotGrid: pages.push_back(std::make_unique<cls_GridEdit>(specific, static_cast<cls_Grid*>(object))); break;
-    case fotAxes: pages.push_back(std::make_unique<cls_AxesEdit>(specific, static_cast<cls_Axes*>(object))); break;
-    case fotMarker: pages.push_back(std::make_unique<cls_MarkerEdit>(specific, static_cast<cls_Marker*>(object))); break;
-    case fotLabel: pages.push_back(std::make_unique<cls_LabelEdit>(specific, static_cast<cls_Label*>(object))); break;
-    default: delete specific; break;
+    case fotFrame: page = std::make_unique<cls_FrameEdit>(specific, static_cast<cls_Frame*>(object)); break;
+    case fotTrack: page = std::make_unique<cls_TrackEdit>(specific, static_cast<cls_Track*>(object)); break;
+    case fotLegend: page = std::make_unique<cls_LegendEdit>(specific, static_cast<cls_Legend*>(object)); break;
+    case fotGrid: page = std::make_unique<cls_GridEdit>(specific, static_cast<cls_Grid*>(object)); break;
+    case fotAxes: page = std::make_unique<cls_AxesEdit>(specific, static_cast<cls_Axes*>(object)); break;
+    case fotMarker: page = std::make_unique<cls_MarkerEdit>(specific, static_cast<cls_Marker*>(object)); break;
+    case fotLabel: page = std::make_unique<cls_LabelEdit>(specific, static_cast<cls_Label*>(object)); break;
+    default: break;
   }
-  QWidget* style = AddSheet("Style");
+  if (page) {
+    pagMain->addTab(specific, QStringLiteral("Specific"));
+    pages.push_back(std::move(page));
+  } else {
+    delete specific;
+  }
+  QWidget* style = NewSheet();
   pages.push_back(std::make_unique<cls_FoilObjectEdit>(style, object));
+  pagMain->addTab(style, QStringLiteral("Style"));
 }
 
 void TfrmProperties::ShowFieldError(const EPropertyFieldError& error) {

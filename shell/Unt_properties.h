@@ -83,7 +83,7 @@ protected:
 private:
   void BuildLayout();
   void OpenPages(cls_FoilObject* object);
-  QWidget* AddSheet(const char* caption);
+  QWidget* NewSheet() const;
   void ShowFieldError(const EPropertyFieldError& error);
   void Answer();
 

@@ -1,6 +1,8 @@
 // The "Specific" property pages: frame, track, axes, grid, legend, marker and label. Each
 // lays its controls out as a chain below its first label, shows the object's values,
 // checks every field before it applies any, and writes the defaults its kind has.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -23,10 +25,12 @@ using nms_PropertyFields::ToQString;
 std::string TextOf(const QLineEdit* edit) { return FromQString(edit->text()); }
 void SetText(QLineEdit* edit, const std::string& text) { edit->setText(ToQString(text)); }
 
-// The first label of a Specific page, at (s, s, W - s, bottom).
+// The first label of a Specific page, at (s, s, W - s, bottom), at least as high as its
+// caption needs (a label sizes itself to its caption).
 QLabel* FirstLabel(QWidget* sheet, int s, int bottom, const char* caption) {
   QLabel* label = CreateLabel(sheet, TRect{s, s, sheet->width() - s, bottom});
   label->setText(QString::fromLatin1(caption));
+  label->resize(label->width(), std::max(label->height(), label->sizeHint().height()));
   return label;
 }
 
@@ -34,7 +38,7 @@ QLabel* FirstLabel(QWidget* sheet, int s, int bottom, const char* caption) {
 QLabel* LabelBelow(QWidget* reference, int gap, const char* caption) {
   QLabel* label = CreateLabelBeside(reference, gap, -1);
   label->setText(QString::fromLatin1(caption));
-  label->resize(label->sizeHint().width(), label->height());
+  label->resize(label->sizeHint().width(), std::max(label->height(), label->sizeHint().height()));
   return label;
 }
 

@@ -618,6 +618,22 @@ TEST_F(PropertiesTest, PagesFollowTheSelectedNode) {
   }
 }
 
+TEST_F(PropertiesTest, PagesOpenedInAShownWindowShowTheirControls) {
+  Open(first);
+  form->show();
+  form->treePlot->setCurrentItem(Node("Legend"));
+  auto* legend = Page<cls_LegendEdit>(0);
+  ASSERT_NE(legend, nullptr);
+  EXPECT_TRUE(legend->edtStrokeLength->isVisible());
+  EXPECT_TRUE(Page<cls_FoilObjectEdit>(1)->cbxLineWeight->isVisible() ||
+              form->pagMain->currentIndex() == 0);  // the Style sheet is behind the first
+  // The first label is as high as its caption, and the edit below it clear of it.
+  const auto labels = form->pagMain->widget(0)->findChildren<QLabel*>();
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_GE(labels[0]->height(), labels[0]->sizeHint().height());
+  EXPECT_GE(legend->edtStrokeLength->y(), labels[0]->y() + labels[0]->height());
+}
+
 TEST_F(PropertiesTest, ChangingPagesRunsNoPendingWork) {
   Open(first);
   int ran = 0;
