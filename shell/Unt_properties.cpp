@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/Unt_log.h"
 #include "options/Unt_optionsset.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -57,24 +58,21 @@ TfrmProperties::TfrmProperties(QWidget* owner, cls_FoilObject* object, cls_Tavri
 }
 
 TfrmProperties::~TfrmProperties() {
-  // Nothing may escape the destruction; the defaults of a window left without an answer
-  // are not kept.
+  // Nothing may escape the destruction. Pages still open after a failed Apply are applied
+  // only when every field passes now; otherwise the log says why nothing was applied.
   try {
     if (applyOnClose && !pages.empty()) {
-      bool valid = true;
-      for (auto& page : pages) {
-        try {
-          page->Check();
-        } catch (const Exception&) {
-          valid = false;
-        }
-      }
-      if (valid)
+      try {
+        for (auto& page : pages) page->Check();
         for (auto& page : pages) page->Apply();
+      } catch (const Exception& e) {
+        if (plot != nullptr && plot->Log != nullptr) plot->Log->Warning("Properties not applied", e.Message);
+      }
     }
   } catch (...) {
   }
   pages.clear();
+  // The defaults of a window left without an answer are not kept.
   if (!answered_)
     for (auto& restore : restoreOptions_) restore();
   if (plot != nullptr) plot->Invalidate();

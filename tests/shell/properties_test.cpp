@@ -511,6 +511,20 @@ TEST_F(PropertiesTest, ApplyIsAllOrNothingAcrossPages) {
   EXPECT_EQ(first->SampPerPix, 2);
 }
 
+TEST_F(PropertiesTest, PagesLeftOpenByAFailedApplyAreNotAppliedAtTheClose) {
+  TfrmProperties& f = Open(first);
+  Type(Page<cls_FrameEdit>(0)->edtTitle, "kept out");
+  Type(Page<cls_FrameEdit>(0)->edtSampPerPix, "-");
+  f.btnApplyClick();
+  EXPECT_TRUE(f.applyOnClose);
+  form.reset();
+  EXPECT_EQ(first->Title, "");
+  bool logged = false;
+  for (std::size_t i = 0; i < log->Lines->Count(); ++i)
+    if ((*log->Lines)[i].find("Properties not applied") != std::string::npos) logged = true;
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(PropertiesTest, RefusedFieldKeepsTheSelectionOnAChange) {
   TfrmProperties& f = Open(first);
   Type(Page<cls_FrameEdit>(0)->edtSampPerPix, "none");
