@@ -19,6 +19,7 @@
 
 #include "common/Unt_log.h"
 #include "options/Unt_optionsset.h"
+#include "platform/FormatSettings.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
@@ -276,6 +277,25 @@ TEST_F(PropertiesTest, AxesLabelAndMarkerPagesRoundTrip) {
   EXPECT_EQ(marker->CurrentValue(), 0.125);
   EXPECT_EQ(marker->Prefix, "T ");
   EXPECT_TRUE(marker->Vertical);
+}
+
+TEST_F(PropertiesTest, MarkerNumbersUseTheProgramsDecimalSeparator) {
+  struct Restore {
+    char saved = FormatSettings().DecimalSeparator;
+    ~Restore() { FormatSettings().DecimalSeparator = saved; }
+  } restore;
+  FormatSettings().DecimalSeparator = ',';
+  cls_Marker* marker = second->Markers.At(0);
+  marker->Linked = false;
+  marker->Value = 2.5;
+  cls_MarkerEdit page(&sheet, marker);
+  EXPECT_EQ(Text(page.edtValue), "2,5");
+  Type(page.edtValue, "-0,75");
+  page.Apply();
+  EXPECT_EQ(marker->Value, -0.75);
+  Type(page.edtValue, "0.75");
+  EXPECT_THROW(page.Apply(), EPropertyFieldError);
+  EXPECT_EQ(marker->Value, -0.75);
 }
 
 TEST_F(PropertiesTest, GridAndLegendPagesKeepTheirFallbacks) {
