@@ -43,6 +43,7 @@ class cls_OptionsSet;
 class cls_Tavrion;
 class cls_Track;
 class cls_Markers;
+class cls_FoilObject;
 class cls_ThisExeFile;
 class TLogMemoObserver;
 class TPlotTreeWidgetSink;
@@ -394,6 +395,11 @@ private:
   bool TrackListed(const cls_Track* track) const;
   // Runs of the EasterEgg action so far: even runs draw shapes, odd ones the curve.
   int easterEggRuns_ = 0;
+  // The properties windows (Unt_mainform_props.cpp).
+  void actFoilObjectPropertiesExecute();
+  void actFramePropertiesExecute();
+  void actTrackPropertiesExecute();
+  void ShowPropertiesOf(cls_FoilObject* object);
 
   struct st_ActionsDeleter {
     void operator()(st_MainFormActions* actions) const;

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -144,6 +145,8 @@ void TfrmTavrMain::BuildActions() {
     if (wiring_ && wiring_->Updater) wiring_->Updater->RequestUpdate();
   };
   ConnectActionHandlers();
+  // A double click on a plot object or a tree node: its properties, once the click is over.
+  plot->OnObjectDblClick = [this](cls_Tavrion&) { QTimer::singleShot(0, this, [this] { RunAction(aiFoilObjectProperties); }); };
   // The log panel and the values pane open at their first use, where their site option
   // puts them.
   ctrLog->hide();
@@ -163,6 +166,7 @@ void TfrmTavrMain::ReleaseActions() {
   wiring_->Updater.reset();
   if (plot != nullptr) {
     plot->OnContextPopup = nullptr;
+    plot->OnObjectDblClick = nullptr;
     plot->OnStateChanged = [this] { UpdatePlotInfo(); };
   }
   if (options_) {
@@ -270,6 +274,9 @@ void TfrmTavrMain::ConnectActionHandlers() {
   set(aiTrackData, [this] { actTrackDataExecute(); });
   set(aiViewMeasureMarkers, [this] { actViewMeasureMarkersExecute(); });
   for (int index : {aiSave, aiAddMarker, aiAddText, aiAddTrack, aiCompute}) set(index, [this] { NotImplemented(); });
+  set(aiFoilObjectProperties, [this] { actFoilObjectPropertiesExecute(); });
+  set(aiFrameProperties, [this] { actFramePropertiesExecute(); });
+  set(aiTrackProperties, [this] { actTrackPropertiesExecute(); });
   for (int i = 0; i < actions.Count(); ++i)
     connect(actions.Action(i), &QAction::triggered, this, [this, i] { RunAction(i); });
 }
