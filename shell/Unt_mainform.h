@@ -339,6 +339,10 @@ private:
   void TogglePlotTree();
   void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
 
+  // The track transform and about windows (Unt_mainform_transform.cpp).
+  void actTrackTransformExecute();
+  void actAboutExecute();
+
   struct st_ActionsDeleter {
     void operator()(st_MainFormActions* actions) const;
   };

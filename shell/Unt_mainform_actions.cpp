@@ -230,6 +230,8 @@ void TfrmTavrMain::ConnectActionHandlers() {
   set(aiFitToTracks, [this] { plot->FitFrame(true, false); });
   set(aiFitToTrack, [this] { plot->FitFrame(false, false); });
   set(aiHelpContents, [this] { HelpRequest(1, hcMainWindow); });
+  set(aiTrackTransform, [this] { actTrackTransformExecute(); });
+  set(aiAbout, [this] { actAboutExecute(); });
   for (int i = 0; i < actions.Count(); ++i)
     connect(actions.Action(i), &QAction::triggered, this, [this, i] { RunAction(i); });
 }
