@@ -33,8 +33,10 @@ QRect WindowGeometry(const QRect& owner, const QRect& screen) {
   ll left = owner.left() + (static_cast<ll>(owner.width()) - width) / 2;
   ll top = owner.top() + (static_cast<ll>(owner.height()) - height) / 2;
   if (bounded) {
-    left = std::max(std::min(left, screen.left() + static_cast<ll>(screen.width()) - width), static_cast<ll>(screen.left()));
-    top = std::max(std::min(top, screen.top() + static_cast<ll>(screen.height()) - height), static_cast<ll>(screen.top()));
+    const ll right = screen.left() + static_cast<ll>(screen.width());
+    const ll bottom = screen.top() + static_cast<ll>(screen.height());
+    left = std::max(std::min(left, right - width), static_cast<ll>(screen.left()));
+    top = std::max(std::min(top, bottom - height), static_cast<ll>(screen.top()));
   }
   const auto clampInt = [](ll v) { return static_cast<int>(std::clamp<ll>(v, -(1LL << 30), 1LL << 30)); };
   return QRect(clampInt(left), clampInt(top), clampInt(width), clampInt(height));

@@ -73,7 +73,8 @@ std::vector<TPoint> ArcPoints(const TRect& box, const TPoint& start, const TPoin
   points.reserve(static_cast<std::size_t>(steps) + 1);
   for (int k = 0; k <= steps; ++k) {
     const double t = t0 + sweep * k / steps;
-    points.push_back({nms_TavCommon::RoundToInt(cx + a * std::cos(t)), nms_TavCommon::RoundToInt(cy - c * std::sin(t))});
+    points.push_back(
+        {nms_TavCommon::RoundToInt(cx + a * std::cos(t)), nms_TavCommon::RoundToInt(cy - c * std::sin(t))});
   }
   return points;
 }
@@ -92,7 +93,8 @@ void cls_TavLogo::SetScale(int width, int height, int marginX, int marginY) {
 
 TPoint cls_TavLogo::PolarToPoint(double radius, double angle) const {
   const double a = -angle * std::numbers::pi / 180;
-  return {nms_TavCommon::RoundToInt(std::cos(a) * Scale * radius), nms_TavCommon::RoundToInt(std::sin(a) * Scale * radius)};
+  return {nms_TavCommon::RoundToInt(std::cos(a) * Scale * radius),
+          nms_TavCommon::RoundToInt(std::sin(a) * Scale * radius)};
 }
 
 TPoint cls_TavLogo::Jitter(const TPoint& point) {
