@@ -353,10 +353,13 @@ std::string TfrmTrackTransform::OutcomeText(const st_Outcome& outcome) {
 
 // The caption's help button puts the application into "what's this" mode; here it is the
 // help request, and the mode is left again at once (queued: Qt's helper is still delivering
-// its event).
+// its event). The event is sent to the application object, whose filters see it twice (as
+// the application's and as the object's): one request is queued.
 bool TfrmTrackTransform::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::EnterWhatsThisMode && isVisible()) {
+  if (event->type() == QEvent::EnterWhatsThisMode && isVisible() && !helpQueued_) {
+    helpQueued_ = true;
     QTimer::singleShot(0, this, [this] {
+      helpQueued_ = false;
       QWhatsThis::leaveWhatsThisMode();
       if (help_) help_(1, HelpContext);
     });

@@ -99,4 +99,6 @@ private:
   std::vector<cls_Frame*> frames_;
   std::vector<cls_Track*> tracks_;
   bool running_ = false;
+  // A help request of the caption's button is on its way.
+  bool helpQueued_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QWhatsThis>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,7 +209,9 @@ TEST_F(TrackTransformTest, TracksWhoseResultWouldBeSpoiltAreLeftAndNamed) {
     form->edtAveragedSamples->setValue(c.window);
     form->btnDoClick();
     EXPECT_EQ(form->StatusText(), c.status);
-    if (c.page == 0) EXPECT_EQ(Track(frame, 1).YValues(), large);
+    if (c.page == 0) {
+      EXPECT_EQ(Track(frame, 1).YValues(), large);
+    }
     EXPECT_EQ(Track(frame, 2).YValues(), shortOne);
   }
   // The one that could be rescaled was; nothing else moved.
@@ -246,7 +249,9 @@ TEST_F(TrackTransformTest, OtherSubtractsTheSecondListedTrackFromTheFirst) {
     form->btnDoClick();
     EXPECT_EQ(form->StatusText(), c.status);
     EXPECT_EQ(Track(frame, 0).YValues(), c.first);
-    if (c.tracks.size() > 1) EXPECT_EQ(Track(frame, 1).YValues(), second);
+    if (c.tracks.size() > 1) {
+      EXPECT_EQ(Track(frame, 1).YValues(), second);
+    }
     EXPECT_GT(window.InvalidateCount, invalidated);
   }
 }
@@ -292,6 +297,15 @@ TEST_F(TrackTransformTest, HelpKeyAsksForTheWindowsTopic) {
   QApplication::sendEvent(form.get(), &press);
   ASSERT_EQ(help.size(), 1u);
   EXPECT_EQ(help[0], (std::pair<unsigned, std::uint32_t>{1, 9002}));
+  // The caption's help button enters Qt's "what's this" mode: the same request, and the
+  // mode is left again.
+  form->show();
+  QEvent enter(QEvent::EnterWhatsThisMode);
+  QApplication::sendEvent(qApp, &enter);
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  ASSERT_EQ(help.size(), 2u);
+  EXPECT_EQ(help[1], (std::pair<unsigned, std::uint32_t>{1, 9002}));
+  EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
 }
 
 }  // namespace
