@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +58,24 @@ constexpr TColor EllipseColor = RGBColor(255, 252, 231);
 constexpr TColor TextColor = RGBColor(0, 44, 86);
 // A paint that takes longer than a minute counts as one: the fades then take one step.
 constexpr int LongestPaintTime = 60000;
+// How long a fade waits at most for the window system to expose the window, in ms.
+constexpr int ExposeWait = 500;
+
+// Ends the wait for the exposure of the window it watches.
+class TExposeWatcher : public QObject {
+public:
+  explicit TExposeWatcher(QEventLoop& loop) : loop_(loop) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) {
+      auto* window = qobject_cast<QWindow*>(watched);
+      if (window != nullptr && window->isExposed()) loop_.quit();
+    }
+    return false;
+  }
+
+private:
+  QEventLoop& loop_;
+};
 
 }  // namespace
 
@@ -117,10 +136,34 @@ TfrmAbout::~TfrmAbout() {
 
 void TfrmAbout::ApplyAlpha(int alpha) { nms_TavCommon::SetFormAlphaBlend(*this, alpha); }
 
+// Only a window that the window system has exposed paints at once; until then every
+// repaint of the fade would be lost, and the fade with it.
+bool TfrmAbout::WaitUntilExposed() {
+  QWindow* window = windowHandle();
+  if (window == nullptr || window->isExposed()) return true;
+  QPointer<TfrmAbout> self(this);
+  QEventLoop loop;
+  TExposeWatcher watcher(loop);
+  window->installEventFilter(&watcher);
+  QTimer::singleShot(ExposeWait, &loop, &QEventLoop::quit);
+  {
+    // Work that changes the plot's lists waits meanwhile, as for a box.
+    TModalLoop modal;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (!self) return false;
+  window->removeEventFilter(&watcher);
+  return true;
+}
+
 void TfrmAbout::FadeIn(int duration) {
   tmrInvalidate->stop();
   alpha_ = 0;
+  // Transparent already while the window system exposes it.
+  nms_TavCommon::SetFormAlphaBlend(*this, alpha_);
   show();
+  // The window may go meanwhile (with its owner): nothing of it is touched then.
+  if (!WaitUntilExposed()) return;
   while (alpha_ < MaxAlpha) {
     const int step = nms_About::FadeStep(paintTime_, duration);
     ApplyAlpha(alpha_);

@@ -43,9 +43,10 @@ public:
   TfrmAbout(const TfrmAbout&) = delete;
   TfrmAbout& operator=(const TfrmAbout&) = delete;
 
-  // Shows the window (not modally) and raises the alpha from 0 to 200 in steps of
-  // FadeStep(paint time, duration), repainting at once after each; the timer is off
-  // meanwhile.
+  // Shows the window (not modally), waits until the window system has exposed it, then
+  // raises the alpha from 0 to 200 in steps of FadeStep(paint time, duration), repainting
+  // at once after each; the timer is off meanwhile. The wait lets other work run: the
+  // window may be closed or gone afterwards (the caller keeps a guarded pointer).
   void FadeIn(int duration);
   // Lowers the alpha to 0 the same way, then hides the window.
   void FadeOut(int duration);
@@ -83,6 +84,9 @@ protected:
 private:
   class TPaintBox;
   void EndWait();
+  // Lets events other than input run until the window is exposed (at most half a second);
+  // false when the window went meanwhile.
+  bool WaitUntilExposed();
 
   int ellipseInset_ = 0;
   int textX_ = 0;

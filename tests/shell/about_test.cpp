@@ -186,6 +186,18 @@ TEST_F(AboutTest, FadesStepByTheMeasuredPaintTime) {
   }
 }
 
+TEST_F(AboutTest, FadeInWaitsUntilTheWindowIsExposed) {
+  // Repaints of a window not yet exposed are lost: the first step must already know the
+  // time of a real paint.
+  clock.StepPerRead = 40;
+  TRecordingAbout about(owner.get(), &identity);
+  about.FadeIn(200);
+  ASSERT_NE(about.windowHandle(), nullptr);
+  EXPECT_TRUE(about.windowHandle()->isExposed());
+  EXPECT_EQ(about.PaintTime(), 40);
+  EXPECT_EQ(about.Applied, (std::vector<int>{0, 40, 80, 120, 160, 200}));
+}
+
 TEST_F(AboutTest, PaintWritesTheSevenLinesCentredDownTheWindow) {
   identity.MetaData = cls_FileMetaData(identity);
   TfrmAbout about(owner.get(), &identity);

@@ -35,15 +35,15 @@ std::vector<T*> WindowsOf() {
   return found;
 }
 
-// Runs `work` on the window once it is open (the busy state lets events run before it
-// opens), looking every 10 ms, at most 500 times.
+// Runs `work` on the window once it is open and `ready` (the busy state and the fade let
+// events run before that), looking every 10 ms, at most 500 times.
 template <class T>
-void WhenOpen(QObject* context, std::function<void(T*)> work) {
+void WhenOpen(QObject* context, std::function<void(T*)> work, std::function<bool(T*)> ready = {}) {
   auto* poll = new QTimer(context);
   auto tries = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, context, [poll, tries, work] {
+  QObject::connect(poll, &QTimer::timeout, context, [poll, tries, work, ready] {
     const std::vector<T*> open = WindowsOf<T>();
-    if (open.empty() || !open[0]->isVisible()) {
+    if (open.empty() || !open[0]->isVisible() || (ready && !ready(open[0]))) {
       if (++*tries >= 500) poll->deleteLater();
       return;
     }
@@ -53,6 +53,8 @@ void WhenOpen(QObject* context, std::function<void(T*)> work) {
   });
   poll->start(10);
 }
+
+bool AboutWaits(TfrmAbout* about) { return about->Waiting(); }
 
 class MainFormTransformTest : public ::testing::Test {
 protected:
@@ -113,7 +115,7 @@ TEST_F(MainFormTransformTest, ExitWhileTheAboutWindowWaitsEndsTheWait) {
     waiting = about->Waiting() && about->Alpha() == TfrmAbout::MaxAlpha;
     EXPECT_EQ(about->parentWidget(), form.get());
     form->RunAction(aiExit);
-  });
+  }, AboutWaits);
   form->RunAction(aiAbout);  // returns: the wait has ended
   EXPECT_TRUE(waiting);
   QApplication::processEvents();
@@ -121,7 +123,7 @@ TEST_F(MainFormTransformTest, ExitWhileTheAboutWindowWaitsEndsTheWait) {
 }
 
 TEST_F(MainFormTransformTest, ClickClosesTheAboutWindowAndTheActionDeletesIt) {
-  WhenOpen<TfrmAbout>(form.get(), [](TfrmAbout* about) { about->pbxBackgroundClick(); });
+  WhenOpen<TfrmAbout>(form.get(), [](TfrmAbout* about) { about->pbxBackgroundClick(); }, AboutWaits);
   form->RunAction(aiAbout);
   QApplication::processEvents();
   EXPECT_TRUE(WindowsOf<TfrmAbout>().empty());
