@@ -400,6 +400,9 @@ private:
   void actFramePropertiesExecute();
   void actTrackPropertiesExecute();
   void ShowPropertiesOf(cls_FoilObject* object);
+  // The track transform and about windows (Unt_mainform_transform.cpp).
+  void actTrackTransformExecute();
+  void actAboutExecute();
 
   struct st_ActionsDeleter {
     void operator()(st_MainFormActions* actions) const;

@@ -277,6 +277,8 @@ void TfrmTavrMain::ConnectActionHandlers() {
   set(aiFoilObjectProperties, [this] { actFoilObjectPropertiesExecute(); });
   set(aiFrameProperties, [this] { actFramePropertiesExecute(); });
   set(aiTrackProperties, [this] { actTrackPropertiesExecute(); });
+  set(aiTrackTransform, [this] { actTrackTransformExecute(); });
+  set(aiAbout, [this] { actAboutExecute(); });
   for (int i = 0; i < actions.Count(); ++i)
     connect(actions.Action(i), &QAction::triggered, this, [this, i] { RunAction(i); });
 }
