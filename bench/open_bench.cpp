@@ -4,7 +4,8 @@
 // it measures the reference, the engine's own road for the same file: open, parse, load
 // the columns into a frame, draw it on a plot window of the plot control's size. Files: the
 // sample servo-drive log of examples/ and generated 1M x 3 and 10M x 3 logs in a
-// temporary folder.
+// temporary folder. For each turn it also prints the longest time the window handled no
+// events after it showed (a menu clicked then waits that long), and when that pause began.
 //
 // Targets: the 10M x 3 file opens within 1.25 x the engine's road; the sample within
 // 0.15 s, and the parse time the window reports (its "Parsed ..." log line, which the
