@@ -272,8 +272,10 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   cls_StreamParser parser(&host_.HostLog());
   parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
   parser.OnProgress = [this](int percent, bool& abort) { host_.OnProgress(percent, abort); };
-  // The window handles its events during a long parallel round too.
-  parser.RepeatProgressMs = 50;
+  // The window handles its events during a long parallel round too. It runs them at most
+  // every 50 ms when it hears of progress: hearing every 25 ms keeps the pauses between two
+  // event runs under 50 + 25 ms (hearing every 50 ms let them reach 100 ms).
+  parser.RepeatProgressMs = 25;
   // An aborted read still loads the sessions read until then.
   parser.Parse(*source, addedLines);
   source.reset();
