@@ -119,7 +119,7 @@ public:
   void RequestAbort();
   bool AbortRequested() const { return abortRequest_; }
   // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
-  // last panel.
+  // last panel; inside the busy state pending events run as in OnProgress.
   void OnGraphicProgress(int stage, int percent, const std::string& message);
 
   // ---- Command line, files, drops -----------------------------------------------------
@@ -293,6 +293,9 @@ private:
   std::unique_ptr<cls_DataFileRoad> road_;
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
+
+  // Lets pending events run when they last ran kProgressEventsMs ago or more.
+  void RunEventsWhenDue();
 
   bool firstIdle_ = true;
   bool closing_ = false;
