@@ -45,6 +45,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform_panes.h"
+#include "shell/Unt_optionfile.h"
 #include "shell/Unt_tempfolder.h"
 
 namespace {
@@ -149,6 +150,7 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     BuildActions();
 
     // Step 11: the option file.
+    ChooseIniFilePath();
     ReadOptionFile();
     // Step 12: the caption.
     setWindowTitle(FromUtf8(thisExe_->ProgramName + " " + thisExe_->Version));
@@ -326,8 +328,21 @@ void TfrmTavrMain::ReportHelpViewer() {
   }
 }
 
-std::string TfrmTavrMain::GetIniFilePath() const {
-  return settings_.OptionFile.empty() ? thisExe_->Folder + "Tavrion.ini" : settings_.OptionFile;
+std::string TfrmTavrMain::GetIniFilePath() const { return iniFilePath_; }
+
+void TfrmTavrMain::ChooseIniFilePath() {
+  if (!settings_.OptionFile.empty()) {
+    iniFilePath_ = settings_.OptionFile;
+    log_->SubEntry("Option file given at start: " + iniFilePath_, 0);
+    return;
+  }
+  const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
+  iniFilePath_ = place.Path;
+  log_->SubEntry(place.BesideExe ? "Option file beside the executable: " + iniFilePath_
+                                 : "The executable's folder is not writable, option file in the user's "
+                                   "configuration folder: " +
+                                       iniFilePath_,
+                 0);
 }
 
 void TfrmTavrMain::ReadOptionFile() {
