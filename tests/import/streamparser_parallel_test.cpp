@@ -253,7 +253,9 @@ TEST(StreamParserParallel, ReportsWhileCountingAndKeepsTheResult) {
     EXPECT_EQ(parallel.Log, reference.Log);
     ASSERT_FALSE(parallel.Progress.empty());
     for (std::size_t i = 1; i < parallel.Progress.size(); ++i) EXPECT_LE(parallel.Progress[i - 1], parallel.Progress[i]);
-    if (c.AbortAt >= 0) EXPECT_TRUE(parallel.Columns.empty());
+    if (c.AbortAt >= 0) {
+      EXPECT_TRUE(parallel.Columns.empty());
+    }
   }
 }
 

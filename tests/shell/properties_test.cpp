@@ -87,9 +87,15 @@ TEST(CreateCtrls, PlacementGeometry) {
     }
     EXPECT_EQ(control->parentWidget(), &parent);
     const int ownHeight = control->height();
-    if (c.left != -2) EXPECT_EQ(control->x(), c.left);
-    if (c.w != -1) EXPECT_EQ(control->width(), c.w);
-    if (c.h != -1) EXPECT_EQ(control->height(), c.h);
+    if (c.left != -2) {
+      EXPECT_EQ(control->x(), c.left);
+    }
+    if (c.w != -1) {
+      EXPECT_EQ(control->width(), c.w);
+    }
+    if (c.h != -1) {
+      EXPECT_EQ(control->height(), c.h);
+    }
     if (c.top != -2) {
       EXPECT_EQ(control->y(), c.top);
     } else if (c.kind != 0) {
