@@ -734,6 +734,61 @@ TEST_F(PropertiesTest, DropsMoveFramesAndTracks) {
   EXPECT_EQ(form->treePlot->currentItem(), Node("Frame2"));
 }
 
+// Work run while the window is open (a drop, a hand-over, Clear All) may delete the objects
+// the pages and the tree nodes stand for.
+TEST_F(PropertiesTest, ObjectsDeletedWhileTheWindowIsOpenAreNotTouched) {
+  struct Case {
+    const char* name;
+    const char* node;  // the node whose pages are open
+    std::function<void()> remove;
+  } cases[] = {
+      {"clear all on a frame", "Frame1", [this] { plot->ClearAll(); }},
+      {"clear all on a track", "b", [this] { plot->ClearAll(); }},
+      {"frame of the axes removed", "Axes", [this] { plot->RemoveFrame(plot->FindFrame(first)); }},
+      {"track removed", "b", [this] { first->ClearTracks(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TfrmProperties& f = Open(first);
+    f.chkSetAsDefault->setChecked(true);
+    f.treePlot->setCurrentItem(Node(c.node));
+    ASSERT_EQ(f.pages.size(), 2u);
+    const cls_FoilObject* gone = f.ObjectOf(f.treePlot->currentItem());
+    QTreeWidgetItem* stale = Node("a");
+    c.remove();
+    // The pages of a deleted object close without being applied.
+    EXPECT_TRUE(f.pages.empty());
+    EXPECT_EQ(f.pagMain->count(), 0);
+    // Nodes of deleted objects open nothing and take no drops, also before the tree is
+    // filled again.
+    f.treePlot->setCurrentItem(stale);
+    EXPECT_TRUE(f.pages.empty());
+    EXPECT_FALSE(f.treePlotDragOver(stale, Node("Frame2")));
+    f.btnApplyClick();
+    EXPECT_EQ(f.result(), mrYes);
+    QApplication::processEvents();
+    // The tree shows what is left of the plot.
+    EXPECT_EQ(f.FindNode(gone), nullptr);
+    EXPECT_EQ(f.FindNode(second), Node("Frame2"));
+  }
+}
+
+TEST_F(PropertiesTest, PagesOfAnotherObjectKeepTheirEditsWhenAFrameGoes) {
+  TfrmProperties& f = Open(second);
+  Type(Page<cls_FrameEdit>(0)->edtTitle, "kept");
+  plot->RemoveFrame(plot->FindFrame(first));
+  QApplication::processEvents();
+  ASSERT_EQ(f.pages.size(), 2u);
+  EXPECT_EQ(Page<cls_FrameEdit>(0)->edtTitle->text().toStdString(), "kept");
+  EXPECT_EQ(second->Title, "");
+  EXPECT_EQ(f.treePlot->currentItem(), Node("Frame2"));
+  EXPECT_EQ(Node("Frame1"), nullptr);
+  f.btnApplyClick();
+  EXPECT_EQ(second->Title, "kept");
+}
+
 // ---- Answers -------------------------------------------------------------------------------
 
 TEST_F(PropertiesTest, AnswerCodes) {
