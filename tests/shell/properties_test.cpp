@@ -87,9 +87,15 @@ TEST(CreateCtrls, PlacementGeometry) {
     }
     EXPECT_EQ(control->parentWidget(), &parent);
     const int ownHeight = control->height();
-    if (c.left != -2) EXPECT_EQ(control->x(), c.left);
-    if (c.w != -1) EXPECT_EQ(control->width(), c.w);
-    if (c.h != -1) EXPECT_EQ(control->height(), c.h);
+    if (c.left != -2) {
+      EXPECT_EQ(control->x(), c.left);
+    }
+    if (c.w != -1) {
+      EXPECT_EQ(control->width(), c.w);
+    }
+    if (c.h != -1) {
+      EXPECT_EQ(control->height(), c.h);
+    }
     if (c.top != -2) {
       EXPECT_EQ(control->y(), c.top);
     } else if (c.kind != 0) {
@@ -277,6 +283,38 @@ TEST_F(PropertiesTest, AxesLabelAndMarkerPagesRoundTrip) {
   EXPECT_EQ(marker->CurrentValue(), 0.125);
   EXPECT_EQ(marker->Prefix, "T ");
   EXPECT_TRUE(marker->Vertical);
+}
+
+// A measure marker before anything was measured shows "NaN": applying its page as it was
+// opened (leaving its node with "Apply when leave") keeps it following the measure.
+TEST_F(PropertiesTest, AnUnmeasuredMarkerAppliesWithItsValueUntouched) {
+  cls_Marker* marker = second->Markers.At(0);
+  double live = nms_TavCommon::NaN;
+  marker->Link(&live);
+  {
+    cls_MarkerEdit page(&sheet, marker);
+    EXPECT_EQ(Text(page.edtValue), "NaN");
+    Type(page.edtPrefix, "avg: ");
+    EXPECT_NO_THROW(page.Apply());
+    EXPECT_EQ(marker->Prefix, "avg: ");
+    EXPECT_TRUE(marker->Linked);
+    live = 4;
+    EXPECT_EQ(marker->CurrentValue(), 4);
+    // A value typed over it fixes the marker there.
+    live = nms_TavCommon::NaN;
+    page.Retrieve();
+    Type(page.edtValue, "1.5");
+    page.Apply();
+    EXPECT_FALSE(marker->Linked);
+    EXPECT_EQ(marker->CurrentValue(), 1.5);
+  }
+  marker->Link(&live);
+  TfrmProperties& f = Open(marker);
+  ASSERT_EQ(f.pages.size(), 2u);
+  f.treePlot->setCurrentItem(Node("Axes"));
+  EXPECT_TRUE(messages.Boxes.empty());
+  EXPECT_EQ(f.treePlot->currentItem(), Node("Axes"));
+  EXPECT_TRUE(marker->Linked);
 }
 
 TEST_F(PropertiesTest, MarkerNumbersUseTheProgramsDecimalSeparator) {
