@@ -4,7 +4,8 @@
 // it measures the reference, the engine's own road for the same file: open, parse, load
 // the columns into a frame, draw it on a plot window of the plot control's size. Files: the
 // sample servo-drive log of examples/ and generated 1M x 3 and 10M x 3 logs in a
-// temporary folder.
+// temporary folder. For each turn it also prints the longest time the window handled no
+// events after it showed (a menu clicked then waits that long), and when that pause began.
 //
 // Targets: the 10M x 3 file opens within 1.25 x the engine's road; the sample within
 // 0.15 s, and the parse time the window reports (its "Parsed ..." log line, which the
@@ -36,6 +37,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainwindowport.h"
+#include "shell/Unt_tempfolder.h"
 
 #ifndef TAV_SOURCE_DIR
 #define TAV_SOURCE_DIR "."
@@ -89,6 +91,8 @@ double DurationSeconds(const std::string& text) {
 struct st_WindowRun {
   double Seconds = -1;         // construction to the first paint with tracks
   double ReportedParse = -1;   // the parse time the window reports
+  double LongestGap = 0;       // the longest time without events after the window shows
+  double GapAt = 0;            // when that gap began, from construction
   int PlotWidth = 0, PlotHeight = 0, SampPerPix = 1;
 };
 
@@ -96,7 +100,10 @@ st_WindowRun OpenInWindow(const std::string& path, const std::string& folder) {
   st_WindowRun run;
   st_MainFormSettings settings;
   settings.OptionFile = folder + "/Tavrion.ini";  // none: the defaults
-  settings.TempFolder = [folder] { return folder + "/tmp/"; };
+  st_TempFolderPlaces places;
+  places.System = places.ExeFolder = places.LastResort = folder + "/tmp/";
+  cls_TempFolder tempFolder(nullptr, places);
+  settings.TempFolder = &tempFolder;
   cls_Log::ResetForTests();
   QEventLoop loop;
   const Clock::time_point start = Clock::now();
@@ -115,9 +122,32 @@ st_WindowRun OpenInWindow(const std::string& path, const std::string& folder) {
         return;
       }
   };
+  // A timer due every millisecond fires whenever events run: the longest pause between
+  // two of its shots is the longest time the window did not answer.
+  QTimer heartbeat;
+  heartbeat.setTimerType(Qt::PreciseTimer);
+  Clock::time_point beat = Clock::now();
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    const Clock::time_point now = Clock::now();
+    const double gap = std::chrono::duration<double>(now - beat).count();
+    if (gap > run.LongestGap) {
+      run.LongestGap = gap;
+      run.GapAt = std::chrono::duration<double>(beat - start).count();
+    }
+    beat = now;
+  });
   port->Show();
+  beat = Clock::now();
+  heartbeat.start(1);
   QTimer::singleShot(GiveUpMs, &loop, &QEventLoop::quit);
   if (run.Seconds < 0) loop.exec();
+  heartbeat.stop();
+  // The first full paint ends the loop before the next shot: its own pause counts here.
+  const double last = std::chrono::duration<double>(Clock::now() - beat).count();
+  if (last > run.LongestGap) {
+    run.LongestGap = last;
+    run.GapAt = std::chrono::duration<double>(beat - start).count();
+  }
   plot.OnPainted = own;
   const TStrings& lines = *window.Log()->Lines;
   for (std::size_t i = 0; i < lines.Count(); ++i) {
@@ -170,6 +200,7 @@ struct st_Figures {
 // alike; the best of each counts.
 st_Figures Measure(const std::string& label, const std::string& path, const std::string& folder, int turns) {
   st_Figures best;
+  std::string gaps;
   best.Window.Seconds = best.Engine.Seconds = best.Engine.Parse = 1e300;
   best.Window.ReportedParse = 1e300;
   for (int turn = 0; turn < turns; ++turn) {
@@ -180,6 +211,8 @@ st_Figures Measure(const std::string& label, const std::string& path, const std:
     }
     const st_EngineRun engine = OpenInEngine(path, window);
     best.Window.Seconds = std::min(best.Window.Seconds, window.Seconds);
+    best.Window.LongestGap = std::max(best.Window.LongestGap, window.LongestGap);
+    gaps += " " + Num(window.LongestGap, 3) + " s at " + Num(window.GapAt, 3) + " s;";
     if (window.ReportedParse >= 0) best.Window.ReportedParse = std::min(best.Window.ReportedParse, window.ReportedParse);
     best.Engine.Seconds = std::min(best.Engine.Seconds, engine.Seconds);
     best.Engine.Parse = std::min(best.Engine.Parse, engine.Parse);
@@ -191,6 +224,7 @@ st_Figures Measure(const std::string& label, const std::string& path, const std:
               Num(best.Engine.Parse).c_str(), Num(best.Window.Seconds / best.Engine.Seconds).c_str(),
               best.Window.PlotWidth, best.Window.PlotHeight, Num(best.Window.ReportedParse).c_str(),
               Num(best.Window.ReportedParse / best.Engine.Parse).c_str());
+  std::printf("  %-10s longest time without events after the window showed, each turn:%s\n", "", gaps.c_str());
   return best;
 }
 

@@ -1,7 +1,8 @@
 // libFuzzer target of the text data parser: any bytes must end in a result or a positioned
-// parse error, with every value a finite double, and the same outcome three ways: the
-// general data loop alone, the fast row reader on one thread, and parallel pieces of a few
-// bytes on four threads (same values bit for bit, same log, same error and position).
+// parse error, with every value a finite double, and the same outcome four ways: the
+// general data loop alone, the fast row reader on one thread, parallel pieces of a few
+// bytes on four threads, and those again with the last percentage repeated (same values
+// bit for bit, same log, same error and position).
 // Bytes before a first "\0\0" pair are the lines put in front of the stream.
 #include <cmath>
 #include <cstddef>
@@ -39,7 +40,7 @@ std::vector<std::string> LogWithoutTimes(const cls_Log& log) {
 }
 
 st_Outcome Run(const char* bytes, std::size_t size, const std::string& added, unsigned threads,
-               std::uint64_t pieceBytes, bool fastRows) {
+               std::uint64_t pieceBytes, bool fastRows, std::uint32_t repeatMs = 0) {
   cls_Log::ResetForTests();
   cls_Log log("Fuzz", nullptr);
   cls_StreamParser parser(&log);
@@ -49,6 +50,7 @@ st_Outcome Run(const char* bytes, std::size_t size, const std::string& added, un
   parser.ParallelThreads = threads;
   parser.PieceBytes = pieceBytes;
   parser.FastRows = fastRows;
+  parser.RepeatProgressMs = repeatMs;
   st_Outcome outcome;
   parser.OnProgress = [&outcome](int, bool&) { ++outcome.Reports; };
   std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromMemory(bytes, size);
@@ -96,5 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const st_Outcome parallel = Run(bytes, size, added, 4, 1 + size % 7, true);
   ExpectSame(reference, parallel);
   if (parallel.Reports > 205) __builtin_trap();
+  // Repeating the last percentage, the parsing thread reports while the others count and
+  // size (no bound on the reports: they follow the clock).
+  ExpectSame(reference, Run(bytes, size, added, 4, 1 + size % 5, true, 1));
   return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -114,6 +115,8 @@ public:
 }  // namespace nms_TavCommon
 
 namespace nms_ImportExport {
+
+class cls_WriteProgress;
 
 // The directive keywords of the text data format (compared after lower-casing) and the
 // prefixes of the complex column parts.
@@ -250,7 +253,8 @@ public:
   // declarations carry the value unit but not the value scale: the samples hold mapped
   // values already. Every number is the shortest text that reads back as exactly the same
   // double.
-  void ToStrings(TStrings& target, char delimiter) const;
+  // `progress` (may be null) counts every value written.
+  void ToStrings(TStrings& target, char delimiter, cls_WriteProgress* progress = nullptr) const;
 
   std::string Title;
   std::string XLabel;
@@ -289,7 +293,29 @@ void FindStep(const std::vector<double>& samples, double& step, double& first);
 // (FindStep finds a step, and each sample is first + k * step up to rounding), otherwise
 // "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
 // shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
-void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator);
+void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
+                    cls_WriteProgress* progress = nullptr);
+
+// Counts the values a long write has written and tells the percentage of `total` done
+// after every 65536 of them (a large export then lets the window answer). The closure may
+// be empty.
+class cls_WriteProgress {
+public:
+  using Closure = std::function<void(int percent)>;
+  static constexpr std::size_t Step = 65536;
+  cls_WriteProgress(Closure closure, std::size_t total) : closure_(std::move(closure)), total_(total) {}
+  void Count(std::size_t values) {
+    done_ += values;
+    if (done_ >= next_) Report();
+  }
+
+private:
+  void Report();
+  Closure closure_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  std::size_t next_ = Step;
+};
 
 }  // namespace nms_ImportExport
 

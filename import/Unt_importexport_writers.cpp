@@ -57,7 +57,8 @@ void AddEmptySession(std::size_t columnCount, char delimiter, TStrings& target) 
 
 // One data session: the header of the group, then rows of `delimiter`-separated values.
 // Every column of the group has the same length.
-void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TStrings& target) {
+void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TStrings& target,
+                cls_WriteProgress* progress) {
   target.Add(HeaderLine(group));
   const std::size_t rows = group.front()->size();
   if (rows == 0) return AddEmptySession(group.size(), delimiter, target);
@@ -68,31 +69,35 @@ void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TSt
       row += NumberText((*column)[i]);
     }
     target.Add(row);
+    if (progress != nullptr) progress->Count(group.size());
   }
 }
 
 // One data session per column, each followed by an empty line.
-void AddColumnSessions(const cls_Columns& columns, TStrings& target) {
+void AddColumnSessions(const cls_Columns& columns, TStrings& target, cls_WriteProgress* progress) {
   for (const cls_Column* column : columns) {
     target.Add(MakeDirectiveLine(KeyHeader, WrittenDeclaration(*column)));
     if (column->empty()) AddEmptySession(1, '\t', target);
-    for (const double v : *column) target.Add(NumberText(v));
+    for (const double v : *column) {
+      target.Add(NumberText(v));
+      if (progress != nullptr) progress->Count(1);
+    }
     target.Add("");
   }
 }
 
 // Delimited rows. Rows hold one value of every column, so consecutive columns of equal
 // length share a data session; where the length changes, the next session begins.
-void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target) {
+void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target, cls_WriteProgress* progress) {
   std::vector<const cls_Column*> group;
   for (const cls_Column* column : columns) {
     if (!group.empty() && group.front()->size() != column->size()) {
-      AddSession(group, delimiter, target);
+      AddSession(group, delimiter, target, progress);
       group.clear();
     }
     group.push_back(column);
   }
-  if (!group.empty()) AddSession(group, delimiter, target);
+  if (!group.empty()) AddSession(group, delimiter, target, progress);
 }
 
 // MATLAB builds a range from its three numbers alone, so a range stands for the samples
@@ -127,12 +132,18 @@ std::string cls_Columns::HeaderText() const {
   return MakeDirectiveLine(KeyHeader, declarations);
 }
 
-void cls_Columns::ToStrings(TStrings& target, char delimiter) const {
+void cls_Columns::ToStrings(TStrings& target, char delimiter, cls_WriteProgress* progress) const {
   AddHeadingLines(*this, target);
   if (delimiter == 0)
-    AddColumnSessions(*this, target);
+    AddColumnSessions(*this, target, progress);
   else
-    AddRowSessions(*this, delimiter, target);
+    AddRowSessions(*this, delimiter, target, progress);
+}
+
+void cls_WriteProgress::Report() {
+  next_ = done_ + Step;
+  if (!closure_ || total_ == 0) return;
+  closure_(static_cast<int>(std::min<std::size_t>(done_, total_) * 100 / total_));
 }
 
 void FindStep(const std::vector<double>& samples, double& step, double& first) {
@@ -147,7 +158,8 @@ void FindStep(const std::vector<double>& samples, double& step, double& first) {
   step = static_cast<double>(common);
 }
 
-void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator) {
+void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
+                    cls_WriteProgress* progress) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
   if (step != 0 && RangeGivesTheSamples(samples, first, step)) {
@@ -159,7 +171,10 @@ void ToMatlabVector(const std::vector<double>& samples, std::string& text, char 
     return;
   }
   text += "[";
-  for (const double v : samples) text += FormatRoundTrip(v, '.') + separator;
+  for (const double v : samples) {
+    text += FormatRoundTrip(v, '.') + separator;
+    if (progress != nullptr) progress->Count(1);
+  }
   text.back() = ']';
 }
 

@@ -64,6 +64,67 @@ void ForEachOnThreads(std::size_t count, unsigned threads, const Fn& fn) {
   for (std::thread& t : pool) t.join();
 }
 
+// As ForEachOnThreads, but on up to `threads` threads besides the calling one, which
+// meanwhile calls `report` about every 10 ms until all is done (so that a long pass over a
+// large source still lets the caller hear of it). Once `report` returns true, no further
+// i is started; true then. When no thread can be started, the calling thread does the
+// work alone, without reports.
+template <class Fn, class Report>
+bool ForEachReporting(std::size_t count, unsigned threads, const Fn& fn, const Report& report) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable doneSignal;
+  std::size_t running = 0;
+  auto work = [&] {
+    for (std::size_t i; !stop.load(std::memory_order_relaxed) && (i = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+      fn(i);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      --running;
+    }
+    doneSignal.notify_all();
+  };
+  std::vector<std::thread> pool;
+  try {
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads && t < count; ++t) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++running;
+      }
+      try {
+        pool.emplace_back(work);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex);
+        --running;
+        throw;
+      }
+    }
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  bool aborted = false;
+  if (pool.empty()) {
+    ++running;
+    work();
+  }
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (running == 0) break;
+      doneSignal.wait_for(lock, std::chrono::milliseconds(10));
+      if (running == 0) break;
+    }
+    if (!aborted && report()) {
+      aborted = true;
+      stop = true;
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  return aborted;
+}
+
 // The fast row reader's sink of a piece: value (row, column) goes to slot row of column.
 struct st_Slots {
   double* const* Columns;
@@ -92,8 +153,10 @@ public:
 
 private:
   void CutPieces();
-  void CountPieces();
-  bool SizeColumns();
+  bool CountPieces();
+  bool SizeColumns(bool& aborted);
+  template <class Fn>
+  bool Each(std::size_t count, const Fn& fn);
   bool StartWorkers();
   void Work(unsigned worker);
   void StopWorkers();
@@ -161,15 +224,16 @@ bool cls_ParallelData::Run(const nms_RowReader::st_RowSyntax& syntax, std::uint8
     state = parser_.ParseData();
     return true;
   }
-  CountPieces();
-  // Counting and sizing read and touch the whole round: the caller hears between them.
-  if (ReportProgress()) {
+  // Counting and sizing read and touch the whole round: the caller hears during them and
+  // between them.
+  if (CountPieces() || ReportProgress()) {
     aborted_ = true;
     state = 0;
     return true;
   }
-  const bool sized = SizeColumns();
-  if (sized && ReportProgress()) {
+  bool abortedSizing = false;
+  const bool sized = SizeColumns(abortedSizing);
+  if (abortedSizing || (sized && ReportProgress())) {
     aborted_ = true;
     state = 0;
     return true;
@@ -237,10 +301,23 @@ void cls_ParallelData::CutPieces() {
   }
 }
 
+// fn(i) for every i below `count` on the parser's threads; when the parser repeats its
+// progress, the calling thread reports meanwhile instead of taking a share. True when the
+// parse was aborted meanwhile (then not every fn(i) ran).
+template <class Fn>
+bool cls_ParallelData::Each(std::size_t count, const Fn& fn) {
+  if (!parser_.OnProgress || parser_.RepeatProgressMs == 0) {
+    ForEachOnThreads(count, parser_.ParallelThreads, fn);
+    return false;
+  }
+  return ForEachReporting(count, parser_.ParallelThreads, fn, [this] { return ReportProgress(); });
+}
+
 // The line ends of every piece, up to the first piece in which the data part may end.
-void cls_ParallelData::CountPieces() {
+// True when aborted meanwhile (the counts are then incomplete).
+bool cls_ParallelData::CountPieces() {
   std::atomic<std::size_t> firstEnd{pieces_.size()};
-  ForEachOnThreads(pieces_.size(), parser_.ParallelThreads, [&](std::size_t i) {
+  const bool aborted = Each(pieces_.size(), [&](std::size_t i) {
     if (i > firstEnd.load(std::memory_order_relaxed)) return;
     st_Piece& piece = pieces_[i];
     std::size_t lines = 0;
@@ -260,22 +337,25 @@ void cls_ParallelData::CountPieces() {
       }
     }
   });
+  if (aborted) return true;
   region_ = std::min(firstEnd.load() + 1, pieces_.size());
   for (std::size_t i = 0; i < region_; ++i) {
     pieces_[i].Offset = lines_;
     lines_ += pieces_[i].LineEnds;
   }
+  return false;
 }
 
 // Room and size for every line of the round in every column, each column on a thread of
-// its own. False (every column as it was) when the memory is not there.
-bool cls_ParallelData::SizeColumns() {
+// its own. False (every column as it was) when the memory is not there. `aborted` tells
+// that the parse was aborted meanwhile (the columns are then cut back when the round ends).
+bool cls_ParallelData::SizeColumns(bool& aborted) {
   columns_ = parser_.Session.size();
   base_.resize(columns_);
   for (std::size_t c = 0; c < columns_; ++c) base_[c] = parser_.Session[c]->size();
   taken_ = base_;
   std::atomic<bool> failed{false};
-  ForEachOnThreads(columns_, parser_.ParallelThreads, [&](std::size_t c) {
+  aborted = Each(columns_, [&](std::size_t c) {
     cls_Column& column = *parser_.Session[c];
     try {
       const std::size_t need = base_[c] + lines_;

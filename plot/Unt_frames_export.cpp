@@ -294,13 +294,34 @@ void cls_Frame::TracksToColumns(const TrackList& tracks, cls_Columns& columns) c
 // Both exports write through the safe writer (TStrings::SaveToFile): a failed write leaves
 // whatever was at the path untouched and raises EInOutError.
 
+namespace {
+
+// The host's progress closure for a frame's export; none without a host.
+nms_ImportExport::cls_WriteProgress::Closure WorkReporter(cls_PlotHost* host) {
+  if (host == nullptr) return {};
+  return [host](int percent) {
+    bool abort = false;  // an export, once begun, ends with its file written
+    host->WorkProgress(percent, abort);
+  };
+}
+
+std::size_t ValueCount(const cls_Columns& columns) {
+  std::size_t count = 0;
+  for (const cls_Column* column : columns) count += column->size();
+  return count;
+}
+
+}  // namespace
+
 bool cls_Frame::ExportToText(const std::string& path, char delimiter) {
   TrackList tracks;
   CopyTrackList(tracks);
   cls_Columns columns;
   TracksToColumns(tracks, columns);
   TStringList lines;
-  columns.ToStrings(lines, delimiter);
+  // From the first report on, the frame is not touched again.
+  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), ValueCount(columns));
+  columns.ToStrings(lines, delimiter, &progress);
   lines.SaveToFile(path);
   return true;
 }
@@ -408,7 +429,7 @@ std::string Quoted(const std::string& text) {
 }
 
 struct st_MatlabNames {
-  std::string Name, S, F, D, Title;
+  std::string Name, S, F, D, Title, XLabel, YLabel;
   int Serial = 0;
 };
 
@@ -453,7 +474,7 @@ void AppendMatlabArguments(TStrings& m, const st_MatlabNames& n) {
 
 // One column's lines; the plot and legend arguments gain the ordinates.
 void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, const std::string& x,
-                        std::string& plotArgs, std::string& legendArgs) {
+                        std::string& plotArgs, std::string& legendArgs, nms_ImportExport::cls_WriteProgress& progress) {
   m.Add("");
   if (IndexedOrdinate(c)) {
     const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
@@ -469,27 +490,27 @@ void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, 
   }
   if (c.Type == ctIndependent) m.Add("% This is an independent variable " + UnitText(c.ValueScale.Unit));
   std::string vector;
-  nms_ImportExport::ToMatlabVector(c.Samples(), vector, ';');
+  nms_ImportExport::ToMatlabVector(c.Samples(), vector, ';', &progress);
   m.Add(p + " = " + vector + ";");
 }
 
 // Without columns there is nothing to plot: the struct is made empty (so the function
 // has its result) and the plot and legend calls, which need data, are left out.
 void AppendMatlabData(TStrings& m, const cls_Columns& columns, const st_MatlabNames& n, std::string& plotArgs,
-                      std::string& legendArgs) {
+                      std::string& legendArgs, nms_ImportExport::cls_WriteProgress& progress) {
   m.Add("%" + std::string(58, '-'));
   m.Add("% -- Data section");
   m.Add("disp('Loading Tavrion " + n.Name + " datas...')");
   if (columns.empty()) m.Add(n.S + " = struct();");
   const st_MatlabFields fields = MatlabFields(columns, n.S);
   for (std::size_t i = 0; i < columns.size(); ++i)
-    AppendMatlabColumn(m, *columns[i], fields.P[i], fields.X[i], plotArgs, legendArgs);
+    AppendMatlabColumn(m, *columns[i], fields.P[i], fields.X[i], plotArgs, legendArgs, progress);
   m.Add("");
   m.Add("disp('...Done')");
   m.Add("");
 }
 
-void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const cls_Axes& axes, const std::string& plotArgs,
+void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const std::string& plotArgs,
                       const std::string& legendArgs) {
   m.Add("%" + std::string(58, '-'));
   m.Add("% -- Plot section");
@@ -505,8 +526,8 @@ void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const cls_Axes& axes
   }
   m.Add("    h = title('" + Quoted(n.D) + "');");
   m.Add("    set(h,'Interpreter','none');");
-  if (!axes.XLabel.empty()) m.Add("    xlabel('" + Quoted(axes.XLabel) + "');");
-  if (!axes.YLabel.empty()) m.Add("    ylabel('" + Quoted(axes.YLabel) + "');");
+  if (!n.XLabel.empty()) m.Add("    xlabel('" + Quoted(n.XLabel) + "');");
+  if (!n.YLabel.empty()) m.Add("    ylabel('" + Quoted(n.YLabel) + "');");
   m.Add("    hold off;");
   m.Add("    disp('...Done')");
   m.Add("end");
@@ -526,12 +547,16 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   names.D = Title.empty() ? names.Name : names.Name + " (" + Title + ")";
   names.Title = Title;
   names.Serial = Serial;
+  names.XLabel = Axes->XLabel;
+  names.YLabel = Axes->YLabel;
   TStringList m;
   AppendMatlabHeader(m, names);
   AppendMatlabArguments(m, names);
   std::string plotArgs, legendArgs;
-  AppendMatlabData(m, columns, names, plotArgs, legendArgs);
-  AppendMatlabPlot(m, names, *Axes, plotArgs, legendArgs);
+  // From the first report on, the frame is not touched again.
+  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), ValueCount(columns));
+  AppendMatlabData(m, columns, names, plotArgs, legendArgs, progress);
+  AppendMatlabPlot(m, names, plotArgs, legendArgs);
   m.SaveToFile(path);
   return true;
 }

@@ -45,6 +45,14 @@ public:
   // The object (a track) is about to be deleted: whatever refers to it lets it go.
   virtual void ObjectDeleted(const cls_FoilObject* object) { (void)object; }
 
+  // A frame's long work (an export) tells how far it is, 0 to 100, so that the window can
+  // handle its events meanwhile. Such work touches the frame no more after its first
+  // report. `abort` comes back true when the user asked to abort.
+  virtual void WorkProgress(int percent, bool& abort) {
+    (void)percent;
+    (void)abort;
+  }
+
   // A beep of the same kind, then a message box; returns the answer (TMsgAnswer).
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, TMsgKind kind,
                              TMsgButtons buttons, int defaultButton) = 0;

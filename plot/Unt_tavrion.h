@@ -398,6 +398,9 @@ public:
   int ShowMessageBox(const std::string& text, const std::string& caption, TMsgKind kind, TMsgButtons buttons,
                      int defaultButton) override;
   void ObjectDeleted(const cls_FoilObject* object) override { ForgetSelection(object); }
+  void WorkProgress(int percent, bool& abort) override {
+    if (OnWorkProgress) OnWorkProgress(percent, abort);
+  }
 
   // ---- The window's events ------------------------------------------------------------
   void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

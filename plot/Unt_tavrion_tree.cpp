@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
@@ -91,15 +92,20 @@ bool cls_Tavrion::ExportFrames(const std::string& path,
     return false;
   }
   bool all = true;
-  for (cls_Frame* frame : Frames) {
-    const std::string target = folder + frame->GetName() + extension;
+  // A frame's export reports its progress, and the window's events run there: the frames
+  // are taken from a copy of the list, each looked up again before its turn.
+  const std::vector<cls_Frame*> frames(Frames.begin(), Frames.end());
+  for (cls_Frame* frame : frames) {
+    if (std::find(Frames.begin(), Frames.end(), frame) == Frames.end()) continue;
+    const std::string name = frame->GetName();
+    const std::string target = folder + name + extension;
     // Every file goes through the safe writer: a failure leaves no partial file, is logged
     // and does not stop the other frames.
     try {
       if (!write(*frame, target)) all = false;
     } catch (const Exception& e) {
       all = false;
-      if (Log != nullptr) Log->Error("Unable to export " + frame->GetName() + ": " + e.Message, target);
+      if (Log != nullptr) Log->Error("Unable to export " + name + ": " + e.Message, target);
     }
   }
   return all;

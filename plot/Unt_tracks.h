@@ -178,6 +178,8 @@ public:
   st_OrdinateRange OrdinateRange(std::size_t first, std::size_t last) const {
     return samples_.OrdinateRange(first, last);
   }
+  // The samples made ready for drawing now (see cls_SampleMap::Prepare).
+  void PrepareSamples() const { samples_.Prepare(); }
 
   // Widens the six extents by a sample about to be stored; a track without samples takes
   // the sample as its extent.

@@ -159,6 +159,11 @@ st_OrdinateRange cls_SampleMap::OrdinateRange(std::size_t first, std::size_t las
   return summary_.Range(y_, first, last);
 }
 
+void cls_SampleMap::Prepare() const {
+  Settle();
+  summary_.Prepare(y_);
+}
+
 std::vector<double>& cls_SampleMap::OwnX() const {
   if (!XIsOwn()) {
     x_ = x_ ? std::make_shared<std::vector<double>>(*x_) : std::make_shared<std::vector<double>>();

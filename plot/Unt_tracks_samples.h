@@ -73,6 +73,10 @@ public:
   // cls_BlockSummary takes them: O((last - first) / 64 + 128).
   st_OrdinateRange OrdinateRange(std::size_t first, std::size_t last) const;
 
+  // Does now what the first read after a load would do (the sort of samples that came out
+  // of order, the block summary), so that it does not fall on the first paint.
+  void Prepare() const;
+
 private:
   std::size_t Count() const { return x_ ? x_->size() : 0; }
   // Whether the abscissa array may be changed in place: made by this map and held by no

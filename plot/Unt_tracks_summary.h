@@ -25,6 +25,11 @@ public:
 
   // The ordinates changed: the next query builds the summary again.
   void Invalidate() { built_ = false; }
+  // Builds the summary of `ys` now unless it is built, so that the next query (the first
+  // paint of a large track) finds it ready.
+  void Prepare(const std::vector<double>& ys) const {
+    if (!built_) Build(ys);
+  }
 
   // The extremes of ys[first] ... ys[last], both included: at most 2 x (BlockSize - 1)
   // ordinates, 2 x (GroupBlocks - 1) block entries and one entry per whole group in

@@ -45,6 +45,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform_panes.h"
+#include "shell/Unt_optionfile.h"
 #include "shell/Unt_tempfolder.h"
 
 namespace {
@@ -149,6 +150,7 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     BuildActions();
 
     // Step 11: the option file.
+    ChooseIniFilePath();
     ReadOptionFile();
     // Step 12: the caption.
     setWindowTitle(FromUtf8(thisExe_->ProgramName + " " + thisExe_->Version));
@@ -303,7 +305,11 @@ void TfrmTavrMain::WirePlotControl() {
   plot->OnStateChanged = [this] { UpdatePlotInfo(); };
   plot->OnLayoutChanged = [this] { RefreshPlotTree(); };
   plot->OnPainted = [this] { UpdatePaintTime(); };
-  plot->OnWorkProgress = [this](int percent, bool& abort) { OnProgress(percent, abort); };
+  // A frame's long work (an export) runs events only inside the busy state, where
+  // hand-overs and drops are queued.
+  plot->OnWorkProgress = [this](int percent, bool& abort) {
+    if (IsBusy()) OnProgress(percent, abort);
+  };
   // The context menus and the Object properties action belong to the action list, which
   // assigns OnContextPopup and OnObjectDblClick when it is made.
 }
@@ -322,8 +328,21 @@ void TfrmTavrMain::ReportHelpViewer() {
   }
 }
 
-std::string TfrmTavrMain::GetIniFilePath() const {
-  return settings_.OptionFile.empty() ? thisExe_->Folder + "Tavrion.ini" : settings_.OptionFile;
+std::string TfrmTavrMain::GetIniFilePath() const { return iniFilePath_; }
+
+void TfrmTavrMain::ChooseIniFilePath() {
+  if (!settings_.OptionFile.empty()) {
+    iniFilePath_ = settings_.OptionFile;
+    log_->SubEntry("Option file given at start: " + iniFilePath_, 0);
+    return;
+  }
+  const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
+  iniFilePath_ = place.Path;
+  log_->SubEntry(place.BesideExe ? "Option file beside the executable: " + iniFilePath_
+                                 : "The executable's folder is not writable, option file in the user's "
+                                   "configuration folder: " +
+                                       iniFilePath_,
+                 0);
 }
 
 void TfrmTavrMain::ReadOptionFile() {
@@ -444,14 +463,18 @@ void TfrmTavrMain::OnProgress(int percent, bool& abort) {
   // Runs inside the parser's and the plot's long work: the events (a paint of the bar, a
   // menu, a drop to queue) run at most every kProgressEventsMs, so that a short read is not
   // slowed by them and a long one still answers.
+  RunEventsWhenDue();
+  if (abortRequest_) {
+    abort = true;
+    abortRequest_ = false;
+  }
+}
+
+void TfrmTavrMain::RunEventsWhenDue() {
   const auto now = std::chrono::steady_clock::now();
   if (now - eventsRun_ >= std::chrono::milliseconds(kProgressEventsMs)) {
     QApplication::processEvents();
     eventsRun_ = std::chrono::steady_clock::now();
-  }
-  if (abortRequest_) {
-    abort = true;
-    abortRequest_ = false;
   }
 }
 
@@ -477,8 +500,12 @@ bool TfrmTavrMain::TakeAbortRequest() {
 }
 
 void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& message) {
+  barProgress->setUpdatesEnabled(false);
   barProgress->setValue(stage == 2 ? 0 : std::clamp(percent, 0, 100));
+  barProgress->setUpdatesEnabled(true);
   if (!message.empty()) SetStatusText(message, -1);
+  // Pictures are saved inside the busy state, where the events may run.
+  if (IsBusy()) RunEventsWhenDue();
 }
 
 // ---- Command line, files, drops -------------------------------------------------------------

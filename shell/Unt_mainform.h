@@ -69,7 +69,9 @@ struct st_MainFormSettings {
   // The program's temporary folder, chosen at its first use with the TempDir option and
   // checked at every use; null: the run's own (GetTmpDirPath of Unt_tempfolder).
   cls_TempFolder* TempFolder = nullptr;
-  // The option file read at construction; empty: "Tavrion.ini" beside the executable.
+  // The option file read at construction and used by the option commands; empty:
+  // "Tavrion.ini" beside the executable when its folder is writable, otherwise in the
+  // user's configuration folder (ChooseOptionFile of Unt_optionfile).
   // A missing file is not read (every option keeps its default).
   std::string OptionFile;
   // The editor offered for a parse error; null: the window's own editor dialog.
@@ -119,7 +121,7 @@ public:
   void RequestAbort();
   bool AbortRequested() const { return abortRequest_; }
   // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
-  // last panel.
+  // last panel; inside the busy state pending events run as in OnProgress.
   void OnGraphicProgress(int stage, int percent, const std::string& message);
 
   // ---- Command line, files, drops -----------------------------------------------------
@@ -265,6 +267,8 @@ private:
   void BuildDockSites();
   void WirePlotControl();
   void ReportHelpViewer();
+  // Decides once, at start-up, which option file the run reads and stores, and logs it.
+  void ChooseIniFilePath();
   void ReadOptionFile();
   void EnterBusy();
   void LeaveBusy();
@@ -284,6 +288,7 @@ private:
   st_MainFormSettings settings_;
   std::unique_ptr<cls_ThisExeFile> ownThisExe_;
   cls_ThisExeFile* thisExe_ = nullptr;
+  std::string iniFilePath_;  // the run's option file (ChooseIniFilePath)
   TStrings logLines_;
   std::unique_ptr<TLogMemoObserver> logObserver_;
   std::unique_ptr<cls_Log> log_;
@@ -293,6 +298,9 @@ private:
   std::unique_ptr<cls_DataFileRoad> road_;
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
+
+  // Lets pending events run when they last ran kProgressEventsMs ago or more.
+  void RunEventsWhenDue();
 
   bool firstIdle_ = true;
   bool closing_ = false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/NumberText.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tracks.h"
 #include "shell/Unt_htmlhelp.h"
 
 namespace {
@@ -270,13 +272,34 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   cls_StreamParser parser(&host_.HostLog());
   parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
   parser.OnProgress = [this](int percent, bool& abort) { host_.OnProgress(percent, abort); };
-  // The window handles its events during a long parallel round too.
-  parser.RepeatProgressMs = 50;
+  // The window handles its events during a long parallel round too. It runs them at most
+  // every 50 ms when it hears of progress: hearing every 25 ms keeps the pauses between two
+  // event runs under 50 + 25 ms (hearing every 50 ms let them reach 100 ms).
+  parser.RepeatProgressMs = 25;
   // An aborted read still loads the sessions read until then.
   parser.Parse(*source, addedLines);
   source.reset();
   if (!FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
-  return frame.LoadColumns(std::move(parser.Result));
+  const bool loaded = frame.LoadColumns(std::move(parser.Result));
+  PrepareTracks(&frame);
+  return loaded;
+}
+
+// The frame's tracks made ready for the first paint (their block summaries), one after
+// another with a progress report after each, so that the window answers while a large
+// file is summarised. The reports run events: the frame and its track list are looked up
+// again before each track, and the preparing ends when they changed. An abort asked for
+// meanwhile ends nothing: the file is read and loaded already.
+void cls_DataFileRoad::PrepareTracks(const cls_Frame* frame) {
+  if (!FrameListed(frame)) return;
+  const std::size_t count = frame->Tracks.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!FrameListed(frame) || frame->Tracks.size() != count) return;
+    const cls_Track* track = *std::next(frame->Tracks.begin(), static_cast<std::ptrdiff_t>(i));
+    if (const auto* data = dynamic_cast<const cls_DataFnTrack*>(track)) data->PrepareSamples();
+    bool abort = false;
+    host_.OnProgress(static_cast<int>((i + 1) * 100 / count), abort);
+  }
 }
 
 void cls_DataFileRoad::ProcessDropped(const std::vector<std::string>& paths, const TPoint& point) {

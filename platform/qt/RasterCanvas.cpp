@@ -20,8 +20,10 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "platform/Exceptions.h"
 #include "platform/qt/CanvasGeometry.h"
@@ -220,9 +222,38 @@ TRasterCanvas::TRasterCanvas(int width, int height, TColor background) {
 
 TRasterCanvas::~TRasterCanvas() { EndPainting(); }
 
+namespace {
+
+// The pixel memory of a canvas's image, held by every QImage made on it (copies included).
+using PixelMemory = std::shared_ptr<std::vector<std::uint32_t>>;
+
+void ReleasePixelMemory(void* holder) { delete static_cast<PixelMemory*>(holder); }
+
+}  // namespace
+
 void TRasterCanvas::Resize(int width, int height, TColor background) {
   EndPainting();
-  image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  image_ = QImage();
+  // Each busy period shows and hides the progress bar, so the plot goes back and forth
+  // between two sizes: memory that no image holds any more is taken again when it is large
+  // enough, since fresh memory costs a page fault per page at its first fill. Sizes QImage
+  // refuses, and memory that cannot be had, end in a null image as before.
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (pixels == 0 || pixels > static_cast<std::size_t>(INT_MAX / 4)) {
+    image_ = QImage(width, height, QImage::Format_RGB32);
+  } else {
+    try {
+      if (memory_ == nullptr || memory_.use_count() > 1 || memory_->size() < pixels)
+        memory_ = std::make_shared<std::vector<std::uint32_t>>(pixels);
+      image_ = QImage(reinterpret_cast<uchar*>(memory_->data()), width, height, static_cast<qsizetype>(width) * 4,
+                      QImage::Format_RGB32, ReleasePixelMemory, new PixelMemory(memory_));
+    } catch (const std::bad_alloc&) {
+      memory_.reset();
+      image_ = QImage(width, height, QImage::Format_RGB32);
+    }
+  }
   image_.fill(ToQRgb(background));
   BeginPainting();
 }

@@ -103,6 +103,8 @@ private:
   int TextAdvance(const QString& text);
 
   QImage image_;
+  // The memory image_ was made on; shared with every image that still refers to it.
+  std::shared_ptr<std::vector<std::uint32_t>> memory_;
   std::unique_ptr<QPainter> painter_;
   // The image's pixels, written directly by the 1-pixel line stepper.
   std::uint32_t* bits_ = nullptr;

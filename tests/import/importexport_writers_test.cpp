@@ -229,3 +229,40 @@ TEST(MatlabVector, FindStep) {
     EXPECT_EQ(first, c.First);
   }
 }
+
+// A long write tells its progress after every 65536 values, rising, and writes the same
+// text as without; an evenly spaced MATLAB vector is a range and counts nothing.
+TEST(ColumnWriters, ProgressFollowsTheValuesWrittenAndChangesNoText) {
+  const std::size_t rows = 100000;
+  std::vector<double> x(rows), y(rows);
+  for (std::size_t i = 0; i < rows; ++i) {
+    x[i] = static_cast<double>(i) * 0.5;
+    y[i] = static_cast<double>(i % 7) - 3.25;
+  }
+  cls_Columns columns;
+  AddColumn(columns, "x", x);
+  AddColumn(columns, "y(x)", y);
+  struct Case {
+    char Delimiter;
+    std::vector<int> Reports;  // 65536 values of 200000, 131072, 196608
+  };
+  for (const Case& c : {Case{'\0', {32, 65, 98}}, Case{'\t', {32, 65, 98}}}) {
+    SCOPED_TRACE(c.Delimiter == 0 ? "column sessions" : "rows");
+    std::vector<int> reports;
+    nms_ImportExport::cls_WriteProgress progress([&](int percent) { reports.push_back(percent); }, 2 * rows);
+    TStrings target;
+    columns.ToStrings(target, c.Delimiter, &progress);
+    EXPECT_EQ(target.Lines(), Written(columns, c.Delimiter));
+    EXPECT_EQ(reports, c.Reports);
+  }
+  std::vector<int> reports;
+  nms_ImportExport::cls_WriteProgress progress([&](int percent) { reports.push_back(percent); }, 2 * rows);
+  std::string list, range, plainList, plainRange;
+  ToMatlabVector(y, list, ';', &progress);
+  ToMatlabVector(x, range, ';', &progress);
+  ToMatlabVector(y, plainList, ';');
+  ToMatlabVector(x, plainRange, ';');
+  EXPECT_EQ(list, plainList);
+  EXPECT_EQ(range, plainRange);
+  EXPECT_EQ(reports, (std::vector<int>{32}));
+}

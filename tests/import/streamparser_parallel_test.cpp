@@ -234,6 +234,29 @@ TEST(StreamParserParallel, AbortEndsAsTheSequentialAbort) {
   }
 }
 
+// While the pieces of a large text are counted and the columns sized, the closure is
+// called by the parsing thread (the other threads do that work); an abort asked for there
+// or later ends as the sequential abort does, and a parse not aborted keeps its values.
+TEST(StreamParserParallel, ReportsWhileCountingAndKeepsTheResult) {
+  const std::string text = "#header <t><u(t)><v(t)>\n" + Rows(120000, 3, "\n");
+  struct Case {
+    int AbortAt;
+    std::uint64_t Piece;
+  };
+  const Case cases[] = {{-1, 4096}, {0, 4096}, {0, 1 << 16}, {40, 1 << 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("abort at " + std::to_string(c.AbortAt) + "%, pieces of " + std::to_string(c.Piece));
+    const st_Outcome reference = Parsed(text, {1, 1 << 20, false, c.AbortAt});
+    const st_Outcome parallel = Parsed(text, {4, c.Piece, true, c.AbortAt, 1, 0});
+    EXPECT_EQ(parallel.Parsed, reference.Parsed);
+    EXPECT_EQ(parallel.Columns, reference.Columns);
+    EXPECT_EQ(parallel.Log, reference.Log);
+    ASSERT_FALSE(parallel.Progress.empty());
+    for (std::size_t i = 1; i < parallel.Progress.size(); ++i) EXPECT_LE(parallel.Progress[i - 1], parallel.Progress[i]);
+    if (c.AbortAt >= 0) EXPECT_TRUE(parallel.Columns.empty());
+  }
+}
+
 // Progress rises to the end of a large text read in pieces as it does sequentially.
 TEST(StreamParserParallel, ProgressRisesToTheEnd) {
   const std::string text = Rows(5000, 3, "\n");

@@ -128,6 +128,36 @@ TEST_F(RasterCanvasTest, FiguresAndClipsExcludeRightAndBottomEdges) {
   }
 }
 
+// Sizes that come back (the plot while the progress bar shows and hides) start as filled
+// as a new size does; a copy of the image taken before keeps its pixels, and drawing goes
+// on at the new size with the tools kept.
+TEST_F(RasterCanvasTest, ResizingBackAndForthStartsFilledAndLeavesCopiesAlone) {
+  canvas.Brush = {kInk, bsSolid};
+  canvas.FillRect(TRect{0, 0, 48, 32});
+  const QImage before = canvas.Image();
+  struct Case {
+    int Width, Height;
+    TColor Background;
+  };
+  const Case cases[] = {{48, 20, clWhite}, {48, 32, clBlack}, {48, 20, clRed}, {48, 32, clWhite}, {0, 0, clWhite},
+                        {48, 32, clBlue}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    canvas.Resize(c.Width, c.Height, c.Background);
+    ASSERT_EQ(canvas.Width(), c.Width);
+    ASSERT_EQ(canvas.Height(), c.Height);
+    if (c.Width == 0) continue;
+    EXPECT_EQ(PaintedBounds(c.Background), TRect{});
+    canvas.FillRect(TRect{2, 3, 5, 7});
+    EXPECT_EQ(PaintedBounds(c.Background), (TRect{2, 3, 5, 7}));
+    EXPECT_EQ(canvas.Pixel(2, 3), kInk);
+  }
+  EXPECT_EQ(before.width(), 48);
+  EXPECT_EQ(before.height(), 32);
+  EXPECT_EQ(before.pixel(47, 31), before.pixel(0, 0));
+  EXPECT_EQ(before.pixel(20, 10) & 0xFFFFFFu, 0x204080u);
+}
+
 TEST_F(RasterCanvasTest, RectangleOutlinesWithThePenAndFillsInsideWithTheBrush) {
   canvas.Brush = {clRed, bsSolid};
   canvas.Rectangle(2, 3, 10, 8);

@@ -229,6 +229,31 @@ TEST_F(ServicesTest, ExportOfSeveralFramesFillsAFolder) {
   }
 }
 
+// Each frame's export reports its progress (the window's events run there): a frame
+// closed during another frame's export is left out, the others are written.
+TEST_F(ServicesTest, AFrameClosedDuringTheExportOfAnotherIsLeftOut) {
+  MakeRows({1}, 10);
+  int i = 0;
+  for (cls_Frame* f : control->Frames) {
+    std::vector<double> many(70000);
+    for (std::size_t k = 0; k < many.size(); ++k) many[k] = static_cast<double>(k) * 0.25 + i;
+    AddTrack(f, "t" + std::to_string(++i), many);
+  }
+  ASSERT_EQ(control->Frames.size(), 3u);
+  const std::vector<std::string> names = FrameNames();
+  int reports = 0;
+  control->OnWorkProgress = [&](int, bool&) {
+    if (++reports == 1) control->RemoveFrame(std::next(control->Frames.begin()));
+  };
+  tavtest::TempDir dir;
+  EXPECT_TRUE(control->ExportFramesToText(dir.File("run.txt"), '\t'));
+  EXPECT_EQ(reports, 2);  // one for each frame exported (70000 values)
+  std::vector<std::string> expected{names[0] + ".txt", names[2] + ".txt"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tavtest::FilesIn(dir.File("run")), expected);
+  control->OnWorkProgress = nullptr;
+}
+
 TEST_F(ServicesTest, ExportOfOneFrameWritesThePathItself) {
   control->RemoveFrame(std::next(control->Frames.begin()));
   ASSERT_EQ(control->Frames.size(), 1u);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include "platform/NumberText.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tracks.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +34,9 @@ public:
   cls_OptionsSet& HostOptions() override { return options; }
   cls_Tavrion& HostPlot() override { return plot; }
   void SetBusy(bool on) override { busy += on ? 1 : -1; }
-  void OnProgress(int, bool&) override {}
+  void OnProgress(int percent, bool&) override {
+    if (ProgressHook) ProgressHook(percent);
+  }
   bool TakeAbortRequest() override { return false; }
   void ShowHelpTopic(std::uint32_t) override {}
   void SetStayOnTop(bool) override {}
@@ -48,6 +55,7 @@ public:
   cls_Tavrion plot;
   NeverEdits editor;
   int busy = 0;
+  std::function<void(int percent)> ProgressHook;
 };
 
 TEST(DataFileRoad, UnreadableFileIsReportedAndLeavesNoFrame) {
@@ -72,6 +80,43 @@ TEST(DataFileRoad, UnreadableFileIsReportedAndLeavesNoFrame) {
            (host.Logged("(X) ProcessFiles  --  Cannot read " + file + ": Cannot open file") ? "yes" : "no");
   });
   EXPECT_EQ(result, "frames 0, busy 0, logged yes");
+}
+
+// After the load every track is summarised for the first paint, with a report after each;
+// a frame closed during one of those reports (its events run other work) ends the
+// summarising, and the road lets the frame go without touching it again.
+TEST(DataFileRoad, TracksAreSummarisedWithAReportEachUntilTheFrameCloses) {
+  tavtest::TempDir dir;
+  const std::string file = dir.Write("two.txt", "#header <t><a(t)><b(t)>\n0 1 2\n1 3 4\n2 5 6\n");
+  struct Case {
+    int CloseAt;  // the report of the summarising that closes the frame; -1 none
+    std::vector<int> Reports;
+    std::size_t Frames;
+  };
+  const Case cases[] = {{-1, {50, 100}, 1}, {0, {50}, 0}, {1, {50, 100}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("close at report " + std::to_string(c.CloseAt));
+    cls_Log::ResetForTests();
+    ScriptedHost host;
+    cls_DataFileRoad road(host);
+    std::vector<int> reports;
+    host.ProgressHook = [&](int percent) {
+      cls_Tavrion& plot = host.plot;
+      // The parse reports into a frame without tracks; the summarising into the loaded one.
+      if (plot.Frames.size() != 1 || plot.Frames.front()->Tracks.size() != 2) return;
+      reports.push_back(percent);
+      if (static_cast<int>(reports.size()) - 1 == c.CloseAt) plot.RemoveFrame(plot.FindFrame(plot.Frames.front()));
+    };
+    road.ProcessFiles(file, "", false);
+    EXPECT_EQ(reports, c.Reports);
+    ASSERT_EQ(host.plot.Frames.size(), c.Frames);
+    EXPECT_EQ(host.busy, 0);
+    if (c.Frames == 1) {
+      const auto* track = dynamic_cast<const cls_DataFnTrack*>(host.plot.Frames.front()->Tracks.back());
+      ASSERT_NE(track, nullptr);
+      EXPECT_EQ(track->YValues(), (std::vector<double>{2, 4, 6}));
+    }
+  }
 }
 
 }  // namespace

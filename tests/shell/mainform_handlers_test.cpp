@@ -401,6 +401,36 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileAndReadAppliesIt) {
   EXPECT_EQ(form->Plot()->PlotMargin, 9);
 }
 
+// The run decides once which option file it uses, says so in the log, and stores there.
+TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
+  cls_ThisExeFile exe;
+  exe.Folder = dir.Path() + "/bin/";
+  fs::create_directories(exe.Folder);
+  settings.ThisExe = &exe;
+  struct Case {
+    const char* name;
+    std::string given;  // the option file handed to the window; empty: none
+    std::string log;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"none given, writable executable folder", "",
+       "Option file beside the executable: " + exe.Folder + "Tavrion.ini", exe.Folder + "Tavrion.ini"},
+      {"one given", dir.File("given.ini"), "Option file given at start: " + dir.File("given.ini"),
+       dir.File("given.ini")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.OptionFile = c.given;
+    Make();
+    EXPECT_TRUE(LogHas(c.log));
+    Run(aiStoreOptions);
+    EXPECT_NE(tavtest::ReadFile(c.stored).find("PlotMargin=5\r\n"), std::string::npos);
+    form.reset();
+    fs::remove(c.stored);
+  }
+}
+
 TEST_F(MainFormHandlersTest, SetDefaultsAppliesTheDefaultsAndStoresNothing) {
   const std::string file = "[Plot]\r\nPlotMargin=9\r\n";
   dir.Write("Tavrion.ini", file);
