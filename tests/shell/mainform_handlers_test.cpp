@@ -422,7 +422,7 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.OptionFile = c.given;
-    Make();
+    MakeForm();
     EXPECT_TRUE(LogHas(c.log));
     Run(aiStoreOptions);
     EXPECT_NE(tavtest::ReadFile(c.stored).find("PlotMargin=5\r\n"), std::string::npos);
