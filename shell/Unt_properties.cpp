@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTreeWidgetItemIterator>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/Unt_log.h"
@@ -54,10 +55,18 @@ TfrmProperties::TfrmProperties(QWidget* owner, cls_FoilObject* object, cls_Tavri
     : QDialog(owner), plot(plotControl), options_(options) {
   if (options_ != nullptr) restoreOptions_ = KeepDefaults(*options_);
   BuildLayout();
+  if (plot != nullptr) {
+    chainedObjectDeleted_ = plot->OnObjectDeleted;
+    plot->OnObjectDeleted = [this](const cls_FoilObject* gone) {
+      if (chainedObjectDeleted_) chainedObjectDeleted_(gone);
+      ObjectDeleted(gone);
+    };
+  }
   FillTree(object);
 }
 
 TfrmProperties::~TfrmProperties() {
+  if (plot != nullptr) plot->OnObjectDeleted = std::move(chainedObjectDeleted_);
   // Nothing may escape the destruction. Pages still open after a failed Apply are applied
   // only when every field passes now; otherwise the log says why nothing was applied.
   try {
@@ -149,27 +158,77 @@ void TfrmProperties::closeEvent(QCloseEvent* event) {
 
 // ---- Tree ----------------------------------------------------------------------------------
 
-cls_FoilObject* TfrmProperties::ObjectOf(const QTreeWidgetItem* node) const { return treeSink_->ObjectOf(node).Object; }
+cls_FoilObject* TfrmProperties::ObjectOf(const QTreeWidgetItem* node) const {
+  // A node outlives its object until the tree is filled again.
+  cls_FoilObject* object = treeSink_->ObjectOf(node).Object;
+  return InPlot(object) ? object : nullptr;
+}
+
+bool TfrmProperties::InPlot(const cls_FoilObject* object) const {
+  if (plot == nullptr || object == nullptr) return false;
+  for (const cls_Frame* frame : plot->Frames) {
+    if (object == frame || object == frame->Axes || object == frame->Grid || object == frame->Legend) return true;
+    for (const cls_Track* track : frame->Tracks)
+      if (object == track) return true;
+    for (const cls_Marker* marker : frame->Markers)
+      if (object == marker) return true;
+    for (const cls_Label* label : frame->Labels)
+      if (object == label) return true;
+  }
+  return false;
+}
+
+void TfrmProperties::ObjectDeleted(const cls_FoilObject* object) {
+  if (pagesObject_ != nullptr) {
+    const auto* owned = dynamic_cast<const cls_FrameObject*>(pagesObject_);
+    if (object == pagesObject_ ||
+        (owned != nullptr && static_cast<const cls_FoilObject*>(owned->Frame) == object))
+      DropPages();
+  }
+  // Shown again once the plot's lists are consistent, not in the middle of the deletion;
+  // pages still open stay as they are, edits and all.
+  if (refillQueued_) return;
+  refillQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refillQueued_ = false;
+    ShowTree(pagesObject_);
+  });
+}
+
+void TfrmProperties::DropPages() {
+  pages.clear();
+  pagesObject_ = nullptr;
+  while (pagMain->count() > 0) {
+    QWidget* sheet = pagMain->widget(0);
+    pagMain->removeTab(0);
+    delete sheet;
+  }
+}
 
 int TfrmProperties::LevelOf(const QTreeWidgetItem* node) { return TPlotTreeWidgetSink::LevelOf(node); }
 
 void TfrmProperties::FillTree(cls_FoilObject* object) {
   // The pages of the nodes about to go close as when leaving them.
   if (!ClosePages(chkAutoApply->isChecked())) return;
+  QTreeWidgetItem* node = ShowTree(object);
+  if (node != nullptr) OpenPages(ObjectOf(node));
+}
+
+QTreeWidgetItem* TfrmProperties::ShowTree(const cls_FoilObject* object) {
   {
-    // The old nodes go without a change of selection: the pages close first, below.
+    // The old nodes go without a change of selection: the pages are not the tree's business here.
     const QSignalBlocker blocker(treePlot);
     if (plot != nullptr) plot->FillTree(*treeSink_, true);
     treePlot->collapseAll();
   }
   QTreeWidgetItem* node = FindNode(object);
-  if (node == nullptr) return;
+  if (node == nullptr) return nullptr;
   {
     const QSignalBlocker blocker(treePlot);
     treePlot->setCurrentItem(node);
   }
   treePlot->scrollToItem(node);
-  OpenPages(ObjectOf(node));
+  return node;
 }
 
 QTreeWidgetItem* TfrmProperties::FindNode(const cls_FoilObject* object) const {
@@ -271,6 +330,7 @@ void TfrmProperties::OpenPages(cls_FoilObject* object) {
   QWidget* style = NewSheet();
   pages.push_back(std::make_unique<cls_FoilObjectEdit>(style, object));
   pagMain->addTab(style, QStringLiteral("Style"));
+  pagesObject_ = object;
 }
 
 void TfrmProperties::ShowFieldError(const EPropertyFieldError& error) {
@@ -302,12 +362,7 @@ bool TfrmProperties::ClosePages(bool apply) {
   // The defaults are read from the objects once every page has applied.
   if (chkSetAsDefault->isChecked() && options_ != nullptr)
     for (auto& page : pages) page->SetAsDefault(*options_);
-  pages.clear();
-  while (pagMain->count() > 0) {
-    QWidget* sheet = pagMain->widget(0);
-    pagMain->removeTab(0);
-    delete sheet;
-  }
+  DropPages();
   // The plot shows the applied values at its next paint; no other work runs here.
   if (plot != nullptr) plot->Invalidate();
   return true;

@@ -60,7 +60,8 @@ public:
   void btnApplyClick();
   void btnDiscardClick();
 
-  // The object of a node (null for the root and the group nodes), and a node's level.
+  // The object of a node (null for the root, the group nodes and objects no longer in the
+  // plot), and a node's level.
   cls_FoilObject* ObjectOf(const QTreeWidgetItem* node) const;
   static int LevelOf(const QTreeWidgetItem* node);
 
@@ -86,6 +87,14 @@ private:
   QWidget* NewSheet() const;
   void ShowFieldError(const EPropertyFieldError& error);
   void Answer();
+  // Whether the object is still one of the plot's: a frame, or an object of a frame.
+  bool InPlot(const cls_FoilObject* object) const;
+  // The plot announces an object about to be deleted: pages on it (or on an object of a
+  // frame about to go) close unapplied at once, and the tree is filled again afterwards.
+  void ObjectDeleted(const cls_FoilObject* object);
+  void DropPages();
+  // Fills the tree and selects the object's node without touching the pages; its node.
+  QTreeWidgetItem* ShowTree(const cls_FoilObject* object);
 
   cls_OptionsSet* options_;
   std::unique_ptr<TPlotTreeWidgetSink> treeSink_;
@@ -93,6 +102,12 @@ private:
   // when the window closes without an answer.
   std::vector<std::function<void()>> restoreOptions_;
   bool answered_ = false;
+  // The object the open pages edit; null without pages.
+  cls_FoilObject* pagesObject_ = nullptr;
+  // The plot's announcement of deletions as it was before this window took it; given back
+  // by the destructor.
+  std::function<void(const cls_FoilObject*)> chainedObjectDeleted_;
+  bool refillQueued_ = false;
 };
 
 // Runs the window modally for the main window; tests replace it with a scripted run.

@@ -4,10 +4,10 @@
 // "Specific" pages, one per kind of object. The Specific pages are in
 // Unt_propertiesinterface_pages.cpp.
 #pragma once
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -244,7 +244,10 @@ public:
   QCheckBox* chkVertical = nullptr;
 
 private:
-  double CheckedValue() const;
+  // The edited value; empty when the field still shows the undefined value it was opened
+  // on, which no number stands for.
+  std::optional<double> CheckedValue() const;
+  bool retrievedUndefined_ = false;
 };
 
 class cls_LabelEdit final : public cls_PropertiesInterface {

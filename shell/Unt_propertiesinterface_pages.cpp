@@ -322,13 +322,15 @@ cls_MarkerEdit::cls_MarkerEdit(QWidget* sheet, cls_Marker* marker) : cls_Propert
 void cls_MarkerEdit::Retrieve() {
   // The live value when linked; the undefined value reads "NaN", as the tree shows it.
   const double value = Marker->CurrentValue();
-  SetText(edtValue, value == nms_TavCommon::NaN ? std::string("NaN") : FloatToStr(value));
+  retrievedUndefined_ = value == nms_TavCommon::NaN;
+  SetText(edtValue, retrievedUndefined_ ? std::string("NaN") : FloatToStr(value));
   SetText(edtPrefix, Marker->Prefix);
   chkVertical->setChecked(Marker->Vertical);
 }
 
-double cls_MarkerEdit::CheckedValue() const {
+std::optional<double> cls_MarkerEdit::CheckedValue() const {
   const std::string text = TextOf(edtValue);
+  if (retrievedUndefined_ && text == "NaN") return std::nullopt;
   double value = 0;
   if (!TryStrToFloat(text, value))
     throw EPropertyFieldError("Value", "'" + text + "' is not a valid floating point value", edtValue);
@@ -338,11 +340,13 @@ double cls_MarkerEdit::CheckedValue() const {
 void cls_MarkerEdit::Check() { (void)CheckedValue(); }
 
 void cls_MarkerEdit::Apply() {
-  const double value = CheckedValue();
-  // A marker that followed a live value keeps the value shown, fixed.
-  Marker->Linked = false;
-  Marker->LinkedValue = nullptr;
-  Marker->Value = value;
+  // A marker that followed a live value keeps the value shown, fixed; one that showed no
+  // value keeps following (a measure marker before anything was measured).
+  if (const std::optional<double> value = CheckedValue()) {
+    Marker->Linked = false;
+    Marker->LinkedValue = nullptr;
+    Marker->Value = *value;
+  }
   Marker->Prefix = TextOf(edtPrefix);
   Marker->Vertical = chkVertical->isChecked();
 }

@@ -28,7 +28,7 @@
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_printer.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "tests/shell/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -78,16 +78,11 @@ public:
   void ShowHelp() override { ++HelpShown; }
 };
 
-class MainFormExportTest : public ::testing::Test {
+class MainFormExportTest : public tavtest::MainFormTest {
 protected:
   void SetUp() override {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
-    settings.OptionFile = dir.File("Tavrion.ini");
-    tempFolder = tavtest::TestTempFolder(dir.Path());
-    settings.TempFolder = tempFolder.get();
-    form = std::make_unique<TfrmTavrMain>(settings);
-    form->resize(800, 600);
+    MainFormTest::SetUp();
+    MakeForm();
     form->show();
     // Without a trailing delimiter: the exports join it.
     form->OptionSet()->DefaultDir.Value = out.Path();
@@ -97,24 +92,12 @@ protected:
   }
   void TearDown() override {
     SetFileDialogRunner(nullptr);
-    form.reset();
-    QApplication::processEvents();
-  }
-  bool Logged(const std::string& text) const {
-    const TStrings& lines = *form->Log()->Lines;
-    for (std::size_t i = 0; i < lines.Count(); ++i)
-      if (lines[i].find(text) != std::string::npos) return true;
-    return false;
+    MainFormTest::TearDown();
   }
   void Run(int action) { form->RunAction(action); }
 
-  tavtest::TempDir dir, out;
-  std::unique_ptr<cls_TempFolder> tempFolder;
-  tavtest::ScriptedMessageService boxes;
-  tavtest::ScopedMessageService boxesInstalled{boxes};
+  tavtest::TempDir out;
   ScriptedSaveDialog dialog;
-  st_MainFormSettings settings;
-  std::unique_ptr<TfrmTavrMain> form;
 };
 
 TEST_F(MainFormExportTest, ExportActionWritesEveryFormatByItsExtension) {
@@ -129,7 +112,7 @@ TEST_F(MainFormExportTest, ExportActionWritesEveryFormatByItsExtension) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialog.Choice = out.File(c.name);
-    boxes.Answers = {mrNo};  // the whole plot
+    messages.Answers = {mrNo};  // the whole plot
     Run(aiExport);
     EXPECT_FALSE(form->IsBusy());
     ASSERT_EQ(std::filesystem::exists(dialog.Choice), c.head != nullptr);
@@ -139,7 +122,7 @@ TEST_F(MainFormExportTest, ExportActionWritesEveryFormatByItsExtension) {
     EXPECT_EQ(bytes.substr(c.at, std::string(c.head).size()), c.head);
     EXPECT_EQ(form->PlotExport().ExportName, "plot");
   }
-  EXPECT_TRUE(Logged("Format '.xyz' not supported, use a valid extension"));
+  EXPECT_TRUE(LogHas("Format '.xyz' not supported, use a valid extension"));
   // A picture is the plot's screen image.
   const QImage gif(QString::fromStdString(out.File("plot.gif")));
   EXPECT_EQ(gif.size(), QSize(form->Plot()->BoundsRect().Width(), form->Plot()->BoundsRect().Height()));
@@ -148,10 +131,10 @@ TEST_F(MainFormExportTest, ExportActionWritesEveryFormatByItsExtension) {
 TEST_F(MainFormExportTest, ExportedFrameIsLookedUpAfterTheSaveDialog) {
   dialog.Choice = out.File("frame.txt");
   dialog.Meanwhile = [this] { Run(aiRemoveFrame); };
-  boxes.Answers = {mrYes};  // the current frame only
+  messages.Answers = {mrYes};  // the current frame only
   Run(aiExport);
   EXPECT_FALSE(std::filesystem::exists(out.File("frame.txt")));
-  EXPECT_TRUE(Logged("The frame to export was closed meanwhile"));
+  EXPECT_TRUE(LogHas("The frame to export was closed meanwhile"));
   EXPECT_FALSE(form->IsBusy());
 }
 
@@ -161,8 +144,8 @@ TEST_F(MainFormExportTest, QuickFrameExportsGoIntoTheDefaultFolder) {
   Run(aiExportFrameToMatlab);
   EXPECT_EQ(tavtest::ReadFile(out.File(name + ".txt")).substr(0, 1), "#");
   EXPECT_EQ(tavtest::ReadFile(out.File(name + ".m")).substr(0, 1), "%");
-  EXPECT_TRUE(Logged(name + " exported to " + name + ".m"));
-  EXPECT_TRUE(boxes.Boxes.empty());
+  EXPECT_TRUE(LogHas(name + " exported to " + name + ".m"));
+  EXPECT_TRUE(messages.Boxes.empty());
 }
 
 TEST_F(MainFormExportTest, SnapshotWritesThePaintedPlotAndPutsTheMetafileOnTheClipboard) {

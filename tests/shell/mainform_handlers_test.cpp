@@ -30,7 +30,7 @@
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_syneditor.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "tests/shell/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -63,25 +63,16 @@ public:
   }
 };
 
-class MainFormHandlersTest : public ::testing::Test {
+class MainFormHandlersTest : public tavtest::MainFormTest {
 protected:
   void SetUp() override {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
-    settings.OptionFile = dir.File("Tavrion.ini");
-    tempFolder = tavtest::TestTempFolder(dir.Path());
-    settings.TempFolder = tempFolder.get();
+    MainFormTest::SetUp();
     settings.ParseErrorEditor = &parseEditor;
     SetFileDialogRunner(&openDialog);
   }
   void TearDown() override {
-    form.reset();
+    MainFormTest::TearDown();
     SetFileDialogRunner(nullptr);
-    QApplication::processEvents();
-  }
-  void Make() {
-    form = std::make_unique<TfrmTavrMain>(settings);
-    form->resize(800, 600);
   }
   // A frame holding the one track of kTrackData, current.
   cls_Frame* Load(const std::string& name = "track.txt") {
@@ -94,11 +85,6 @@ protected:
   }
   QAction* Action(int index) const { return form->Actions()->Action(index); }
   void Run(int index) { form->RunAction(index); }
-  bool LogHas(const std::string& part) const {
-    for (const std::string& line : form->Log()->Lines->Lines())
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  }
   // Runs `steps` on the modal text editor once it shows; one still open after a while is
   // closed, so a failing test cannot hang.
   static void WhenEditorShown(std::function<void(TfrmSynEditor&)> step) {
@@ -126,14 +112,8 @@ protected:
     return values;
   }
 
-  tavtest::TempDir dir;
-  std::unique_ptr<cls_TempFolder> tempFolder;
-  tavtest::ScriptedMessageService messages;
-  tavtest::ScopedMessageService scopedMessages{messages};
   ScriptedOpenDialog openDialog;
   ScriptedParseErrorEditor parseEditor;
-  st_MainFormSettings settings;
-  std::unique_ptr<TfrmTavrMain> form;
 };
 
 // ---- Forwarding ----------------------------------------------------------------------------
@@ -155,7 +135,7 @@ TEST_F(MainFormHandlersTest, FrameAndTrackActionsChangeTheCurrentFrameAndTrack) 
       {aiFillArea, "fill area", [track](const cls_Frame& f) { return track(f).FillAreas; }},
       {aiDrawHistograms, "histograms", [track](const cls_Frame& f) { return track(f).DrawHistograms; }},
   };
-  Make();
+  MakeForm();
   cls_Frame* frame = Load();
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(frame->Tracks.size(), 1u);
@@ -171,7 +151,7 @@ TEST_F(MainFormHandlersTest, FrameAndTrackActionsChangeTheCurrentFrameAndTrack) 
 }
 
 TEST_F(MainFormHandlersTest, GridAndZoomStepsGoTheWayTheirNamesSay) {
-  Make();
+  MakeForm();
   cls_Frame* frame = Load();
   form->show();
   QApplication::processEvents();
@@ -199,7 +179,7 @@ TEST_F(MainFormHandlersTest, GridAndZoomStepsGoTheWayTheirNamesSay) {
 }
 
 TEST_F(MainFormHandlersTest, ClearFrameAndRemoveTrackEmptyOnlyTheCurrentFrame) {
-  Make();
+  MakeForm();
   cls_Frame* first = Load("a.txt");
   cls_Frame* second = Load("b.txt");
   ASSERT_NE(first, second);
@@ -220,7 +200,7 @@ TEST_F(MainFormHandlersTest, ClearFrameAndRemoveTrackEmptyOnlyTheCurrentFrame) {
 }
 
 TEST_F(MainFormHandlersTest, MeasureLineActionsFlipTheOverlayFlags) {
-  Make();
+  MakeForm();
   cls_VolatileDrawer& drawer = *form->Plot()->Drawer;
   struct Case {
     int Index;
@@ -242,7 +222,7 @@ TEST_F(MainFormHandlersTest, MeasureLineActionsFlipTheOverlayFlags) {
 }
 
 TEST_F(MainFormHandlersTest, DemoActionsAddTheirFramesAndStatisticsShowsItsBox) {
-  Make();
+  MakeForm();
   Run(aiDemo);
   EXPECT_TRUE(LogHas("Demo requested"));
   EXPECT_EQ(form->Plot()->Frames.size(), 2u);
@@ -257,7 +237,7 @@ TEST_F(MainFormHandlersTest, DemoActionsAddTheirFramesAndStatisticsShowsItsBox) 
 TEST_F(MainFormHandlersTest, UpdateOpensTheWebPageAndLogsAFailure) {
   tavtest::ScriptedShell shell;
   tavtest::ScopedShell scopedShell{shell};
-  Make();
+  MakeForm();
   Run(aiUpdate);
   ASSERT_EQ(shell.Opened.size(), 1u);
   EXPECT_EQ(shell.Opened[0].first, "https://tavrion.invalid/");
@@ -271,7 +251,7 @@ TEST_F(MainFormHandlersTest, UpdateOpensTheWebPageAndLogsAFailure) {
 }
 
 TEST_F(MainFormHandlersTest, OnlyTheFiveUnbuiltCommandsShowTheBox) {
-  Make();
+  MakeForm();
   for (int index : {aiSave, aiAddMarker, aiAddText, aiAddTrack, aiCompute}) {
     SCOPED_TRACE(index);
     messages.Boxes.clear();
@@ -297,7 +277,7 @@ TEST_F(MainFormHandlersTest, OnlyTheFiveUnbuiltCommandsShowTheBox) {
 
 TEST_F(MainFormHandlersTest, AutoPaneShowsThePaneInMeasureModeOnly) {
   dir.Write("Tavrion.ini", "[ToolForms]\r\nAutoPane=1\r\nPaneSite=Right\r\n");
-  Make();
+  MakeForm();
   form->show();
   struct Case {
     int Index;
@@ -313,7 +293,7 @@ TEST_F(MainFormHandlersTest, AutoPaneShowsThePaneInMeasureModeOnly) {
   // Off: the modes leave the pane alone.
   form.reset();
   dir.Write("Tavrion.ini", "[ToolForms]\r\nAutoPane=0\r\n");
-  Make();
+  MakeForm();
   Run(aiMeasureMode);
   EXPECT_TRUE(form->ctrPane->isHidden());
 }
@@ -322,7 +302,7 @@ TEST_F(MainFormHandlersTest, AutoPaneShowsThePaneInMeasureModeOnly) {
 
 TEST_F(MainFormHandlersTest, FloatingPanelsOpenBesideTheWindowAtTheirFirstUse) {
   dir.Write("Tavrion.ini", "[ToolForms]\r\nLogSite=Floating\r\nPaneSite=floating\r\n");
-  Make();
+  MakeForm();
   form->setGeometry(100, 120, 800, 600);
   form->show();
   const QRect window = form->geometry();
@@ -342,7 +322,7 @@ TEST_F(MainFormHandlersTest, FloatingPanelsOpenBesideTheWindowAtTheirFirstUse) {
 
 TEST_F(MainFormHandlersTest, OpenAsksForSeveralFilesAndOpensEachInANewFrame) {
   dir.Write("Tavrion.ini", "[General]\r\nDefaultDir=" + dir.Path() + "/\r\n");
-  Make();
+  MakeForm();
   openDialog.Answer.Accepted = true;
   openDialog.Answer.Files = {dir.Write("a.txt", kTrackData), dir.Write("b.txt", kTrackData)};
   Run(aiOpen);
@@ -361,7 +341,7 @@ TEST_F(MainFormHandlersTest, OpenAsksForSeveralFilesAndOpensEachInANewFrame) {
 }
 
 TEST_F(MainFormHandlersTest, CancelledOpenLogsTheDialogsReason) {
-  Make();
+  MakeForm();
   openDialog.Answer.Accepted = false;
   openDialog.Answer.ErrorCode = nms_FileDialogErrors::DialogFailure;
   Run(aiOpen);
@@ -371,7 +351,7 @@ TEST_F(MainFormHandlersTest, CancelledOpenLogsTheDialogsReason) {
 }
 
 TEST_F(MainFormHandlersTest, AnEarlierAbortDoesNotStopTheNextOpen) {
-  Make();
+  MakeForm();
   Run(aiAbort);
   openDialog.Answer.Accepted = true;
   openDialog.Answer.Files = {dir.Write("a.txt", kTrackData), dir.Write("b.txt", kTrackData)};
@@ -381,7 +361,7 @@ TEST_F(MainFormHandlersTest, AnEarlierAbortDoesNotStopTheNextOpen) {
 }
 
 TEST_F(MainFormHandlersTest, AbortDuringOpenStopsBeforeTheNextFile) {
-  Make();
+  MakeForm();
   // The first file fails to parse; Abort is pressed while its editor is open.
   parseEditor.DuringEdit = [this] { Run(aiAbort); };
   openDialog.Answer.Accepted = true;
@@ -402,7 +382,7 @@ TEST_F(MainFormHandlersTest, AbortDuringOpenStopsBeforeTheNextFile) {
 // ---- Option actions --------------------------------------------------------------------------
 
 TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileAndReadAppliesIt) {
-  Make();
+  MakeForm();
   ASSERT_FALSE(fs::exists(settings.OptionFile));
   form->OptionSet()->PlotMargin.Value = 7;
   const std::string folder = form->OptionSet()->DefaultDir.Value;
@@ -442,7 +422,7 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     settings.OptionFile = c.given;
-    Make();
+    MakeForm();
     EXPECT_TRUE(LogHas(c.log));
     Run(aiStoreOptions);
     EXPECT_NE(tavtest::ReadFile(c.stored).find("PlotMargin=5\r\n"), std::string::npos);
@@ -454,7 +434,7 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
 TEST_F(MainFormHandlersTest, SetDefaultsAppliesTheDefaultsAndStoresNothing) {
   const std::string file = "[Plot]\r\nPlotMargin=9\r\n";
   dir.Write("Tavrion.ini", file);
-  Make();
+  MakeForm();
   ASSERT_EQ(form->Plot()->PlotMargin, 9);
   Run(aiSetDefaults);
   EXPECT_EQ(form->OptionSet()->PlotMargin.Value, 5);
@@ -463,7 +443,7 @@ TEST_F(MainFormHandlersTest, SetDefaultsAppliesTheDefaultsAndStoresNothing) {
 }
 
 TEST_F(MainFormHandlersTest, EditOptionsCreatesAMissingFileAndReadsItOnApply) {
-  Make();
+  MakeForm();
   ASSERT_FALSE(fs::exists(settings.OptionFile));
   std::string shownText;
   WhenEditorShown([&](TfrmSynEditor& editor) {
@@ -489,7 +469,7 @@ TEST_F(MainFormHandlersTest, EditOptionsCreatesAMissingFileAndReadsItOnApply) {
 }
 
 TEST_F(MainFormHandlersTest, StylePresetsSetTheirValuesAndStoreNothing) {
-  Make();
+  MakeForm();
   cls_OptionsSet& o = *form->OptionSet();
   o.CenterTitle.Value = false;
   o.TitleMag.Value = 77;
@@ -556,7 +536,7 @@ TEST_F(MainFormHandlersTest, StylePresetsSetTheirValuesAndStoreNothing) {
 // ---- Track data --------------------------------------------------------------------------------
 
 TEST_F(MainFormHandlersTest, TrackDataEditsTheSamplesOfTheCurrentTrack) {
-  Make();
+  MakeForm();
   Load();
   cls_Track* track = CurrentTrack();
   ASSERT_NE(track, nullptr);
@@ -575,7 +555,7 @@ TEST_F(MainFormHandlersTest, TrackDataEditsTheSamplesOfTheCurrentTrack) {
 }
 
 TEST_F(MainFormHandlersTest, TrackDataWithABadLineKeepsTheEditorAndTheTrack) {
-  Make();
+  MakeForm();
   Load();
   cls_Track* track = CurrentTrack();
   ASSERT_NE(track, nullptr);
@@ -609,7 +589,7 @@ TEST_F(MainFormHandlersTest, TrackDataWithABadLineKeepsTheEditorAndTheTrack) {
 }
 
 TEST_F(MainFormHandlersTest, TrackDataWithoutACurrentTrackOpensNothing) {
-  Make();
+  MakeForm();
   form->Plot()->AddFrame(TPoint{-1, -1});
   bool opened = false;
   QTimer::singleShot(0, [&] {
@@ -624,7 +604,7 @@ TEST_F(MainFormHandlersTest, TrackDataWithoutACurrentTrackOpensNothing) {
 }
 
 TEST_F(MainFormHandlersTest, TrackRemovedWhileTheEditorIsOpenIsNotWritten) {
-  Make();
+  MakeForm();
   Load();
   WhenEditorShown([&](TfrmSynEditor& editor) {
     form->Plot()->ClearAll();
@@ -639,7 +619,7 @@ TEST_F(MainFormHandlersTest, TrackRemovedWhileTheEditorIsOpenIsNotWritten) {
 
 TEST_F(MainFormHandlersTest, MeasureMarkersFollowTheOptionsNames) {
   dir.Write("Tavrion.ini", "[MeasureMode]\r\nMeasureMarkers= tmin , bogus,x,avg\r\n");
-  Make();
+  MakeForm();
   cls_Frame* frame = Load();
   auto* fileMarker = new cls_Marker(frame);
   fileMarker->Value = 3;
@@ -676,7 +656,7 @@ TEST_F(MainFormHandlersTest, MeasureMarkersFollowTheOptionsNames) {
 }
 
 TEST_F(MainFormHandlersTest, UncheckingRemovesTheMeasureMarkersOfEveryFrame) {
-  Make();
+  MakeForm();
   cls_Frame* first = Load("a.txt");
   Action(aiViewMeasureMarkers)->trigger();
   const std::size_t count = first->Markers.Count();
@@ -697,14 +677,14 @@ TEST_F(MainFormHandlersTest, UncheckingRemovesTheMeasureMarkersOfEveryFrame) {
 }
 
 TEST_F(MainFormHandlersTest, MeasureMarkersWithoutAFrameOnlyRepaint) {
-  Make();
+  MakeForm();
   Action(aiViewMeasureMarkers)->trigger();
   EXPECT_FALSE(Action(aiViewMeasureMarkers)->isChecked());
   EXPECT_FALSE(LogHas("Unknown quantity"));
 }
 
 TEST_F(MainFormHandlersTest, AMarkerWithoutAMeasuredValueIsNotExported) {
-  Make();
+  MakeForm();
   cls_Frame* frame = Load();
   auto* fileMarker = new cls_Marker(frame);
   fileMarker->Value = 3;
@@ -729,7 +709,7 @@ TEST_F(MainFormHandlersTest, AMarkerWithoutAMeasuredValueIsNotExported) {
 // ---- The modeless text editor ----------------------------------------------------------------------
 
 TEST_F(MainFormHandlersTest, TextEditorIsModelessAndAsksBeforeUnsavedTextGoes) {
-  Make();
+  MakeForm();
   form->show();
   Run(aiTextEditor);
   Run(aiTextEditor);

@@ -23,7 +23,7 @@
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainform_panes.h"
 #include "shell/Unt_properties.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "tests/shell/mainform_fixture.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,22 +37,16 @@ struct st_Seen {
   int Nodes = 0;
 };
 
-class MainFormPropsTest : public ::testing::Test {
+class MainFormPropsTest : public tavtest::MainFormTest {
 protected:
   void SetUp() override {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
+    MainFormTest::SetUp();
     cls_Frame::RestartNumbering();
-    settings.OptionFile = dir.File("Tavrion.ini");
-    tempFolder = tavtest::TestTempFolder(dir.Path());
-    settings.TempFolder = tempFolder.get();
-    form = std::make_unique<TfrmTavrMain>(settings);
-    form->resize(800, 600);
+    MakeForm();
   }
   void TearDown() override {
     SetPropertiesRunner(nullptr);
-    form.reset();
-    QApplication::processEvents();
+    MainFormTest::TearDown();
   }
   cls_Frame* AddFrame() {
     cls_Frame* frame = form->Plot()->AppendFrame();
@@ -79,12 +73,6 @@ protected:
     return text.str();
   }
 
-  tavtest::TempDir dir;
-  std::unique_ptr<cls_TempFolder> tempFolder;
-  tavtest::ScriptedMessageService messages;
-  tavtest::ScopedMessageService scopedMessages{messages};
-  st_MainFormSettings settings;
-  std::unique_ptr<TfrmTavrMain> form;
   st_Seen seen;
 };
 

@@ -22,7 +22,7 @@
 #include "shell/Unt_actions.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_tracktransform.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "tests/shell/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -56,28 +56,12 @@ void WhenOpen(QObject* context, std::function<void(T*)> work, std::function<bool
 
 bool AboutWaits(TfrmAbout* about) { return about->Waiting(); }
 
-class MainFormTransformTest : public ::testing::Test {
+class MainFormTransformTest : public tavtest::MainFormTest {
 protected:
   void SetUp() override {
-    EnsureGuiApplication();
-    cls_Log::ResetForTests();
-    settings.OptionFile = dir.File("Tavrion.ini");
-    tempFolder = tavtest::TestTempFolder(dir.Path());
-    settings.TempFolder = tempFolder.get();
-    form = std::make_unique<TfrmTavrMain>(settings);
-    form->resize(800, 600);
+    MainFormTest::SetUp();
+    MakeForm();
   }
-  void TearDown() override {
-    form.reset();
-    QApplication::processEvents();
-  }
-
-  tavtest::TempDir dir;
-  std::unique_ptr<cls_TempFolder> tempFolder;
-  tavtest::ScriptedMessageService messages;
-  tavtest::ScopedMessageService scopedMessages{messages};
-  st_MainFormSettings settings;
-  std::unique_ptr<TfrmTavrMain> form;
 };
 
 TEST_F(MainFormTransformTest, TrackTransformRunsOverTheBusyStateAndIsDeleted) {

@@ -285,6 +285,38 @@ TEST_F(PropertiesTest, AxesLabelAndMarkerPagesRoundTrip) {
   EXPECT_TRUE(marker->Vertical);
 }
 
+// A measure marker before anything was measured shows "NaN": applying its page as it was
+// opened (leaving its node with "Apply when leave") keeps it following the measure.
+TEST_F(PropertiesTest, AnUnmeasuredMarkerAppliesWithItsValueUntouched) {
+  cls_Marker* marker = second->Markers.At(0);
+  double live = nms_TavCommon::NaN;
+  marker->Link(&live);
+  {
+    cls_MarkerEdit page(&sheet, marker);
+    EXPECT_EQ(Text(page.edtValue), "NaN");
+    Type(page.edtPrefix, "avg: ");
+    EXPECT_NO_THROW(page.Apply());
+    EXPECT_EQ(marker->Prefix, "avg: ");
+    EXPECT_TRUE(marker->Linked);
+    live = 4;
+    EXPECT_EQ(marker->CurrentValue(), 4);
+    // A value typed over it fixes the marker there.
+    live = nms_TavCommon::NaN;
+    page.Retrieve();
+    Type(page.edtValue, "1.5");
+    page.Apply();
+    EXPECT_FALSE(marker->Linked);
+    EXPECT_EQ(marker->CurrentValue(), 1.5);
+  }
+  marker->Link(&live);
+  TfrmProperties& f = Open(marker);
+  ASSERT_EQ(f.pages.size(), 2u);
+  f.treePlot->setCurrentItem(Node("Axes"));
+  EXPECT_TRUE(messages.Boxes.empty());
+  EXPECT_EQ(f.treePlot->currentItem(), Node("Axes"));
+  EXPECT_TRUE(marker->Linked);
+}
+
 TEST_F(PropertiesTest, MarkerNumbersUseTheProgramsDecimalSeparator) {
   struct Restore {
     char saved = FormatSettings().DecimalSeparator;
@@ -738,6 +770,61 @@ TEST_F(PropertiesTest, DropsMoveFramesAndTracks) {
   form->treePlotDragDrop(Node("Frame2"), Node("Frame1"));
   EXPECT_EQ(plot->Frames.front(), second);
   EXPECT_EQ(form->treePlot->currentItem(), Node("Frame2"));
+}
+
+// Work run while the window is open (a drop, a hand-over, Clear All) may delete the objects
+// the pages and the tree nodes stand for.
+TEST_F(PropertiesTest, ObjectsDeletedWhileTheWindowIsOpenAreNotTouched) {
+  struct Case {
+    const char* name;
+    const char* node;  // the node whose pages are open
+    std::function<void()> remove;
+  } cases[] = {
+      {"clear all on a frame", "Frame1", [this] { plot->ClearAll(); }},
+      {"clear all on a track", "b", [this] { plot->ClearAll(); }},
+      {"frame of the axes removed", "Axes", [this] { plot->RemoveFrame(plot->FindFrame(first)); }},
+      {"track removed", "b", [this] { first->ClearTracks(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    TfrmProperties& f = Open(first);
+    f.chkSetAsDefault->setChecked(true);
+    f.treePlot->setCurrentItem(Node(c.node));
+    ASSERT_EQ(f.pages.size(), 2u);
+    const cls_FoilObject* gone = f.ObjectOf(f.treePlot->currentItem());
+    QTreeWidgetItem* stale = Node("a");
+    c.remove();
+    // The pages of a deleted object close without being applied.
+    EXPECT_TRUE(f.pages.empty());
+    EXPECT_EQ(f.pagMain->count(), 0);
+    // Nodes of deleted objects open nothing and take no drops, also before the tree is
+    // filled again.
+    f.treePlot->setCurrentItem(stale);
+    EXPECT_TRUE(f.pages.empty());
+    EXPECT_FALSE(f.treePlotDragOver(stale, Node("Frame2")));
+    f.btnApplyClick();
+    EXPECT_EQ(f.result(), mrYes);
+    QApplication::processEvents();
+    // The tree shows what is left of the plot.
+    EXPECT_EQ(f.FindNode(gone), nullptr);
+    EXPECT_EQ(f.FindNode(second), Node("Frame2"));
+  }
+}
+
+TEST_F(PropertiesTest, PagesOfAnotherObjectKeepTheirEditsWhenAFrameGoes) {
+  TfrmProperties& f = Open(second);
+  Type(Page<cls_FrameEdit>(0)->edtTitle, "kept");
+  plot->RemoveFrame(plot->FindFrame(first));
+  QApplication::processEvents();
+  ASSERT_EQ(f.pages.size(), 2u);
+  EXPECT_EQ(Page<cls_FrameEdit>(0)->edtTitle->text().toStdString(), "kept");
+  EXPECT_EQ(second->Title, "");
+  EXPECT_EQ(f.treePlot->currentItem(), Node("Frame2"));
+  EXPECT_EQ(Node("Frame1"), nullptr);
+  f.btnApplyClick();
+  EXPECT_EQ(second->Title, "kept");
 }
 
 // ---- Answers -------------------------------------------------------------------------------
