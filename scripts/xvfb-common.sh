@@ -162,6 +162,14 @@ shot() {
   fi
   echo "wrote $1"
 }
+# ImageMagick's own convert (another one may come first on the path).
+magick=/usr/bin/convert
+[ -x "$magick" ] || magick=convert
+# The number of pixels of the tracks' first colour in the part $2 (WxH+X+Y) of the picture $1.
+red_pixels() {
+  "$magick" "$1" -crop "$2" +repage -fill black +opaque 'rgb(201,29,29)' -fill white -opaque 'rgb(201,29,29)' \
+    -format '%[fx:int(mean*w*h+0.5)]' info:
+}
 ticks() { awk '{print $14 + $15}' "/proc/$program/stat"; }
 # Waits until the program has used no CPU for two seconds (at most $1 seconds).
 wait_idle() {
