@@ -189,7 +189,7 @@ wait_idle() {
 # Ends the program with Exit (Alt+Q) in the window $1 and checks that it ended with 0 and
 # left no sanitizer report.
 exit_program() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  timeout "$(limit 10)" xdotool windowfocus --sync "$1" 2>/dev/null || true
   xdotool mousemove --window "$1" 500 400
   xdotool key alt+q
   program_ended() { ! kill -0 "$program" 2>/dev/null; }
