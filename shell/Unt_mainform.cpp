@@ -617,7 +617,7 @@ void TfrmTavrMain::IdleWork() {
   if (plot != nullptr) SetStatusText(plot->SelectionText(), 1);
   for (Qt::DockWidgetArea site : {Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
     bool shown = false;
-    for (QDockWidget* dock : findChildren<QDockWidget*>())
+    for (QDockWidget* dock : {ctrPane, ctrLog})
       if (dockWidgetArea(dock) == site && dock->isVisible() && !dock->isFloating()) shown = true;
     if (!shown) HideDockSite(site);
   }
@@ -904,8 +904,9 @@ void TfrmTavrMain::UpdatePaintTime() {
 // ---- Dock sites -----------------------------------------------------------------------------
 
 void TfrmTavrMain::ShowDockSite(Qt::DockWidgetArea site) {
+  // Only the window's own docks: a child window (the text editor) has docks of its own.
   std::vector<QDockWidget*> docks;
-  for (QDockWidget* dock : findChildren<QDockWidget*>())
+  for (QDockWidget* dock : {ctrPane, ctrLog})
     if (dockWidgetArea(dock) == site && !dock->isFloating()) docks.push_back(dock);
   if (docks.empty()) return;
   const bool right = site == Qt::RightDockWidgetArea;
