@@ -70,6 +70,18 @@ private:
   cls_Log* log_;
 };
 
+// A local socket bound at `path`, nobody listening on it yet; -1 when it cannot be made.
+int BoundSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
 // argv of a start: "tavrion" and the arguments.
 class CommandLine {
 public:
@@ -181,13 +193,8 @@ TEST_F(Program, AtStartWithoutARunningInstanceBecomesTheFirst) {
     SCOPED_TRACE(c.Name);
     record = {};
     if (c.StaleSocket) {
-      const std::string path = name.toStdString();
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const int fd = BoundSocket(name.toStdString());
       ASSERT_GE(fd, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
       ::close(fd);
     }
     std::string handOverError = "not tried";
@@ -228,13 +235,8 @@ TEST_F(Program, FailedStartsEndWithNonZeroStatus) {
 // hand-over, counted from the start of the process, and says why on the error stream and,
 // with a display, in a box with the same words.
 TEST_F(Program, UnansweredHandOverGivesUpAtItsDeadline) {
-  const std::string path = name.toStdString();
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const int listener = BoundSocket(name.toStdString());
   ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 8), 0);
   const std::string message =
       "Cannot hand the command line over to the running instance: The running instance did not answer in time";
