@@ -83,21 +83,23 @@ bool StandApart(const st_LabelBox& a, const st_LabelBox& b, int blank) {
 // lies in the plot area; the label goes where place (tick, text size) puts its top-left
 // corner. Every label written lies wholly inside the frame and stands at least a blank's
 // width apart from the one written before it; any other is left out and its line stays.
-// When a label in the frame's number format would reach out of the frame, the whole set
-// writes the shorter exact form, so that a wide ordinate keeps its sign and digits.
+// With `shorten` (the ordinates, whose room is the width of the left margin), when a label
+// in the frame's number format would start left of the frame, the whole set writes the
+// shorter exact form, so that a wide ordinate keeps its sign and digits. Abscissa labels
+// reach out only at the ends of the plot area; those are left out.
 template <class Format, class Place, class DrawLine>
-void DrawSet(TCanvas& canvas, const cls_Frame& frame, const std::vector<st_Tick>& ticks, Format format, Place place,
-             DrawLine drawLine) {
+void DrawSet(TCanvas& canvas, const cls_Frame& frame, const std::vector<st_Tick>& ticks, bool shorten, Format format,
+             Place place, DrawLine drawLine) {
   std::vector<std::string> labels;
   labels.reserve(ticks.size());
-  bool allInside = true;
+  bool tooWide = false;
   for (const st_Tick& tick : ticks) {
     labels.push_back(format(tick.Value));
-    if (!allInside) continue;
+    if (!shorten || tooWide) continue;
     const TSize size = canvas.TextExtent(labels.back());
-    allInside = InsideFrame(BoxOf(place(tick, size), size), frame);
+    tooWide = place(tick, size).X < frame.GetLeft();
   }
-  if (!allInside)
+  if (tooWide)
     for (std::string& label : labels) label = cls_Grid::ShortForm(label);
   const int blank = canvas.TextWidth(" ");
   bool written = false;
@@ -236,7 +238,7 @@ void cls_Grid::DrawVerticalLines(const cls_Foil& foil) {
   const auto place = [&](const st_Tick& tick, TSize size) {
     return TPoint{ClampToInt(std::int64_t{tick.Pixel} - size.cx / 2), ClampToInt(std::int64_t{bottom} + gap)};
   };
-  DrawSet(*Canvas, f, ticks, [&f](double v) { return f.FormatAbscissa(v); }, place, [&](int px) {
+  DrawSet(*Canvas, f, ticks, false, [&f](double v) { return f.FormatAbscissa(v); }, place, [&](int px) {
     if (f.PlotLeft() <= px && px <= f.PlotRight()) {
       Canvas->MoveTo(px, bottom);
       Canvas->LineTo(px, top);
@@ -256,7 +258,7 @@ void cls_Grid::DrawHorizontalLines(const cls_Foil& foil) {
   const auto place = [&](const st_Tick& tick, TSize size) {
     return TPoint{ClampToInt(std::int64_t{left} - size.cx - gap), ClampToInt(std::int64_t{tick.Pixel} - half)};
   };
-  DrawSet(*Canvas, f, ticks, [&f](double v) { return f.FormatOrdinate(v); }, place, [&](int py) {
+  DrawSet(*Canvas, f, ticks, true, [&f](double v) { return f.FormatOrdinate(v); }, place, [&](int py) {
     if (f.PlotTop() <= py && py <= f.PlotBottom()) {
       Canvas->MoveTo(left, py);
       Canvas->LineTo(right, py);
