@@ -303,7 +303,10 @@ void TfrmTavrMain::WirePlotControl() {
   // These may run inside a nested event loop (a paint or a state change while a box is
   // open): they only show texts and refill the tree from the lists as they stand.
   plot->OnStateChanged = [this] { UpdatePlotInfo(); };
-  plot->OnLayoutChanged = [this] { RefreshPlotTree(); };
+  plot->OnLayoutChanged = [this] {
+    RefreshPlotTree();
+    ShowPaneValues();
+  };
   plot->OnPainted = [this] { UpdatePaintTime(); };
   // A frame's long work (an export) runs events only inside the busy state, where
   // hand-overs and drops are queued.
@@ -318,13 +321,13 @@ void TfrmTavrMain::ReportHelpViewer() {
   if (settings_.Help == nullptr) return;
   const std::string status = HtmlHelpStatus();
   if (!status.empty()) {
-    log_->Error("Microsoft\u2122 HTML Help Library not loaded: " + status, "");
+    log_->Error("Help viewer not ready: " + status, "");
     if (settings_.Help->Library == nullptr) {
-      log_->Warning("Microsoft\u2122 HTML Help Library may not be properly installed", "");
+      log_->Warning("Help viewer not available: help opens through the desktop", "");
       log_->AddText(cls_HtmlHelp::GetTroubleshootingText(), "\t| ");
     }
   } else {
-    log_->Success("Microsoft\u2122 HTML Help Library loaded");
+    log_->Success("Help viewer ready");
   }
 }
 
@@ -864,6 +867,12 @@ void TfrmTavrMain::UpdatePlotInfo() {
   if (plot == nullptr) return;
   SetStatusText(plot->SelectionText(), 1);
   SetStatusText(plot->Mode == 3 ? ScaleFactorsText() : plot->PointText, 0);
+  ShowPaneValues();
+}
+
+void TfrmTavrMain::ShowPaneValues() {
+  if (closing_ || plot == nullptr) return;
+  const bool measured = plot->MeasuredTrack != nullptr;
   for (int row = 0; row < grdPane->rowCount(); ++row) {
     const double* result = static_cast<std::size_t>(row) < paneResults_.size()
                                ? paneResults_[static_cast<std::size_t>(row)]
@@ -873,7 +882,7 @@ void TfrmTavrMain::UpdatePlotInfo() {
       item = new QTableWidgetItem;
       grdPane->setItem(row, 1, item);
     }
-    item->setText(result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
+    item->setText(measured && result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
   }
   FitPaneColumns();
 }

@@ -164,6 +164,9 @@ public:
   // Whether the pane row has a bound measure result.
   bool PaneRowBound(int row) const;
   void UpdatePlotInfo();
+  // The value column from the bound measure results; empty while nothing is measured (a
+  // track or frame that is gone leaves no values behind).
+  void ShowPaneValues();
   void RefreshPlotTree();
   // The tree's drags by node level (1 a frame, 2 a track): frame onto frame, track onto
   // frame, track onto track.
@@ -355,6 +358,14 @@ private:
   void TogglePane();
   void TogglePlotTree();
   void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
+  // The floating rectangles of the log (from the window's centre to 6/5 of its size) and of
+  // the pane (right of the window, a quarter of its width).
+  QRect LogFloatingRect() const;
+  QRect PaneFloatingRect() const;
+  // After a preset: the log and the pane, when already placed, move to the LogSite and
+  // PaneSite they now name, keeping their visibility; a floating one stays where it is
+  // while its site is floating. One not yet placed takes its site at its first use.
+  void ApplyDockSites();
 
   // ---- The handlers of the plot, frame, track, option and tool actions (Unt_mainform_handlers.cpp)
 public:

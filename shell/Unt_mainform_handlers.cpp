@@ -152,6 +152,7 @@ void TfrmTavrMain::actStoreOptionsExecute() {
 void TfrmTavrMain::actSetDefaultsExecute() {
   options_->SetDefaults(options_->List);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 void TfrmTavrMain::actEditOptionsExecute() {
@@ -174,11 +175,13 @@ void TfrmTavrMain::actEditOptionsExecute() {
 void TfrmTavrMain::actSetStylePlainExecute() {
   SetPlainStyle(*options_);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 void TfrmTavrMain::actSetStylePSpiceExecute() {
   SetPSpiceStyle(*options_);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 // ---- Track data --------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,18 @@ TfrmChooseExtraPrnOps::TfrmChooseExtraPrnOps(QWidget* owner, st_ExtraPrintOption
   layout->addWidget(btnPrintPaper);
   layout->addWidget(chkNoBackground);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The window manager writes the caption in its own title font between the window's icon
+  // and its buttons (help, minimise, maximise, close): the buttons are made wide enough for
+  // the whole caption in a bold font two points above the application's, beside room for
+  // those five glyphs.
+  QFont caption = QApplication::font();
+  caption.setBold(true);
+  caption.setPointSizeF(caption.pointSizeF() + 2);
+  const int glyph = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 22);
+  const int needed = QFontMetrics(caption).horizontalAdvance(windowTitle()) + 5 * glyph + 16;
+  const QMargins margins = layout->contentsMargins();
+  for (QToolButton* button : {btnPriintScreen, btnPrintPaper})
+    button->setMinimumWidth(std::max(160, needed - margins.left() - margins.right()));
   qApp->installEventFilter(this);
   connect(btnPriintScreen, &QToolButton::clicked, this, [this] { btnPriintScreenClick(); });
   connect(btnPrintPaper, &QToolButton::clicked, this, [this] { btnPrintPaperClick(); });

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -135,6 +137,19 @@ TEST(PrintModeDialog, AnswersAndChoices) {
     EXPECT_EQ(options.PrintMode, c.mode);
     EXPECT_EQ(options.NoBackground, c.mode != 0 && c.noBackground);
   }
+}
+
+// The window manager writes the caption between the window's icon and its four buttons: the
+// dialog leaves room for the whole caption in a bold font and five glyphs of 20 pixels.
+TEST(PrintModeDialog, IsWideEnoughForItsWholeCaption) {
+  EnsureGuiApplication();
+  st_ExtraPrintOptions options;
+  TfrmChooseExtraPrnOps dialog(nullptr, &options);
+  dialog.layout()->activate();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 5 * 20);
+  EXPECT_EQ(dialog.btnPriintScreen->minimumWidth(), dialog.btnPrintPaper->minimumWidth());
 }
 
 // The print dialog's stand-in: a PDF file of 3 x 2 inches without the printer's own
