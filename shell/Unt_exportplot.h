@@ -19,7 +19,7 @@ namespace nms_ExportPlot {
 // The options the exports read, at each use.
 struct st_ExportSettings {
   std::string DefaultDir;  // the DefaultDir option: a folder, or "exe"
-  std::string ExeFolder;   // the executable's folder
+  std::string ExeFolder;   // the folder "exe" stands for (the home folder when the executable's is not the user's own)
   char DataDelimiter = '\t';
   bool PromptOverwrite = true;
   int MetafileMagnification = 5;
@@ -58,7 +58,7 @@ public:
 };
 
 // The DefaultDir option as a folder ending with "/": "exe" (any case, blanks around it)
-// and an empty text mean the executable's folder; a missing trailing delimiter is added.
+// and an empty text mean `exeFolder`; a missing trailing delimiter is added.
 std::string DefaultFolder(const std::string& defaultDir, const std::string& exeFolder);
 
 // Beeps and asks "Do you want to overwrite:\n" + what, captioned with the application
