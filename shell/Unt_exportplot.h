@@ -61,6 +61,11 @@ public:
 // and an empty text mean `exeFolder`; a missing trailing delimiter is added.
 std::string DefaultFolder(const std::string& defaultDir, const std::string& exeFolder);
 
+// The "file://" URL of an absolute path: every byte but the unreserved ones (letters,
+// digits, "-", ".", "_", "~") and "/" percent-encoded, so that the desktop opener opens that
+// file and nothing a scheme, a query or a fragment in the name would make of it.
+std::string FileUrl(const std::string& absolutePath);
+
 // Beeps and asks "Do you want to overwrite:\n" + what, captioned with the application
 // title, No as the default; true for Yes.
 bool AskOverwrite(const std::string& what);
@@ -100,8 +105,9 @@ public:
   // The quick exports of the current frame into the default folder.
   bool ExportFrameToText();
   bool ExportFrameToMatlab();
-  // The Snapshot action: the whole plot to Snapshot.gif in the default folder (opened with
-  // the desktop's opener once written) and/or as a metafile on the clipboard.
+  // The Snapshot action: the whole plot to Snapshot.gif in the default folder, made
+  // absolute once against the current folder (the written file then opened with the
+  // desktop's opener by its FileUrl), and/or as a metafile on the clipboard.
   void Snapshot();
 
   // The remembered export name (empty before the first export) and filter index.
