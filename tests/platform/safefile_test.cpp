@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
+#include "tests/platform/safefile_check.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -391,6 +393,23 @@ TEST_F(SafeFile, WhatCannotBeCreatedRaisesCannotCreate) {
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"folder", "loop", "plain"}));
   EXPECT_TRUE(tavtest::FilesIn(dir.File("folder")).empty());
+}
+
+// The fuzz target's inputs and finds: every arrangement of files and links is written as
+// the system resolves the path, and nothing else changes.
+TEST_F(SafeFile, EveryCorpusInputKeepsTheWritersProperties) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(tavtest::DataPath("platform/data/safefile_corpus")))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 12u);
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const std::string bytes = tavtest::ReadFile(path.string());
+    EXPECT_EQ(safefiletest::CheckSafeFileInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                               dir.File("scratch")),
+              "");
+  }
 }
 
 }  // namespace
