@@ -345,7 +345,8 @@ void TfrmTavrMain::ChooseIniFilePath() {
     iniFilePath_ = place.Path;
     log_->SubEntry(place.LogText(), 0);
   }
-  if (!verdict.Own()) log_->SubEntry(verdict.Why + ": DefaultDir `exe\u00b4 stands for the home folder " + exeStandIn_, 0);
+  if (!verdict.Own())
+    log_->SubEntry(verdict.Why + ": DefaultDir `exe\u00b4 stands for the home folder " + exeStandIn_, 0);
 }
 
 void TfrmTavrMain::ReadOptionFile() {
