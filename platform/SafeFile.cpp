@@ -78,7 +78,9 @@ bool Locate(int at, const std::string& path, const std::string& shown, Place& pl
   place.Name = FileNameOfPath(path);
   place.Shown = shown;
   if (place.Name.empty()) {
-    errno = EISDIR;
+    // A folder, or nothing (a link to "missing/" leads nowhere, as one to "missing" does).
+    struct stat st;
+    if (::fstatat(at, path.c_str(), &st, 0) == 0) errno = EISDIR;
     return false;
   }
   place.Folder.Reset(::openat(at, FolderOfPath(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
