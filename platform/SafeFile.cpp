@@ -166,7 +166,8 @@ std::string_view NamePrefix(std::string_view name, std::size_t limit) {
   return name.substr(0, cut);
 }
 
-// Six characters of a temporary file's name, unpredictable to other users.
+// Six random characters of a temporary file's name (exclusive creation, not the name, keeps
+// it from meeting a file that is there).
 std::string RandomPart() {
   static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 generator{std::random_device{}()};
