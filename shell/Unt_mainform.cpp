@@ -147,10 +147,12 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     // file is read: reading it applies the tool bar and menu declarations and the
     // shortcuts to the actions. Each action's hint then gets its short name in front.
     // ----------------------------------------------------------------------------------
+    // The option file's place decides what DefaultDir's "exe" stands for, which the
+    // actions' option applier needs.
+    ChooseIniFilePath();
     BuildActions();
 
     // Step 11: the option file.
-    ChooseIniFilePath();
     ReadOptionFile();
     // Step 12: the caption.
     setWindowTitle(FromUtf8(thisExe_->ProgramName + " " + thisExe_->Version));
@@ -334,18 +336,20 @@ void TfrmTavrMain::ReportHelpViewer() {
 std::string TfrmTavrMain::GetIniFilePath() const { return iniFilePath_; }
 
 void TfrmTavrMain::ChooseIniFilePath() {
+  // An installation that is not the user's own (read-only, or writable by other users)
+  // gets neither the option file nor the exports: "exe" then stands for the home folder.
+  const st_ExeFolderVerdict verdict = JudgeExeFolder(thisExe_->Folder);
+  exeStandIn_ = verdict.Own() ? thisExe_->Folder : UserHomeFolder();
   if (!settings_.OptionFile.empty()) {
     iniFilePath_ = settings_.OptionFile;
     log_->SubEntry("Option file given at start: " + iniFilePath_, 0);
-    return;
+  } else {
+    const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
+    iniFilePath_ = place.Path;
+    log_->SubEntry(place.LogText(), 0);
   }
-  const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
-  iniFilePath_ = place.Path;
-  log_->SubEntry(place.BesideExe ? "Option file beside the executable: " + iniFilePath_
-                                 : "The executable's folder is not writable, option file in the user's "
-                                   "configuration folder: " +
-                                       iniFilePath_,
-                 0);
+  if (!verdict.Own())
+    log_->SubEntry(verdict.Why + ": DefaultDir `exe\u00b4 stands for the home folder " + exeStandIn_, 0);
 }
 
 void TfrmTavrMain::ReadOptionFile() {

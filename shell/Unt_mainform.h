@@ -70,8 +70,8 @@ struct st_MainFormSettings {
   // checked at every use; null: the run's own (GetTmpDirPath of Unt_tempfolder).
   cls_TempFolder* TempFolder = nullptr;
   // The option file read at construction and used by the option commands; empty:
-  // "Tavrion.ini" beside the executable when its folder is writable, otherwise in the
-  // user's configuration folder (ChooseOptionFile of Unt_optionfile).
+  // "Tavrion.ini" beside the executable when its folder is the user's own, otherwise in
+  // the user's configuration folder (ChooseOptionFile of Unt_optionfile).
   // A missing file is not read (every option keeps its default).
   std::string OptionFile;
   // The editor offered for a parse error; null: the window's own editor dialog.
@@ -270,7 +270,8 @@ private:
   void BuildDockSites();
   void WirePlotControl();
   void ReportHelpViewer();
-  // Decides once, at start-up, which option file the run reads and stores, and logs it.
+  // Decides once, at start-up, which option file the run reads and stores and which
+  // folder DefaultDir's "exe" stands for, and logs both.
   void ChooseIniFilePath();
   void ReadOptionFile();
   void EnterBusy();
@@ -292,6 +293,9 @@ private:
   std::unique_ptr<cls_ThisExeFile> ownThisExe_;
   cls_ThisExeFile* thisExe_ = nullptr;
   std::string iniFilePath_;  // the run's option file (ChooseIniFilePath)
+  // The folder DefaultDir's "exe" stands for: the executable's when that folder is the
+  // user's own, the home folder otherwise (ChooseIniFilePath).
+  std::string exeStandIn_;
   TStrings logLines_;
   std::unique_ptr<TLogMemoObserver> logObserver_;
   std::unique_ptr<cls_Log> log_;

@@ -156,7 +156,7 @@ void TfrmTavrMain::BuildActions() {
   cls_MainActions* actions = w.Actions.get();
   st_ActionList list{[actions] { return actions->Count(); }, [actions](int index) { return actions->Action(index); }};
   w.Applier = std::make_unique<cls_OptionsApplier>(*options_, *plot, *w.OptionsWindow, std::move(list), log_.get(),
-                                                   thisExe_->Folder);
+                                                   exeStandIn_);
   w.Applier->Attach();
   // Reading goes through the window's hook, which also shows the new states at once.
   options_->OnRead = [this] { ApplyOptions(); };

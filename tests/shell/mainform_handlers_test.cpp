@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
@@ -29,6 +30,7 @@
 #include "shell/Unt_actions.h"
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_mainform.h"
+#include "shell/Unt_optionfile.h"
 #include "shell/Unt_syneditor.h"
 #include "shell/Unt_windowplace.h"
 #include "tests/shell/mainform_fixture.h"
@@ -482,6 +484,36 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
     EXPECT_NE(tavtest::ReadFile(c.stored).find("PlotMargin=5\r\n"), std::string::npos);
     form.reset();
     fs::remove(c.stored);
+  }
+}
+
+// DefaultDir's "exe" stands for the executable's folder only when that folder is the
+// user's own; in an installation other users can write it stands for the home folder (the
+// log says so), and the option file keeps the word either way.
+TEST_F(MainFormHandlersTest, ExeStandsForTheHomeFolderInAnInstallationOthersCanWrite) {
+  cls_ThisExeFile exe;
+  exe.Folder = dir.Path() + "/bin/";
+  fs::create_directories(exe.Folder);
+  settings.ThisExe = &exe;
+  const std::string why = "The executable's folder is writable by other users: DefaultDir `exe\u00b4 stands for "
+                          "the home folder " + UserHomeFolder();
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::string folder;  // what "exe" stands for
+  };
+  const Case cases[] = {{"own folder", 0755, exe.Folder}, {"writable by others", 0777, UserHomeFolder()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chmod(exe.Folder.c_str(), c.mode), 0);
+    MakeForm();
+    EXPECT_EQ(form->OptionSet()->DefaultDir.Value, c.folder);
+    EXPECT_EQ(LogHas(why), c.folder != exe.Folder);
+    Run(aiStoreOptions);
+    EXPECT_NE(tavtest::ReadFile(settings.OptionFile).find("DefaultDir=exe\r\n"), std::string::npos);
+    EXPECT_EQ(form->OptionSet()->DefaultDir.Value, c.folder);
+    form.reset();
+    fs::remove(settings.OptionFile);
   }
 }
 
