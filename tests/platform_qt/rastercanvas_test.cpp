@@ -1,6 +1,7 @@
 // Pixel rules of the raster canvas: edges, line ends, dashes, hatches, text placement, the 16
 // pen modes and xor figures that cancel.
 #include "platform/qt/RasterCanvas.h"
+#include "tests/support/ImageCompare.h"
 
 #include "platform/Exceptions.h"
 
@@ -576,18 +577,7 @@ TEST_F(RasterCanvasTest, XorFiguresCancelWhenDrawnTwice) {
 
 // Where two images of the same size first differ, as "x, y: 0xAARRGGBB vs 0xAARRGGBB";
 // empty when they are byte for byte the same.
-std::string FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.format() != b.format()) return "size or format";
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      if (pa[x] != pb[x])
-        return std::to_string(x) + ", " + std::to_string(y) + ": " + QString::number(pa[x], 16).toStdString() +
-               " vs " + QString::number(pb[x], 16).toStdString();
-  }
-  return {};
-}
+using tavtest::FirstDifference;
 
 // Rectangles with a solid or clear brush and a 1-pixel pen or none take a direct path; it must
 // paint exactly what the general figure path paints, in every pen mode, and xor-ed rectangles
