@@ -189,7 +189,8 @@ public:
   const std::vector<TPoint>& Positions() const { return positions_; }
 
 private:
-  void Visit(std::size_t first, std::size_t last);
+  void Walk(std::size_t first, std::size_t last);
+  bool Settled(const st_OrdinateRange& range);
   void Take(int row);
   // The first row index at or after k not marked in this run's column; the band's height
   // when there is none.

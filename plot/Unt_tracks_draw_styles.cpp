@@ -15,8 +15,6 @@ namespace nms_TrackDrawing {
 
 namespace {
 
-// Runs of up to this many samples are looked at sample by sample.
-constexpr std::size_t MarkLeaf = 64;
 // How far beyond the clip rectangle the band of mark positions reaches at most: a mark's
 // half size, held so that the band's rows stay few whatever the line weight.
 constexpr std::int64_t MaxMarkReach = 4096;
@@ -126,7 +124,7 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
   column_ = run.Column;
   ++run_;
-  Visit(run.First, run.Last);
+  Walk(run.First, run.Last);
 }
 
 std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
@@ -150,36 +148,56 @@ void cls_MarkPositions::Take(int row) {
   positions_.push_back({column_, row});
 }
 
-// The samples first ... last, from the last back. Their rows lie between the rows of their
-// ordinate extremes, and those two rows are certainly some sample's. So a stretch adds
-// nothing when every row of that span within the band is marked already, and adds exactly
-// one position when a single row of the span is unmarked and it is one of the two ends;
-// otherwise its halves are looked at, the later one first. (A not-a-number ordinate first in
-// a stretch leaves its extremes unknown: it is halved down to single samples.)
-void cls_MarkPositions::Visit(std::size_t first, std::size_t last) {
+// Whether the samples whose ordinates the range folds need not be looked at one by one.
+// Their rows lie between the rows of the two extremes, and those two rows are certainly
+// some sample's: so they add nothing when every row of that span within the band is marked
+// already, and add exactly one position when a single row of the span is unmarked and it is
+// one of the two ends (taken here). A range without extremes (nothing but not-a-numbers)
+// settles nothing. (A not-a-number ordinate, which the range passes over, maps to a row far
+// above any band.)
+bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
+  if (!(range.Min <= range.Max)) return false;
+  const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);
+  const int low = std::min(a, b), high = std::max(a, b);
+  if (high < band_.Top || low >= band_.Bottom) return true;
+  const auto from = static_cast<std::size_t>(std::max<std::int64_t>(low, band_.Top) - band_.Top);
+  const auto to = static_cast<std::size_t>(std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1) - band_.Top);
+  const std::size_t unmarked = FirstUnmarked(from);
+  if (unmarked > to) return true;
+  const std::int64_t row = std::int64_t{band_.Top} + static_cast<std::int64_t>(unmarked);
+  if ((row != low && row != high) || FirstUnmarked(unmarked + 1) <= to) return false;
+  Take(static_cast<int>(row));
+  return true;
+}
+
+// The samples first ... last, from the last back: whole groups and whole blocks of the
+// summary that are settled are passed over, the others looked at block by block and then
+// sample by sample; the partial blocks at the ends sample by sample.
+void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const std::vector<double>& ys = track_.YValues();
-  if (last - first < MarkLeaf) {
-    for (std::size_t i = last + 1; i-- > first;) Take(rows_.Map(ys[i]));
-    return;
-  }
-  const st_OrdinateRange range = track_.OrdinateRange(first, last);
-  if (!std::isnan(range.Min) && !std::isnan(range.Max)) {
-    const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);
-    const int low = std::min(a, b), high = std::max(a, b);
-    if (high < band_.Top || low >= band_.Bottom) return;
-    const auto from = static_cast<std::size_t>(std::max<std::int64_t>(low, band_.Top) - band_.Top);
-    const auto to = static_cast<std::size_t>(std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1) - band_.Top);
-    const std::size_t unmarked = FirstUnmarked(from);
-    if (unmarked > to) return;
-    const std::int64_t row = std::int64_t{band_.Top} + static_cast<std::int64_t>(unmarked);
-    if ((row == low || row == high) && FirstUnmarked(unmarked + 1) > to) {
-      Take(static_cast<int>(row));
-      return;
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, G = B * cls_BlockSummary::GroupBlocks;
+  std::size_t end = last + 1;
+  const auto scanTo = [&](std::size_t stop) {
+    while (end > stop) Take(rows_.Map(ys[--end]));
+  };
+  const auto block = [&] {
+    if (Settled(summary.Block(ys, end / B - 1))) end -= B;
+    else scanTo(end - B);
+  };
+  while (end > first) {
+    if (end % G == 0 && end - first >= G) {
+      if (Settled(summary.Group(ys, end / G - 1))) {
+        end -= G;
+        continue;
+      }
+      for (const std::size_t groupStart = end - G; end > groupStart;) block();
+    } else if (end % B == 0 && end - first >= B) {
+      block();
+    } else {
+      scanTo(std::max(first, end % B == 0 ? end - B : end / B * B));
     }
   }
-  const std::size_t middle = first + (last - first) / 2;
-  Visit(middle + 1, last);
-  Visit(first, middle);
 }
 
 void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
