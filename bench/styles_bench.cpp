@@ -1,7 +1,8 @@
 // Times each plotting style of a sampled track against its solid lines, drawn on the same
 // track and view in the same run: point marks, filled area and histogram bars alone, and
 // marks over lines (Mark Points switched on for a stroked track), on 1,000,000 and
-// 10,000,000 samples of a noisy sine, in the whole view and zoomed to a tenth of it.
+// 10,000,000 samples of a noisy sine (about 60 distinct mark positions per pixel column)
+// and of a smooth one, in the whole view and zoomed to a tenth of it.
 // Targets: every style at most 3 x the lines at 10,000,000 samples, and no style's paint
 // growing more than 2 x from 1,000,000 to 10,000,000 samples.
 #include <cmath>
@@ -47,8 +48,8 @@ std::string Verdict(double value, double target) {
   return std::string(" (target <= ") + Num(target) + ": " + (value <= target ? "met" : "MISSED") + ")";
 }
 
-// Eight periods of a sine with uniform noise of a tenth of its amplitude, x = i / 1000.
-void LoadTrack(cls_DataFnTrack& track, std::size_t samples) {
+// Eight periods of a sine, with uniform noise of a tenth of its amplitude or none, x = i / 1000.
+void LoadTrack(cls_DataFnTrack& track, std::size_t samples, bool noisy) {
   track.Reserve(samples);
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   const double n = static_cast<double>(samples);
@@ -58,7 +59,7 @@ void LoadTrack(cls_DataFnTrack& track, std::size_t samples) {
     state ^= state << 17;
     const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
     const double t = static_cast<double>(i) / n;
-    track.AddSample(static_cast<double>(i) * 1e-3, std::sin(2 * 3.141592653589793 * 8 * t) + 0.2 * noise);
+    track.AddSample(static_cast<double>(i) * 1e-3, std::sin(2 * 3.141592653589793 * 8 * t) + (noisy ? 0.2 * noise : 0));
   }
 }
 
@@ -85,7 +86,7 @@ double TimeStyle(TRasterCanvas& canvas, cls_Foil& foil, const cls_Frame& frame, 
 // Times of one track size, by view and style.
 using Times = std::map<std::string, std::map<std::string, double>>;
 
-Times RunSize(std::size_t samples) {
+Times RunSize(std::size_t samples, bool noisy) {
   TRasterCanvas canvas(CanvasWidth, CanvasHeight);
   cls_Foil foil{&canvas, TRect{0, 0, CanvasWidth, CanvasHeight}, 1.0, false};
   cls_Frame frame(nullptr);
@@ -98,7 +99,7 @@ Times RunSize(std::size_t samples) {
   track.LineColor = clBlack;
   track.AreaColor = clSilver;
   track.LineWeight = 1;
-  LoadTrack(track, samples);
+  LoadTrack(track, samples, noisy);
   frame.DrawOnFoil(foil);  // settles the margins and builds the block summary
   Times times;
   for (const bool zoomed : {false, true}) {
@@ -115,20 +116,23 @@ Times RunSize(std::size_t samples) {
 
 int main() {
   const std::size_t sizes[] = {1000000, 10000000};
-  std::map<std::size_t, Times> all;
-  for (const std::size_t n : sizes) all[n] = RunSize(n);
-  for (const auto& [view, styles] : all[sizes[0]]) {
-    Print("== " + view + " (" + std::to_string(CanvasWidth) + " x " + std::to_string(CanvasHeight) + ")");
-    for (const st_Style& style : Styles) {
-      std::string line = std::string("  ") + style.Name + ":";
-      for (const std::size_t n : sizes) {
-        const double ms = all[n][view][style.Name], lines = all[n][view]["lines"];
-        line += " " + std::to_string(n) + " samples " + Num(ms) + " ms, ratio to lines " + Num(ms / lines, 3);
-        if (n == sizes[1] && std::string(style.Name) != "lines") line += Verdict(ms / lines, RatioTarget);
-        line += ";";
+  for (const bool noisy : {true, false}) {
+    std::map<std::size_t, Times> all;
+    for (const std::size_t n : sizes) all[n] = RunSize(n, noisy);
+    for (const auto& [view, styles] : all[sizes[0]]) {
+      Print(std::string("== ") + (noisy ? "noisy" : "smooth") + " sine, " + view + " (" + std::to_string(CanvasWidth) +
+            " x " + std::to_string(CanvasHeight) + ")");
+      for (const st_Style& style : Styles) {
+        std::string line = std::string("  ") + style.Name + ":";
+        for (const std::size_t n : sizes) {
+          const double ms = all[n][view][style.Name], lines = all[n][view]["lines"];
+          line += " " + std::to_string(n) + " samples " + Num(ms) + " ms, ratio to lines " + Num(ms / lines, 3);
+          if (n == sizes[1] && std::string(style.Name) != "lines") line += Verdict(ms / lines, RatioTarget);
+          line += ";";
+        }
+        const double growth = all[sizes[1]][view][style.Name] / all[sizes[0]][view][style.Name];
+        Print(line + " growth " + Num(growth, 3) + Verdict(growth, GrowthTarget));
       }
-      const double growth = all[sizes[1]][view][style.Name] / all[sizes[0]][view][style.Name];
-      Print(line + " growth " + Num(growth, 3) + Verdict(growth, GrowthTarget));
     }
   }
   return 0;
