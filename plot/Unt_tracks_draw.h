@@ -162,9 +162,11 @@ void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
 // sample paints. The stroke needs SpanReductionKeepsPicture; bars a half width of 0 (each
 // then covers its column from its row to the zero row, so a column's bars cover the span
 // of its extreme rows) and a pen under which that span looks like the bars it stands for.
-// Fill lines and marks always can: a column's fill is painted once over the rows its
-// samples' fill lines cover (in the not-xor mode, fill lines painted over each other would
-// cancel, leaving stripes), and a mark is drawn once per distinct position.
+// Fill lines need a pen that is not dashed (they keep the line style); marks always can.
+// A column's fill is painted once over the rows its samples' fill lines cover (in the
+// not-xor mode, fill lines painted over each other would cancel, leaving stripes), and a
+// mark is drawn once per distinct position. With several styles on, a layer covers the
+// ones before it where one figure per sample would interleave them.
 bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth);
 
 // Draws the samples [first, end) layer by layer (see LayersKeepPicture); the pen position

@@ -106,10 +106,12 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
 
 bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth) {
   if (track.StrokeLines && !SpanReductionKeepsPicture(pen)) return false;
-  if (track.DrawHistograms) {
-    const bool solid = pen.Style == psSolid || pen.Style == psInsideFrame || pen.Style == psClear;
-    if (halfWidth != 0 || !solid || pen.Width > 1 || !RepaintKeepsPixel(pen.Mode)) return false;
-  }
+  // Fill lines and bars are 1 pixel wide and keep the line style: a dash pattern starts
+  // anew with each of them.
+  const bool solid = pen.Style == psSolid || pen.Style == psInsideFrame || pen.Style == psClear;
+  if (track.FillAreas && !solid) return false;
+  if (track.DrawHistograms && (halfWidth != 0 || !solid || pen.Width > 1 || !RepaintKeepsPixel(pen.Mode)))
+    return false;
   return true;
 }
 

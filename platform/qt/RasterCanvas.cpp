@@ -768,16 +768,19 @@ bool TRasterCanvas::CombineEllipse(const QRectF& area) {
   if (!DirectEllipses || !(fill || Brush.Style == bsClear) || (outline && !IsThin())) return false;
   const QRectF visible = VisibleArea();
   if (!painter_ || Pen.Mode == pmNop || (!fill && !outline) || visible.isEmpty()) return true;
+  // The visible pixels, edges included.
   const QRect pixels = visible.toAlignedRect();
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
   const auto left = static_cast<int>(area.left()), top = static_cast<int>(area.top());
-  const TEllipsePixels& shape =
-      EllipseShape(static_cast<int>(area.right()) - left, static_cast<int>(area.bottom()) - top);
+  const auto right = static_cast<int>(area.right()), bottom = static_cast<int>(area.bottom());
+  const TEllipsePixels& shape = EllipseShape(right - left, bottom - top);
+  const bool whole = left >= pl && right - 1 <= pr && top >= pt && bottom - 1 <= pb;
   if (fill) {
     const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
     for (const QLine& run : outline ? shape.inside : shape.rows) {
       const int y = run.y1() + top;
-      const int x0 = std::max(run.x1() + left, pixels.left()), x1 = std::min(run.x2() + left, pixels.right());
-      if (y < pixels.top() || y > pixels.bottom() || x0 > x1) continue;
+      const int x0 = std::max(run.x1() + left, pl), x1 = std::min(run.x2() + left, pr);
+      if (y < pt || y > pb || x0 > x1) continue;
       brush.Run(bits_ + y * stride_ + x0, x1 - x0 + 1);
     }
   }
@@ -787,7 +790,7 @@ bool TRasterCanvas::CombineEllipse(const QRectF& area) {
     std::size_t dashAt = 0;
     for (const QPoint& p : shape.outline) {
       const int x = p.x() + left, y = p.y() + top;
-      if ((dash == nullptr || (*dash)[dashAt]) && pixels.contains(x, y)) {
+      if ((dash == nullptr || (*dash)[dashAt]) && (whole || (x >= pl && x <= pr && y >= pt && y <= pb))) {
         std::uint32_t& pixel = bits_[y * stride_ + x];
         pixel = pen(pixel);
       }

@@ -56,7 +56,8 @@ struct st_Style {
   TPenMode Mode;
   int Weight;
   TPenStyle Line = psSolid;
-  // Drawn sample by sample only, so compared where the view holds few samples.
+  // Several styles at once: a dense track paints them as layers, one over the other, where
+  // figures per sample interleave; compared where the view holds few samples.
   bool SparseOnly = false;
 };
 

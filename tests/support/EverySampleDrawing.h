@@ -54,7 +54,7 @@ inline void DrawEverySample(cls_DataFnTrack& track, cls_Foil& foil) {
     const int px = frame.XToCol(xs[i]), py = frame.YToRow(ys[i]);
     if (fills) {
       const TPoint from = canvas.PenPos();
-      canvas.Pen = {track.AreaColor, 1, psSolid, pmNotXor};
+      canvas.Pen = {track.AreaColor, 1, track.LineStyle, pmNotXor};
       // The line from the zero row to one line weight below the sample, that end excluded,
       // and the rows its column's area already has: both run through the zero row.
       const int end = py + track.LineWeight;
