@@ -52,8 +52,8 @@ inline std::int32_t FastRoundToInt(double v) {
   if (!(v <= std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   auto t = static_cast<std::int64_t>(v);
   const double fraction = v - static_cast<double>(t);
-  if (fraction >= 0.5) ++t;
-  else if (fraction <= -0.5) --t;
+  // Without a branch: the fractions of noisy samples are a coin toss.
+  t += static_cast<std::int64_t>(fraction >= 0.5) - static_cast<std::int64_t>(fraction <= -0.5);
   return static_cast<std::int32_t>(t);
 }
 // v rounded half away from zero as RoundToInt rounds, but without its range limit: the
@@ -65,9 +65,7 @@ inline double RoundHalfAway(double v) {
   if (!(std::fabs(v) < 4503599627370496.0)) return v;
   const double t = static_cast<double>(static_cast<std::int64_t>(v));
   const double fraction = v - t;
-  if (fraction >= 0.5) return t + 1;
-  if (fraction <= -0.5) return t - 1;
-  return t;
+  return t + static_cast<double>(static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5));
 }
 // One axis of the data-to-pixel mapping: edge + sign x (offset + RoundHalfAway(product)),
 // in double precision, and only then rounded into the int range. The offset and the

@@ -728,6 +728,11 @@ void TRasterCanvas::Rectangle(const TRect& rect) {
 void TRasterCanvas::Ellipse(const TRect& box) {
   const QRectF area = Normalized(box);
   if (area.width() <= 0 || area.height() <= 0) return;
+  // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
+  // ones stay round and outline and fill meet exactly.
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  const bool byPixels = (IsThin() || Pen.Style == psClear) && reach.contains(area);
+  if (byPixels && CombineEllipse(area)) return;
   Figure figure;
   figure.filled = figure.outlined = true;
   const QRectF outline = OutlineBox(area, Pen);
@@ -736,14 +741,63 @@ void TRasterCanvas::Ellipse(const TRect& box) {
   else
     figure.outline.addEllipse(outline);
   figure.fill.addEllipse(area);
-  // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
-  // ones stay round and outline and fill meet exactly.
-  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
-  if ((IsThin() || Pen.Style == psClear) && reach.contains(area)) {
+  if (byPixels) {
     figure.pixels = EllipsePixels(static_cast<int>(area.left()), static_cast<int>(area.top()),
                                   static_cast<int>(area.right()), static_cast<int>(area.bottom()));
   }
   PaintFigure(figure);
+}
+
+const TEllipsePixels& TRasterCanvas::EllipseShape(int width, int height) {
+  if (ellipseShape_.Width != width || ellipseShape_.Height != height || !ellipseShape_.Made) {
+    ellipseShape_.Pixels = EllipsePixels(0, 0, width, height);
+    ellipseShape_.Width = width;
+    ellipseShape_.Height = height;
+    ellipseShape_.Made = true;
+  }
+  return ellipseShape_.Pixels;
+}
+
+// The direct path of Ellipse for a box within reach (so its corners fit an int) with a
+// 1-pixel outline or none; false when the ellipse needs the general one (hatch brushes).
+// The pixels are those of the general path: the figure's inside (its whole run when there is
+// no outline) takes the brush, the outline's painted pixels the pen, each pixel once.
+bool TRasterCanvas::CombineEllipse(const QRectF& area) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
+  if (!DirectEllipses || !(fill || Brush.Style == bsClear) || (outline && !IsThin())) return false;
+  const QRectF visible = VisibleArea();
+  if (!painter_ || Pen.Mode == pmNop || (!fill && !outline) || visible.isEmpty()) return true;
+  // The visible pixels, edges included.
+  const QRect pixels = visible.toAlignedRect();
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
+  const auto left = static_cast<int>(area.left()), top = static_cast<int>(area.top());
+  const auto right = static_cast<int>(area.right()), bottom = static_cast<int>(area.bottom());
+  const TEllipsePixels& shape = EllipseShape(right - left, bottom - top);
+  const bool whole = left >= pl && right - 1 <= pr && top >= pt && bottom - 1 <= pb;
+  if (fill) {
+    const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+    for (const QLine& run : outline ? shape.inside : shape.rows) {
+      const int y = run.y1() + top;
+      const int x0 = std::max(run.x1() + left, pl), x1 = std::min(run.x2() + left, pr);
+      if (y < pt || y > pb || x0 > x1) continue;
+      brush.Run(bits_ + y * stride_ + x0, x1 - x0 + 1);
+    }
+  }
+  if (outline) {
+    const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu);
+    const TDashMask* dash = DashMaskOf(Pen.Style);
+    std::size_t dashAt = 0;
+    for (const QPoint& p : shape.outline) {
+      const int x = p.x() + left, y = p.y() + top;
+      if ((dash == nullptr || (*dash)[dashAt]) && (whole || (x >= pl && x <= pr && y >= pt && y <= pb))) {
+        std::uint32_t& pixel = bits_[y * stride_ + x];
+        pixel = pen(pixel);
+      }
+      dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
+    }
+  }
+  return true;
 }
 
 void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/qt/CanvasGeometry.h"
 #include "platform/qt/PixelLines.h"
 #include "platform/qt/RasterCanvasGlyphs.h"
 
@@ -63,6 +64,12 @@ public:
   // figure path (a mask painted by QPainter, then combined). False sends them through that
   // general path, which tests compare the direct one against.
   static inline bool DirectRectangles = true;
+  // Ellipses within reach with a solid or clear brush and no outline or a 1-pixel one are
+  // combined straight into the image, each pixel once, from the pixels of one ellipse of
+  // their size kept for the next (a track's point marks are many ellipses of one size);
+  // false sends them through the general figure path, which tests compare the direct one
+  // against.
+  static inline bool DirectEllipses = true;
   // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
   // tests compare the bands against.
@@ -98,6 +105,8 @@ private:
   void PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target, QPoint origin) const;
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
+  bool CombineEllipse(const QRectF& area);
+  const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
   const QFont& QtFont();
   bool CombineGlyphMasks(int x, int y, const QString& text);
   int TextAdvance(const QString& text);
@@ -160,4 +169,11 @@ private:
   std::vector<GlyphPath> glyphPaths_;
   const QPainterPath& GlyphOutlines(const QString& text);
   std::vector<QPointF> points_;
+  // The pixels of the last ellipse size combined directly, placed at the origin.
+  struct EllipseShapeKept {
+    bool Made = false;
+    int Width = 0;
+    int Height = 0;
+    RasterGeometry::TEllipsePixels Pixels;
+  } ellipseShape_;
 };
