@@ -254,7 +254,6 @@ void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, con
   cls_Foil foil{&canvas, page.Rect, scale, false, page.Resolution};
   canvas.GeometricPens = true;
   plot.PaintOnFoil(nullptr, &foil);
-  canvas.GeometricPens = false;
 }
 
 // A PDF file: the page made in memory, then written through the safe writer. Qt's PDF
