@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/GuiApplication.h"
 #include "platform/qt/RasterCanvas.h"
 
 namespace {
@@ -66,6 +67,7 @@ TEST(TextPositions, OnePassGivesThePositionsOfTheWholeText) {
 
 // Compared with the whole text laid out at once in the same face, position by position.
 TEST(TextPositions, PiecesAgreeWithTheWholeLayout) {
+  EnsureGuiApplication();
   QFont font;
   font.setFamilies({"Liberation Sans"});
   font.setPixelSize(80);
@@ -82,6 +84,7 @@ TEST(TextPositions, PiecesAgreeWithTheWholeLayout) {
 
 // Right-to-left text measures its prefixes: each at least as wide as the one before.
 TEST(TextPositions, RightToLeftPiecesMeasureTheirPrefixes) {
+  EnsureGuiApplication();
   QFont font;
   font.setFamilies({"DejaVu Sans"});
   font.setPixelSize(20);
