@@ -12,6 +12,9 @@
 
 class cls_Frame;
 
+// The fixed pixels per inch of the screen.
+inline constexpr int ScreenPixelsPerInch = 96;
+
 // The surface handed to every draw operation. Owns nothing.
 struct cls_Foil {
   // Where everything is drawn; not owned.
@@ -24,6 +27,10 @@ struct cls_Foil {
   // True on the metafile foil only: object fonts then get the screen's pixels per inch
   // times Scale, so text keeps its proportion to the plot.
   bool ScaleFonts = false;
+  // The canvas's pixels per inch, at which fonts keep their point size when they are not
+  // scaled: the screen's, or the printer's resolution on a page. 0 or less counts as the
+  // screen's.
+  int PixelsPerInch = ScreenPixelsPerInch;
 };
 
 // Pixel arithmetic of the plot objects: sums of coordinates and sizes scaled by a foil
@@ -80,9 +87,6 @@ inline int MapToPixel(double edge, int sign, double offset, double product) {
 // it is.
 inline double ScaleDivisor(double scale) { return scale == 0 ? std::numeric_limits<double>::epsilon() : scale; }
 }  // namespace nms_PlotPixels
-
-// The fixed pixels per inch of the screen.
-inline constexpr int ScreenPixelsPerInch = 96;
 
 // The kind of a plot object, as the selection, the plot tree and the property pages use it.
 enum FoilObjectType : std::uint8_t {

@@ -24,11 +24,13 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <span>
 
 #include "platform/Exceptions.h"
 #include "platform/qt/CanvasGeometry.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/PixelLines.h"
+#include "platform/qt/TextPositions.h"
 
 using namespace RasterGeometry;
 
@@ -107,12 +109,32 @@ QImage HatchTile(TBrushStyle style, QRgb color) {
   return tile;
 }
 
-// A pen wider than 1 pixel for QPainter: solid whatever its style, round ends and joins.
-QPen WideQPen(const TPen& pen) {
+// Where a dashed wide line from `from` to `to` (pixel centres) begins: half a pixel before
+// the centre of its first pixel, so that its flat end paints that pixel and its dashes cover
+// the pixels a 1-pixel line's dashes cover, each run of pixels as many times longer as the
+// line is wide.
+QPointF DashStart(QPointF from, QPointF to) {
+  const double length = QLineF(from, to).length();
+  if (length <= 0) return from;
+  return from - (to - from) * (0.5 / length);
+}
+
+// A pen wider than 1 pixel for QPainter, round joins. Solid with round ends, unless it keeps
+// its style (geometric pens): then its dashes and gaps are as many line widths long as the
+// 1-pixel pen's are pixels, with flat ends (round ones would close the gaps of a dotted line),
+// and the pattern starts `phase` pixels into the line.
+QPen WideQPen(const TPen& pen, bool geometric = false, double phase = 0) {
   QPen wide(ToQColor(pen.Color));
   wide.setWidth(pen.Width);
-  wide.setCapStyle(Qt::RoundCap);
   wide.setJoinStyle(Qt::RoundJoin);
+  const std::span<const int> runs = geometric ? DashRunsOf(pen.Style) : std::span<const int>{};
+  if (runs.empty()) {
+    wide.setCapStyle(Qt::RoundCap);
+    return wide;
+  }
+  wide.setCapStyle(Qt::FlatCap);
+  wide.setDashPattern(QList<qreal>(runs.begin(), runs.end()));
+  wide.setDashOffset(phase / pen.Width);
   return wide;
 }
 
@@ -309,8 +331,18 @@ const TPixelTarget& TRasterCanvas::LineTarget() {
   return target;
 }
 
-// Sets the painter up for wide lines with the current pen; nothing when it already is.
+bool TRasterCanvas::IsDashedWide() const { return GeometricPens && !IsThin() && !DashRunsOf(Pen.Style).empty(); }
+
+// Sets the painter up for wide lines with the current pen; nothing when it already is. A
+// dashed pen is set every time: its pattern starts where the last line's ended.
 void TRasterCanvas::ApplyWidePen() {
+  if (IsDashedWide()) {
+    painter_->setPen(WideQPen(Pen, true, wideDashPhase_));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->setCompositionMode(*CompositionOf(Pen.Mode));
+    widePenValid_ = false;
+    return;
+  }
   if (widePenValid_ && widePen_ == Pen) return;
   painter_->setPen(WideQPen(Pen));
   painter_->setBrush(Qt::NoBrush);
@@ -323,11 +355,21 @@ void TRasterCanvas::ApplyWidePen() {
 void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   const QRectF area = VisibleArea();
   const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
+  const double length = QLineF(from, to).length();
+  // The dash pattern goes on after the line, also where the line is not painted.
+  struct PhaseStep {
+    double& phase;
+    double length;
+    ~PhaseStep() { phase += length; }
+  } step{wideDashPhase_, length};
   double cut = 0;
   if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
     return;
+  wideDashPhase_ += cut * length;
   ApplyWidePen();
-  const QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  wideDashPhase_ -= cut * length;
+  QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  if (IsDashedWide()) line.setP1(DashStart(line.p1(), line.p2()));
   const QRect pixels = area.toAlignedRect();
   // In 64 bits: a pen width near the int range would overflow the reach. The line's ends lie
   // within the reach of the visible area, so the rows fit in an int once held to the image.
@@ -359,6 +401,7 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
 void TRasterCanvas::MoveTo(int x, int y) {
   penPos_ = {x, y};
   dashPhase_ = 0;
+  wideDashPhase_ = 0;
 }
 
 void TRasterCanvas::LineTo(int x, int y) {
@@ -375,6 +418,7 @@ void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
   if (run.size() >= 2) {
     ApplyWidePen();
     painter_->drawPolyline(run.data(), static_cast<int>(run.size()));
+    for (std::size_t i = 1; i < run.size(); ++i) wideDashPhase_ += QLineF(run[i - 1], run[i]).length();
   }
   run.clear();
 }
@@ -389,14 +433,21 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
     return;
   }
   // Wide pens: runs of segments inside the reach go to Qt as one polyline; a segment that
-  // leaves it ends the run and is cut on its own.
+  // leaves it ends the run and is cut on its own. One dash pattern runs along them all; the
+  // pen position's chain goes on afterwards where it was.
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  struct KeptPhase {
+    double& phase;
+    double kept;
+    ~KeptPhase() { phase = kept; }
+  } kept{wideDashPhase_, wideDashPhase_};
+  wideDashPhase_ = 0;
   points_.clear();
   for (std::size_t i = 1; i < points.size(); ++i) {
     const QPointF a(points[i - 1].X, points[i - 1].Y), b(points[i].X, points[i].Y);
     if (reach.contains(a) && reach.contains(b)) {
       const QPointF centre(0.5, 0.5);  // Qt fills by pixel centres
-      if (points_.empty()) points_.push_back(a + centre);
+      if (points_.empty()) points_.push_back(IsDashedWide() ? DashStart(a + centre, b + centre) : a + centre);
       points_.push_back(b + centre);
       continue;
     }
@@ -516,7 +567,7 @@ void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const
   }
   if (!figure.outlined) return;
   if (!thin) {
-    painter.setPen(WideQPen(Pen));
+    painter.setPen(WideQPen(Pen, GeometricPens));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(figure.outline.translated(0.5, 0.5));
     return;
@@ -922,6 +973,11 @@ int TRasterCanvas::TextAdvance(const QString& text) {
 TSize TRasterCanvas::TextExtent(std::string_view text) {
   const int width = TextAdvance(ToQString(text));
   return {width, fontHeight_};
+}
+
+std::vector<int> TRasterCanvas::PrefixWidths(std::u16string_view units) {
+  const QString text(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+  return LaidOutPrefixWidths(QtFont(), text);
 }
 
 void TRasterCanvas::TextOut(int x, int y, std::string_view text) {

@@ -49,6 +49,9 @@ public:
   void TextOut(int x, int y, std::string_view text) override;
   void TextPath(int x, int y, std::string_view text) override;
   TSize TextExtent(std::string_view text) override;
+  // Where each UTF-16 unit of the text ends when the whole text is written in the font (see
+  // TTextMeasurer::PrefixWidths).
+  std::vector<int> PrefixWidths(std::u16string_view units);
   void SetClipRect(const TRect& rect) override;
   void ClearClipRect() override;
   void Draw(const TRect& dest, const TPixelImage& image) override;
@@ -58,6 +61,12 @@ public:
   using TCanvas::Ellipse;
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
+
+  // Pens wider than 1 pixel keep their style (dash, dot, dash-dot, dash-dot-dot): their
+  // dashes and gaps are as many line widths long as the 1-pixel pen's are pixels, with flat
+  // ends, and the pattern continues over successive LineTo calls. A printed page sets it;
+  // on the screen (false) styled pens wider than 1 pixel draw solid.
+  bool GeometricPens = false;
 
   // Rectangles with a solid or clear brush and no outline or a 1-pixel one are combined
   // straight into the image, each pixel once, with the pixels and colours of the general
@@ -87,6 +96,7 @@ private:
   void EndPainting();
   QRectF VisibleArea() const;
   bool IsThin() const;
+  bool IsDashedWide() const;
   const TPixelTarget& LineTarget();
   void ApplyWidePen();
   void InvalidatePainterTools() { widePenValid_ = false; }
@@ -127,6 +137,8 @@ private:
   TPen widePen_;
   // Position in the dash pattern of the next LineTo's first pixel; MoveTo restarts it.
   std::int64_t dashPhase_ = 0;
+  // The same for dashed wide lines (GeometricPens), in pixels along the lines.
+  double wideDashPhase_ = 0;
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;

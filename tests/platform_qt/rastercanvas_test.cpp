@@ -386,6 +386,48 @@ TEST_F(RasterCanvasTest, StyledPensWiderThanOnePixelDrawSolid) {
   EXPECT_EQ(Row(11, 4, 40), std::string(36, '#'));
 }
 
+// A printed page keeps the style of wide pens: each dash and gap is as many line widths
+// long as the 1-pixel pen's are pixels, the ends are flat, and the pattern runs on over
+// successive LineTo calls and along a polyline's segments.
+TEST(RasterCanvas, GeometricPensKeepTheirDashesInLineWidths) {
+  struct Case {
+    TPenStyle style;
+    int width;
+    std::string period;
+  } cases[] = {
+      {psDash, 2, std::string(36, '#') + std::string(12, '.')},
+      {psDot, 3, std::string(9, '#') + std::string(9, '.')},
+      {psDashDot, 2, std::string(18, '#') + std::string(12, '.') + std::string(6, '#') + std::string(12, '.')},
+      {psDashDotDot, 2, "##################......######......######......"},
+      {psSolid, 3, std::string(24, '#')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    TRasterCanvas canvas(240, 40);
+    canvas.GeometricPens = true;
+    canvas.Pen = {clBlack, c.width, c.style, pmCopy};
+    const auto row = [&](int y) {
+      std::string text;
+      for (int x = 20; x < 20 + 2 * static_cast<int>(c.period.size()); ++x) text += canvas.Pixel(x, y) == clWhite ? '.' : '#';
+      return text;
+    };
+    canvas.MoveTo(20, 5);
+    canvas.LineTo(230, 5);
+    EXPECT_EQ(row(5), c.period + c.period);
+    // In pieces, the pattern goes on where the last piece ended.
+    canvas.MoveTo(20, 15);
+    for (const int x : {27, 61, 62, 100, 230}) canvas.LineTo(x, 15);
+    EXPECT_EQ(row(15), row(5));
+    const TPoint chain[] = {{20, 25}, {33, 25}, {90, 25}, {230, 25}};
+    canvas.Polyline(chain);
+    EXPECT_EQ(row(25), row(5));
+    // The width is the pen's, across the line.
+    int rows = 0;
+    for (int y = 0; y < 10; ++y) rows += canvas.Pixel(22, y) != clWhite;
+    EXPECT_EQ(rows, c.width);
+  }
+}
+
 TEST_F(RasterCanvasTest, HatchBrushesPaintTheirLinesAndLeaveTheGapsUntouched) {
   struct Case {
     TBrushStyle style;
