@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -201,6 +202,14 @@ public:
   // A header has been read.
   bool Given = false;
 };
+
+// The sample of a row whose field was empty (a strict delimiter with nothing before the
+// next): it keeps the row's place in its column, so that the values after it stay with
+// their rows. An IEEE not-a-number, which no number text reads as (the undefined value of
+// the common services is an ordinary number that a file may hold); it passes rescaling and
+// resampling unchanged, and a track leaves its row out.
+inline const double MissingValue = std::numeric_limits<double>::quiet_NaN();
+inline bool IsMissing(double v) { return v != v; }
 
 // One data column: its samples and its declaration. The samples are the vector base, so
 // the parser appends with push_back, reserves ahead and trims with ShrinkToFit.

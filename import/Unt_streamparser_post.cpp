@@ -15,6 +15,8 @@ std::string Num(std::uint64_t n) { return std::to_string(n); }
 }  // namespace
 
 void cls_StreamParser::PostProcess() {
+  if (StrictDelimiter != '\n') EndStrictRow();
+  EmptyUnfilledColumns();
   if (Log != nullptr) Log->SubEntry("Data ended, postprocessing...", 0);
   if (!SplitFractions.empty()) Split();
   if (Header.Given) AssignHeader();

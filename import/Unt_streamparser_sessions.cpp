@@ -303,6 +303,7 @@ std::size_t cls_StreamParser::EstimateRows() const {
 
 void cls_StreamParser::ReserveSession(std::size_t rows) {
   nms_SessionReserve::MakeColumns(Session, static_cast<std::size_t>(Session.ExpectedColumns), rows);
+  missing_ = 0;
   sessionStart_ = Position();
 }
 
@@ -359,6 +360,7 @@ std::uint8_t cls_StreamParser::ParseData() {
       if (DataComment()) return 6;
     } else if (strict && c == StrictDelimiter) {
       ReadChar();
+      if (ExpectNumber) AppendMissing(ColumnIndex);
       ++ColumnIndex;
       ExpectNumber = true;
     } else if (strict && IsSpaceOrTab(c)) {
@@ -445,6 +447,31 @@ bool cls_StreamParser::ResyncDue() {
   const auto next = std::lower_bound(resyncPoints_.begin(), resyncPoints_.end(), at);
   resyncAt_ = next == resyncPoints_.end() ? UINT64_MAX : *next;
   return resyncAt_ == at;
+}
+
+void cls_StreamParser::AppendMissing(std::uint32_t column) {
+  if (column >= static_cast<std::uint32_t>(Session.ExpectedColumns) || column >= Session.size()) return;
+  cls_Column& target = *Session[column];
+  if (target.size() == target.capacity()) GrowColumn(target);
+  target.push_back(nms_ImportExport::MissingValue);
+  ++missing_;
+}
+
+// A line of blanks alone has begun no row.
+void cls_StreamParser::EndStrictRow() {
+  if (ColumnIndex == 0 && ExpectNumber) return;
+  for (std::uint32_t column = ExpectNumber ? ColumnIndex : ColumnIndex + 1;
+       column < static_cast<std::uint32_t>(Session.ExpectedColumns) && column < Session.size(); ++column)
+    AppendMissing(column);
+  ColumnIndex = 0;
+  ExpectNumber = true;
+}
+
+void cls_StreamParser::EmptyUnfilledColumns() {
+  if (missing_ == 0) return;
+  missing_ = 0;
+  for (cls_Column* column : Session)
+    if (std::all_of(column->begin(), column->end(), nms_ImportExport::IsMissing)) column->clear();
 }
 
 // True when the line limit ends the data part.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/NumberText.h"
 #include "tests/import/streamparser_fixture.h"
 
 using namespace nms_TavCommon;
@@ -44,12 +45,23 @@ TEST_F(StreamParserTest, LongRowRaisesUnmatchingDataAtTheExtraNumber) {
   EXPECT_EQ(Columns(), 0u);
 }
 
+namespace {
+// The samples of a column as text, the missing value as "-", so that columns with missing
+// values compare as wholes.
+std::string Shown(const std::vector<double>& values) {
+  std::string text;
+  for (const double v : values) text += (nms_ImportExport::IsMissing(v) ? std::string("-") : FormatRoundTrip(v)) + " ";
+  return text;
+}
+}  // namespace
+
 TEST_F(StreamParserTest, StrictFields) {
   ASSERT_TRUE(Parse("#strictdelimiter ;\n1;;3\n ; 5 ;6\n"));
   ASSERT_EQ(Columns(), 3u);
-  EXPECT_EQ(Column(0), (std::vector<double>{1}));
-  EXPECT_EQ(Column(1), (std::vector<double>{5}));
-  EXPECT_EQ(Column(2), (std::vector<double>{3, 6}));
+  // An empty field keeps its row's place: the values after it stay with their rows.
+  EXPECT_EQ(Shown(Column(0)), "1 - ");
+  EXPECT_EQ(Shown(Column(1)), "- 5 ");
+  EXPECT_EQ(Shown(Column(2)), "3 6 ");
   Reset();
   EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3 4;5\n"),
             "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 0");
@@ -59,6 +71,38 @@ TEST_F(StreamParserTest, StrictFields) {
   Reset();
   EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3x4\n"),
             "EInvalidNumber in Line 3, Character 2 : not a valid number in data column 0");
+}
+
+// Every row of a strict file gives every column one sample: an empty field, and the fields
+// a short row does not reach, the missing value. A column without any number, and lines of
+// blanks alone, give nothing; so does a field beyond the last column.
+TEST_F(StreamParserTest, StrictMissingFieldsKeepTheirRows) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Columns;
+  };
+  const Case cases[] = {
+      {"csv with missing values", "#strictdelimiter ,\n1990,,5.3\n1991,2.5,\n1992,3,7\n",
+       {"1990 1991 1992 ", "- 2.5 3 ", "5.3 - 7 "}},
+      {"short row", "#strictdelimiter ,\n1,2,3\n4,5\n6\n7,8,9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "}},
+      {"first field empty", "#strictdelimiter ;\n1;2\n;3\n4;5\n", {"1 - 4 ", "2 3 5 "}},
+      {"row of empty fields", "#strictdelimiter ;\n1;2\n;\n3;4\n", {"1 - 3 ", "2 - 4 "}},
+      {"line of blanks", "#strictdelimiter ;\n1;2\n   \n3;4\n", {"1 3 ", "2 4 "}},
+      {"last row without line end", "#strictdelimiter ;\n1;2;3\n4;;", {"1 4 ", "2 - ", "3 - "}},
+      {"row cut by a directive", "#strictdelimiter ;\n1;2;3\n4;5#title t\n7;8;9\n",
+       {"1 4 ", "2 5 ", "3 - ", "7 ", "8 ", "9 "}},
+      {"column without numbers", "#strictdelimiter ,\n1,2,\n3,4,\n", {"1 3 ", "2 4 ", ""}},
+      {"fields beyond the last column", "#strictdelimiter ,\n1,2\n3,,,,\n", {"1 3 ", "2 - "}},
+      {"comment after a short row", "#strictdelimiter ,\n1,2,3\n4 // no more\n5,6,7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Shown(Column(i)), c.Columns[i]) << i;
+  }
 }
 
 TEST_F(StreamParserTest, StrictHeadingWithoutDataGivesOneEmptyColumn) {
