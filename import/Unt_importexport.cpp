@@ -85,9 +85,10 @@ using nms_TavCommon::NaN;
 void cls_Column::Rescale() {
   const double scale = ValueScale.Scale;
   const double offset = ValueScale.Offset;
-  // The undefined value stays undefined: a mapped marker would become an ordinary number.
+  // The undefined value stays undefined, and an empty field empty: a mapped marker would
+  // become an ordinary number.
   for (double& v : Samples())
-    if (v != NaN) v = scale * v + offset;
+    if (v != NaN && !nms_ImportExport::IsMissing(v)) v = scale * v + offset;
 }
 
 cls_Columns::~cls_Columns() {

@@ -3,10 +3,10 @@
 // sequences that drive resampling, and the writers of columns as text data and as
 // MATLAB vectors.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -205,11 +205,13 @@ public:
 
 // The sample of a row whose field was empty (a strict delimiter with nothing before the
 // next): it keeps the row's place in its column, so that the values after it stay with
-// their rows. An IEEE not-a-number, which no number text reads as (the undefined value of
-// the common services is an ordinary number that a file may hold); it passes rescaling and
-// resampling unchanged, and a track leaves its row out.
-inline const double MissingValue = std::numeric_limits<double>::quiet_NaN();
-inline bool IsMissing(double v) { return v != v; }
+// their rows. An IEEE not-a-number of its own bit pattern, which no number text reads as
+// (the undefined value of the common services is an ordinary number that a file may hold,
+// and columns made by hand may hold other not-a-numbers as ordinates); rescaling passes
+// it over, resampling moves it with its row, and a track leaves its row out.
+inline constexpr std::uint64_t MissingBits = 0x7FF800000000004Dull;
+inline constexpr double MissingValue = std::bit_cast<double>(MissingBits);
+inline bool IsMissing(double v) { return std::bit_cast<std::uint64_t>(v) == MissingBits; }
 
 // One data column: its samples and its declaration. The samples are the vector base, so
 // the parser appends with push_back, reserves ahead and trims with ShrinkToFit.

@@ -58,7 +58,8 @@ std::uint64_t Bits(double v) {
 // one index map and length share the abscissas computed for them.
 class cls_ColumnLoader {
 public:
-  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned) : columns_(columns), owned_(owned) {
+  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned, cls_Log* log)
+      : columns_(columns), owned_(owned), log_(log) {
     referenced_.assign(columns.size(), false);
     for (const cls_Column* column : columns) {
       if (column == nullptr || column->Type != ctOrdinate) continue;
@@ -88,7 +89,15 @@ public:
       n = std::min(n, Values(from).size());
       x = &ColumnAbscissa(from, n);
     }
-    track->TakeSamples(x->Values, x->Scan, Ordinates(index, n));
+    std::vector<double> y = Ordinates(index, n);
+    if (HasMissing(*x->Values, n) || HasMissing(y, n)) {
+      st_Abscissa kept = LeaveOutMissing(*x->Values, y, column.Name);
+      ReportOrder(*kept.Values, kept.Scan, column.Name);
+      track->TakeSamples(kept.Values, kept.Scan, std::move(y));
+    } else {
+      ReportOrder(*x->Values, x->Scan, column.Name, n);
+      track->TakeSamples(x->Values, x->Scan, std::move(y));
+    }
     return track;
   }
 
@@ -97,6 +106,59 @@ private:
     cls_SampleMap::SharedValues Values;
     st_AbscissaScan Scan;
   };
+  static bool HasMissing(const std::vector<double>& values, std::size_t n) {
+    return std::any_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), nms_ImportExport::IsMissing);
+  }
+
+  // The rows of the track without those whose abscissa or ordinate is missing (an empty
+  // field of the file): the ordinates in place, the abscissas as an array of the track's
+  // own. The log says how many rows were left out.
+  st_Abscissa LeaveOutMissing(const std::vector<double>& x, std::vector<double>& y, const std::string& name) {
+    auto kept = std::make_shared<std::vector<double>>();
+    kept->reserve(y.size());
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      if (nms_ImportExport::IsMissing(x[i]) || nms_ImportExport::IsMissing(y[i])) continue;
+      kept->push_back(x[i]);
+      y[to++] = y[i];
+    }
+    const std::size_t left = y.size() - to;
+    y.resize(to);
+    if (log_ != nullptr)
+      log_->Warning("Track " + name + ": left out " + std::to_string(left) + " of " + std::to_string(left + to) +
+                        " rows with an empty field",
+                    "");
+    const st_AbscissaScan scan = ScanAbscissas(*kept);
+    return st_Abscissa{std::move(kept), scan};
+  }
+
+  // A track keeps one ordinate per abscissa in ascending order: rows that repeat an
+  // abscissa are merged into it (the last ordinate stays) and rows out of order are
+  // sorted. The log says so, with the first row (from 1, among the track's rows) where
+  // it happened.
+  void ReportOrder(const std::vector<double>& x, const st_AbscissaScan& scan, const std::string& name,
+                   std::size_t n = SIZE_MAX) const {
+    if (scan.Ascending || log_ == nullptr) return;
+    n = std::min(n, x.size());
+    std::size_t first = 0;
+    bool falling = false;
+    for (std::size_t i = 1; i < n; ++i) {
+      if (x[i] <= x[i - 1] && first == 0) first = i;
+      if (x[i] < x[i - 1]) falling = true;
+    }
+    if (first == 0) return;  // ascending but for a not-a-number abscissa, which no sample takes
+    std::vector<double> sorted(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    std::sort(sorted.begin(), sorted.end());
+    const auto unique = static_cast<std::size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    const std::size_t merged = n - unique;
+    std::string what;
+    if (merged > 0) what = std::to_string(merged) + " rows merged into an abscissa of an earlier row";
+    if (falling) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
+    log_->Warning("Track " + name + ": " + what + ", first at row " + std::to_string(first + 1) + " (abscissa " +
+                      FormatRoundTrip(x[first]) + ")",
+                  "");
+  }
+
   // A column and a length, or (with no column) an index map's scale and offset and a length.
   using Key = std::tuple<std::size_t, std::uint64_t, std::uint64_t, std::size_t>;
   static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
@@ -145,6 +207,7 @@ private:
 
   const cls_Columns& columns_;
   cls_Columns* owned_;
+  cls_Log* log_;
   // Columns that some ordinate refers to as its abscissa.
   std::vector<bool> referenced_;
   // Whole abscissa columns moved into a shared array, by column.
@@ -167,11 +230,11 @@ bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) 
     marker->Vertical = m.Vertical;
     frame.Markers.Add(marker);
   }
-  cls_ColumnLoader loader(columns, owned);
+  cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
+  cls_ColumnLoader loader(columns, owned, log);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const cls_Column& column = *columns[i];
     if (column.Type == ctRealPart) {
-      cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
       if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
     } else if (column.Type == ctOrdinate) {
       frame.AddTrack(loader.Track(i).release());
@@ -430,8 +493,24 @@ std::string Quoted(const std::string& text) {
 
 struct st_MatlabNames {
   std::string Name, S, F, D, Title, XLabel, YLabel;
+  // The fields that the usage lines show: a track and its abscissa (placeholders when the
+  // frame has no track).
+  std::string Field, XField;
   int Serial = 0;
 };
+
+// The first track's fields, so that every usage line runs as it stands.
+void SetExampleFields(st_MatlabNames& n, const cls_Columns& columns) {
+  n.Field = n.S + ".zz";
+  n.XField = n.S + ".xx";
+  const st_MatlabFields fields = MatlabFields(columns, n.S);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i]->Type != ctOrdinate) continue;
+    n.Field = fields.P[i];
+    n.XField = fields.X[i];
+    return;
+  }
+}
 
 void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
   const TDateTimeParts now = Now();
@@ -451,8 +530,8 @@ void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
   m.Add("% To disable plot:");
   m.Add("% >>" + n.S + " = " + n.F + "(0);");
   m.Add("% Access data through struct syntax '" + n.S + ".fieldname'");
-  m.Add("% >> myvar = " + n.S + ".zz;");
-  m.Add("% >> plot(" + n.S + ".xx, " + n.S + ".yy" + ");");
+  m.Add("% >> myvar = " + n.Field + ";");
+  m.Add("% >> plot(" + n.XField + ", " + n.Field + ");");
   m.Add("% To see actual available fields, just type:");
   m.Add("% >> " + n.S);
   m.Add("%");
@@ -533,6 +612,18 @@ void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const std::string& p
   m.Add("end");
 }
 
+// MATLAB and Octave call a function file by its file name, whatever name its function
+// line gives: the function is named after the file. A file name that is no function name
+// keeps `fallback`, and the log says how to call it.
+std::string MatlabFunctionName(const std::string& path, const std::string& fallback, cls_Log* log) {
+  const std::string name = nms_TavCommon::FileNameWithoutExtension(path);
+  if (!name.empty() && MatlabIdentifier(name) == name) return name;
+  if (log != nullptr)
+    log->Warning("The m-file name " + name + " is not a valid function name",
+                 "rename the file to " + fallback + ".m to call " + fallback + "()");
+  return fallback;
+}
+
 }  // namespace
 
 bool cls_Frame::ExportToMatlab(const std::string& path) {
@@ -543,12 +634,16 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   st_MatlabNames names;
   names.Name = GetName();
   names.S = nms_TavCommon::ToIdentifier(names.Name);
-  names.F = "Load" + names.Name;
+  names.F = MatlabFunctionName(path, "Load" + names.Name, Owner != nullptr ? Owner->GetLog() : nullptr);
+  // The usage lines assign the struct to a variable: of the function's own name, the next
+  // call would index that variable instead of calling the function.
+  if (names.S == names.F) names.S += "_data";
   names.D = Title.empty() ? names.Name : names.Name + " (" + Title + ")";
   names.Title = Title;
   names.Serial = Serial;
   names.XLabel = Axes->XLabel;
   names.YLabel = Axes->YLabel;
+  SetExampleFields(names, columns);
   TStringList m;
   AppendMatlabHeader(m, names);
   AppendMatlabArguments(m, names);

@@ -383,12 +383,14 @@ std::string ExportOutcome(cls_Frame& frame, const std::string& path, bool matlab
   }
 }
 
-// The bytes of the same export into a new plain file.
-std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab) {
-  const std::string path = dir.File(matlab ? "plain.m" : "plain.txt");
+// The bytes of the same export into a new plain file of the same name (an m-file's
+// function is named after its file).
+std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab, const std::string& name) {
+  std::filesystem::create_directory(dir.File("plain"));
+  const std::string path = dir.File("plain/" + name);
   EXPECT_EQ(ExportOutcome(frame, path, matlab), "ok");
   const std::string bytes = tavtest::ReadFile(path);
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir.File("plain"));
   return bytes;
 }
 
@@ -420,7 +422,7 @@ TEST_F(FrameExport, AFileInAFolderThatTakesNoNewFileIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }), "ok");
-    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab));
+    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab, "frame.txt"));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.File("closed")), Lines{"frame.txt"});
   ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0755), 0);
@@ -439,7 +441,7 @@ TEST_F(FrameExport, AFifoStaysAFifo) {
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"pipe"});
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false));
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false, "pipe"));
 }
 
 TEST_F(FrameExport, ANameOf250BytesIsWritten) {
@@ -448,7 +450,7 @@ TEST_F(FrameExport, ANameOf250BytesIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(ExportOutcome(frame, dir.File(name), matlab), "ok");
-    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab));
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab, name));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{name});
 }
@@ -464,7 +466,7 @@ TEST_F(FrameExport, MatlabFileOfASmallFrame) {
   Add("b", {0, 1, 3}, {0, 1, 0});
   const std::string path = dir.File("frame.m");
   EXPECT_TRUE(frame.ExportToMatlab(path));
-  const std::string S = frame.GetName(), F = "Load" + frame.GetName(), N = std::to_string(frame.Serial);
+  const std::string S = frame.GetName(), F = "frame", N = std::to_string(frame.Serial);
   const std::string percent(59, '%'), dashes = "%" + std::string(58, '-');
   const Lines expected = {
       percent,
@@ -482,8 +484,8 @@ TEST_F(FrameExport, MatlabFileOfASmallFrame) {
       "% To disable plot:",
       "% >>" + S + " = " + F + "(0);",
       "% Access data through struct syntax '" + S + ".fieldname'",
-      "% >> myvar = " + S + ".zz;",
-      "% >> plot(" + S + ".xx, " + S + ".yy);",
+      "% >> myvar = " + S + ".a;",
+      "% >> plot(" + S + ".a_x, " + S + ".a);",
       "% To see actual available fields, just type:",
       "% >> " + S,
       "%",
@@ -647,7 +649,7 @@ TEST_F(FrameExport, MatlabFileOfAnEmptyFrameStillRuns) {
   const std::string S = frame.GetName();
   const Lines lines = LinesOf(path);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  EXPECT_TRUE(has("function " + S + " = Load" + S + "(figID)"));
+  EXPECT_TRUE(has("function " + S + " = frame(figID)"));
   EXPECT_TRUE(has("if ( nargin < 1 ) figID = " + std::to_string(frame.Serial) + ";"));
   EXPECT_TRUE(has(S + " = struct();"));
   for (const std::string& line : lines) {
@@ -688,4 +690,25 @@ TEST_F(FrameExport, MatlabFileRunsInOctave) {
   const std::string command = "cd '" + dir.Path() + "' && '" + octave + "' --no-gui --quiet --eval \"" + script + "\" > '" + out + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << tavtest::ReadFile(out);
   EXPECT_NE(tavtest::ReadFile(out).find("5 0.25 0.5 4"), std::string::npos) << tavtest::ReadFile(out);
+}
+
+// A file with empty fields exports what its tracks kept, each value against its own
+// abscissa, and reads back into the same tracks.
+TEST_F(FrameExport, ACsvWithMissingValuesExportsAndReadsBackItsRows) {
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/csv_missing_values.txt"));
+  ASSERT_EQ(frame.Tracks.size(), 2u);
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), 2u);
+    const auto& rain = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+    const auto& snow = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.back());
+    EXPECT_EQ(rain.XValues(), (Values{1991, 1992, 1994}));
+    EXPECT_EQ(rain.YValues(), (Values{2.5, 3, 5}));
+    EXPECT_EQ(snow.XValues(), (Values{1990, 1992, 1994}));
+    EXPECT_EQ(snow.YValues(), (Values{5.3, 7, 9}));
+  }
 }
