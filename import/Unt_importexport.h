@@ -297,11 +297,19 @@ std::string LabelText(const std::string& label);
 
 // Whether the samples are evenly spaced: `step` is the common difference, 0 when they are
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
-// is sample 0.
+// is sample 0. Neighbouring differences agree within SpacingTolerance, and every sample k
+// is first + k * step within RangeGivesTheSamples' few units in the last place, so that
+// a range written for them reads back as the samples.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
+bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+
+// The tolerance of "the same abscissa" and "the same step" for these samples: the double
+// epsilon, scaled down to the largest magnitude below 1 (a fixed tolerance of 2.2e-16
+// would take tiny abscissas such as 1e-256 and 1e-253 for equal).
+double SpacingTolerance(const std::vector<double>& samples);
 
 // Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
-// (FindStep finds a step, and each sample is first + k * step up to rounding), otherwise
+// (FindStep finds a step), otherwise
 // "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
 // shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
