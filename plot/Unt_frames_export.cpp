@@ -2,6 +2,7 @@
 // tracks, building columns from tracks, and the two exports of a frame built on them, the
 // text data file and the MATLAB function m-file.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -90,12 +91,12 @@ public:
       x = &ColumnAbscissa(from, n);
     }
     std::vector<double> y = Ordinates(index, n);
-    if (HasMissing(*x->Values, n) || HasMissing(y, n)) {
+    if (x->Missing || HasMissing(y)) {
       st_Abscissa kept = LeaveOutMissing(*x->Values, y, column.Name);
       ReportOrder(*kept.Values, kept.Scan, column.Name);
       track->TakeSamples(kept.Values, kept.Scan, std::move(y));
     } else {
-      ReportOrder(*x->Values, x->Scan, column.Name, n);
+      ReportOrder(*x->Values, x->Scan, column.Name);
       track->TakeSamples(x->Values, x->Scan, std::move(y));
     }
     return track;
@@ -105,9 +106,11 @@ private:
   struct st_Abscissa {
     cls_SampleMap::SharedValues Values;
     st_AbscissaScan Scan;
+    // Some abscissa is missing (an empty field).
+    bool Missing = false;
   };
-  static bool HasMissing(const std::vector<double>& values, std::size_t n) {
-    return std::any_of(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), nms_ImportExport::IsMissing);
+  static bool HasMissing(const std::vector<double>& values) {
+    return std::any_of(values.begin(), values.end(), nms_ImportExport::IsMissing);
   }
 
   // The rows of the track without those whose abscissa or ordinate is missing (an empty
@@ -129,17 +132,16 @@ private:
                         " rows with an empty field",
                     "");
     const st_AbscissaScan scan = ScanAbscissas(*kept);
-    return st_Abscissa{std::move(kept), scan};
+    return st_Abscissa{std::move(kept), scan, false};
   }
 
   // A track keeps one ordinate per abscissa in ascending order: rows that repeat an
   // abscissa are merged into it (the last ordinate stays) and rows out of order are
   // sorted. The log says so, with the first row (from 1, among the track's rows) where
   // it happened.
-  void ReportOrder(const std::vector<double>& x, const st_AbscissaScan& scan, const std::string& name,
-                   std::size_t n = SIZE_MAX) const {
+  void ReportOrder(const std::vector<double>& x, const st_AbscissaScan& scan, const std::string& name) const {
     if (scan.Ascending || log_ == nullptr) return;
-    n = std::min(n, x.size());
+    const std::size_t n = x.size();
     std::size_t first = 0;
     bool falling = false;
     for (std::size_t i = 1; i < n; ++i) {
@@ -147,10 +149,14 @@ private:
       if (x[i] < x[i - 1]) falling = true;
     }
     if (first == 0) return;  // ascending but for a not-a-number abscissa, which no sample takes
-    std::vector<double> sorted(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
+    // A not-a-number abscissa gives no sample, and has no place in a sort.
+    std::vector<double> sorted;
+    sorted.reserve(n);
+    for (const double v : x)
+      if (!std::isnan(v)) sorted.push_back(v);
     std::sort(sorted.begin(), sorted.end());
     const auto unique = static_cast<std::size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
-    const std::size_t merged = n - unique;
+    const std::size_t merged = sorted.size() - unique;
     std::string what;
     if (merged > 0) what = std::to_string(merged) + " rows merged into an abscissa of an earlier row";
     if (falling) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
@@ -184,7 +190,7 @@ private:
     } else {
       values = std::make_shared<std::vector<double>>(all);
     }
-    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values), HasMissing(*values)};
   }
 
   // The abscissas i x scale + offset for i below `length`, shared.
@@ -193,7 +199,7 @@ private:
     if (const auto found = shared_.find(key); found != shared_.end()) return found->second;
     auto values = std::make_shared<std::vector<double>>(length);
     for (std::size_t i = 0; i < length; ++i) (*values)[i] = static_cast<double>(i) * map.Scale + map.Offset;
-    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values), false};
   }
 
   // The first `length` samples of the ordinate column `index`: moved out of a column that
@@ -495,7 +501,7 @@ struct st_MatlabNames {
   std::string Name, S, F, D, Title, XLabel, YLabel;
   // The fields that the usage lines show: a track and its abscissa (placeholders when the
   // frame has no track).
-  std::string Field, XField;
+  std::string Field, XField, YField;
   int Serial = 0;
 };
 
@@ -503,10 +509,11 @@ struct st_MatlabNames {
 void SetExampleFields(st_MatlabNames& n, const cls_Columns& columns) {
   n.Field = n.S + ".zz";
   n.XField = n.S + ".xx";
+  n.YField = n.S + ".yy";
   const st_MatlabFields fields = MatlabFields(columns, n.S);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (columns[i]->Type != ctOrdinate) continue;
-    n.Field = fields.P[i];
+    n.Field = n.YField = fields.P[i];
     n.XField = fields.X[i];
     return;
   }
@@ -531,7 +538,7 @@ void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
   m.Add("% >>" + n.S + " = " + n.F + "(0);");
   m.Add("% Access data through struct syntax '" + n.S + ".fieldname'");
   m.Add("% >> myvar = " + n.Field + ";");
-  m.Add("% >> plot(" + n.XField + ", " + n.Field + ");");
+  m.Add("% >> plot(" + n.XField + ", " + n.YField + ");");
   m.Add("% To see actual available fields, just type:");
   m.Add("% >> " + n.S);
   m.Add("%");

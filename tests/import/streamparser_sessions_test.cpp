@@ -94,6 +94,7 @@ TEST_F(StreamParserTest, StrictMissingFieldsKeepTheirRows) {
        {"1 4 ", "2 5 ", "3 - ", "7 ", "8 ", "9 "}},
       {"column without numbers", "#strictdelimiter ,\n1,2,\n3,4,\n", {"1 3 ", "2 4 ", ""}},
       {"fields beyond the last column", "#strictdelimiter ,\n1,2\n3,,,,\n", {"1 3 ", "2 - "}},
+      {"rescaled column", "#strictdelimiter ,\n#header <x><y(x)[2+1]>\n1,\n2,3\n", {"1 2 ", "- 7 "}},
       {"comment after a short row", "#strictdelimiter ,\n1,2,3\n4 // no more\n5,6,7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "}},
   };
   for (const Case& c : cases) {
