@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -226,6 +227,18 @@ public:
   void ShrinkToFit() { shrink_to_fit(); }
   // Replaces every sample v by ValueScale.Scale * v + ValueScale.Offset (unit untouched).
   void Rescale();
+
+  // The file line of sample `row`, from 1; 0 when the parser did not keep the lines (a
+  // column made otherwise, split or resampled, shorter than its session's rows, or read
+  // across a block comment of several lines). The lines stay with the column when its
+  // samples are moved out.
+  std::uint32_t LineOfRow(std::size_t row) const;
+
+  // Where the samples came from: the line of sample 0 (0: not known) and the lines of the
+  // data part, ascending, that held no sample (empty lines, comments), shared by the
+  // columns of a session.
+  std::uint32_t FirstLine = 0;
+  std::shared_ptr<const std::vector<std::uint32_t>> GapLines;
 };
 
 // A marker line: vertical at an abscissa (xmarker) or horizontal at an ordinate (ymarker).

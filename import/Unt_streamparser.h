@@ -310,4 +310,11 @@ private:
   int sessionsDone_ = 0;
   // Missing values appended in the session being read.
   std::uint64_t missing_ = 0;
+  // The lines of the session's data part: its first line, the lines in it that gave no
+  // sample, and whether that tells each row's line (not when a block comment spans lines).
+  std::uint32_t dataFirstLine_ = 0;
+  std::vector<std::uint32_t> gapLines_;
+  bool linesKnown_ = true;
+  // Gives the session's columns whose every sample is a row of their own the lines.
+  void KeepRowLines();
 };

@@ -102,6 +102,9 @@ void cls_StreamParser::Step() {
       if (Log != nullptr) Log->SubEntry("Parsing data part", 0);
       ColumnIndex = 0;
       ExpectNumber = true;
+      dataFirstLine_ = Line;
+      gapLines_.clear();
+      linesKnown_ = true;
       State = ParseDataParallel();
       break;
     case 6:
@@ -353,6 +356,7 @@ std::uint8_t cls_StreamParser::ParseData() {
     } else if (c == EndOfStream || c == '#') {
       return 6;
     } else if (c == CR || c == LF) {
+      if (ColumnIndex == 0 && (!strict || ExpectNumber)) gapLines_.push_back(Line);
       if (DataLineEnd()) return 6;
       if (Position() > resyncAt_ && ResyncDue()) return AtResync;
       lineStart = true;
@@ -482,7 +486,9 @@ std::uint8_t cls_StreamParser::DataLineEnd() {
 
 // True when the line limit, met inside a block comment, ends the data part.
 std::uint8_t cls_StreamParser::DataComment() {
+  const std::uint32_t line = Line;
   if (!SkipComment()) InvalidNumber();
+  if (Line != line) linesKnown_ = false;
   if (Log != nullptr) Log->Warning("Found a comment in data part", "");
   return lineLimit_ ? 1 : 0;
 }

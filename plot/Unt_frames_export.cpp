@@ -91,12 +91,14 @@ public:
       x = &ColumnAbscissa(from, n);
     }
     std::vector<double> y = Ordinates(index, n);
+    // The rows are the abscissa column's when there is one: its lines are where they lie.
+    const cls_Column& rows = column.Abscissa.Column < 0 ? column : AbscissaColumn(columns_, column.Abscissa.Column);
     if (x->Missing || HasMissing(y)) {
+      ReportOrder(*x->Values, y, column.Name, rows);
       st_Abscissa kept = LeaveOutMissing(*x->Values, y, column.Name);
-      ReportOrder(*kept.Values, kept.Scan, column.Name);
       track->TakeSamples(kept.Values, kept.Scan, std::move(y));
     } else {
-      ReportOrder(*x->Values, x->Scan, column.Name);
+      if (!x->Scan.Ascending) ReportOrder(*x->Values, y, column.Name, rows);
       track->TakeSamples(x->Values, x->Scan, std::move(y));
     }
     return track;
@@ -137,31 +139,33 @@ private:
 
   // A track keeps one ordinate per abscissa in ascending order: rows that repeat an
   // abscissa are merged into it (the last ordinate stays) and rows out of order are
-  // sorted. The log says so, with the first row (from 1, among the track's rows) where
-  // it happened.
-  void ReportOrder(const std::vector<double>& x, const st_AbscissaScan& scan, const std::string& name) const {
-    if (scan.Ascending || log_ == nullptr) return;
-    const std::size_t n = x.size();
-    std::size_t first = 0;
+  // sorted. The log says so, with the first line where it happened (the row of the track
+  // when the lines are not known). Rows that give no sample (an empty field, a
+  // not-a-number abscissa) take no part.
+  void ReportOrder(const std::vector<double>& x, const std::vector<double>& y, const std::string& name,
+                   const cls_Column& rows) const {
+    if (log_ == nullptr) return;
+    constexpr std::size_t None = SIZE_MAX;
+    std::size_t first = None;
     bool falling = false;
-    for (std::size_t i = 1; i < n; ++i) {
-      if (x[i] <= x[i - 1] && first == 0) first = i;
-      if (x[i] < x[i - 1]) falling = true;
+    std::vector<double> kept;
+    kept.reserve(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::isnan(x[i]) || nms_ImportExport::IsMissing(y[i])) continue;
+      if (!kept.empty() && x[i] <= kept.back() && first == None) first = i;
+      if (!kept.empty() && x[i] < kept.back()) falling = true;
+      kept.push_back(x[i]);
     }
-    if (first == 0) return;  // ascending but for a not-a-number abscissa, which no sample takes
-    // A not-a-number abscissa gives no sample, and has no place in a sort.
-    std::vector<double> sorted;
-    sorted.reserve(n);
-    for (const double v : x)
-      if (!std::isnan(v)) sorted.push_back(v);
-    std::sort(sorted.begin(), sorted.end());
-    const auto unique = static_cast<std::size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
-    const std::size_t merged = sorted.size() - unique;
+    if (first == None) return;
+    std::sort(kept.begin(), kept.end());
+    const auto unique = static_cast<std::size_t>(std::unique(kept.begin(), kept.end()) - kept.begin());
+    const std::size_t merged = kept.size() - unique;
     std::string what;
     if (merged > 0) what = std::to_string(merged) + " rows merged into an abscissa of an earlier row";
     if (falling) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
-    log_->Warning("Track " + name + ": " + what + ", first at row " + std::to_string(first + 1) + " (abscissa " +
-                      FormatRoundTrip(x[first]) + ")",
+    const std::uint32_t line = rows.LineOfRow(first);
+    const std::string where = line != 0 ? "line " + std::to_string(line) : "row " + std::to_string(first + 1);
+    log_->Warning("Track " + name + ": " + what + ", first at " + where + " (abscissa " + FormatRoundTrip(x[first]) + ")",
                   "");
   }
 

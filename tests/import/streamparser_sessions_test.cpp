@@ -106,6 +106,35 @@ TEST_F(StreamParserTest, StrictMissingFieldsKeepTheirRows) {
   }
 }
 
+// The file line of each sample, where every row gave the column one: lines without a
+// sample (empty lines, comments, blanks) are passed over; a short row, a block comment
+// over several lines, split and resample leave the lines unknown (0).
+TEST_F(StreamParserTest, ColumnsKnowTheLinesOfTheirRows) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::vector<std::uint32_t>> Lines;  // of rows 0, 1, ...
+  };
+  const Case cases[] = {
+      {"plain rows", "#title t\n1 2\n3 4\n", {{2, 3}, {2, 3}}},
+      {"empty line and comment", "1 2\n\n3 4\n// c\n  \n5 6\n", {{1, 3, 6}, {1, 3, 6}}},
+      {"strict with empty fields", "#strictdelimiter ;\n1;2\n\n;3\n4\n", {{2, 4, 5}, {2, 4, 5}}},
+      {"short row", "1 2\n3\n4 5\n", {{1, 2, 3}, {0, 0}}},
+      {"block comment over lines", "1 2\n/*\n*/\n3 4\n", {{0, 0}, {0, 0}}},
+      {"second session", "1\n#title u\n2\n\n3\n", {{1}, {3, 5}}},
+      {"resampled", "#resample [0:2:4)\n1\n2\n3\n4\n", {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Lines.size());
+    for (std::size_t i = 0; i < c.Lines.size(); ++i)
+      for (std::size_t row = 0; row < c.Lines[i].size(); ++row)
+        EXPECT_EQ(parser->Result[i]->LineOfRow(row), c.Lines[i][row]) << i << " " << row;
+  }
+}
+
 TEST_F(StreamParserTest, StrictHeadingWithoutDataGivesOneEmptyColumn) {
   ASSERT_TRUE(Parse("#strictdelimiter ;\n"));
   ASSERT_EQ(Columns(), 1u);

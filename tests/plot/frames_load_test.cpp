@@ -373,8 +373,8 @@ TEST_F(FrameLoad, EmptyFieldsOfACsvLeaveOutTheirRowsWithAWarning) {
 }
 
 // A measured track keeps one ordinate per abscissa in ascending order; merging and
-// sorting rows is said in the log with the first row where it happened, and files in
-// order say nothing.
+// sorting rows is said in the log with the first row where it happened (columns made by
+// hand have no lines), and rows in order say nothing.
 TEST_F(FrameLoad, RepeatedAndFallingAbscissasAreMergedAndSortedWithAWarning) {
   struct Case {
     const char* Name;
@@ -417,6 +417,6 @@ TEST_F(FrameLoad, AFileWithRepeatedAndFallingTimesKeepsOneSamplePerTime) {
   EXPECT_EQ(Track(0).XValues(), (Values{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(Track(0).YValues(), (Values{1, 6, 7, 5, 8, 9}));
   EXPECT_EQ(CountLines(lines, "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, "
-                              "first at row 4 (abscissa 2)"),
+                              "first at line 6 (abscissa 2)"),
             1);
 }
