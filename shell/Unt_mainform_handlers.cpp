@@ -223,7 +223,7 @@ void TfrmTavrMain::actTrackDataExecute() {
       log_->Error("Track data", e.Message);
       editor.ctrMemo->clear();
       editor.MessagePositions.clear();
-      editor.AddMessage(e.Message, e.Line + 1, e.Character + 1);
+      editor.AddMessage(e.Message, e.Line, e.Character);
     }
   }
   plot->Invalidate();

@@ -662,12 +662,13 @@ TEST_F(MainFormHandlersTest, TrackDataWithABadLineKeepsTheEditorAndTheTrack) {
     int line = 0, index = 0;
     editor.synEditor->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 2);
     editor.actDiscard->trigger();
   };
   WhenEditorShown(step);
   Run(aiTrackData);
   EXPECT_EQ(shows, 2);
-  EXPECT_NE(messageText.find("Line 1"), std::string::npos);
+  EXPECT_NE(messageText.find("Line 2, Character 3"), std::string::npos) << messageText;
   EXPECT_EQ(keptText, "0\t2\n1\tx\n2\t3\n");
   EXPECT_EQ(Abscissas(*track), (std::vector<double>{0, 1, 2}));
   EXPECT_EQ(Ordinates(*track), (std::vector<double>{1, 4, 9}));
