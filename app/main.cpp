@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 #include "platform/qt/QtMessageService.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   SetShellService(&shell);
   st_StartSettings settings;
   settings.RunEventLoop = [&application] { return application.ExitCode(QApplication::exec()); };
+  settings.RunningForMs = ProcessRunningMs();
   const int result = RunTavrion(
       argc, argv,
       [&application](const std::vector<std::string>& arguments) {

@@ -1,5 +1,5 @@
 // libFuzzer target of the text data parser: any bytes must end in a result or a positioned
-// parse error, with every value a finite double, and the same outcome four ways: the
+// parse error, with every value a finite double or the missing value of an empty field, and the same outcome four ways: the
 // general data loop alone, the fast row reader on one thread, parallel pieces of a few
 // bytes on four threads, and those again with the last percentage repeated (same values
 // bit for bit, same log, same error and position).
@@ -65,7 +65,7 @@ st_Outcome Run(const char* bytes, std::size_t size, const std::string& added, un
   for (const cls_Column* column : parser.Result) {
     outcome.Text += " | " + column->Name + " " + std::to_string(column->size());
     for (double v : *column) {
-      if (!std::isfinite(v)) __builtin_trap();
+      if (!std::isfinite(v) && !nms_ImportExport::IsMissing(v)) __builtin_trap();
       std::uint64_t b;
       std::memcpy(&b, &v, sizeof b);
       outcome.Bits.push_back(b);

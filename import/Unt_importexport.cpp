@@ -85,9 +85,21 @@ using nms_TavCommon::NaN;
 void cls_Column::Rescale() {
   const double scale = ValueScale.Scale;
   const double offset = ValueScale.Offset;
-  // The undefined value stays undefined: a mapped marker would become an ordinary number.
+  // The undefined value stays undefined, and an empty field empty: a mapped marker would
+  // become an ordinary number.
   for (double& v : Samples())
-    if (v != NaN) v = scale * v + offset;
+    if (v != NaN && !nms_ImportExport::IsMissing(v)) v = scale * v + offset;
+}
+
+std::uint32_t cls_Column::LineOfRow(std::size_t row) const {
+  if (FirstLine == 0) return 0;
+  std::uint64_t line = FirstLine + static_cast<std::uint64_t>(row);
+  if (GapLines)
+    for (const std::uint32_t gap : *GapLines) {
+      if (gap > line) break;
+      ++line;
+    }
+  return line > UINT32_MAX ? 0 : static_cast<std::uint32_t>(line);
 }
 
 cls_Columns::~cls_Columns() {

@@ -3,9 +3,11 @@
 // sequences that drive resampling, and the writers of columns as text data and as
 // MATLAB vectors.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -202,6 +204,16 @@ public:
   bool Given = false;
 };
 
+// The sample of a row whose field was empty (a strict delimiter with nothing before the
+// next): it keeps the row's place in its column, so that the values after it stay with
+// their rows. An IEEE not-a-number of its own bit pattern, which no number text reads as
+// (the undefined value of the common services is an ordinary number that a file may hold,
+// and columns made by hand may hold other not-a-numbers as ordinates); rescaling passes
+// it over, resampling moves it with its row, and a track leaves its row out.
+inline constexpr std::uint64_t MissingBits = 0x7FF800000000004Dull;
+inline constexpr double MissingValue = std::bit_cast<double>(MissingBits);
+inline bool IsMissing(double v) { return std::bit_cast<std::uint64_t>(v) == MissingBits; }
+
 // One data column: its samples and its declaration. The samples are the vector base, so
 // the parser appends with push_back, reserves ahead and trims with ShrinkToFit.
 class cls_Column : public std::vector<double>, public cls_ColumnDeclaration {
@@ -215,6 +227,18 @@ public:
   void ShrinkToFit() { shrink_to_fit(); }
   // Replaces every sample v by ValueScale.Scale * v + ValueScale.Offset (unit untouched).
   void Rescale();
+
+  // The file line of sample `row`, from 1; 0 when the parser did not keep the lines (a
+  // column made otherwise, split or resampled, shorter than its session's rows, or read
+  // across a block comment of several lines). The lines stay with the column when its
+  // samples are moved out.
+  std::uint32_t LineOfRow(std::size_t row) const;
+
+  // Where the samples came from: the line of sample 0 (0: not known) and the lines of the
+  // data part, ascending, that held no sample (empty lines, comments), shared by the
+  // columns of a session.
+  std::uint32_t FirstLine = 0;
+  std::shared_ptr<const std::vector<std::uint32_t>> GapLines;
 };
 
 // A marker line: vertical at an abscissa (xmarker) or horizontal at an ordinate (ymarker).
@@ -286,11 +310,19 @@ std::string LabelText(const std::string& label);
 
 // Whether the samples are evenly spaced: `step` is the common difference, 0 when they are
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
-// is sample 0.
+// is sample 0. Neighbouring differences agree within SpacingTolerance, and every sample k
+// is first + k * step within RangeGivesTheSamples' few units in the last place, so that
+// a range written for them reads back as the samples.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
+bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+
+// The tolerance of "the same abscissa" and "the same step" for these samples: the double
+// epsilon, scaled down to the largest magnitude below 1 (a fixed tolerance of 2.2e-16
+// would take tiny abscissas such as 1e-256 and 1e-253 for equal).
+double SpacingTolerance(const std::vector<double>& samples);
 
 // Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
-// (FindStep finds a step, and each sample is first + k * step up to rounding), otherwise
+// (FindStep finds a step), otherwise
 // "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
 // shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,

@@ -100,17 +100,6 @@ void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target
   if (!group.empty()) AddSession(group, delimiter, target, progress);
 }
 
-// MATLAB builds a range from its three numbers alone, so a range stands for the samples
-// only when each of them is first + k * step up to the rounding of that arithmetic (a few
-// units in the last place of the largest end). FindStep's absolute tolerance alone would let
-// tiny samples such as 0, 1e-17, 0 become a range of one element.
-bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
-  const double tolerance = 4 * nms_TavCommon::Eps * std::max(std::fabs(first), std::fabs(samples.back()));
-  for (std::size_t k = 0; k < samples.size(); ++k)
-    if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string MakeDirectiveLine(std::string_view keyword, const std::string& value) {
@@ -146,23 +135,49 @@ void cls_WriteProgress::Report() {
   closure_(static_cast<int>(std::min<std::size_t>(done_, total_) * 100 / total_));
 }
 
+namespace {
+
+double LargestMagnitude(const std::vector<double>& samples) {
+  double largest = 0;
+  for (const double v : samples) largest = std::max(largest, std::fabs(v));
+  return largest;
+}
+
+}  // namespace
+
+double SpacingTolerance(const std::vector<double>& samples) {
+  return nms_TavCommon::Eps * std::min(1.0, LargestMagnitude(samples));
+}
+
+// A reader builds sample k of a range from its three numbers alone, as first + k * step, so
+// a range stands for the samples only when each of them is that up to the rounding of the
+// arithmetic (a few units in the last place of the largest sample). A test of neighbouring
+// differences alone lets a small error of the step grow along the samples.
+bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  const double tolerance = 4 * nms_TavCommon::Eps * LargestMagnitude(samples);
+  for (std::size_t k = 0; k < samples.size(); ++k)
+    if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
+  return true;
+}
+
 void FindStep(const std::vector<double>& samples, double& step, double& first) {
   step = 0;
   if (samples.size() < 3) return;
   first = samples[0];
+  const double tolerance = SpacingTolerance(samples);
   const long double common = static_cast<long double>(samples[1]) - samples[0];
   for (std::size_t k = 1; k + 1 < samples.size(); ++k) {
     const long double difference = static_cast<long double>(samples[k + 1]) - samples[k];
-    if (std::fabs(common - difference) >= nms_TavCommon::Eps) return;
+    if (!(std::fabs(common - difference) < tolerance)) return;
   }
-  step = static_cast<double>(common);
+  if (RangeGivesTheSamples(samples, first, static_cast<double>(common))) step = static_cast<double>(common);
 }
 
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
                     cls_WriteProgress* progress) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
-  if (step != 0 && RangeGivesTheSamples(samples, first, step)) {
+  if (step != 0) {
     text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }

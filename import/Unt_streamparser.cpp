@@ -127,8 +127,8 @@ char cls_StreamParser::PeekCharSlow() {
 void cls_StreamParser::StartLine() {
   lineBase_ = Position() - 1;
   endReads_ = 0;
+  if (StrictDelimiter != LF) EndStrictRow();
   ColumnIndex = 0;
-  if (StrictDelimiter != LF) ExpectNumber = true;
 }
 
 bool cls_StreamParser::EndOfLine(char partner) {

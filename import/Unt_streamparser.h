@@ -260,6 +260,12 @@ private:
     column.push_back(value);
   }
   void CheckHeaderCount(std::int64_t count);
+  // With a strict delimiter: a field left empty, and at the end of a row that has begun,
+  // the fields it did not reach, keep their rows' places with the missing value.
+  void AppendMissing(std::uint32_t column);
+  void EndStrictRow();
+  // After the last row: a column that received no number at all stays without samples.
+  void EmptyUnfilledColumns();
 
   // Post-processing (Unt_streamparser_post.cpp).
   void PostProcess();
@@ -302,4 +308,13 @@ private:
   bool aside_ = false;
   friend class cls_ParallelData;
   int sessionsDone_ = 0;
+  // Missing values appended in the session being read.
+  std::uint64_t missing_ = 0;
+  // The lines of the session's data part: its first line, the lines in it that gave no
+  // sample, and whether that tells each row's line (not when a block comment spans lines).
+  std::uint32_t dataFirstLine_ = 0;
+  std::vector<std::uint32_t> gapLines_;
+  bool linesKnown_ = true;
+  // Gives the session's columns whose every sample is a row of their own the lines.
+  void KeepRowLines();
 };

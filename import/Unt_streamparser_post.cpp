@@ -15,6 +15,9 @@ std::string Num(std::uint64_t n) { return std::to_string(n); }
 }  // namespace
 
 void cls_StreamParser::PostProcess() {
+  if (StrictDelimiter != '\n') EndStrictRow();
+  EmptyUnfilledColumns();
+  if (SplitFractions.empty() && Sequence.empty()) KeepRowLines();
   if (Log != nullptr) Log->SubEntry("Data ended, postprocessing...", 0);
   if (!SplitFractions.empty()) Split();
   if (Header.Given) AssignHeader();
@@ -23,6 +26,19 @@ void cls_StreamParser::PostProcess() {
   TrimSession();
   MoveSessionToResult();
   ++sessionsDone_;
+}
+
+// Every row gives column 0 its first value; a column as long as column 0 has a value in
+// every row, and row k lies on the k-th line of the data part that held any.
+void cls_StreamParser::KeepRowLines() {
+  if (!linesKnown_ || Session.empty() || dataFirstLine_ == 0) return;
+  const std::size_t rows = Session.front()->size();
+  auto gaps = std::make_shared<const std::vector<std::uint32_t>>(gapLines_);
+  for (cls_Column* column : Session) {
+    if (column->size() != rows) continue;
+    column->FirstLine = dataFirstLine_;
+    column->GapLines = gaps;
+  }
 }
 
 // The columns of the session being read, given up after a failed allocation: none of them

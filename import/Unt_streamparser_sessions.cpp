@@ -102,6 +102,9 @@ void cls_StreamParser::Step() {
       if (Log != nullptr) Log->SubEntry("Parsing data part", 0);
       ColumnIndex = 0;
       ExpectNumber = true;
+      dataFirstLine_ = Line;
+      gapLines_.clear();
+      linesKnown_ = true;
       State = ParseDataParallel();
       break;
     case 6:
@@ -303,6 +306,7 @@ std::size_t cls_StreamParser::EstimateRows() const {
 
 void cls_StreamParser::ReserveSession(std::size_t rows) {
   nms_SessionReserve::MakeColumns(Session, static_cast<std::size_t>(Session.ExpectedColumns), rows);
+  missing_ = 0;
   sessionStart_ = Position();
 }
 
@@ -352,6 +356,7 @@ std::uint8_t cls_StreamParser::ParseData() {
     } else if (c == EndOfStream || c == '#') {
       return 6;
     } else if (c == CR || c == LF) {
+      if (ColumnIndex == 0 && (!strict || ExpectNumber)) gapLines_.push_back(Line);
       if (DataLineEnd()) return 6;
       if (Position() > resyncAt_ && ResyncDue()) return AtResync;
       lineStart = true;
@@ -359,6 +364,7 @@ std::uint8_t cls_StreamParser::ParseData() {
       if (DataComment()) return 6;
     } else if (strict && c == StrictDelimiter) {
       ReadChar();
+      if (ExpectNumber) AppendMissing(ColumnIndex);
       ++ColumnIndex;
       ExpectNumber = true;
     } else if (strict && IsSpaceOrTab(c)) {
@@ -447,6 +453,31 @@ bool cls_StreamParser::ResyncDue() {
   return resyncAt_ == at;
 }
 
+void cls_StreamParser::AppendMissing(std::uint32_t column) {
+  if (column >= static_cast<std::uint32_t>(Session.ExpectedColumns) || column >= Session.size()) return;
+  cls_Column& target = *Session[column];
+  if (target.size() == target.capacity()) GrowColumn(target);
+  target.push_back(nms_ImportExport::MissingValue);
+  ++missing_;
+}
+
+// A line of blanks alone has begun no row.
+void cls_StreamParser::EndStrictRow() {
+  if (ColumnIndex == 0 && ExpectNumber) return;
+  for (std::uint32_t column = ExpectNumber ? ColumnIndex : ColumnIndex + 1;
+       column < static_cast<std::uint32_t>(Session.ExpectedColumns) && column < Session.size(); ++column)
+    AppendMissing(column);
+  ColumnIndex = 0;
+  ExpectNumber = true;
+}
+
+void cls_StreamParser::EmptyUnfilledColumns() {
+  if (missing_ == 0) return;
+  missing_ = 0;
+  for (cls_Column* column : Session)
+    if (std::all_of(column->begin(), column->end(), nms_ImportExport::IsMissing)) column->clear();
+}
+
 // True when the line limit ends the data part.
 std::uint8_t cls_StreamParser::DataLineEnd() {
   if (CurrentCharacter() == 1 && Log != nullptr) Log->Warning("Line " + Num(Line) + " in data part is empty", "");
@@ -455,7 +486,9 @@ std::uint8_t cls_StreamParser::DataLineEnd() {
 
 // True when the line limit, met inside a block comment, ends the data part.
 std::uint8_t cls_StreamParser::DataComment() {
+  const std::uint32_t line = Line;
   if (!SkipComment()) InvalidNumber();
+  if (Line != line) linesKnown_ = false;
   if (Log != nullptr) Log->Warning("Found a comment in data part", "");
   return lineLimit_ ? 1 : 0;
 }

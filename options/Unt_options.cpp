@@ -225,6 +225,16 @@ std::string cls_OptionTShortCut::Text(const TShortCut& value) const { return Sho
 
 // ---- Reading and storing -------------------------------------------------------------
 
+namespace {
+
+// A value as the log shows it: a lone control character (the unset separator) reads "none",
+// which the log font would otherwise draw as a stray glyph.
+std::string ShownValue(const std::string& text) {
+  return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 ? "none" : text;
+}
+
+}  // namespace
+
 cls_Options::cls_Options(cls_Log* log) : Log(log) {}
 
 void cls_Options::Read(cls_OptionValue* const* list, const std::string& path) {
@@ -240,7 +250,7 @@ void cls_Options::ReadOption(cls_IniFile& ini, cls_OptionValue& option) {
   if (!ini.HasKey(option.Section, option.Key)) {
     if (Log)
       Log->Warning("Value " + AccentQuoted(option.Key) + " in section " + AccentQuoted(option.Section) +
-                   " is missing, using default: " + AccentQuoted(option.DefaultToString()));
+                   " is missing, using default: " + AccentQuoted(ShownValue(option.DefaultToString())));
     option.Reset();
     return;
   }
@@ -250,7 +260,7 @@ void cls_Options::ReadOption(cls_IniFile& ini, cls_OptionValue& option) {
   } catch (const EConvertError&) {
     if (Log)
       Log->Warning(option.Key + ": invalid " + option.TypeText + " " + AccentQuoted(text) +
-                   ", using default: " + AccentQuoted(option.DefaultToString()));
+                   ", using default: " + AccentQuoted(ShownValue(option.DefaultToString())));
     option.Reset();
   }
 }

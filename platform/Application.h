@@ -16,3 +16,7 @@ void SetApplicationExePath(const std::string& path);  // "" restores the real pa
 
 // The value of an environment variable; `found` tells whether it is defined.
 std::string GetEnvironmentVariable(const std::string& name, bool& found);
+
+// How long the process has run, in milliseconds, from its start as the system recorded it
+// (in clock ticks, so to about 10 ms); 0 when that cannot be read.
+long long ProcessRunningMs();

@@ -16,7 +16,8 @@
 // - The pen mode applies to lines and fills (Rectangle, Ellipse, RoundRect, Polygon, the text
 //   path), not to TextOut, FillRect or Draw.
 // - Pen width 0 or 1 draws 1-pixel lines; wider lines are centred on their pixels with round
-//   ends and joins (so their ends are painted); styled pens wider than 1 pixel draw solid; a
+//   ends and joins (so their ends are painted); styled pens wider than 1 pixel draw solid on
+//   the screen, while pages and metafiles keep their style (geometric pens, flat ends); a
 //   psClear pen draws no outline; psInsideFrame draws solid, inside the bounding box of closed
 //   figures.
 // - Hatch brushes are transparent between their lines; bsClear fills nothing.

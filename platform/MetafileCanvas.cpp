@@ -32,7 +32,7 @@ constexpr std::uint32_t kStock = 0x80000000;
 constexpr std::uint32_t kNullBrush = kStock | 5, kNullPen = kStock | 8;
 constexpr std::uint32_t kTransparent = 1, kOpaque = 2;
 constexpr std::uint32_t kRgnCopy = 5;
-constexpr std::uint32_t kPenNull = 5, kPenSolid = 0, kPenGeometric = 0x00010000;
+constexpr std::uint32_t kPenNull = 5, kPenGeometric = 0x00010000, kEndCapRound = 0, kEndCapFlat = 0x200;
 constexpr std::uint32_t kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
 constexpr std::uint32_t kGmCompatible = 1;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;
@@ -247,9 +247,10 @@ void TMetafileCanvas::Replace(Selected& slot, std::uint32_t handle, bool ours) {
 void TMetafileCanvas::UsePen(bool none) {
   PenKey key{kPenNull, 0, 0};
   if (!none && Pen.Style != psClear) {
-    // Styled pens wider than 1 pixel draw solid.
+    // Every pen keeps its style: the format's pens wider than 1 unit are geometric, whose
+    // dashes grow with their width (unlike the screen's cosmetic pens, which draw solid).
     key.Width = static_cast<std::uint32_t>(std::max(Pen.Width, 1));
-    key.Style = key.Width > 1 && Pen.Style != psInsideFrame ? kPenSolid : static_cast<std::uint32_t>(Pen.Style);
+    key.Style = static_cast<std::uint32_t>(Pen.Style);
     key.Color = ColorRef(Pen.Color);
   }
   if (penKey_ == key) return;
@@ -262,12 +263,14 @@ void TMetafileCanvas::UsePen(bool none) {
   if (key.Width == 1) {
     Emit(Record(EMR_CREATEPEN).U32(handle).U32(key.Style).Point(1, 0).U32(key.Color));
   } else {
-    // A geometric pen: its width in logical units, round ends and joins as on the screen.
+    // A geometric pen: its width in logical units, round joins, round ends as on the screen;
+    // a dashed one has flat ends (round ones would close the gaps of a dotted line).
     constexpr std::uint32_t kNoBitmap = 52;
+    const bool dashed = key.Style >= psDash && key.Style <= psDashDotDot;
     Emit(Record(EMR_EXTCREATEPEN)
              .U32(handle)
              .U32(kNoBitmap).U32(0).U32(kNoBitmap).U32(0)
-             .U32(kPenGeometric | key.Style)
+             .U32(kPenGeometric | key.Style | (dashed ? kEndCapFlat : kEndCapRound))
              .U32(key.Width)
              .U32(kBrushSolid)
              .U32(key.Color)
@@ -469,21 +472,24 @@ void TMetafileCanvas::Arc(const TRect& box, int startX, int startY, int endX, in
 }
 
 // The text record: the reference point (the cell's top-left corner), the UTF-16 characters
-// and the advance of each, measured as TextExtent measures, so the text is exactly as wide
-// as the plot laid it out. The bounds are the turned cell's.
+// and the advance of each, from the measurer's layout of the whole text, so the text is
+// exactly as wide as the plot laid it out. The bounds are the turned cell's.
 void TMetafileCanvas::WriteText(int x, int y, std::string_view text) {
   UseFont();
   UseTextColor();
   const Utf16Text units = ToUtf16(text);
+  const TSize cell = TextExtent(text);
+  // Where each character ends as the whole text is laid out, measured in one pass; the
+  // advances add up to the cell's width whatever the measurer rounded.
+  const std::vector<int> ends = measurer_.PrefixWidths(Font, units.Units);
   std::vector<std::int32_t> advances(units.Units.size(), 0);
   int previous = 0;
   for (std::size_t i = 0; i < units.Units.size(); ++i) {
     if (i + 1 < units.Units.size() && units.Ends[i + 1] == units.Ends[i]) continue;  // first half of a pair
-    const int width = measurer_.TextExtent(Font, text.substr(0, units.Ends[i])).cx;
+    const int width = i + 1 == units.Units.size() ? cell.cx : i < ends.size() ? ends[i] : previous;
     advances[i] = width - previous;
     previous = width;
   }
-  const TSize cell = TextExtent(text);
   const double turn = Font.Orientation / 10.0 * 3.14159265358979323846 / 180.0;
   const double c = std::cos(turn), s = std::sin(turn);
   double left = 0, top = 0, right = 0, bottom = 0;

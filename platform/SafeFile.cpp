@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,14 +23,24 @@ namespace {
 // An open file descriptor, closed at the end unless Close() was called.
 class FileDescriptor {
 public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() { Reset(-1); }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      Reset(other.fd_);
+      other.fd_ = -1;
+    }
+    return *this;
+  }
   int Get() const { return fd_; }
   bool Valid() const { return fd_ >= 0; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   // False when the close reports a failed write (NFS reports some only here).
   bool Close() {
     const int fd = fd_;
@@ -51,16 +62,78 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file a write to `path` ends up in: the target of a symbolic link, so that replacing
-// the file keeps the link; the path itself otherwise, and for a link that leads nowhere.
-std::string FinalPath(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string final(resolved);
-  std::free(resolved);
-  return final;
+// A name in a folder held open: every step on the file (its status, the link it is, the
+// temporary file, the rename) names it relative to the folder's descriptor, so a folder
+// swapped meanwhile never redirects a later step.
+struct Place {
+  FileDescriptor Folder;
+  std::string Name;
+  std::string Shown;  // the path as messages name it
+};
+
+// Opens the folder of `path` (relative to the folder `at`) and names the file in it. False
+// when the path names no file (it ends with "/") or its folder cannot be opened; errno
+// then says why.
+bool Locate(int at, const std::string& path, const std::string& shown, Place& place) {
+  place.Name = FileNameOfPath(path);
+  place.Shown = shown;
+  if (place.Name.empty()) {
+    // A folder, or nothing (a link to "missing/" leads nowhere, as one to "missing" does).
+    struct stat st;
+    if (::fstatat(at, path.c_str(), &st, 0) == 0) errno = EISDIR;
+    return false;
+  }
+  place.Folder.Reset(::openat(at, FolderOfPath(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return place.Folder.Valid();
+}
+
+// A link in a folder that other users can write (a group or other write bit, sticky or
+// not) is followed only when it belongs to this user or to the folder's owner: another
+// user's link there would make this user's write replace a file of that user's choosing.
+// The kernel's protected-symlinks setting applies the rule to sticky world-writable
+// folders when it is on; here it holds whatever that setting is.
+void RefuseForeignLink(const Place& link, const struct stat& st, const std::string& path) {
+  struct stat folder;
+  if (::fstat(link.Folder.Get(), &folder) != 0) CannotCreate(path);
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid) return;
+  throw EInOutError("Cannot create file \"" + path + "\": \"" + link.Shown +
+                    "\" is another user's link in a folder that other users can write");
+}
+
+// As many links as the system follows in one path.
+constexpr int kMaxLinks = 40;
+
+// Where a write to `path` ends up: the file a symbolic link leads to (links followed one
+// by one, each from the folder that holds it), so that replacing the file keeps the link;
+// the path itself otherwise, and for a link that leads nowhere. `st` gets the file's
+// status; false when there is no file (a new one is created at `place`).
+bool FindTarget(const std::string& path, Place& first, Place& later, Place*& place, struct stat& st) {
+  if (!Locate(AT_FDCWD, path, path, first)) CannotCreate(path);
+  place = &first;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    if (::fstatat(place->Folder.Get(), place->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) CannotCreate(path);
+      place = &first;  // missing, or a link that leads nowhere: replaced by the file
+      return false;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    RefuseForeignLink(*place, st, path);
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlinkat(place->Folder.Get(), place->Name.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) CannotCreate(path);  // changed meanwhile
+    const std::string target(text.data(), static_cast<std::size_t>(n));
+    const bool besideLink = target.front() != '/' && place->Shown.find('/') != std::string::npos;
+    const std::string shown = besideLink ? FolderOfPath(place->Shown) + target : target;
+    Place next;
+    if (!Locate(place->Folder.Get(), target, shown, next)) {
+      if (errno != ENOENT) CannotCreate(path);
+      place = &first;
+      return false;
+    }
+    later = std::move(next);
+    place = &later;
+  }
+  CannotCreate(path);  // a loop of links
 }
 
 // The permissions a direct creation gives a new file: 0666 without the umask. Read from
@@ -93,65 +166,61 @@ std::string_view NamePrefix(std::string_view name, std::size_t limit) {
   return name.substr(0, cut);
 }
 
+// Six random characters of a temporary file's name (exclusive creation, not the name, keeps
+// it from meeting a file that is there).
+std::string RandomPart() {
+  static const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kCharacters - 2);
+  std::string part(6, ' ');
+  for (char& c : part) c = kCharacters[pick(generator)];
+  return part;
+}
+
 // Creates a new file of its own beside the target, owner-only: ".~" + the start of the
 // target's name + six random characters + ".tmp". The name stays far below the 255-byte
 // limit of a file name whatever the target's length. Exclusive creation never opens a file
 // or follows a link that is already there. Returns -1 and the reason in `error` on failure.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& temp, int& error) {
+int CreateTemporary(const Place& place, std::string& temp, int& error) {
   constexpr std::size_t kPrefixLimit = 32;
-  const std::string pattern = folder + ".~" + std::string(NamePrefix(name, kPrefixLimit)) + ".XXXXXX.tmp";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  const int fd = ::mkostemps(buffer.data(), 4, O_CLOEXEC);  // O_CREAT | O_EXCL, mode 0600
-  error = errno;
-  if (fd >= 0) temp = buffer.data();
-  return fd;
-}
-
-// A write-protected file stays as it is: the same open a direct write makes (without
-// truncating) tells whether this user may write it (root may, as its direct write would).
-bool MayWrite(const std::string& target) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temp = ".~" + std::string(NamePrefix(place.Name, kPrefixLimit)) + "." + RandomPart() + ".tmp";
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::openat(place.Folder.Get(), temp.c_str(), flags, 0600);
+    error = errno;
+    if (fd >= 0 || error != EEXIST) return fd;
+  }
+  return -1;
 }
 
 // Flushes the file to disk. A file system that cannot (it reports EINVAL or ENOTSUP) has
 // kept the bytes as far as it can: that is no failure of the write.
 bool Flush(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
 
-// Writes into the file itself, as a direct write does: for special files, which a rename
-// would replace by a regular file, where the folder forbids the new file or the rename,
-// and where the file's extended attributes cannot be given to a new file. A failure here
-// can leave a part of the content: there is no other way.
-// The open does not wait: a FIFO that no process reads is refused at once instead of
-// blocking the program until a reader comes. Once open, the writes block as a direct
-// write's do (a reader is there and takes the bytes).
-void WriteInPlace(const std::string& target, std::string_view bytes, bool regular, const std::string& path) {
-  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0)));
-  if (!fd.Valid()) {
-    struct stat st;
-    if (errno == ENXIO && ::stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
-      throw EInOutError("Cannot create file \"" + path + "\": no process reads from the pipe");
-    }
-    CannotCreate(path);
-  }
-  const int flags = ::fcntl(fd.Get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotWrite(path);
-  if (!WriteAll(fd.Get(), bytes) || (regular && !Flush(fd.Get())) || !fd.Close()) CannotWrite(path);
+// Writes into the file itself (opened already, without waiting), as a direct write does:
+// for special files, which a rename would replace by a regular file, where the folder
+// forbids the new file or the rename, and where the file's extended attributes cannot be
+// given to a new file. A failure here can leave a part of the content: there is no other
+// way. Once open, the writes block as a direct write's do (a FIFO's reader is there and
+// takes the bytes).
+void WriteInPlace(FileDescriptor& file, std::string_view bytes, bool regular, const std::string& path) {
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotWrite(path);
+  if (regular && ::ftruncate(file.Get(), 0) != 0) CannotWrite(path);
+  if (!WriteAll(file.Get(), bytes) || (regular && !Flush(file.Get())) || !file.Close()) CannotWrite(path);
 }
 
 // The names of the file's extended attributes (its access ACL among them, as
-// "system.posix_acl_access"), each ending in a zero byte; the link itself is not followed.
-// Empty when it has none or the file system keeps none. False when they cannot be listed.
-bool AttributeNames(const std::string& file, std::vector<char>& names) {
+// "system.posix_acl_access"), each ending in a zero byte. Empty when it has none or the
+// file system keeps none. False when they cannot be listed.
+bool AttributeNames(int file, std::vector<char>& names) {
   for (;;) {
-    const ssize_t size = ::llistxattr(file.c_str(), nullptr, 0);
+    const ssize_t size = ::flistxattr(file, nullptr, 0);
     if (size < 0) return errno == ENOTSUP;
     names.resize(static_cast<std::size_t>(size));
     if (size == 0) return true;
-    const ssize_t got = ::llistxattr(file.c_str(), names.data(), names.size());
+    const ssize_t got = ::flistxattr(file, names.data(), names.size());
     if (got >= 0) {
       names.resize(static_cast<std::size_t>(got));
       return true;
@@ -164,7 +233,7 @@ bool AttributeNames(const std::string& file, std::vector<char>& names) {
 // users may read or write it, and the attributes of the user's programs. False when one
 // cannot be read or set (an attribute this user may not set, a file system that takes none):
 // the new file would then take away what the old one had.
-bool CopyAttributes(const std::string& from, int to) {
+bool CopyAttributes(int from, int to) {
   std::vector<char> names;
   if (!AttributeNames(from, names)) return false;
   std::vector<char> value;
@@ -173,10 +242,10 @@ bool CopyAttributes(const std::string& from, int to) {
     at += std::char_traits<char>::length(name) + 1;
     ssize_t size = -1;
     for (;;) {
-      size = ::lgetxattr(from.c_str(), name, nullptr, 0);
+      size = ::fgetxattr(from, name, nullptr, 0);
       if (size < 0) break;
       value.resize(static_cast<std::size_t>(size));
-      size = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+      size = ::fgetxattr(from, name, value.data(), value.size());
       if (size >= 0 || errno != ERANGE) break;
     }
     if (size < 0) {
@@ -201,29 +270,30 @@ bool TakeOver(int fd, const struct stat* old) {
   return ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
-// Writes the temporary file whole, gives it the old file's attributes, flushes it to disk
-// and renames it over the target. False when the new file cannot stand in for the old one
-// although the old one may be written: the old file's extended attributes cannot be given
-// to it, or the rename is forbidden (a sticky folder and another user's file: EPERM,
-// EACCES; a file mounted on its own: EBUSY). Raises on every other failure. The temporary
-// file is gone in every case.
-bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const std::string& target, const struct stat* old,
+// Writes the temporary file whole, gives it the old file's attributes (`old` and the open
+// `file`; none for a new target), flushes it to disk and renames it over the target in the
+// same folder. False when the new file cannot stand in for the old one although the old one
+// may be written: the old file's extended attributes cannot be given to it, or the rename
+// is forbidden (a sticky folder and another user's file: EPERM, EACCES; a file mounted on
+// its own: EBUSY). Raises on every other failure. The temporary file is gone in every case.
+bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const Place& place, const struct stat* old, int file,
                  std::string_view bytes, const std::string& path) {
+  const int folder = place.Folder.Get();
   // The owner first: a change of owner drops some attributes (a file's capabilities).
   const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old);
-  const bool attributes = written && (old == nullptr || CopyAttributes(target, fd.Get()));
+  const bool attributes = written && (old == nullptr || CopyAttributes(file, fd.Get()));
   if (written && !attributes) {
     fd.Close();
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     return false;
   }
   if (!written || !Flush(fd.Get()) || !fd.Close()) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     CannotWrite(path);
   }
-  if (::rename(temp.c_str(), target.c_str()) == 0) return true;
+  if (::renameat(folder, temp.c_str(), folder, place.Name.c_str()) == 0) return true;
   const int error = errno;
-  ::unlink(temp.c_str());
+  ::unlinkat(folder, temp.c_str(), 0);
   if (old != nullptr && (error == EPERM || error == EACCES || error == EBUSY)) return false;
   CannotWrite(path);
 }
@@ -231,21 +301,33 @@ bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const std::string&
 }  // namespace
 
 void WriteFileSafely(const std::string& path, std::string_view bytes) {
-  const std::string target = FinalPath(path);
+  Place first, later;
+  Place* place = nullptr;
   struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) CannotCreate(path);
+  const bool exists = FindTarget(path, first, later, place, st);
   if (exists && S_ISDIR(st.st_mode)) CannotCreate(path);
-  if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, bytes, false, path);
-  if (exists && !MayWrite(target)) CannotCreate(path);
-  const std::string name = FileNameOfPath(target);
-  if (name.empty()) CannotCreate(path);
+  // The same open a direct write makes (without truncating and without waiting) tells
+  // whether this user may write the file (root may, as its direct write would); the file
+  // stays open, so its status and attributes are those of the file that was found.
+  FileDescriptor file;
+  if (exists) {
+    file.Reset(::openat(place->Folder.Get(), place->Name.c_str(),
+                        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.Valid()) {
+      if (errno == ENXIO && S_ISFIFO(st.st_mode))
+        throw EInOutError("Cannot create file \"" + path + "\": no process reads from the pipe");
+      CannotCreate(path);
+    }
+    if (::fstat(file.Get(), &st) != 0) CannotCreate(path);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(file, bytes, false, path);
+  }
   std::string temp;
   int error = 0;
-  FileDescriptor fd(CreateTemporary(FolderOfPath(target), name, temp, error));
+  FileDescriptor fd(CreateTemporary(*place, temp, error));
   if (!fd.Valid()) {
-    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(target, bytes, true, path);
+    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(file, bytes, true, path);
     CannotCreate(path);
   }
-  if (!ReplaceWith(fd, temp, target, exists ? &st : nullptr, bytes, path)) WriteInPlace(target, bytes, true, path);
+  if (!ReplaceWith(fd, temp, *place, exists ? &st : nullptr, file.Get(), bytes, path))
+    WriteInPlace(file, bytes, true, path);
 }

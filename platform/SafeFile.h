@@ -6,8 +6,13 @@
 
 // Makes the file at `path` hold exactly `bytes`, as a direct write would, but without ever
 // leaving a part of the new content in place of the old:
+// - The file's folder is opened once; the file is looked at, created and renamed through
+//   that folder's descriptor (never by its path again), so no name is resolved twice.
 // - A symbolic link is followed: the linked file is written and the link stays. (A link that
-//   leads nowhere is replaced by the file.)
+//   leads nowhere is replaced by the file.) In a folder that other users can write (a
+//   group or other write bit, sticky or not), a link that belongs neither to this user nor
+//   to the folder's owner is refused: another user could have planted it to make this
+//   write replace one of this user's files.
 // - A regular file, or a new one, is written as a new file of a unique name beside it
 //   (created exclusively, owner-only while it is written, flushed to disk), given the old
 //   file's permissions and, where allowed, its owner and group (a new file gets the
@@ -21,6 +26,8 @@
 //   process reads is refused at once (a direct write would wait for a reader).
 // Raises EInOutError "Cannot create file \"" + path + "\"" when the file cannot be opened
 // or created (a missing folder, a folder in the way, a write-protected file; for a FIFO
-// without a reader followed by ": no process reads from the pipe"), and
+// without a reader followed by ": no process reads from the pipe"; for a refused link
+// followed by ": \"" + the link + "\" is another user's link in a folder that other
+// users can write"), and
 // "Cannot write file \"" + path + "\"" when writing it fails (a full disk).
 void WriteFileSafely(const std::string& path, std::string_view bytes);

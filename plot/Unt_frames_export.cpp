@@ -2,6 +2,7 @@
 // tracks, building columns from tracks, and the two exports of a frame built on them, the
 // text data file and the MATLAB function m-file.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -58,7 +59,8 @@ std::uint64_t Bits(double v) {
 // one index map and length share the abscissas computed for them.
 class cls_ColumnLoader {
 public:
-  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned) : columns_(columns), owned_(owned) {
+  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned, cls_Log* log)
+      : columns_(columns), owned_(owned), log_(log) {
     referenced_.assign(columns.size(), false);
     for (const cls_Column* column : columns) {
       if (column == nullptr || column->Type != ctOrdinate) continue;
@@ -88,7 +90,17 @@ public:
       n = std::min(n, Values(from).size());
       x = &ColumnAbscissa(from, n);
     }
-    track->TakeSamples(x->Values, x->Scan, Ordinates(index, n));
+    std::vector<double> y = Ordinates(index, n);
+    // The rows are the abscissa column's when there is one: its lines are where they lie.
+    const cls_Column& rows = column.Abscissa.Column < 0 ? column : AbscissaColumn(columns_, column.Abscissa.Column);
+    if (x->Missing || HasMissing(y)) {
+      ReportOrder(*x->Values, y, column.Name, rows);
+      st_Abscissa kept = LeaveOutMissing(*x->Values, y, column.Name);
+      track->TakeSamples(kept.Values, kept.Scan, std::move(y));
+    } else {
+      if (!x->Scan.Ascending) ReportOrder(*x->Values, y, column.Name, rows);
+      track->TakeSamples(x->Values, x->Scan, std::move(y));
+    }
     return track;
   }
 
@@ -96,7 +108,67 @@ private:
   struct st_Abscissa {
     cls_SampleMap::SharedValues Values;
     st_AbscissaScan Scan;
+    // Some abscissa is missing (an empty field).
+    bool Missing = false;
   };
+  static bool HasMissing(const std::vector<double>& values) {
+    return std::any_of(values.begin(), values.end(), nms_ImportExport::IsMissing);
+  }
+
+  // The rows of the track without those whose abscissa or ordinate is missing (an empty
+  // field of the file): the ordinates in place, the abscissas as an array of the track's
+  // own. The log says how many rows were left out.
+  st_Abscissa LeaveOutMissing(const std::vector<double>& x, std::vector<double>& y, const std::string& name) {
+    auto kept = std::make_shared<std::vector<double>>();
+    kept->reserve(y.size());
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+      if (nms_ImportExport::IsMissing(x[i]) || nms_ImportExport::IsMissing(y[i])) continue;
+      kept->push_back(x[i]);
+      y[to++] = y[i];
+    }
+    const std::size_t left = y.size() - to;
+    y.resize(to);
+    if (log_ != nullptr)
+      log_->Warning("Track " + name + ": left out " + std::to_string(left) + " of " + std::to_string(left + to) +
+                        " rows with an empty field",
+                    "");
+    const st_AbscissaScan scan = ScanAbscissas(*kept);
+    return st_Abscissa{std::move(kept), scan, false};
+  }
+
+  // A track keeps one ordinate per abscissa in ascending order: rows that repeat an
+  // abscissa are merged into it (the last ordinate stays) and rows out of order are
+  // sorted. The log says so, with the first line where it happened (the row of the track
+  // when the lines are not known). Rows that give no sample (an empty field, a
+  // not-a-number abscissa) take no part.
+  void ReportOrder(const std::vector<double>& x, const std::vector<double>& y, const std::string& name,
+                   const cls_Column& rows) const {
+    if (log_ == nullptr) return;
+    constexpr std::size_t None = SIZE_MAX;
+    std::size_t first = None;
+    bool falling = false;
+    std::vector<double> kept;
+    kept.reserve(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::isnan(x[i]) || nms_ImportExport::IsMissing(y[i])) continue;
+      if (!kept.empty() && x[i] <= kept.back() && first == None) first = i;
+      if (!kept.empty() && x[i] < kept.back()) falling = true;
+      kept.push_back(x[i]);
+    }
+    if (first == None) return;
+    std::sort(kept.begin(), kept.end());
+    const auto unique = static_cast<std::size_t>(std::unique(kept.begin(), kept.end()) - kept.begin());
+    const std::size_t merged = kept.size() - unique;
+    std::string what;
+    if (merged > 0) what = std::to_string(merged) + " rows merged into an abscissa of an earlier row";
+    if (falling) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
+    const std::uint32_t line = rows.LineOfRow(first);
+    const std::string where = line != 0 ? "line " + std::to_string(line) : "row " + std::to_string(first + 1);
+    log_->Warning("Track " + name + ": " + what + ", first at " + where + " (abscissa " + FormatRoundTrip(x[first]) + ")",
+                  "");
+  }
+
   // A column and a length, or (with no column) an index map's scale and offset and a length.
   using Key = std::tuple<std::size_t, std::uint64_t, std::uint64_t, std::size_t>;
   static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
@@ -122,7 +194,7 @@ private:
     } else {
       values = std::make_shared<std::vector<double>>(all);
     }
-    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values), HasMissing(*values)};
   }
 
   // The abscissas i x scale + offset for i below `length`, shared.
@@ -131,7 +203,7 @@ private:
     if (const auto found = shared_.find(key); found != shared_.end()) return found->second;
     auto values = std::make_shared<std::vector<double>>(length);
     for (std::size_t i = 0; i < length; ++i) (*values)[i] = static_cast<double>(i) * map.Scale + map.Offset;
-    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values)};
+    return shared_[key] = st_Abscissa{values, ScanAbscissas(*values), false};
   }
 
   // The first `length` samples of the ordinate column `index`: moved out of a column that
@@ -145,6 +217,7 @@ private:
 
   const cls_Columns& columns_;
   cls_Columns* owned_;
+  cls_Log* log_;
   // Columns that some ordinate refers to as its abscissa.
   std::vector<bool> referenced_;
   // Whole abscissa columns moved into a shared array, by column.
@@ -167,11 +240,11 @@ bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) 
     marker->Vertical = m.Vertical;
     frame.Markers.Add(marker);
   }
-  cls_ColumnLoader loader(columns, owned);
+  cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
+  cls_ColumnLoader loader(columns, owned, log);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const cls_Column& column = *columns[i];
     if (column.Type == ctRealPart) {
-      cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
       if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
     } else if (column.Type == ctOrdinate) {
       frame.AddTrack(loader.Track(i).release());
@@ -430,8 +503,25 @@ std::string Quoted(const std::string& text) {
 
 struct st_MatlabNames {
   std::string Name, S, F, D, Title, XLabel, YLabel;
+  // The fields that the usage lines show: a track and its abscissa (placeholders when the
+  // frame has no track).
+  std::string Field, XField, YField;
   int Serial = 0;
 };
+
+// The first track's fields, so that every usage line runs as it stands.
+void SetExampleFields(st_MatlabNames& n, const cls_Columns& columns) {
+  n.Field = n.S + ".zz";
+  n.XField = n.S + ".xx";
+  n.YField = n.S + ".yy";
+  const st_MatlabFields fields = MatlabFields(columns, n.S);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i]->Type != ctOrdinate) continue;
+    n.Field = n.YField = fields.P[i];
+    n.XField = fields.X[i];
+    return;
+  }
+}
 
 void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
   const TDateTimeParts now = Now();
@@ -451,8 +541,8 @@ void AppendMatlabHeader(TStrings& m, const st_MatlabNames& n) {
   m.Add("% To disable plot:");
   m.Add("% >>" + n.S + " = " + n.F + "(0);");
   m.Add("% Access data through struct syntax '" + n.S + ".fieldname'");
-  m.Add("% >> myvar = " + n.S + ".zz;");
-  m.Add("% >> plot(" + n.S + ".xx, " + n.S + ".yy" + ");");
+  m.Add("% >> myvar = " + n.Field + ";");
+  m.Add("% >> plot(" + n.XField + ", " + n.YField + ");");
   m.Add("% To see actual available fields, just type:");
   m.Add("% >> " + n.S);
   m.Add("%");
@@ -533,6 +623,18 @@ void AppendMatlabPlot(TStrings& m, const st_MatlabNames& n, const std::string& p
   m.Add("end");
 }
 
+// MATLAB and Octave call a function file by its file name, whatever name its function
+// line gives: the function is named after the file. A file name that is no function name
+// keeps `fallback`, and the log says how to call it.
+std::string MatlabFunctionName(const std::string& path, const std::string& fallback, cls_Log* log) {
+  const std::string name = nms_TavCommon::FileNameWithoutExtension(path);
+  if (!name.empty() && MatlabIdentifier(name) == name) return name;
+  if (log != nullptr)
+    log->Warning("The m-file name " + name + " is not a valid function name",
+                 "rename the file to " + fallback + ".m to call " + fallback + "()");
+  return fallback;
+}
+
 }  // namespace
 
 bool cls_Frame::ExportToMatlab(const std::string& path) {
@@ -543,12 +645,16 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   st_MatlabNames names;
   names.Name = GetName();
   names.S = nms_TavCommon::ToIdentifier(names.Name);
-  names.F = "Load" + names.Name;
+  names.F = MatlabFunctionName(path, "Load" + names.Name, Owner != nullptr ? Owner->GetLog() : nullptr);
+  // The usage lines assign the struct to a variable: of the function's own name, the next
+  // call would index that variable instead of calling the function.
+  if (names.S == names.F) names.S += "_data";
   names.D = Title.empty() ? names.Name : names.Name + " (" + Title + ")";
   names.Title = Title;
   names.Serial = Serial;
   names.XLabel = Axes->XLabel;
   names.YLabel = Axes->YLabel;
+  SetExampleFields(names, columns);
   TStringList m;
   AppendMatlabHeader(m, names);
   AppendMatlabArguments(m, names);

@@ -100,6 +100,7 @@ void cls_Tavrion::ForgetSelection(const cls_FoilObject* object) {
       SelectedKind = fotOther;
     }
   }
+  ForgetMeasure(object);
   if (OnObjectDeleted) OnObjectDeleted(object);
 }
 

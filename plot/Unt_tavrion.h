@@ -77,6 +77,12 @@ public:
   // The undefined value in every field until the first interval measure, so the values
   // pane can show them at any time.
   st_TrackStatistics IntervalStatistics;
+  // The track (and its frame) whose values PointValues and IntervalStatistics hold; null
+  // while nothing is measured: at start, over a frame without a current track, and after
+  // that track or its frame is gone, when both go back to the undefined value. Compared
+  // only, never followed.
+  const cls_Track* MeasuredTrack = nullptr;
+  const cls_Frame* MeasuredFrame = nullptr;
   // Whether a form hands its wheel events to the plot.
   bool WheelForm = false;
   cls_TimeCounter* Counter = nullptr;
@@ -191,7 +197,8 @@ public:
   // The current frame, or null when there is none.
   cls_Frame* GetCurrentFrame() const;
   // Forgets the selected object when it is `object` or belongs to it (a frame's objects
-  // and tracks), before it is deleted; then fires OnObjectDeleted.
+  // and tracks), and the measure results when they are of `object` (ForgetMeasure), before
+  // it is deleted; then fires OnObjectDeleted.
   void ForgetSelection(const cls_FoilObject* object);
 
   // ---- Frame layout in rows -----------------------------------------------------------
@@ -362,6 +369,8 @@ public:
   // IntervalStatistics := the undefined value in every field and a count of 0, then the
   // current track's statistics between PressX and CurrentX (either order).
   void MeasureInterval();
+  // When `gone` is the measured track or its frame: both results undefined, nothing measured.
+  void ForgetMeasure(const cls_FoilObject* gone);
   // Measure mode: the pointer's frame becomes current; the point measures and cross B follow
   // the pointer in the current frame; a held left button measures the interval from cross
   // A, anchored at the press; the legend switches to a temporary select mode.

@@ -23,13 +23,31 @@ cls_Track* CurrentTrackOf(cls_Frame* frame) {
 void cls_Tavrion::MeasurePoint() {
   const double u = nms_TavCommon::NaN;
   PointValues = st_TrackValues{u, u, u, u, u};
-  if (cls_Track* track = CurrentTrackOf(GetCurrentFrame())) PointValues = track->ValuesAt(CurrentX);
+  cls_Track* track = CurrentTrackOf(GetCurrentFrame());
+  if (track != nullptr) PointValues = track->ValuesAt(CurrentX);
+  MeasuredTrack = track;
+  MeasuredFrame = track != nullptr ? GetCurrentFrame() : nullptr;
 }
 
 void cls_Tavrion::MeasureInterval() {
   const double u = nms_TavCommon::NaN;
   IntervalStatistics = st_TrackStatistics{u, u, u, u, u, 0, u, u, u, u, u, u};
-  if (cls_Track* track = CurrentTrackOf(GetCurrentFrame())) IntervalStatistics = track->Statistics(CurrentX, PressX);
+  cls_Track* track = CurrentTrackOf(GetCurrentFrame());
+  if (track != nullptr) IntervalStatistics = track->Statistics(CurrentX, PressX);
+  MeasuredTrack = track;
+  MeasuredFrame = track != nullptr ? GetCurrentFrame() : nullptr;
+}
+
+void cls_Tavrion::ForgetMeasure(const cls_FoilObject* gone) {
+  if (MeasuredTrack == nullptr) return;
+  if (gone != static_cast<const cls_FoilObject*>(MeasuredTrack) &&
+      gone != static_cast<const cls_FoilObject*>(MeasuredFrame))
+    return;
+  const double u = nms_TavCommon::NaN;
+  PointValues = st_TrackValues{u, u, u, u, u};
+  IntervalStatistics = st_TrackStatistics{u, u, u, u, u, u, u, u, u, u, u, u};
+  MeasuredTrack = nullptr;
+  MeasuredFrame = nullptr;
 }
 
 void cls_Tavrion::MeasureAtPress() {

@@ -58,9 +58,10 @@ void cls_FoilObject::PrepareCanvas(cls_Foil& foil) {
   // On a foil that scales fonts, text grows with the plot: the screen's pixels per inch
   // times the scale, so a 12 pt title 16 pixels high on the screen is 80 units high on a
   // five times larger metafile. (Dividing by the scale, as it once did, shrank it to 3.)
-  // A foil without a positive scale has no font scale to offer: screen pixels per inch.
-  Font->PixelsPerInch = foil.ScaleFonts && foil.Scale > 0 ? RoundToInt(ScreenPixelsPerInch * foil.Scale)
-                                                          : ScreenPixelsPerInch;
+  // A foil without a positive scale has no font scale to offer. Otherwise text keeps its
+  // point size at the foil's pixels per inch: 50 pixels for 12 pt on a 300 dpi page.
+  const int ppi = foil.PixelsPerInch > 0 ? foil.PixelsPerInch : ScreenPixelsPerInch;
+  Font->PixelsPerInch = foil.ScaleFonts && foil.Scale > 0 ? RoundToInt(ScreenPixelsPerInch * foil.Scale) : ppi;
   Canvas->Font = *Font;
   Canvas->Pen.Color = LineColor;
   Canvas->Brush.Color = AreaColor;

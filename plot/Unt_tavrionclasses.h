@@ -12,6 +12,9 @@
 
 class cls_Frame;
 
+// The fixed pixels per inch of the screen.
+inline constexpr int ScreenPixelsPerInch = 96;
+
 // The surface handed to every draw operation. Owns nothing.
 struct cls_Foil {
   // Where everything is drawn; not owned.
@@ -24,6 +27,10 @@ struct cls_Foil {
   // True on the metafile foil only: object fonts then get the screen's pixels per inch
   // times Scale, so text keeps its proportion to the plot.
   bool ScaleFonts = false;
+  // The canvas's pixels per inch, at which fonts keep their point size when they are not
+  // scaled: the screen's, or the printer's resolution on a page. 0 or less counts as the
+  // screen's.
+  int PixelsPerInch = ScreenPixelsPerInch;
 };
 
 // Pixel arithmetic of the plot objects: sums of coordinates and sizes scaled by a foil
@@ -52,8 +59,8 @@ inline std::int32_t FastRoundToInt(double v) {
   if (!(v <= std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
   auto t = static_cast<std::int64_t>(v);
   const double fraction = v - static_cast<double>(t);
-  if (fraction >= 0.5) ++t;
-  else if (fraction <= -0.5) --t;
+  // Without a branch: the fractions of noisy samples are a coin toss.
+  t += static_cast<std::int64_t>(fraction >= 0.5) - static_cast<std::int64_t>(fraction <= -0.5);
   return static_cast<std::int32_t>(t);
 }
 // v rounded half away from zero as RoundToInt rounds, but without its range limit: the
@@ -65,9 +72,7 @@ inline double RoundHalfAway(double v) {
   if (!(std::fabs(v) < 4503599627370496.0)) return v;
   const double t = static_cast<double>(static_cast<std::int64_t>(v));
   const double fraction = v - t;
-  if (fraction >= 0.5) return t + 1;
-  if (fraction <= -0.5) return t - 1;
-  return t;
+  return t + static_cast<double>(static_cast<int>(fraction >= 0.5) - static_cast<int>(fraction <= -0.5));
 }
 // One axis of the data-to-pixel mapping: edge + sign x (offset + RoundHalfAway(product)),
 // in double precision, and only then rounded into the int range. The offset and the
@@ -82,9 +87,6 @@ inline int MapToPixel(double edge, int sign, double offset, double product) {
 // it is.
 inline double ScaleDivisor(double scale) { return scale == 0 ? std::numeric_limits<double>::epsilon() : scale; }
 }  // namespace nms_PlotPixels
-
-// The fixed pixels per inch of the screen.
-inline constexpr int ScreenPixelsPerInch = 96;
 
 // The kind of a plot object, as the selection, the plot tree and the property pages use it.
 enum FoilObjectType : std::uint8_t {

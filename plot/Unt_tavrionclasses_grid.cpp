@@ -1,11 +1,16 @@
 // Places a frame's grid: the nice steps over the division lists, the user's density
-// changes within their limits, and the lines and labels on linear and logarithmic axes.
+// changes within their limits, and the lines and labels on linear and logarithmic axes;
+// labels are written only whole, inside the frame and apart from one another, on every
+// foil alike (screen, paper, pictures and metafiles).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "common/Unt_tavcommon.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 
@@ -29,6 +34,86 @@ double FirstMultiple(double start, double step) {
 void Advance(double& v, double& s, bool log) {
   if (log && v / s > 9) s = v = std::pow(10.0, std::floor(std::log10(v)));
   v += s;
+}
+
+// A line of a set: its nice value and its pixel column (row).
+struct st_Tick {
+  double Value;
+  int Pixel;
+};
+
+// The lines of a set over a view: every nice value from the first multiple of the step not
+// below the start to the end, at most maxLines - 1 of them (one per pixel of the plot
+// area), without the one whose pixel is the data origin's, where the axes draw their line.
+template <class ToPixel>
+std::vector<st_Tick> Ticks(double start, double span, double step, bool log, std::int64_t maxLines, int skip,
+                           ToPixel toPixel) {
+  std::vector<st_Tick> ticks;
+  const double end = start + span;
+  double s = step;
+  double v = FirstMultiple(start, s);
+  for (std::int64_t n = 1; v <= end && n < maxLines; ++n) {
+    const int pixel = toPixel(v);
+    if (pixel != skip) ticks.push_back({v, pixel});
+    Advance(v, s, log);
+  }
+  return ticks;
+}
+
+// A label's text rectangle in 64 bits (right and bottom exclusive): a line mapped to the end
+// of the int range puts its label far beyond it.
+struct st_LabelBox {
+  std::int64_t Left, Top, Right, Bottom;
+};
+
+st_LabelBox BoxOf(TPoint at, TSize size) { return {at.X, at.Y, std::int64_t{at.X} + size.cx, std::int64_t{at.Y} + size.cy}; }
+
+bool InsideFrame(const st_LabelBox& box, const cls_Frame& f) {
+  const std::int64_t left = f.GetLeft(), top = f.GetTop();
+  return box.Left >= left && box.Top >= top && box.Right <= left + f.Width && box.Bottom <= top + f.Height;
+}
+
+// At least `blank` pixels of space between the two along one direction or the other.
+bool StandApart(const st_LabelBox& a, const st_LabelBox& b, int blank) {
+  return b.Left - a.Right >= blank || a.Left - b.Right >= blank || b.Top - a.Bottom >= blank ||
+         a.Top - b.Bottom >= blank;
+}
+
+// The lines and labels of one set, line by line: drawLine (pixel) draws the line where it
+// lies in the plot area; the label goes where place (tick, text size) puts its top-left
+// corner. Every label written lies wholly inside the frame and stands at least a blank's
+// width apart from the one written before it; any other is left out and its line stays.
+// With `shorten` (the ordinates, whose room is the width of the left margin), when a label
+// in the frame's number format would start left of the frame, the whole set writes the
+// shorter exact form, so that a wide ordinate keeps its sign and digits. Abscissa labels
+// reach out only at the ends of the plot area; those are left out.
+template <class Format, class Place, class DrawLine>
+void DrawSet(TCanvas& canvas, const cls_Frame& frame, const std::vector<st_Tick>& ticks, bool shorten, Format format,
+             Place place, DrawLine drawLine) {
+  std::vector<std::string> labels;
+  labels.reserve(ticks.size());
+  bool tooWide = false;
+  for (const st_Tick& tick : ticks) {
+    labels.push_back(format(tick.Value));
+    if (!shorten || tooWide) continue;
+    const TSize size = canvas.TextExtent(labels.back());
+    tooWide = place(tick, size).X < frame.GetLeft();
+  }
+  if (tooWide)
+    for (std::string& label : labels) label = cls_Grid::ShortForm(label);
+  const int blank = canvas.TextWidth(" ");
+  bool written = false;
+  st_LabelBox last{};
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    drawLine(ticks[i].Pixel);
+    const TSize size = canvas.TextExtent(labels[i]);
+    const TPoint at = place(ticks[i], size);
+    const st_LabelBox box = BoxOf(at, size);
+    if (!InsideFrame(box, frame) || (written && !StandApart(last, box, blank))) continue;
+    canvas.TextOut(at.X, at.Y, labels[i]);
+    last = box;
+    written = true;
+  }
 }
 
 }  // namespace
@@ -79,6 +164,18 @@ double cls_GridLines::Step() const {
 }
 
 // ---- cls_Grid --------------------------------------------------------------------------
+
+std::string cls_Grid::ShortForm(const std::string& label) {
+  const std::size_t sign = !label.empty() && label[0] == '-' ? 1 : 0;
+  const std::size_t digits = label.size() - sign;
+  if (digits == 0 || label.find_first_not_of("0123456789", sign) != std::string::npos) return label;
+  const std::size_t last = label.find_last_not_of('0');
+  if (last == std::string::npos || last < sign) return label;  // zero
+  std::string text = label.substr(0, sign + 1);
+  if (last > sign) text += FormatSettings().DecimalSeparator + label.substr(sign + 1, last - sign);
+  text += "E" + std::to_string(digits - 1);
+  return text.size() < label.size() ? text : label;
+}
 
 cls_Grid::cls_Grid(cls_Frame* frame) : cls_FrameObject(frame) {
   AreaStyle = bsClear;
@@ -131,54 +228,42 @@ void cls_Grid::ChangeVerticalDensity(int delta) {
 void cls_Grid::DrawVerticalLines(const cls_Foil& foil) {
   const cls_Frame& f = *Frame;
   const int gap = TruncToInt(3 * foil.Scale);
-  const double end = f.XStart + f.XSpan;
-  double s = Vertical.Step();
-  double v = FirstMultiple(f.XStart, s);
   // The column of the data origin, where the axes draw their line.
   const int skip = f.XToCol(f.LogX ? 1.0 : 0.0);
-  const int bottom = f.PlotBottom(), top = f.PlotTop();
-  const std::int64_t maxLines = f.PlotWidth();
   // At most one line per pixel column of the plot area.
-  for (std::int64_t n = 1; v <= end && n < maxLines; ++n) {
-    const int px = f.XToCol(v);
-    if (px != skip) {
-      if (f.PlotLeft() <= px && px <= f.PlotRight()) {
-        Canvas->MoveTo(px, bottom);
-        Canvas->LineTo(px, top);
-      }
-      // A line mapped beyond the int range (a view finer than the resolution of its
-      // values, a logarithmic view from 0) keeps its label at the range's end.
-      const std::string label = f.FormatAbscissa(v);
-      const int x = ClampToInt(std::int64_t{px} - Canvas->TextWidth(label) / 2);
-      Canvas->TextOut(x, ClampToInt(std::int64_t{bottom} + gap), label);
+  const std::vector<st_Tick> ticks = Ticks(f.XStart, f.XSpan, Vertical.Step(), f.LogX, f.PlotWidth(),
+                                           skip, [&f](double v) { return f.XToCol(v); });
+  const int bottom = f.PlotBottom(), top = f.PlotTop();
+  // Centred under the line, below the plot area.
+  const auto place = [&](const st_Tick& tick, TSize size) {
+    return TPoint{ClampToInt(std::int64_t{tick.Pixel} - size.cx / 2), ClampToInt(std::int64_t{bottom} + gap)};
+  };
+  DrawSet(*Canvas, f, ticks, false, [&f](double v) { return f.FormatAbscissa(v); }, place, [&](int px) {
+    if (f.PlotLeft() <= px && px <= f.PlotRight()) {
+      Canvas->MoveTo(px, bottom);
+      Canvas->LineTo(px, top);
     }
-    Advance(v, s, f.LogX);
-  }
+  });
 }
 
 void cls_Grid::DrawHorizontalLines(const cls_Foil& foil) {
   const cls_Frame& f = *Frame;
   const int gap = TruncToInt(3 * foil.Scale);
-  const double end = f.YStart + f.YSpan;
-  double s = Horizontal.Step();
-  double v = FirstMultiple(f.YStart, s);
   const int skip = f.YToRow(f.LogY ? 1.0 : 0.0);
+  const std::vector<st_Tick> ticks = Ticks(f.YStart, f.YSpan, Horizontal.Step(), f.LogY, f.PlotHeight(),
+                                           skip, [&f](double v) { return f.YToRow(v); });
   const int half = Canvas->TextHeight("1") / 2;
   const int left = f.PlotLeft(), right = f.PlotRight();
-  const std::int64_t maxLines = f.PlotHeight();
-  for (std::int64_t n = 1; v <= end && n < maxLines; ++n) {
-    const int py = f.YToRow(v);
-    if (py != skip) {
-      if (f.PlotTop() <= py && py <= f.PlotBottom()) {
-        Canvas->MoveTo(left, py);
-        Canvas->LineTo(right, py);
-      }
-      const std::string label = f.FormatOrdinate(v);
-      const int x = ClampToInt(std::int64_t{left} - Canvas->TextWidth(label) - gap);
-      Canvas->TextOut(x, ClampToInt(std::int64_t{py} - half), label);
+  // Right-aligned in the left margin, centred on the line.
+  const auto place = [&](const st_Tick& tick, TSize size) {
+    return TPoint{ClampToInt(std::int64_t{left} - size.cx - gap), ClampToInt(std::int64_t{tick.Pixel} - half)};
+  };
+  DrawSet(*Canvas, f, ticks, true, [&f](double v) { return f.FormatOrdinate(v); }, place, [&](int py) {
+    if (f.PlotTop() <= py && py <= f.PlotBottom()) {
+      Canvas->MoveTo(left, py);
+      Canvas->LineTo(right, py);
     }
-    Advance(v, s, f.LogY);
-  }
+  });
 }
 
 void cls_Grid::Draw(cls_Foil& foil) {

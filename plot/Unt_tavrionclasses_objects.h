@@ -126,6 +126,11 @@ public:
   // Both density offsets back to 0.
   void Reset() override;
 
+  // The shorter exact form of a label in the general number format: a whole number whose
+  // trailing zeros make it longer than mantissa and exponent is written so ("-50000000"
+  // as "-5E7", "47500000" as "4.75E7"); any other text stays as it is.
+  static std::string ShortForm(const std::string& label);
+
 private:
   void ChangeSetDensity(cls_GridLines& lines, int delta, double unitsPerPixel, double viewSpan);
   void DrawVerticalLines(const cls_Foil& foil);

@@ -178,6 +178,8 @@ public:
   st_OrdinateRange OrdinateRange(std::size_t first, std::size_t last) const {
     return samples_.OrdinateRange(first, last);
   }
+  // The block summary of the ordinates (YValues), for the extremes of whole blocks.
+  const cls_BlockSummary& OrdinateSummary() const { return samples_.Summary(); }
   // The samples made ready for drawing now (see cls_SampleMap::Prepare).
   void PrepareSamples() const { samples_.Prepare(); }
 

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "common/Unt_tavcommon.h"
+#include "import/Unt_importexport.h"
+#include "platform/FormatSettings.h"
 #include "platform/NumberText.h"
 #include "plot/Unt_tracks.h"
 
@@ -191,11 +193,14 @@ void cls_DataFnTrack::Crop(double& x1, double& x2) {
 
 // ---- Abscissa tests --------------------------------------------------------------------
 
+// Both tests scale their tolerance with the abscissas (below 1), so that what an export
+// writes as a shared column or a range reads back as these abscissas.
 bool cls_DataFnTrack::SameAbscissa(const std::vector<double>& values) const {
   const std::vector<double>& xs = samples_.X();
   if (values.size() != xs.size()) return false;
+  const double tolerance = nms_ImportExport::SpacingTolerance(xs);
   for (std::size_t i = 0; i < xs.size(); ++i)
-    if (!(std::fabs(values[i] - xs[i]) < Eps)) return false;
+    if (!(std::fabs(values[i] - xs[i]) < tolerance)) return false;
   return true;
 }
 
@@ -204,13 +209,11 @@ void cls_DataFnTrack::UniformStep(double& step, double& firstAbscissa) const {
   const std::vector<double>& xs = samples_.X();
   if (xs.size() < 3) return;
   firstAbscissa = xs[0];
-  step = xs[1] - xs[0];
-  for (std::size_t i = 2; i < xs.size(); ++i) {
-    if (!(std::fabs(xs[i] - xs[i - 1] - step) < Eps)) {
-      step = 0;
-      return;
-    }
-  }
+  const double tolerance = nms_ImportExport::SpacingTolerance(xs);
+  const double common = xs[1] - xs[0];
+  for (std::size_t i = 2; i < xs.size(); ++i)
+    if (!(std::fabs(xs[i] - xs[i - 1] - common) < tolerance)) return;
+  if (nms_ImportExport::RangeGivesTheSamples(xs, firstAbscissa, common)) step = common;
 }
 
 // ---- Text forms ------------------------------------------------------------------------
@@ -232,16 +235,68 @@ void AppendValues(std::string& text, const std::vector<double>& values, char sep
   }
 }
 
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// The bounds [Begin, End) of a field of a line, without the bytes <= 0x20 around it.
+struct st_Field {
+  std::size_t Begin = 0, End = 0;
+  st_Field Trimmed(const std::string& line) const {
+    st_Field f = *this;
+    while (f.Begin < f.End && static_cast<unsigned char>(line[f.Begin]) <= 0x20) ++f.Begin;
+    while (f.End > f.Begin && static_cast<unsigned char>(line[f.End - 1]) <= 0x20) --f.End;
+    return f;
+  }
+};
+
+// The abscissa field (before the last TAB; empty without one) and the ordinate field (after
+// it) of a line.
+void SplitSampleLine(const std::string& line, st_Field& x, st_Field& y) {
+  const st_Field all = st_Field{0, line.size()}.Trimmed(line);
+  std::size_t tab = std::string::npos;
+  for (std::size_t i = all.Begin; i < all.End; ++i)
+    if (line[i] == '\t') tab = i;
+  x = tab == std::string::npos ? st_Field{all.Begin, all.Begin} : st_Field{all.Begin, tab}.Trimmed(line);
+  y = tab == std::string::npos ? all : st_Field{tab + 1, all.End}.Trimmed(line);
+}
+
+// Where the number text of a field stops reading, as an offset in the line: the first
+// character that continues no number, the character after a text that ends too early
+// ("1e", "-", an empty field), or the field's first character for a number beyond the
+// doubles.
+std::size_t NumberStop(const std::string& line, const st_Field& f, char separator) {
+  std::size_t i = f.Begin;
+  if (i < f.End && (line[i] == '+' || line[i] == '-')) ++i;
+  std::size_t digits = 0;
+  for (; i < f.End && IsDigitChar(line[i]); ++i) ++digits;
+  if (i < f.End && line[i] == separator)
+    for (++i; i < f.End && IsDigitChar(line[i]); ++i) ++digits;
+  if (digits == 0) return i;
+  if (i < f.End && (line[i] == 'E' || line[i] == 'e')) {
+    ++i;
+    if (i < f.End && (line[i] == '+' || line[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    for (; i < f.End && IsDigitChar(line[i]); ++i) ++exponent;
+    if (exponent == 0) return i;
+  }
+  return i < f.End ? i : f.Begin;
+}
+
 // One line of pasted samples: abscissa text before the last TAB, ordinate text after it.
-// False for a blank line; raises the conversion's error for a line that does not read.
-bool ReadSampleLine(const std::string& line, double& x, double& y) {
-  const std::string trimmed = nms_TavCommon::Trim(line);
-  if (trimmed.empty()) return false;
-  const std::size_t tab = trimmed.rfind('\t');
-  const std::string xText = tab == std::string::npos ? std::string() : trimmed.substr(0, tab);
-  const std::string yText = tab == std::string::npos ? trimmed : trimmed.substr(tab + 1);
-  x = StrToFloat(nms_TavCommon::Trim(xText));
-  y = StrToFloat(nms_TavCommon::Trim(yText));
+// False for a blank line. A field that does not read raises EParsingError with the
+// conversion's message at `lineIndex` + 1 and the character (from 1) that stopped it.
+bool ReadSampleLine(const std::string& line, std::size_t lineIndex, double& x, double& y) {
+  st_Field xField, yField;
+  SplitSampleLine(line, xField, yField);
+  if (yField.Begin == yField.End) return false;
+  for (const auto& [field, value] : {std::pair{xField, &x}, std::pair{yField, &y}}) {
+    try {
+      *value = StrToFloat(line.substr(field.Begin, field.End - field.Begin));
+    } catch (const Exception& e) {
+      const std::size_t stop = NumberStop(line, field, FormatSettings().DecimalSeparator);
+      throw nms_TavCommon::EParsingError(e.Message, static_cast<std::uint32_t>(lineIndex + 1),
+                                         static_cast<std::uint32_t>(stop + 1));
+    }
+  }
   return true;
 }
 
@@ -268,12 +323,7 @@ void cls_DataFnTrack::FromStrings(const TStrings& lines) {
   read.reserve(lines.Count());
   for (std::size_t i = 0; i < lines.Count(); ++i) {
     double x = 0, y = 0;
-    try {
-      if (!ReadSampleLine(lines[i], x, y)) continue;
-    } catch (const Exception& e) {
-      throw nms_TavCommon::EParsingError(e.Message, static_cast<std::uint32_t>(i), 0);
-    }
-    read.emplace_back(x, y);
+    if (ReadSampleLine(lines[i], i, x, y)) read.emplace_back(x, y);
   }
   samples_.Clear();
   samples_.Reserve(read.size());

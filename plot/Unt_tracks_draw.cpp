@@ -1,7 +1,9 @@
 // Draws sampled tracks: picks the visible samples, reduces them to the pixel grid (column
 // spans for solid lines, each column's samples found by search and their extremes taken
-// from the block summary; undersampling where dashes, marks, fills or bars depend on which
-// samples are drawn) and paints the result; also the steps shared with analytic tracks.
+// from the block summary; the other styles of dense tracks layer by layer from the same
+// column runs, see Unt_tracks_draw_styles.cpp; undersampling where dashes, or the styles of
+// a sparse track, depend on which samples are drawn) and paints the result; also the steps
+// shared with analytic tracks.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -225,6 +227,44 @@ void SearchColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, s
   }
 }
 
+void ColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                const ColumnRunSink& sink) {
+  if (SearchColumns && ColumnsBySearch(columns)) SearchColumnRuns(track, columns, first, end, sink);
+  else ScanColumnRuns(track, columns, first, end, sink);
+}
+
+namespace {
+
+void AddColumnRun(cls_SpanPolyline& line, const st_AxisMap& rows, int column, double yFirst, double yLast,
+                  double yMin, double yMax) {
+  const int r1 = rows.Map(yMin), r2 = rows.Map(yMax);
+  line.AddColumn(column, rows.Map(yFirst), rows.Map(yLast), std::min(r1, r2), std::max(r1, r2));
+}
+
+}  // namespace
+
+// A solid stroke: every run of samples within one pixel column becomes the vertical span
+// it covers, so the picture is that of drawing every segment at a few points per column.
+// The rows are monotonic in the ordinate, so each run maps only its four ordinates.
+void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                     std::size_t end) {
+  const std::vector<double>& xs = track.XValues();
+  const std::vector<double>& ys = track.YValues();
+  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
+  cls_SpanPolyline line(canvas);
+  int column = 0;
+  const ColumnRunSink add = [&](const st_ColumnRun& run) {
+    AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
+    column = run.Column;
+  };
+  ColumnRuns(track, cols, first, end, add);
+  line.Finish();
+  track.LastX = xs[end - 1];
+  track.LastY = ys[end - 1];
+  track.Px = column;
+  track.Py = rows.Map(ys[end - 1]);
+}
+
 }  // namespace nms_TrackDrawing
 
 using namespace nms_TrackDrawing;
@@ -247,35 +287,6 @@ bool VisibleRange(const cls_Frame& frame, const std::vector<double>& xs, std::si
   const auto last = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), stop) - xs.begin());
   end = last == xs.size() ? last : last + 1;
   return true;
-}
-
-void AddColumnRun(cls_SpanPolyline& line, const st_AxisMap& rows, int column, double yFirst, double yLast,
-                  double yMin, double yMax) {
-  const int r1 = rows.Map(yMin), r2 = rows.Map(yMax);
-  line.AddColumn(column, rows.Map(yFirst), rows.Map(yLast), std::min(r1, r2), std::max(r1, r2));
-}
-
-// A solid stroke: every run of samples within one pixel column becomes the vertical span
-// it covers, so the picture is that of drawing every segment at a few points per column.
-// The rows are monotonic in the ordinate, so each run maps only its four ordinates.
-void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
-                     std::size_t end) {
-  const std::vector<double>& xs = track.XValues();
-  const std::vector<double>& ys = track.YValues();
-  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
-  cls_SpanPolyline line(canvas);
-  int column = 0;
-  const ColumnRunSink add = [&](const st_ColumnRun& run) {
-    AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
-    column = run.Column;
-  };
-  if (SearchColumns && ColumnsBySearch(cols)) SearchColumnRuns(track, cols, first, end, add);
-  else ScanColumnRuns(track, cols, first, end, add);
-  line.Finish();
-  track.LastX = xs[end - 1];
-  track.LastY = ys[end - 1];
-  track.Px = column;
-  track.Py = rows.Map(ys[end - 1]);
 }
 
 constexpr std::size_t DrawnChunk = 4096;
@@ -306,9 +317,7 @@ std::size_t CollectDrawnSamples(cls_DataFnTrack& track, const cls_Frame& frame, 
 // Dashes, marks, fills and bars depend on which samples are drawn: every sample that
 // moves at least 1 / samples-per-pixel of a pixel from the last drawn one is painted.
 void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
-                      std::size_t end) {
-  const int halfWidth = track.DrawHistograms ? HistogramHalfWidth(frame, track.MinStep(), track.LineWeight) : 0;
-  const st_SamplePaint paint{frame.ZeroRow(), canvas.Pen.Width, halfWidth};
+                      std::size_t end, const st_SamplePaint& paint) {
   std::vector<TPoint> drawn;
   drawn.reserve(DrawnChunk);
   for (std::size_t i = first; i < end;) {
@@ -339,6 +348,13 @@ void cls_DataFnTrack::Draw(cls_Foil&) {
   const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
   canvas.MoveTo(cols.Map(xs[first]), rows.Map(ys[first]));
   const bool onlyStroke = StrokeLines && !MarkPoints && !FillAreas && !DrawHistograms;
-  if (onlyStroke && SpanReductionKeepsPicture(canvas.Pen)) DrawColumnSpans(*this, canvas, frame, first, end);
-  else DrawUndersampled(*this, canvas, frame, first, end);
+  if (onlyStroke && SpanReductionKeepsPicture(canvas.Pen)) {
+    DrawColumnSpans(*this, canvas, frame, first, end);
+    return;
+  }
+  const int halfWidth = DrawHistograms ? HistogramHalfWidth(frame, MinStep(), LineWeight) : 0;
+  const st_SamplePaint paint{frame.ZeroRow(), canvas.Pen.Width, halfWidth};
+  const bool dense = end - first > static_cast<std::size_t>(std::max(frame.PlotWidth(), 0));
+  if (dense && LayersKeepPicture(*this, canvas.Pen, halfWidth)) DrawStyleLayers(*this, canvas, frame, first, end, paint);
+  else DrawUndersampled(*this, canvas, frame, first, end, paint);
 }

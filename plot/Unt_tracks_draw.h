@@ -143,6 +143,72 @@ void ScanColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std
 void SearchColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
                       const ColumnRunSink& sink);
 
+// The column runs of the track's samples [first, end), by search where the scale allows,
+// otherwise by mapping every sample (see SearchColumns).
+void ColumnRuns(const cls_DataFnTrack& track, const st_AxisMap& columns, std::size_t first, std::size_t end,
+                const ColumnRunSink& sink);
+
+// A solid stroke over the samples [first, end) as the column-span polyline: the picture of
+// drawing every segment. The pen position ends on the last sample, which the track keeps as
+// its last drawn one.
+void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                     std::size_t end);
+
+// ---- Styles of dense tracks, layer by layer ----------------------------------------------
+
+// Whether a track with more visible samples than the plot area has pixel columns is drawn
+// style by style from its column runs (fill lines, then bars, then the stroke, then the
+// marks) instead of sample by sample: where each layer alone paints what one figure per
+// sample paints. The stroke needs SpanReductionKeepsPicture; bars a half width of 0 (each
+// then covers its column from its row to the zero row, so a column's bars cover the span
+// of its extreme rows) and a pen under which that span looks like the bars it stands for.
+// Fill lines need a pen that is not dashed (they keep the line style); marks always can.
+// A column's fill is painted once over the rows its samples' fill lines cover (in the
+// not-xor mode, fill lines painted over each other would cancel, leaving stripes), and a
+// mark is drawn once per distinct position. With several styles on, a layer covers the
+// ones before it where one figure per sample would interleave them.
+bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth);
+
+// Draws the samples [first, end) layer by layer (see LayersKeepPicture); the pen position
+// ends on the last sample, which the track keeps as its last drawn one.
+void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                     std::size_t end, const st_SamplePaint& paint);
+
+// The distinct pixel positions of a track's point marks, column run by column run, at a cost
+// per distinct position rather than per sample: each run is walked from its last sample back
+// to its first, and a stretch of samples whose row range (from the block summary) holds no
+// row not yet marked in its column adds nothing. Positions come out in the reverse of the
+// order of their last samples, so drawing them from the back paints every pixel as the
+// marks of all samples in order would under a pen mode in which a pixel painted again takes
+// the latest figure or the same value (copy, merge, mask and their kin); a position whose
+// mark cannot reach the band (the clip rectangle widened by a mark's half size) is left out.
+class cls_MarkPositions {
+public:
+  cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band);
+  // The samples First ... Last of one run; runs must come from the last one back.
+  void AddRun(const st_ColumnRun& run);
+  // The positions found, the one to draw last first.
+  const std::vector<TPoint>& Positions() const { return positions_; }
+
+private:
+  void Walk(std::size_t first, std::size_t last);
+  bool Settled(const st_OrdinateRange& range);
+  void Take(int row);
+  // The first row index at or after k not marked in this run's column; the band's height
+  // when there is none.
+  std::size_t FirstUnmarked(std::size_t k);
+
+  const cls_DataFnTrack& track_;
+  const st_AxisMap& rows_;
+  TRect band_;
+  int column_ = 0;
+  // Per row of the band: the run that marked it, and a later row that may be unmarked.
+  std::vector<std::uint32_t> markedIn_;
+  std::vector<std::size_t> next_;
+  std::uint32_t run_ = 0;
+  std::vector<TPoint> positions_;
+};
+
 // Whether a solid stroke finds its column runs by search (where ColumnsBySearch allows) or
 // by mapping every sample. On, but for tests and the benchmark, which compare the two.
 inline bool SearchColumns = true;

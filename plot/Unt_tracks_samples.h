@@ -72,6 +72,11 @@ public:
   // The smallest and largest ordinate of the samples first ... last (both included), as
   // cls_BlockSummary takes them: O((last - first) / 64 + 128).
   st_OrdinateRange OrdinateRange(std::size_t first, std::size_t last) const;
+  // The block summary of the settled ordinates, for queries of whole blocks and groups.
+  const cls_BlockSummary& Summary() const {
+    Settle();
+    return summary_;
+  }
 
   // Does now what the first read after a load would do (the sort of samples that came out
   // of order, the block summary), so that it does not fall on the first paint.

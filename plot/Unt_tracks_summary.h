@@ -39,6 +39,19 @@ public:
   // ordinates at all) gives the undefined value for both extremes.
   st_OrdinateRange Range(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
 
+  // The extremes of block b (ordinates b x BlockSize ... up to BlockSize of them) and of
+  // group g (blocks g x GroupBlocks ...), folded from (+infinity, -infinity) as
+  // FoldOrdinates folds: not-a-numbers passed over, (+inf, -inf) when there is nothing
+  // else. `ys` as for Range; b and g must lie within it.
+  const st_OrdinateRange& Block(const std::vector<double>& ys, std::size_t b) const {
+    if (!built_) Build(ys);
+    return blocks_[b];
+  }
+  const st_OrdinateRange& Group(const std::vector<double>& ys, std::size_t g) const {
+    if (!built_) Build(ys);
+    return groups_[g];
+  }
+
 private:
   void Build(const std::vector<double>& ys) const;
 

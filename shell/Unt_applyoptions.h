@@ -2,7 +2,7 @@
 // defaults action and the style presets) it pushes them into the main window, the
 // program's number separators, the plot control and its overlay drawer, the class-wide
 // style defaults of the plot objects and every existing frame, and the actions' shortcuts;
-// around every store it writes the program's folder as the word "exe".
+// around every store it writes the folder "exe" stands for as the word "exe".
 #pragma once
 #include <string>
 #include <vector>
@@ -69,7 +69,9 @@ bool ApplyFontOptionText(const std::string& option, const std::string& text, std
 // set's events (Attach). Everything it is given is not owned and must outlive it.
 class cls_OptionsApplier {
 public:
-  // `exeFolder` is the executable's folder with its trailing "/"; the log may be null.
+  // `exeFolder` is the folder DefaultDir's "exe" stands for, with its trailing "/": the
+  // executable's when that folder is the user's own, the home folder otherwise (see
+  // JudgeExeFolder of Unt_optionfile); the log may be null.
   cls_OptionsApplier(cls_OptionsSet& options, cls_Tavrion& plot, IOptionsWindow& window, st_ActionList actions,
                      cls_Log* log, std::string exeFolder);
   cls_OptionsApplier(const cls_OptionsApplier&) = delete;
@@ -87,7 +89,7 @@ public:
   // shortcuts; then every frame takes the new defaults and the plot repaints. A bad value
   // is warned about and skipped; applying always goes on to the end.
   void ApplyOptions();
-  // DefaultDir equal to the executable's folder is turned into "exe", so the option file
+  // DefaultDir equal to the folder "exe" stands for is turned into "exe", so the option file
   // keeps the word.
   void BeforeStoreOptions();
   // ... and turned back into the folder once the store is over (also after a failed one),

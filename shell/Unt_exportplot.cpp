@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "common/Unt_log.h"
@@ -57,6 +58,24 @@ std::string DefaultFolder(const std::string& defaultDir, const std::string& exeF
   if (folder.empty() || lower == "exe") folder = exeFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
+}
+
+std::string FileUrl(const std::string& absolutePath) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : absolutePath) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 && byte < 0x80) {
+      url += c;
+    } else if (c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0x0F];
+    }
+  }
+  return url;
 }
 
 bool AskOverwrite(const std::string& what) {
@@ -121,11 +140,33 @@ cls_PlotExport::cls_PlotExport(cls_Tavrion& plot, cls_Log* log, IExportHost& hos
                                TTextMeasurer& measurer)
     : plot_(plot), log_(log), host_(host), clipboard_(clipboard), measurer_(measurer) {}
 
+// The parser takes digits, signs, exponent letters and the separators as part of a
+// number, "#" as a directive and "/" as a comment: rows delimited by one of them would not
+// read back, so nothing is written.
 bool cls_PlotExport::DelimiterUsable(char delimiter) const {
-  if (delimiter == '\0' || delimiter != FormatSettings().DecimalSeparator) return true;
+  if (delimiter == '\0') return true;
+  const TFormatSettings& format = FormatSettings();
+  std::string reason;
+  if (delimiter == format.DecimalSeparator) {
+    if (log_ != nullptr)
+      log_->Error("Data delimiter equals the decimal separator",
+                  "'" + std::string(1, delimiter) + "': the rows would not read back; choose another DataDelimiter");
+    return false;
+  }
+  const bool number = std::isdigit(static_cast<unsigned char>(delimiter)) != 0 || delimiter == '+' ||
+                      delimiter == '-' || delimiter == 'e' || delimiter == 'E' ||
+                      (format.ThousandSeparator != '\0' && delimiter == format.ThousandSeparator);
+  if (number)
+    reason = "part of a number";
+  else if (delimiter == '#')
+    reason = "the start of a directive";
+  else if (delimiter == '/')
+    reason = "the start of a comment";
+  else
+    return true;
   if (log_ != nullptr)
-    log_->Error("Data delimiter equals the decimal separator",
-                "'" + std::string(1, delimiter) + "': the rows would not read back; choose another DataDelimiter");
+    log_->Error("Data delimiter '" + std::string(1, delimiter) + "' is " + reason,
+                "the rows would not read back; choose another DataDelimiter");
   return false;
 }
 
@@ -271,15 +312,23 @@ bool cls_PlotExport::ExportFrameToMatlab() { return ExportFrameQuick(true); }
 
 void cls_PlotExport::Snapshot() {
   const st_ExportSettings settings = host_.Settings();
-  const std::string path = DefaultFolder(settings.DefaultDir, settings.ExeFolder) + "Snapshot.gif";
+  // Made absolute once: the file written is the file opened, whatever the folder's text.
+  std::string folder = DefaultFolder(settings.DefaultDir, settings.ExeFolder);
+  std::error_code error;
+  if (folder.empty() || folder.front() != '/') {
+    const std::string absolute = std::filesystem::absolute(folder, error).string();
+    if (!error && !absolute.empty()) folder = absolute;
+  }
+  const std::string path = folder + "Snapshot.gif";
   host_.PaintPending();
   // The image is freed and the busy state left however the snapshot ends.
   TPixelImage image;
   plot_.Snapshot(image, nullptr);
   BusyGuard busy(host_);
-  if ((settings.SnapshotAction & 1) != 0 && SaveGraphic(path, image)) {
-    const std::string error = nms_TavCommon::ShellOpen(path, "");
-    if (log_ != nullptr) log_->SubEntry(error);
+  // A folder that cannot be made absolute (the current folder is gone) has no URL to open.
+  if ((settings.SnapshotAction & 1) != 0 && SaveGraphic(path, image) && path.front() == '/') {
+    const std::string failure = nms_TavCommon::ShellOpen(FileUrl(path), "");
+    if (log_ != nullptr) log_->SubEntry(failure);
   }
   if ((settings.SnapshotAction & 2) != 0) ExportMetafile(nullptr, "", true);
 }

@@ -19,7 +19,7 @@ namespace nms_ExportPlot {
 // The options the exports read, at each use.
 struct st_ExportSettings {
   std::string DefaultDir;  // the DefaultDir option: a folder, or "exe"
-  std::string ExeFolder;   // the executable's folder
+  std::string ExeFolder;   // the folder "exe" stands for (the home folder when the executable's is not the user's own)
   char DataDelimiter = '\t';
   bool PromptOverwrite = true;
   int MetafileMagnification = 5;
@@ -58,8 +58,13 @@ public:
 };
 
 // The DefaultDir option as a folder ending with "/": "exe" (any case, blanks around it)
-// and an empty text mean the executable's folder; a missing trailing delimiter is added.
+// and an empty text mean `exeFolder`; a missing trailing delimiter is added.
 std::string DefaultFolder(const std::string& defaultDir, const std::string& exeFolder);
+
+// The "file://" URL of an absolute path: every byte but the unreserved ones (letters,
+// digits, "-", ".", "_", "~") and "/" percent-encoded, so that the desktop opener opens that
+// file and nothing a scheme, a query or a fragment in the name would make of it.
+std::string FileUrl(const std::string& absolutePath);
 
 // Beeps and asks "Do you want to overwrite:\n" + what, captioned with the application
 // title, No as the default; true for Yes.
@@ -100,8 +105,9 @@ public:
   // The quick exports of the current frame into the default folder.
   bool ExportFrameToText();
   bool ExportFrameToMatlab();
-  // The Snapshot action: the whole plot to Snapshot.gif in the default folder (opened with
-  // the desktop's opener once written) and/or as a metafile on the clipboard.
+  // The Snapshot action: the whole plot to Snapshot.gif in the default folder, made
+  // absolute once against the current folder (the written file then opened with the
+  // desktop's opener by its FileUrl), and/or as a metafile on the clipboard.
   void Snapshot();
 
   // The remembered export name (empty before the first export) and filter index.

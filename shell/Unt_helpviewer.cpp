@@ -15,6 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/NumberText.h"
 #include "platform/Shell.h"
+#include "shell/Unt_windowplace.h"
 
 namespace {
 
@@ -146,6 +147,11 @@ TfrmHelpViewer* cls_HelpViewer::OpenWindow(const std::string& file) {
   if (!chm) return nullptr;
   auto* window = new TfrmHelpViewer(std::move(chm));
   window->setAttribute(Qt::WA_DeleteOnClose);
+  // Centred over the window that asks, wholly on its screen.
+  const QWidget* asking = QApplication::activeWindow();
+  QRect place(QPoint(0, 0), window->size());
+  place.moveCenter(asking != nullptr ? asking->geometry().center() : nms_WindowPlace::ScreenArea(nullptr).center());
+  nms_WindowPlace::PlaceOnScreen(*window, place, asking);
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& w) { return w.isNull(); }),
                  windows_.end());
   windows_.emplace_back(window);

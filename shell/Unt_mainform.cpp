@@ -147,10 +147,12 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     // file is read: reading it applies the tool bar and menu declarations and the
     // shortcuts to the actions. Each action's hint then gets its short name in front.
     // ----------------------------------------------------------------------------------
+    // The option file's place decides what DefaultDir's "exe" stands for, which the
+    // actions' option applier needs.
+    ChooseIniFilePath();
     BuildActions();
 
     // Step 11: the option file.
-    ChooseIniFilePath();
     ReadOptionFile();
     // Step 12: the caption.
     setWindowTitle(FromUtf8(thisExe_->ProgramName + " " + thisExe_->Version));
@@ -303,7 +305,10 @@ void TfrmTavrMain::WirePlotControl() {
   // These may run inside a nested event loop (a paint or a state change while a box is
   // open): they only show texts and refill the tree from the lists as they stand.
   plot->OnStateChanged = [this] { UpdatePlotInfo(); };
-  plot->OnLayoutChanged = [this] { RefreshPlotTree(); };
+  plot->OnLayoutChanged = [this] {
+    RefreshPlotTree();
+    ShowPaneValues();
+  };
   plot->OnPainted = [this] { UpdatePaintTime(); };
   // A frame's long work (an export) runs events only inside the busy state, where
   // hand-overs and drops are queued.
@@ -318,31 +323,33 @@ void TfrmTavrMain::ReportHelpViewer() {
   if (settings_.Help == nullptr) return;
   const std::string status = HtmlHelpStatus();
   if (!status.empty()) {
-    log_->Error("Microsoft\u2122 HTML Help Library not loaded: " + status, "");
+    log_->Error("Help viewer not ready: " + status, "");
     if (settings_.Help->Library == nullptr) {
-      log_->Warning("Microsoft\u2122 HTML Help Library may not be properly installed", "");
+      log_->Warning("Help viewer not available: help opens through the desktop", "");
       log_->AddText(cls_HtmlHelp::GetTroubleshootingText(), "\t| ");
     }
   } else {
-    log_->Success("Microsoft\u2122 HTML Help Library loaded");
+    log_->Success("Help viewer ready");
   }
 }
 
 std::string TfrmTavrMain::GetIniFilePath() const { return iniFilePath_; }
 
 void TfrmTavrMain::ChooseIniFilePath() {
+  // An installation that is not the user's own (read-only, or writable by other users)
+  // gets neither the option file nor the exports: "exe" then stands for the home folder.
+  const st_ExeFolderVerdict verdict = JudgeExeFolder(thisExe_->Folder);
+  exeStandIn_ = verdict.Own() ? thisExe_->Folder : UserHomeFolder();
   if (!settings_.OptionFile.empty()) {
     iniFilePath_ = settings_.OptionFile;
     log_->SubEntry("Option file given at start: " + iniFilePath_, 0);
-    return;
+  } else {
+    const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
+    iniFilePath_ = place.Path;
+    log_->SubEntry(place.LogText(), 0);
   }
-  const st_OptionFilePlace place = ChooseOptionFile(thisExe_->Folder, UserConfigFolder());
-  iniFilePath_ = place.Path;
-  log_->SubEntry(place.BesideExe ? "Option file beside the executable: " + iniFilePath_
-                                 : "The executable's folder is not writable, option file in the user's "
-                                   "configuration folder: " +
-                                       iniFilePath_,
-                 0);
+  if (!verdict.Own())
+    log_->SubEntry(verdict.Why + ": DefaultDir `exe\u00b4 stands for the home folder " + exeStandIn_, 0);
 }
 
 void TfrmTavrMain::ReadOptionFile() {
@@ -617,7 +624,7 @@ void TfrmTavrMain::IdleWork() {
   if (plot != nullptr) SetStatusText(plot->SelectionText(), 1);
   for (Qt::DockWidgetArea site : {Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
     bool shown = false;
-    for (QDockWidget* dock : findChildren<QDockWidget*>())
+    for (QDockWidget* dock : {ctrPane, ctrLog})
       if (dockWidgetArea(dock) == site && dock->isVisible() && !dock->isFloating()) shown = true;
     if (!shown) HideDockSite(site);
   }
@@ -864,6 +871,12 @@ void TfrmTavrMain::UpdatePlotInfo() {
   if (plot == nullptr) return;
   SetStatusText(plot->SelectionText(), 1);
   SetStatusText(plot->Mode == 3 ? ScaleFactorsText() : plot->PointText, 0);
+  ShowPaneValues();
+}
+
+void TfrmTavrMain::ShowPaneValues() {
+  if (closing_ || plot == nullptr) return;
+  const bool measured = plot->MeasuredTrack != nullptr;
   for (int row = 0; row < grdPane->rowCount(); ++row) {
     const double* result = static_cast<std::size_t>(row) < paneResults_.size()
                                ? paneResults_[static_cast<std::size_t>(row)]
@@ -873,7 +886,7 @@ void TfrmTavrMain::UpdatePlotInfo() {
       item = new QTableWidgetItem;
       grdPane->setItem(row, 1, item);
     }
-    item->setText(result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
+    item->setText(measured && result != nullptr ? FromUtf8(plot->FloatToText(*result)) : QString());
   }
   FitPaneColumns();
 }
@@ -904,8 +917,9 @@ void TfrmTavrMain::UpdatePaintTime() {
 // ---- Dock sites -----------------------------------------------------------------------------
 
 void TfrmTavrMain::ShowDockSite(Qt::DockWidgetArea site) {
+  // Only the window's own docks: a child window (the text editor) has docks of its own.
   std::vector<QDockWidget*> docks;
-  for (QDockWidget* dock : findChildren<QDockWidget*>())
+  for (QDockWidget* dock : {ctrPane, ctrLog})
     if (dockWidgetArea(dock) == site && !dock->isFloating()) docks.push_back(dock);
   if (docks.empty()) return;
   const bool right = site == Qt::RightDockWidgetArea;

@@ -70,8 +70,8 @@ struct st_MainFormSettings {
   // checked at every use; null: the run's own (GetTmpDirPath of Unt_tempfolder).
   cls_TempFolder* TempFolder = nullptr;
   // The option file read at construction and used by the option commands; empty:
-  // "Tavrion.ini" beside the executable when its folder is writable, otherwise in the
-  // user's configuration folder (ChooseOptionFile of Unt_optionfile).
+  // "Tavrion.ini" beside the executable when its folder is the user's own, otherwise in
+  // the user's configuration folder (ChooseOptionFile of Unt_optionfile).
   // A missing file is not read (every option keeps its default).
   std::string OptionFile;
   // The editor offered for a parse error; null: the window's own editor dialog.
@@ -164,6 +164,9 @@ public:
   // Whether the pane row has a bound measure result.
   bool PaneRowBound(int row) const;
   void UpdatePlotInfo();
+  // The value column from the bound measure results; empty while nothing is measured (a
+  // track or frame that is gone leaves no values behind).
+  void ShowPaneValues();
   void RefreshPlotTree();
   // The tree's drags by node level (1 a frame, 2 a track): frame onto frame, track onto
   // frame, track onto track.
@@ -267,7 +270,8 @@ private:
   void BuildDockSites();
   void WirePlotControl();
   void ReportHelpViewer();
-  // Decides once, at start-up, which option file the run reads and stores, and logs it.
+  // Decides once, at start-up, which option file the run reads and stores and which
+  // folder DefaultDir's "exe" stands for, and logs both.
   void ChooseIniFilePath();
   void ReadOptionFile();
   void EnterBusy();
@@ -289,6 +293,9 @@ private:
   std::unique_ptr<cls_ThisExeFile> ownThisExe_;
   cls_ThisExeFile* thisExe_ = nullptr;
   std::string iniFilePath_;  // the run's option file (ChooseIniFilePath)
+  // The folder DefaultDir's "exe" stands for: the executable's when that folder is the
+  // user's own, the home folder otherwise (ChooseIniFilePath).
+  std::string exeStandIn_;
   TStrings logLines_;
   std::unique_ptr<TLogMemoObserver> logObserver_;
   std::unique_ptr<cls_Log> log_;
@@ -355,6 +362,14 @@ private:
   void TogglePane();
   void TogglePlotTree();
   void DockByOption(QDockWidget* dock, const std::string& site, const QRect& floating);
+  // The floating rectangles of the log (from the window's centre to 6/5 of its size) and of
+  // the pane (right of the window, a quarter of its width).
+  QRect LogFloatingRect() const;
+  QRect PaneFloatingRect() const;
+  // After a preset: the log and the pane, when already placed, move to the LogSite and
+  // PaneSite they now name, keeping their visibility; a floating one stays where it is
+  // while its site is floating. One not yet placed takes its site at its first use.
+  void ApplyDockSites();
 
   // ---- The handlers of the plot, frame, track, option and tool actions (Unt_mainform_handlers.cpp)
 public:

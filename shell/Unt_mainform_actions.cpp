@@ -28,6 +28,7 @@
 #include "shell/Unt_htmlhelp.h"
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainform_panes.h"
+#include "shell/Unt_windowplace.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void TfrmTavrMain::BuildActions() {
   cls_MainActions* actions = w.Actions.get();
   st_ActionList list{[actions] { return actions->Count(); }, [actions](int index) { return actions->Action(index); }};
   w.Applier = std::make_unique<cls_OptionsApplier>(*options_, *plot, *w.OptionsWindow, std::move(list), log_.get(),
-                                                   thisExe_->Folder);
+                                                   exeStandIn_);
   w.Applier->Attach();
   // Reading goes through the window's hook, which also shows the new states at once.
   options_->OnRead = [this] { ApplyOptions(); };
@@ -321,18 +322,42 @@ void TfrmTavrMain::DockByOption(QDockWidget* dock, const std::string& site, cons
     return;
   }
   dock->setFloating(true);
-  dock->setGeometry(floating);
+  nms_WindowPlace::PlaceOnScreen(*dock, floating, this);
   dock->show();
 }
 
-void TfrmTavrMain::ToggleLogPanel() {
+QRect TfrmTavrMain::LogFloatingRect() const {
   const QRect window = geometry();
+  const QPoint centre(window.left() + window.width() / 2, window.top() + window.height() / 2);
+  const QPoint corner(window.left() + window.width() * 6 / 5, window.top() + window.height() * 6 / 5);
+  return QRect(centre, QSize(corner.x() - centre.x(), corner.y() - centre.y()));
+}
+
+QRect TfrmTavrMain::PaneFloatingRect() const {
+  const QRect window = geometry();
+  const int right = window.left() + window.width() / 4 * 5;
+  return QRect(window.left() + window.width(), window.top(), right - window.left() - window.width(), window.height());
+}
+
+void TfrmTavrMain::ApplyDockSites() {
+  const auto apply = [this](bool firstUse, QDockWidget* dock, const std::string& site, const QRect& floating) {
+    if (firstUse) return;
+    const std::string where = LowerAscii(nms_TavCommon::Trim(site));
+    // A floating window stays where the user put it when the site says floating too.
+    if (where != "bottom" && where != "right" && dock->isFloating()) return;
+    const bool shown = !dock->isHidden();
+    DockByOption(dock, site, floating);
+    if (!shown) dock->hide();
+  };
+  apply(wiring_->LogFirstUse, ctrLog, options_->LogSite.Value, LogFloatingRect());
+  apply(wiring_->PaneFirstUse, ctrPane, options_->PaneSite.Value, PaneFloatingRect());
+}
+
+void TfrmTavrMain::ToggleLogPanel() {
   if (wiring_->LogFirstUse) {
     wiring_->LogFirstUse = false;
     ctrLog->setWindowTitle(FromUtf8(log_->Title.empty() ? std::string("Log") : log_->Title));
-    const QPoint centre(window.left() + window.width() / 2, window.top() + window.height() / 2);
-    const QPoint corner(window.left() + window.width() * 6 / 5, window.top() + window.height() * 6 / 5);
-    DockByOption(ctrLog, options_->LogSite.Value, QRect(centre, QSize(corner.x() - centre.x(), corner.y() - centre.y())));
+    DockByOption(ctrLog, options_->LogSite.Value, LogFloatingRect());
     return;
   }
   const bool show = ctrLog->isHidden();
@@ -341,13 +366,9 @@ void TfrmTavrMain::ToggleLogPanel() {
 }
 
 void TfrmTavrMain::TogglePane() {
-  const QRect window = geometry();
   if (wiring_->PaneFirstUse) {
     wiring_->PaneFirstUse = false;
-    const int right = window.left() + window.width() / 4 * 5;
-    DockByOption(ctrPane, options_->PaneSite.Value,
-                 QRect(window.left() + window.width(), window.top(), right - window.left() - window.width(),
-                       window.height()));
+    DockByOption(ctrPane, options_->PaneSite.Value, PaneFloatingRect());
     return;
   }
   const int nameWidth = QFontMetrics(grdPane->font()).horizontalAdvance("DYmax") + 15;

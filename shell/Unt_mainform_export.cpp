@@ -60,7 +60,7 @@ struct TfrmTavrMain::st_MainFormExport {
 };
 
 nms_ExportPlot::cls_PlotExport& TfrmTavrMain::PlotExport() {
-  if (!export_) export_ = std::make_shared<st_MainFormExport>(*this, *options_, thisExe_->Folder);
+  if (!export_) export_ = std::make_shared<st_MainFormExport>(*this, *options_, exeStandIn_);
   return export_->Export;
 }
 

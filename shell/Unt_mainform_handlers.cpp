@@ -152,6 +152,7 @@ void TfrmTavrMain::actStoreOptionsExecute() {
 void TfrmTavrMain::actSetDefaultsExecute() {
   options_->SetDefaults(options_->List);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 void TfrmTavrMain::actEditOptionsExecute() {
@@ -174,11 +175,13 @@ void TfrmTavrMain::actEditOptionsExecute() {
 void TfrmTavrMain::actSetStylePlainExecute() {
   SetPlainStyle(*options_);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 void TfrmTavrMain::actSetStylePSpiceExecute() {
   SetPSpiceStyle(*options_);
   ApplyOptions();
+  ApplyDockSites();
 }
 
 // ---- Track data --------------------------------------------------------------------------
@@ -220,7 +223,7 @@ void TfrmTavrMain::actTrackDataExecute() {
       log_->Error("Track data", e.Message);
       editor.ctrMemo->clear();
       editor.MessagePositions.clear();
-      editor.AddMessage(e.Message, e.Line + 1, e.Character + 1);
+      editor.AddMessage(e.Message, e.Line, e.Character);
     }
   }
   plot->Invalidate();

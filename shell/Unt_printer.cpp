@@ -1,16 +1,18 @@
 // Printing: the print-mode dialog, the page geometry and the Print action's work.
 #include "shell/Unt_printer.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPdfWriter>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 #include <QApplication>
@@ -19,11 +21,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <sys/stat.h>
+#include <string_view>
 
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_tavrion.h"
 
@@ -54,6 +56,18 @@ TfrmChooseExtraPrnOps::TfrmChooseExtraPrnOps(QWidget* owner, st_ExtraPrintOption
   layout->addWidget(btnPrintPaper);
   layout->addWidget(chkNoBackground);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The window manager writes the caption in its own title font between the window's icon
+  // and its buttons (help, minimise, maximise, close): the buttons are made wide enough for
+  // the whole caption in a bold font two points above the application's, beside room for
+  // those five glyphs.
+  QFont caption = QApplication::font();
+  caption.setBold(true);
+  caption.setPointSizeF(caption.pointSizeF() + 2);
+  const int glyph = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 22);
+  const int needed = QFontMetrics(caption).horizontalAdvance(windowTitle()) + 5 * glyph + 16;
+  const QMargins margins = layout->contentsMargins();
+  for (QToolButton* button : {btnPriintScreen, btnPrintPaper})
+    button->setMinimumWidth(std::max(160, needed - margins.left() - margins.right()));
   qApp->installEventFilter(this);
   connect(btnPriintScreen, &QToolButton::clicked, this, [this] { btnPriintScreenClick(); });
   connect(btnPrintPaper, &QToolButton::clicked, this, [this] { btnPrintPaperClick(); });
@@ -180,56 +194,18 @@ private:
   bool noBackground_, markCurrent_;
 };
 
-// A PDF output file is written under a temporary name beside it and renamed over it only
-// when the page is complete.
-class PdfTarget {
-public:
-  explicit PdfTarget(QPrinter& printer) : printer_(printer) {
-    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return;
-    target_ = printer.outputFileName();
-    QTemporaryFile file(QFileInfo(target_).absolutePath() + "/.Tavrion-print-XXXXXX.pdf");
-    file.setAutoRemove(false);
-    if (!file.open()) throw Exception("Cannot create file \"" + target_.toStdString() + "\"");
-    temporary_ = file.fileName();
-    file.close();
-    printer.setOutputFileName(temporary_);
+// The progress of one print job, with the printing's own abort flag.
+struct JobProgress {
+  const st_PrintJob& Job;
+  bool Abort = false;
+  int Last = 0;
+  // Reports the percentage; raises PrintAborted when an abort was asked for.
+  void Report(int percent) {
+    Last = percent;
+    if (Job.Progress) Job.Progress(percent, Abort);
+    if (Abort) throw PrintAborted{};
   }
-  ~PdfTarget() {
-    if (!temporary_.isEmpty()) QFile::remove(temporary_);
-    if (!target_.isEmpty()) printer_.setOutputFileName(target_);
-  }
-  PdfTarget(const PdfTarget&) = delete;
-  PdfTarget& operator=(const PdfTarget&) = delete;
-
-  // Puts the finished file in the target's place with the target's permissions (a new
-  // file those a direct creation would give).
-  void Commit() {
-    if (temporary_.isEmpty()) return;
-    namespace fs = std::filesystem;
-    const fs::path from = temporary_.toStdString(), to = target_.toStdString();
-    std::error_code error;
-    fs::perms perms = fs::status(to, error).permissions();
-    if (error || !fs::exists(to)) {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      perms = static_cast<fs::perms>(0666 & ~mask);
-    }
-    fs::permissions(from, perms, error);
-    fs::rename(from, to, error);
-    if (error) throw Exception("Cannot write file \"" + target_.toStdString() + "\": " + error.message());
-    temporary_.clear();
-  }
-
-private:
-  QPrinter& printer_;
-  QString target_, temporary_;
 };
-
-// Checks the printing's own abort flag after a progress report.
-void Report(const st_PrintJob& job, int percent, bool& printAbort) {
-  if (job.Progress) job.Progress(percent, printAbort);
-  if (printAbort) throw PrintAborted{};
-}
 
 struct PageSetup {
   int Resolution = 0;
@@ -286,28 +262,93 @@ void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, con
   cls_Tavrion& plot = *job.Plot;
   plot.NoBackground = options.NoBackground;
   // The scale turns screen pixels into page pixels: the plot control's width is the
-  // screen's.
+  // screen's. Lines, margins and the plot scale with it; text keeps its point size at the
+  // page's resolution, and styled pens keep their dashes.
   const int screenWidth = plot.BoundsRect().Width();
   const double scale = screenWidth > 0 ? static_cast<double>(page.Rect.Width()) / screenWidth : 1.0;
-  // Text keeps its proportion to the plot, as on the screen.
-  cls_Foil foil{&canvas, page.Rect, scale, true};
+  cls_Foil foil{&canvas, page.Rect, scale, false, page.Resolution};
+  canvas.GeometricPens = true;
   plot.PaintOnFoil(nullptr, &foil);
 }
 
+// A PDF file: the page made in memory, then written through the safe writer. Qt's PDF
+// engine does not report write errors, so a full disk would leave a truncated file in the
+// old one's place reported as printed; the safe writer raises instead and leaves the old
+// file as it was. Progress 80 comes between the finished page and the file: an abort asked
+// for there writes nothing.
+void PrintPdf(JobProgress& progress, QPrinter& printer, const QImage& image) {
+  const std::string path = printer.outputFileName().toStdString();
+  if (path.empty()) throw Exception("The printer cannot begin the job");
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setPdfVersion(static_cast<QPagedPaintDevice::PdfVersion>(printer.pdfVersion()));
+    writer.setTitle(printer.docName());
+    writer.setCreator(printer.creator());
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(printer.pageLayout());
+    QPainter painter;
+    if (!painter.begin(&writer)) throw Exception("The printer cannot begin the job");
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(QRect(0, 0, writer.width(), writer.height()), image);
+    if (!painter.end()) throw Exception("The printer cannot end the job");
+  }
+  progress.Report(80);
+  const QByteArray& bytes = buffer.data();
+  WriteFileSafely(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 // Begins the job, prints the page image on the whole paintable area, reports progress 80
-// and ends the job; an abort asked for at that report aborts the job instead.
-void PrintPage(const st_PrintJob& job, QPrinter& printer, const QImage& image, bool& printAbort) {
+// and ends the job; an abort asked for at that report aborts the job instead. The image
+// goes into the job without loss: Qt's PDF engine (a printer's spool file is one too) would
+// otherwise compress it as a JPEG, whose colours bleed across thin lines and text.
+// A PDF file is written as PrintPdf says.
+void PrintPage(JobProgress& progress, QPrinter& printer, const QImage& image) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) {
+    PrintPdf(progress, printer, image);
+    return;
+  }
   QPainter painter;
   if (!painter.begin(&printer)) throw Exception("The printer cannot begin the job");
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.drawImage(QRect(0, 0, printer.width(), printer.height()), image);
   try {
-    Report(job, 80, printAbort);
+    progress.Report(80);
   } catch (const PrintAborted&) {
     printer.abort();
     painter.end();
     throw;
   }
   if (!painter.end()) throw Exception("The printer cannot end the job");
+}
+
+// The guarded part of the job: the page set up, drawn and delivered. False, with the reason
+// in the log, when it failed or was aborted.
+bool PrintJob(JobProgress& progress, QPrinter& printer, const st_ExtraPrintOptions& options, const TPixelImage& bitmap,
+              const std::string& title) {
+  const st_PrintJob& job = progress.Job;
+  cls_Log* log = job.Log;
+  try {
+    const PageSetup page = SetUpPage(job, printer, options, bitmap);
+    progress.Report(30);
+    TRasterCanvas canvas(page.Width, page.Height, clWhite);
+    // A page image that could not be allocated would print as a blank page.
+    if (canvas.Image().isNull())
+      throw Exception("Not enough memory for a page of " + std::to_string(page.Width) + " x " +
+                      std::to_string(page.Height) + " pixels");
+    RenderPage(job, options, page, bitmap, title, canvas);
+    progress.Report(50);
+    PrintPage(progress, printer, canvas.Image());
+    return true;
+  } catch (const PrintAborted&) {
+    if (log != nullptr) log->SubEntry("Printing aborted by user");
+  } catch (const Exception& e) {
+    if (log != nullptr) log->Error("Printing error", e.Message);
+  } catch (const std::exception& e) {
+    if (log != nullptr) log->Error("Printing error", e.what());
+  }
+  return false;
 }
 
 }  // namespace
@@ -333,6 +374,9 @@ bool PrintPlot(const st_PrintJob& job) {
   QPrinter printer(QPrinter::HighResolution);
   if (!job.Services->RunPrintDialog(printer)) {
     if (log != nullptr) log->SubEntry("Printing aborted by user");
+    // Straight to the end of the job: progress 90.
+    bool late = false;
+    if (job.Progress) job.Progress(90, late);
     return false;
   }
   const bool toPdf = printer.outputFormat() == QPrinter::PdfFormat;
@@ -345,33 +389,17 @@ bool PrintPlot(const st_PrintJob& job) {
   printer.setDocName(QString::fromStdString(title));
   if (printer.supportsMultipleCopies() && log != nullptr)
     log->SubEntry("Printer supports copies; set " + std::to_string(printer.copyCount()) + " copies");
-  printAbort = false;
-  try {
-    const PageSetup page = SetUpPage(job, printer, options, bitmap);
-    Report(job, 30, printAbort);
-    TRasterCanvas canvas(page.Width, page.Height, clWhite);
-    // A page image that could not be allocated would print as a blank page.
-    if (canvas.Image().isNull())
-      throw Exception("Not enough memory for a page of " + std::to_string(page.Width) + " x " +
-                      std::to_string(page.Height) + " pixels");
-    RenderPage(job, options, page, bitmap, title, canvas);
-    Report(job, 50, printAbort);
-    PdfTarget pdf(printer);
-    PrintPage(job, printer, canvas.Image(), printAbort);
-    pdf.Commit();
-  } catch (const PrintAborted&) {
-    if (log != nullptr) log->SubEntry("Printing aborted by user");
-    return false;
-  } catch (const Exception& e) {
-    if (log != nullptr) log->Error("Printing error", e.Message);
-    return false;
-  } catch (const std::exception& e) {
-    if (log != nullptr) log->Error("Printing error", e.what());
-    return false;
+  JobProgress progress{job};
+  const bool printed = PrintJob(progress, printer, options, bitmap, title);
+  // The job's end comes in every outcome: progress 80 (unless the page's delivery reported
+  // it) and 90. An abort asked for now finds nothing left to stop.
+  bool late = false;
+  if (job.Progress) {
+    if (progress.Last < 80) job.Progress(80, late);
+    job.Progress(90, late);
   }
-  if (job.Progress) job.Progress(90, printAbort);
-  if (log != nullptr) log->SubEntry("Printing completed");
-  return true;
+  if (printed && log != nullptr) log->SubEntry("Printing completed");
+  return printed;
 }
 
 }  // namespace nms_Printer

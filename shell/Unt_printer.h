@@ -128,10 +128,13 @@ struct st_PrintJob {
 
 // The Print action. Returns true when a page was printed. The flags NoBackground and
 // MarkCurrentFrame of the plot control are as before afterwards, and the busy state is
-// left, also when something raised. A PDF output file is written under a temporary name
-// and renamed only when the page is complete: an error or an abort leaves no partial file
-// and any old file untouched. An abort asked for during the job (through the progress's
-// flag, which printing keeps to itself) stops it.
+// left, also when something raised. A PDF output file is made in memory and written
+// through the safe writer once the page is complete: an error (a full disk among them,
+// logged as "Printing error" with its reason) or an abort leaves no partial file and any
+// old file untouched. An abort asked for during the job (through the progress's flag,
+// which printing keeps to itself) stops it. Progress: 10 and 20, then after a cancelled
+// print dialog 90, after a chosen printer 30, 50, 80 and 90 in every outcome (an error or
+// an abort skips the steps up to 80).
 bool PrintPlot(const st_PrintJob& job);
 
 }  // namespace nms_Printer

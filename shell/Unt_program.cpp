@@ -2,6 +2,7 @@
 #include "shell/Unt_program.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
 #include <climits>
@@ -49,6 +50,19 @@ int FailedStart(const std::string& message) {
   return 1;
 }
 
+// A hand-over that the running instance refused or did not answer in time: the reason on
+// the standard error stream and, when the start has a display, in an error box (with an
+// application object made for it when there is none yet).
+int FailedHandOver(int argc, char** argv, const st_StartSettings& settings, const std::string& reason) {
+  const std::string message = "Cannot hand the command line over to the running instance: " + reason;
+  ReportFailure(message);
+  if (!(settings.HasDisplay ? settings.HasDisplay() : StartHasDisplay())) return 1;
+  std::unique_ptr<QApplication> ownApplication;
+  if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
+  MessageService().MessageBox(message, kTitle, TMsgKind::Error, TMsgButtons::Ok, mrOk);
+  return 1;
+}
+
 // How a start goes on after its first look for a running instance.
 struct st_Start {
   std::vector<std::string> HandOver;  // the arguments to hand over; only when HandOverWanted
@@ -68,7 +82,7 @@ void LogNotes(IMainWindowPort& window, const std::vector<std::string>& notes) {
 // another became the first while this one made its application) hands over to it after
 // all, with a short back-off while the other is still between its lock and its socket.
 // Returns true when the command line was handed over: the start ends.
-bool ListenOrHandOver(TSingleInstanceServer& server, const st_StartSettings& settings, const QString& serverName,
+bool ListenOrHandOver(TSingleInstanceServer& server, const QDeadlineTimer& deadline, const QString& serverName,
                       st_Start& start, TSingleInstanceServer::TListen& listening) {
   constexpr int kAttempts = 8;
   int backOffMs = 20;
@@ -77,9 +91,9 @@ bool ListenOrHandOver(TSingleInstanceServer& server, const st_StartSettings& set
     if (!server.Note().empty()) start.Notes.push_back(server.Note());
     if (listening == TSingleInstanceServer::TListen::Listening || !start.HandOverWanted) return false;
     std::string error;
-    const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, settings.HandOverTimeoutMs, error);
+    const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, deadline, error);
     if (outcome == THandOver::Delivered) return true;
-    if (outcome != THandOver::NoInstance || attempt + 1 == kAttempts) {
+    if (outcome != THandOver::NoInstance || attempt + 1 == kAttempts || deadline.hasExpired()) {
       start.Notes.push_back("Cannot hand the command line over to the running instance: " + error +
                             "; this start opens its files itself");
       return false;
@@ -91,7 +105,8 @@ bool ListenOrHandOver(TSingleInstanceServer& server, const st_StartSettings& set
 
 // Makes the main window, wires the hand-over to it and runs the event loop.
 int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings& settings,
-                  const QString& serverName, const std::vector<std::string>& ownArguments, st_Start& start) {
+                  const QDeadlineTimer& deadline, const QString& serverName,
+                  const std::vector<std::string>& ownArguments, st_Start& start) {
   QCoreApplication::setApplicationName(kTitle);
   ApplicationTitle() = kTitle;
   ApplicationHelpFile() = kHelpFile;
@@ -101,7 +116,7 @@ int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings&
   // A further instance (started without "@" while one runs) does not listen: the first
   // one keeps receiving the hand-overs.
   TSingleInstanceServer::TListen listening = TSingleInstanceServer::TListen::Failed;
-  if (ListenOrHandOver(server, settings, serverName, start, listening)) return 0;
+  if (ListenOrHandOver(server, deadline, serverName, start, listening)) return 0;
 
   std::unique_ptr<IMainWindowPort> window = createWindow(ownArguments);
   if (!window) throw Exception("The main window could not be made");
@@ -129,18 +144,26 @@ int RunMainWindow(const MainWindowFactory& createWindow, const st_StartSettings&
 // its own options off it, byte for byte (QCoreApplication::arguments would decode them and
 // lose bytes that are no UTF-8).
 int RunFirstOrFurtherInstance(int argc, char** argv, const MainWindowFactory& createWindow,
-                              const st_StartSettings& settings, const QString& serverName, st_Start& start) {
+                              const st_StartSettings& settings, const QDeadlineTimer& deadline,
+                              const QString& serverName, st_Start& start) {
   std::unique_ptr<QApplication> ownApplication;
   if (QCoreApplication::instance() == nullptr) ownApplication = std::make_unique<QApplication>(argc, argv);
   const std::vector<std::string> ownArguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   try {
-    return RunMainWindow(createWindow, settings, serverName, ownArguments, start);
+    return RunMainWindow(createWindow, settings, deadline, serverName, ownArguments, start);
   } catch (const std::exception& e) {
     return FailedStart(e.what());
   }
 }
 
 }  // namespace
+
+bool StartHasDisplay() {
+  const bool application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  const QString platform = application ? QGuiApplication::platformName() : qEnvironmentVariable("QT_QPA_PLATFORM");
+  if (platform.startsWith(QStringLiteral("offscreen")) || platform.startsWith(QStringLiteral("minimal"))) return false;
+  return application || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
 std::vector<std::string> AbsoluteHandOverArguments(const std::vector<std::string>& arguments,
                                                    const std::string& currentFolder) {
@@ -210,6 +233,10 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
   MaskFloatingPointExceptions();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   const QString serverName = settings.ServerName.isEmpty() ? SingleInstanceServerName() : settings.ServerName;
+  // One deadline for the whole hand-over: a running instance that does not answer (stopped,
+  // hung) is given up before a person starting from a file manager gives up waiting.
+  const QDeadlineTimer deadline(std::max<long long>(0, settings.HandOverTimeoutMs - settings.RunningForMs),
+                                Qt::PreciseTimer);
 
   st_Start start;
   if (AsksForHandOver(arguments)) {
@@ -219,7 +246,7 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
       start.Notes.push_back(tooLong + ": this start opens its files itself");
     } else {
       std::string error;
-      const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, settings.HandOverTimeoutMs, error);
+      const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, deadline, error);
       switch (outcome) {
         case THandOver::Delivered:
           return 0;
@@ -235,14 +262,13 @@ int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, con
           break;
         case THandOver::Refused:
         case THandOver::Failed:
-          ReportFailure("Cannot hand the command line over to the running instance: " + error);
-          return 1;
+          return FailedHandOver(argc, argv, settings, error);
       }
     }
   }
 
   try {
-    return RunFirstOrFurtherInstance(argc, argv, createWindow, settings, serverName, start);
+    return RunFirstOrFurtherInstance(argc, argv, createWindow, settings, deadline, serverName, start);
   } catch (const std::exception& e) {
     // The application object itself could not be made: no box can be shown.
     ReportFailure(e.what());

@@ -33,8 +33,15 @@ using MainWindowFactory = std::function<std::unique_ptr<IMainWindowPort>(const s
 
 struct st_StartSettings {
   QString ServerName;        // as SingleInstanceSocketPath takes it; empty: SingleInstanceServerName()
-  int HandOverTimeoutMs = 10000;  // each step of a hand-over (connect, send, answer)
+  // The whole hand-over of a start with "@" (connecting, sending, the answer, and the tries
+  // again while another start becomes the first), counted from the start of the process.
+  int HandOverTimeoutMs = 7000;
+  // How long the process had run when RunTavrion was called (the program:
+  // ProcessRunningMs()); 0 counts from the call.
+  long long RunningForMs = 0;
   int ClientTimeoutMs = 5000;     // a client of the running instance that has sent no whole message
+  // Whether a box of a failed hand-over reaches a person; empty: StartHasDisplay().
+  std::function<bool()> HasDisplay;
   // Runs the event loop until the main window closes and returns its result; empty:
   // QApplication::exec.
   std::function<int()> RunEventLoop;
@@ -42,9 +49,10 @@ struct st_StartSettings {
 
 // The entry function. Returns 0 after the event loop ended, or after handing the command
 // line over to the running instance; a non-zero status when the start fails: a hand-over
-// that the running instance refused or did not answer, or an exception while the main
-// window is made or run (shown in an error box and on the standard error stream). Uses an
-// application object that exists already (tests).
+// that the running instance refused or did not answer in time, or an exception while the
+// main window is made or run (each shown on the standard error stream and, when the start
+// has a display, in an error box with the same words). Uses an application object that
+// exists already (tests).
 //
 // A start with "@" that finds no instance of its user, or only another user's, becomes the
 // first instance; one that finds an instance when it then listens (another start became
@@ -53,6 +61,11 @@ struct st_StartSettings {
 // running instance to open once made absolute) is opened by this start itself, in its own
 // window. What the start met on the way is logged in the window's log.
 int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings = {});
+
+// Whether the start can show a box to a person: a platform that shows windows (not the
+// offscreen or the minimal one) when the application object exists, else a display named
+// by DISPLAY or WAYLAND_DISPLAY.
+bool StartHasDisplay();
 
 // The arguments as a second start hands them over: each path argument that is relative
 // (not a "+" line, not a "-" option, not a single character; a leading "@" kept aside)

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -334,10 +336,13 @@ void TfrmProperties::OpenPages(cls_FoilObject* object) {
 }
 
 void TfrmProperties::ShowFieldError(const EPropertyFieldError& error) {
+  if (plot != nullptr && plot->Log != nullptr) plot->Log->Error(error.Message, "");
   MessageService().Beep(TMsgKind::Warning);
   MessageService().MessageBox(error.Message, ApplicationTitle(), TMsgKind::Error, TMsgButtons::Ok, mrOk);
+  // The box ran a nested loop: the field may have gone with its page meanwhile.
   if (QWidget* control = error.Control.data()) {
-    // The field's tab comes forward and the field gets the focus.
+    // The field's tab comes forward and the field gets the focus with its whole text
+    // selected, so that typing replaces it.
     for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
       const int index = pagMain->indexOf(w);
       if (index >= 0) {
@@ -346,6 +351,9 @@ void TfrmProperties::ShowFieldError(const EPropertyFieldError& error) {
       }
     }
     control->setFocus(Qt::OtherFocusReason);
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) edit = combo->lineEdit();
+    if (edit != nullptr) edit->selectAll();
   }
 }
 

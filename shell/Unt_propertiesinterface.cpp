@@ -334,7 +334,11 @@ void cls_FoilObjectEdit::PaintPreview(QWidget& box) {
   if (w <= 0 || h <= 0) return;
   QPainter painter(&box);
   const QColor background = box.palette().color(QPalette::Window);
-  if (!chkVisible->isChecked()) {
+  // A weight that Apply refuses (a negative one Qt would refuse as well) shows nothing
+  // until the field reads.
+  using nms_PropertyRanges::MaxLineWeight;
+  using nms_PropertyRanges::MinLineWeight;
+  if (!chkVisible->isChecked() || lineWeight_ < MinLineWeight || lineWeight_ > MaxLineWeight) {
     painter.fillRect(box.rect(), background);
     return;
   }

@@ -103,7 +103,8 @@ void cls_FrameEdit::SetAsDefault(cls_OptionsSet& options) {
   options.GridColor.Value = Frame->Grid->LineColor;
   options.GridLinesStyle.Value = Frame->Grid->LineStyle;
   options.LabelFont.FromString(nms_TavCommon::FontToStr(*Frame->Grid->Font));
-  options.LegendSpacing.Value = Frame->Legend->MarginX;
+  // The base margin: the drawn one is 0 until the legend has been drawn once.
+  options.LegendSpacing.Value = Frame->Legend->BaseMarginX;
   options.SampPerPix.Value = Frame->SampPerPix;
 }
 
@@ -302,7 +303,7 @@ void cls_LegendEdit::Check() { (void)CheckedStrokeLength(); }
 void cls_LegendEdit::Apply() { Legend->StrokeLength = CheckedStrokeLength(); }
 
 void cls_LegendEdit::SetAsDefault(cls_OptionsSet& options) {
-  options.LegendSpacing.Value = Legend->MarginX;
+  options.LegendSpacing.Value = Legend->BaseMarginX;  // not the drawn margin, as above
   options.LegendColor.Value = Legend->AreaColor;
   options.LegendStrokeLength.Value = Legend->StrokeLength;
 }

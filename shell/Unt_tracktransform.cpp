@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -226,6 +227,10 @@ void TfrmTrackTransform::SetControlsEnabled(bool enabled) {
 void TfrmTrackTransform::btnDoClick() {
   if (running_) return;
   running_ = true;
+  // Disabling the controls drops the keyboard focus; it comes back to the control that had
+  // it, or to a number that does not read, with its text selected.
+  QPointer<QWidget> focused = focusWidget();
+  QPointer<QLineEdit> unreadable;
   SetControlsEnabled(false);
   // The lists are taken now: whatever runs while the status shows cannot change them.
   cls_Frame* frame = ChosenFrame();
@@ -234,7 +239,8 @@ void TfrmTrackTransform::btnDoClick() {
   switch (pagOperations->currentIndex()) {
     case 0: {
       double gain = 1, offset = 0;
-      if (!ReadRescale(gain, offset)) {
+      unreadable = ReadRescale(gain, offset);
+      if (unreadable != nullptr) {
         invalidate = false;
         break;
       }
@@ -280,21 +286,27 @@ void TfrmTrackTransform::btnDoClick() {
   }
   SetControlsEnabled(true);
   running_ = false;
+  if (unreadable != nullptr) {
+    unreadable->setFocus(Qt::OtherFocusReason);
+    unreadable->selectAll();
+  } else if (focused != nullptr) {
+    focused->setFocus(Qt::OtherFocusReason);
+  }
   if (invalidate && plot_ != nullptr) plot_->Invalidate();
 }
 
-bool TfrmTrackTransform::ReadRescale(double& gain, double& offset) {
+QLineEdit* TfrmTrackTransform::ReadRescale(double& gain, double& offset) {
   if (!TryStrToFloat(ToUtf8(edtScale->text()), gain)) {
     edtScale->setText("1");
     SetStatus("Invalid scale");
-    return false;
+    return edtScale;
   }
   if (!TryStrToFloat(ToUtf8(edtOffset->text()), offset)) {
     edtOffset->setText("0");
     SetStatus("Invalid offset");
-    return false;
+    return edtOffset;
   }
-  return true;
+  return nullptr;
 }
 
 TfrmTrackTransform::st_Outcome TfrmTrackTransform::ForEachTrack(

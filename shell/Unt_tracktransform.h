@@ -40,7 +40,9 @@ public:
   void cbxFramesChange();
   // Runs the operation of the active page on the tracks selected now (Subtract: on the two
   // listed tracks), then invalidates the plot (not after an unreadable gain or offset).
-  // While it runs, the window's controls are disabled and another Do does nothing.
+  // While it runs, the window's controls are disabled and another Do does nothing; then
+  // the focus returns to the control that had it, or to an unreadable gain or offset with
+  // its text selected.
   void btnDoClick();
   std::string StatusText() const;
   bool Running() const { return running_; }
@@ -83,9 +85,9 @@ private:
   // Whether the frame is still the plot's and the track still the frame's.
   bool StillListed(const cls_Frame* frame, const cls_Track* track) const;
   std::vector<cls_Track*> SelectedTracks() const;
-  // Gain and offset from their edits; false (with the status and the reset edit) when one
-  // does not read.
-  bool ReadRescale(double& gain, double& offset);
+  // Gain and offset from their edits; null when both read, else the edit that does not
+  // (reset, with the status).
+  QLineEdit* ReadRescale(double& gain, double& offset);
   // Runs `apply` on each track in order after showing its name; each is looked up again
   // after the pending events.
   st_Outcome ForEachTrack(cls_Frame* frame, const std::vector<cls_Track*>& tracks,

@@ -11,7 +11,12 @@
 
 namespace {
 
-constexpr TDashMask MakeMask(std::initializer_list<int> runs) {
+constexpr std::array<int, 2> kDashRuns{18, 6};
+constexpr std::array<int, 2> kDotRuns{3, 3};
+constexpr std::array<int, 4> kDashDotRuns{9, 6, 3, 6};
+constexpr std::array<int, 6> kDashDotDotRuns{9, 3, 3, 3, 3, 3};
+
+constexpr TDashMask MakeMask(std::span<const int> runs) {
   TDashMask mask{};
   std::size_t at = 0;
   bool on = true;
@@ -24,10 +29,10 @@ constexpr TDashMask MakeMask(std::initializer_list<int> runs) {
   return mask;
 }
 
-constexpr TDashMask kDash = MakeMask({18, 6});
-constexpr TDashMask kDot = MakeMask({3, 3});
-constexpr TDashMask kDashDot = MakeMask({9, 6, 3, 6});
-constexpr TDashMask kDashDotDot = MakeMask({9, 3, 3, 3, 3, 3});
+constexpr TDashMask kDash = MakeMask(kDashRuns);
+constexpr TDashMask kDot = MakeMask(kDotRuns);
+constexpr TDashMask kDashDot = MakeMask(kDashDotRuns);
+constexpr TDashMask kDashDotDot = MakeMask(kDashDotDotRuns);
 
 using Wide = __int128;
 
@@ -78,6 +83,16 @@ const TDashMask* DashMaskOf(TPenStyle style) {
     case psDashDot: return &kDashDot;
     case psDashDotDot: return &kDashDotDot;
     default: return nullptr;
+  }
+}
+
+std::span<const int> DashRunsOf(TPenStyle style) {
+  switch (style) {
+    case psDash: return kDashRuns;
+    case psDot: return kDotRuns;
+    case psDashDot: return kDashDotRuns;
+    case psDashDotDot: return kDashDotDotRuns;
+    default: return {};
   }
 }
 

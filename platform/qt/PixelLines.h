@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/Graphics.h"
 
@@ -13,6 +14,11 @@ using TDashMask = std::array<bool, 24>;
 
 // The on/off pixels of a pen style's pattern; null for the styles that draw solid or nothing.
 const TDashMask* DashMaskOf(TPenStyle style);
+
+// The same pattern as lengths of its dashes and gaps in turn, starting with a dash (18 and 6
+// pixels for psDash); empty for the styles that draw solid or nothing. Pens wider than one
+// pixel that keep their style take these lengths in line widths.
+std::span<const int> DashRunsOf(TPenStyle style);
 
 // A pen mode applied to the 24 colour bits of pen and destination (the top byte of the result
 // is not defined).

@@ -10,6 +10,10 @@ public:
     canvas_.Font = font;
     return canvas_.TextExtent(text);
   }
+  std::vector<int> PrefixWidths(const TFont& font, std::u16string_view units) override {
+    canvas_.Font = font;
+    return canvas_.PrefixWidths(units);
+  }
 
 private:
   // Keeps no pixels: only its fonts and its measured widths are used.

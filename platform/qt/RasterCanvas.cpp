@@ -24,11 +24,13 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <span>
 
 #include "platform/Exceptions.h"
 #include "platform/qt/CanvasGeometry.h"
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/PixelLines.h"
+#include "platform/qt/TextPositions.h"
 
 using namespace RasterGeometry;
 
@@ -107,12 +109,32 @@ QImage HatchTile(TBrushStyle style, QRgb color) {
   return tile;
 }
 
-// A pen wider than 1 pixel for QPainter: solid whatever its style, round ends and joins.
-QPen WideQPen(const TPen& pen) {
+// Where a dashed wide line from `from` to `to` (pixel centres) begins: half a pixel before
+// the centre of its first pixel, so that its flat end paints that pixel and its dashes cover
+// the pixels a 1-pixel line's dashes cover, each run of pixels as many times longer as the
+// line is wide.
+QPointF DashStart(QPointF from, QPointF to) {
+  const double length = QLineF(from, to).length();
+  if (length <= 0) return from;
+  return from - (to - from) * (0.5 / length);
+}
+
+// A pen wider than 1 pixel for QPainter, round joins. Solid with round ends, unless it keeps
+// its style (geometric pens): then its dashes and gaps are as many line widths long as the
+// 1-pixel pen's are pixels, with flat ends (round ones would close the gaps of a dotted line),
+// and the pattern starts `phase` pixels into the line.
+QPen WideQPen(const TPen& pen, bool geometric = false, double phase = 0) {
   QPen wide(ToQColor(pen.Color));
   wide.setWidth(pen.Width);
-  wide.setCapStyle(Qt::RoundCap);
   wide.setJoinStyle(Qt::RoundJoin);
+  const std::span<const int> runs = geometric ? DashRunsOf(pen.Style) : std::span<const int>{};
+  if (runs.empty()) {
+    wide.setCapStyle(Qt::RoundCap);
+    return wide;
+  }
+  wide.setCapStyle(Qt::FlatCap);
+  wide.setDashPattern(QList<qreal>(runs.begin(), runs.end()));
+  wide.setDashOffset(phase / pen.Width);
   return wide;
 }
 
@@ -309,8 +331,18 @@ const TPixelTarget& TRasterCanvas::LineTarget() {
   return target;
 }
 
-// Sets the painter up for wide lines with the current pen; nothing when it already is.
+bool TRasterCanvas::IsDashedWide() const { return GeometricPens && !IsThin() && !DashRunsOf(Pen.Style).empty(); }
+
+// Sets the painter up for wide lines with the current pen; nothing when it already is. A
+// dashed pen is set every time: its pattern starts where the last line's ended.
 void TRasterCanvas::ApplyWidePen() {
+  if (IsDashedWide()) {
+    painter_->setPen(WideQPen(Pen, true, wideDashPhase_));
+    painter_->setBrush(Qt::NoBrush);
+    painter_->setCompositionMode(*CompositionOf(Pen.Mode));
+    widePenValid_ = false;
+    return;
+  }
   if (widePenValid_ && widePen_ == Pen) return;
   painter_->setPen(WideQPen(Pen));
   painter_->setBrush(Qt::NoBrush);
@@ -323,11 +355,21 @@ void TRasterCanvas::ApplyWidePen() {
 void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   const QRectF area = VisibleArea();
   const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
+  const double length = QLineF(from, to).length();
+  // The dash pattern goes on after the line, also where the line is not painted.
+  struct PhaseStep {
+    double& phase;
+    double length;
+    ~PhaseStep() { phase += length; }
+  } step{wideDashPhase_, length};
   double cut = 0;
   if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
     return;
+  wideDashPhase_ += cut * length;
   ApplyWidePen();
-  const QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  wideDashPhase_ -= cut * length;
+  QLineF line = QLineF(from, to).translated(0.5, 0.5);
+  if (IsDashedWide()) line.setP1(DashStart(line.p1(), line.p2()));
   const QRect pixels = area.toAlignedRect();
   // In 64 bits: a pen width near the int range would overflow the reach. The line's ends lie
   // within the reach of the visible area, so the rows fit in an int once held to the image.
@@ -359,6 +401,7 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
 void TRasterCanvas::MoveTo(int x, int y) {
   penPos_ = {x, y};
   dashPhase_ = 0;
+  wideDashPhase_ = 0;
 }
 
 void TRasterCanvas::LineTo(int x, int y) {
@@ -375,6 +418,7 @@ void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
   if (run.size() >= 2) {
     ApplyWidePen();
     painter_->drawPolyline(run.data(), static_cast<int>(run.size()));
+    for (std::size_t i = 1; i < run.size(); ++i) wideDashPhase_ += QLineF(run[i - 1], run[i]).length();
   }
   run.clear();
 }
@@ -389,14 +433,21 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
     return;
   }
   // Wide pens: runs of segments inside the reach go to Qt as one polyline; a segment that
-  // leaves it ends the run and is cut on its own.
+  // leaves it ends the run and is cut on its own. One dash pattern runs along them all; the
+  // pen position's chain goes on afterwards where it was.
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  struct KeptPhase {
+    double& phase;
+    double kept;
+    ~KeptPhase() { phase = kept; }
+  } kept{wideDashPhase_, wideDashPhase_};
+  wideDashPhase_ = 0;
   points_.clear();
   for (std::size_t i = 1; i < points.size(); ++i) {
     const QPointF a(points[i - 1].X, points[i - 1].Y), b(points[i].X, points[i].Y);
     if (reach.contains(a) && reach.contains(b)) {
       const QPointF centre(0.5, 0.5);  // Qt fills by pixel centres
-      if (points_.empty()) points_.push_back(a + centre);
+      if (points_.empty()) points_.push_back(IsDashedWide() ? DashStart(a + centre, b + centre) : a + centre);
       points_.push_back(b + centre);
       continue;
     }
@@ -516,7 +567,7 @@ void TRasterCanvas::PaintFigureOn(QPainter& painter, const Figure& figure, const
   }
   if (!figure.outlined) return;
   if (!thin) {
-    painter.setPen(WideQPen(Pen));
+    painter.setPen(WideQPen(Pen, GeometricPens));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(figure.outline.translated(0.5, 0.5));
     return;
@@ -728,6 +779,11 @@ void TRasterCanvas::Rectangle(const TRect& rect) {
 void TRasterCanvas::Ellipse(const TRect& box) {
   const QRectF area = Normalized(box);
   if (area.width() <= 0 || area.height() <= 0) return;
+  // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
+  // ones stay round and outline and fill meet exactly.
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  const bool byPixels = (IsThin() || Pen.Style == psClear) && reach.contains(area);
+  if (byPixels && CombineEllipse(area)) return;
   Figure figure;
   figure.filled = figure.outlined = true;
   const QRectF outline = OutlineBox(area, Pen);
@@ -736,14 +792,63 @@ void TRasterCanvas::Ellipse(const TRect& box) {
   else
     figure.outline.addEllipse(outline);
   figure.fill.addEllipse(area);
-  // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
-  // ones stay round and outline and fill meet exactly.
-  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
-  if ((IsThin() || Pen.Style == psClear) && reach.contains(area)) {
+  if (byPixels) {
     figure.pixels = EllipsePixels(static_cast<int>(area.left()), static_cast<int>(area.top()),
                                   static_cast<int>(area.right()), static_cast<int>(area.bottom()));
   }
   PaintFigure(figure);
+}
+
+const TEllipsePixels& TRasterCanvas::EllipseShape(int width, int height) {
+  if (ellipseShape_.Width != width || ellipseShape_.Height != height || !ellipseShape_.Made) {
+    ellipseShape_.Pixels = EllipsePixels(0, 0, width, height);
+    ellipseShape_.Width = width;
+    ellipseShape_.Height = height;
+    ellipseShape_.Made = true;
+  }
+  return ellipseShape_.Pixels;
+}
+
+// The direct path of Ellipse for a box within reach (so its corners fit an int) with a
+// 1-pixel outline or none; false when the ellipse needs the general one (hatch brushes).
+// The pixels are those of the general path: the figure's inside (its whole run when there is
+// no outline) takes the brush, the outline's painted pixels the pen, each pixel once.
+bool TRasterCanvas::CombineEllipse(const QRectF& area) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
+  if (!DirectEllipses || !(fill || Brush.Style == bsClear) || (outline && !IsThin())) return false;
+  const QRectF visible = VisibleArea();
+  if (!painter_ || Pen.Mode == pmNop || (!fill && !outline) || visible.isEmpty()) return true;
+  // The visible pixels, edges included.
+  const QRect pixels = visible.toAlignedRect();
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
+  const auto left = static_cast<int>(area.left()), top = static_cast<int>(area.top());
+  const auto right = static_cast<int>(area.right()), bottom = static_cast<int>(area.bottom());
+  const TEllipsePixels& shape = EllipseShape(right - left, bottom - top);
+  const bool whole = left >= pl && right - 1 <= pr && top >= pt && bottom - 1 <= pb;
+  if (fill) {
+    const TColorOp brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+    for (const QLine& run : outline ? shape.inside : shape.rows) {
+      const int y = run.y1() + top;
+      const int x0 = std::max(run.x1() + left, pl), x1 = std::min(run.x2() + left, pr);
+      if (y < pt || y > pb || x0 > x1) continue;
+      brush.Run(bits_ + y * stride_ + x0, x1 - x0 + 1);
+    }
+  }
+  if (outline) {
+    const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu);
+    const TDashMask* dash = DashMaskOf(Pen.Style);
+    std::size_t dashAt = 0;
+    for (const QPoint& p : shape.outline) {
+      const int x = p.x() + left, y = p.y() + top;
+      if ((dash == nullptr || (*dash)[dashAt]) && (whole || (x >= pl && x <= pr && y >= pt && y <= pb))) {
+        std::uint32_t& pixel = bits_[y * stride_ + x];
+        pixel = pen(pixel);
+      }
+      dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
+    }
+  }
+  return true;
 }
 
 void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
@@ -868,6 +973,11 @@ int TRasterCanvas::TextAdvance(const QString& text) {
 TSize TRasterCanvas::TextExtent(std::string_view text) {
   const int width = TextAdvance(ToQString(text));
   return {width, fontHeight_};
+}
+
+std::vector<int> TRasterCanvas::PrefixWidths(std::u16string_view units) {
+  const QString text(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+  return LaidOutPrefixWidths(QtFont(), text);
 }
 
 void TRasterCanvas::TextOut(int x, int y, std::string_view text) {

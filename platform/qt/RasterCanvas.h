@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Canvas.h"
+#include "platform/qt/CanvasGeometry.h"
 #include "platform/qt/PixelLines.h"
 #include "platform/qt/RasterCanvasGlyphs.h"
 
@@ -48,6 +49,9 @@ public:
   void TextOut(int x, int y, std::string_view text) override;
   void TextPath(int x, int y, std::string_view text) override;
   TSize TextExtent(std::string_view text) override;
+  // Where each UTF-16 unit of the text ends when the whole text is written in the font (see
+  // TTextMeasurer::PrefixWidths).
+  std::vector<int> PrefixWidths(std::u16string_view units);
   void SetClipRect(const TRect& rect) override;
   void ClearClipRect() override;
   void Draw(const TRect& dest, const TPixelImage& image) override;
@@ -58,11 +62,23 @@ public:
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
 
+  // Pens wider than 1 pixel keep their style (dash, dot, dash-dot, dash-dot-dot): their
+  // dashes and gaps are as many line widths long as the 1-pixel pen's are pixels, with flat
+  // ends, and the pattern continues over successive LineTo calls. A printed page sets it;
+  // on the screen (false) styled pens wider than 1 pixel draw solid.
+  bool GeometricPens = false;
+
   // Rectangles with a solid or clear brush and no outline or a 1-pixel one are combined
   // straight into the image, each pixel once, with the pixels and colours of the general
   // figure path (a mask painted by QPainter, then combined). False sends them through that
   // general path, which tests compare the direct one against.
   static inline bool DirectRectangles = true;
+  // Ellipses within reach with a solid or clear brush and no outline or a 1-pixel one are
+  // combined straight into the image, each pixel once, from the pixels of one ellipse of
+  // their size kept for the next (a track's point marks are many ellipses of one size);
+  // false sends them through the general figure path, which tests compare the direct one
+  // against.
+  static inline bool DirectEllipses = true;
   // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
   // tests compare the bands against.
@@ -80,6 +96,7 @@ private:
   void EndPainting();
   QRectF VisibleArea() const;
   bool IsThin() const;
+  bool IsDashedWide() const;
   const TPixelTarget& LineTarget();
   void ApplyWidePen();
   void InvalidatePainterTools() { widePenValid_ = false; }
@@ -98,6 +115,8 @@ private:
   void PaintFigureOn(QPainter& painter, const Figure& figure, const TPixelTarget& target, QPoint origin) const;
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
+  bool CombineEllipse(const QRectF& area);
+  const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
   const QFont& QtFont();
   bool CombineGlyphMasks(int x, int y, const QString& text);
   int TextAdvance(const QString& text);
@@ -118,6 +137,8 @@ private:
   TPen widePen_;
   // Position in the dash pattern of the next LineTo's first pixel; MoveTo restarts it.
   std::int64_t dashPhase_ = 0;
+  // The same for dashed wide lines (GeometricPens), in pixels along the lines.
+  double wideDashPhase_ = 0;
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;
@@ -160,4 +181,11 @@ private:
   std::vector<GlyphPath> glyphPaths_;
   const QPainterPath& GlyphOutlines(const QString& text);
   std::vector<QPointF> points_;
+  // The pixels of the last ellipse size combined directly, placed at the origin.
+  struct EllipseShapeKept {
+    bool Made = false;
+    int Width = 0;
+    int Height = 0;
+    RasterGeometry::TEllipsePixels Pixels;
+  } ellipseShape_;
 };

@@ -3,6 +3,7 @@
 // and the sending start's blocking hand-over.
 #include "platform/qt/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -10,7 +11,9 @@
 #include <QLocalSocket>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -247,8 +250,20 @@ void TSingleInstanceServer::Finish(TClient& client, const std::string& refusal) 
   }
 }
 
-THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::string>& arguments, int timeoutMs,
-                                    std::string& error) {
+namespace {
+
+// What is left of the deadline for the next wait, in ms: 0 once it has passed.
+int RemainingMs(const QDeadlineTimer& deadline) {
+  if (deadline.isForever()) return -1;
+  return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT_MAX));
+}
+
+const char* const kNoAnswer = "The running instance did not answer in time";
+
+}  // namespace
+
+THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::string>& arguments,
+                                    const QDeadlineTimer& deadline, std::string& error) {
   error.clear();
   std::string frames;
   try {
@@ -261,11 +276,14 @@ THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::
   if (socketPath.empty()) return THandOver::Stranger;
   QLocalSocket socket;
   socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(socketPath)));
-  if (!socket.waitForConnected(timeoutMs)) {
+  if (!socket.waitForConnected(RemainingMs(deadline))) {
     const QLocalSocket::LocalSocketError e = socket.error();
-    error = ToStd(socket.errorString());
-    return e == QLocalSocket::ConnectionRefusedError || e == QLocalSocket::ServerNotFoundError ? THandOver::NoInstance
-                                                                                                : THandOver::Failed;
+    if (e == QLocalSocket::ConnectionRefusedError || e == QLocalSocket::ServerNotFoundError) {
+      error = ToStd(socket.errorString());
+      return THandOver::NoInstance;
+    }
+    error = deadline.hasExpired() ? std::string(kNoAnswer) : ToStd(socket.errorString());
+    return THandOver::Failed;
   }
   // The paths go only to a process of this user.
   const long peer = PeerUserId(static_cast<int>(socket.socketDescriptor()));
@@ -277,13 +295,15 @@ THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::
   }
   socket.write(frames.data(), static_cast<qint64>(frames.size()));
   while (socket.bytesToWrite() > 0) {
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-      error = "Cannot send the command line: " + ToStd(socket.errorString());
+    if (!socket.waitForBytesWritten(RemainingMs(deadline))) {
+      error = deadline.hasExpired() ? std::string(kNoAnswer)
+                                    : "Cannot send the command line: " + ToStd(socket.errorString());
       return THandOver::Failed;
     }
   }
-  if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs)) {
-    error = "The running instance did not answer: " + ToStd(socket.errorString());
+  if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(RemainingMs(deadline))) {
+    error = deadline.hasExpired() ? std::string(kNoAnswer)
+                                  : "The running instance did not answer: " + ToStd(socket.errorString());
     return THandOver::Failed;
   }
   char answer = 0;

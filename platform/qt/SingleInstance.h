@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QDeadlineTimer;
 class QLocalServer;
 class QLocalSocket;
 
@@ -103,7 +104,8 @@ enum class THandOver {
 };
 
 // Connects, checks that the listener is a process of this user, sends `arguments` and
-// waits up to `timeoutMs` for each step (connection, sending, answer). Does not need an
+// waits for the answer, all of it before the one `deadline`: once it has passed, the
+// outcome is Failed with "The running instance did not answer in time". Does not need an
 // event loop. `error` receives the reason of every outcome but Delivered.
-THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::string>& arguments, int timeoutMs,
-                                    std::string& error);
+THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::string>& arguments,
+                                    const QDeadlineTimer& deadline, std::string& error);

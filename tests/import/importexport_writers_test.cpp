@@ -220,6 +220,10 @@ TEST(MatlabVector, FindStep) {
       {{0, 1, 3}, 0, 0},
       {{0, 0.1, 0.2, 0.3}, 0.1, 0},
       {{0, 1, 2, 3, 4, 6}, 0, 0},
+      // The tolerance follows the samples' size: tiny steps that differ are no range.
+      {{0, 1.3e-256, 1.13e-253}, 0, 0},
+      {{0, 1e-300, 2e-300, 3e-300}, 1e-300, 0},
+      {{2e-16, 1e-12, 2e-12, 3e-12}, 0, 2e-16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Samples));

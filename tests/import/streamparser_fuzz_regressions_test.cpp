@@ -1,7 +1,8 @@
 // Replays the inputs that once broke the parser or that probe its limits (the fuzzer's
 // regression corpus): each ends in the outcome pinned for it in fuzz_outcomes.txt, either
 // a result of so many columns and samples or an error with its message and position, and
-// every value is finite; sequentially and in parallel pieces alike.
+// every value is finite (or the missing value of an empty field); sequentially and in
+// parallel pieces alike.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -84,7 +85,7 @@ TEST_F(StreamParserTest, FuzzRegressionCorpusEndsInItsPinnedOutcome) {
       else
         EXPECT_EQ(outcome, it->second);
       for (const cls_Column* column : parser->Result)
-        for (double v : column->Samples()) ASSERT_TRUE(std::isfinite(v));
+        for (double v : column->Samples()) ASSERT_TRUE(std::isfinite(v) || nms_ImportExport::IsMissing(v));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/NumberText.h"
 #include "tests/import/streamparser_fixture.h"
 
 using namespace nms_TavCommon;
@@ -44,12 +45,23 @@ TEST_F(StreamParserTest, LongRowRaisesUnmatchingDataAtTheExtraNumber) {
   EXPECT_EQ(Columns(), 0u);
 }
 
+namespace {
+// The samples of a column as text, the missing value as "-", so that columns with missing
+// values compare as wholes.
+std::string Shown(const std::vector<double>& values) {
+  std::string text;
+  for (const double v : values) text += (nms_ImportExport::IsMissing(v) ? std::string("-") : FormatRoundTrip(v)) + " ";
+  return text;
+}
+}  // namespace
+
 TEST_F(StreamParserTest, StrictFields) {
   ASSERT_TRUE(Parse("#strictdelimiter ;\n1;;3\n ; 5 ;6\n"));
   ASSERT_EQ(Columns(), 3u);
-  EXPECT_EQ(Column(0), (std::vector<double>{1}));
-  EXPECT_EQ(Column(1), (std::vector<double>{5}));
-  EXPECT_EQ(Column(2), (std::vector<double>{3, 6}));
+  // An empty field keeps its row's place: the values after it stay with their rows.
+  EXPECT_EQ(Shown(Column(0)), "1 - ");
+  EXPECT_EQ(Shown(Column(1)), "- 5 ");
+  EXPECT_EQ(Shown(Column(2)), "3 6 ");
   Reset();
   EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3 4;5\n"),
             "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 0");
@@ -59,6 +71,68 @@ TEST_F(StreamParserTest, StrictFields) {
   Reset();
   EXPECT_EQ(ErrorOf<EInvalidNumber>("#strictdelimiter ;\n1;2\n3x4\n"),
             "EInvalidNumber in Line 3, Character 2 : not a valid number in data column 0");
+}
+
+// Every row of a strict file gives every column one sample: an empty field, and the fields
+// a short row does not reach, the missing value. A column without any number, and lines of
+// blanks alone, give nothing; so does a field beyond the last column.
+TEST_F(StreamParserTest, StrictMissingFieldsKeepTheirRows) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Columns;
+  };
+  const Case cases[] = {
+      {"csv with missing values", "#strictdelimiter ,\n1990,,5.3\n1991,2.5,\n1992,3,7\n",
+       {"1990 1991 1992 ", "- 2.5 3 ", "5.3 - 7 "}},
+      {"short row", "#strictdelimiter ,\n1,2,3\n4,5\n6\n7,8,9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "}},
+      {"first field empty", "#strictdelimiter ;\n1;2\n;3\n4;5\n", {"1 - 4 ", "2 3 5 "}},
+      {"row of empty fields", "#strictdelimiter ;\n1;2\n;\n3;4\n", {"1 - 3 ", "2 - 4 "}},
+      {"line of blanks", "#strictdelimiter ;\n1;2\n   \n3;4\n", {"1 3 ", "2 4 "}},
+      {"last row without line end", "#strictdelimiter ;\n1;2;3\n4;;", {"1 4 ", "2 - ", "3 - "}},
+      {"row cut by a directive", "#strictdelimiter ;\n1;2;3\n4;5#title t\n7;8;9\n",
+       {"1 4 ", "2 5 ", "3 - ", "7 ", "8 ", "9 "}},
+      {"column without numbers", "#strictdelimiter ,\n1,2,\n3,4,\n", {"1 3 ", "2 4 ", ""}},
+      {"fields beyond the last column", "#strictdelimiter ,\n1,2\n3,,,,\n", {"1 3 ", "2 - "}},
+      {"rescaled column", "#strictdelimiter ,\n#header <x><y(x)[2+1]>\n1,\n2,3\n", {"1 2 ", "- 7 "}},
+      {"comment after a short row", "#strictdelimiter ,\n1,2,3\n4 // no more\n5,6,7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Shown(Column(i)), c.Columns[i]) << i;
+  }
+}
+
+// The file line of each sample, where every row gave the column one: lines without a
+// sample (empty lines, comments, blanks) are passed over; a short row, a block comment
+// over several lines, split and resample leave the lines unknown (0).
+TEST_F(StreamParserTest, ColumnsKnowTheLinesOfTheirRows) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::vector<std::uint32_t>> Lines;  // of rows 0, 1, ...
+  };
+  const Case cases[] = {
+      {"plain rows", "#title t\n1 2\n3 4\n", {{2, 3}, {2, 3}}},
+      {"empty line and comment", "1 2\n\n3 4\n// c\n  \n5 6\n", {{1, 3, 6}, {1, 3, 6}}},
+      {"strict with empty fields", "#strictdelimiter ;\n1;2\n\n;3\n4\n", {{2, 4, 5}, {2, 4, 5}}},
+      {"short row", "1 2\n3\n4 5\n", {{1, 2, 3}, {0, 0}}},
+      {"block comment over lines", "1 2\n/*\n*/\n3 4\n", {{0, 0}, {0, 0}}},
+      {"second session", "1\n#title u\n2\n\n3\n", {{1}, {3, 5}}},
+      {"resampled", "#resample [0:2:4)\n1\n2\n3\n4\n", {{0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Lines.size());
+    for (std::size_t i = 0; i < c.Lines.size(); ++i)
+      for (std::size_t row = 0; row < c.Lines[i].size(); ++row)
+        EXPECT_EQ(parser->Result[i]->LineOfRow(row), c.Lines[i][row]) << i << " " << row;
+  }
 }
 
 TEST_F(StreamParserTest, StrictHeadingWithoutDataGivesOneEmptyColumn) {

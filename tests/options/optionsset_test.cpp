@@ -238,6 +238,23 @@ TEST_F(OptionsSetTest, InvalidValuesOfEveryKind) {
   EXPECT_EQ(set.Exit.Value, 0);  // an unknown key name is no shortcut, not an error
 }
 
+// The unset thousand separator is a control character, which the log font would draw as a
+// stray glyph: the log names it.
+TEST_F(OptionsSetTest, UnsetSeparatorDefaultReadsNoneInTheLog) {
+  set.Read(set.List, dir.Write("sep.ini", "[Importer]\nDecimalSeparator=.\nThousandSeparator=ab\n"));
+  auto warnings = log.Warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "ThousandSeparator: invalid char " + Q("ab") + ", using default: " + Q("none")),
+            warnings.end());
+  set.Read(set.List, dir.Write("nosep.ini", "[Importer]\nDecimalSeparator=.\n"));
+  warnings = log.Warnings();
+  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                      "Value " + Q("ThousandSeparator") + " in section " + Q("Importer") +
+                          " is missing, using default: " + Q("none")),
+            warnings.end());
+  EXPECT_EQ(set.ThousandSeparator.Value, '\a') << "the value itself is unchanged";
+}
+
 TEST_F(OptionsSetTest, KeyOrderWithinASectionDoesNotMatter) {
   set.Read(set.List, dir.Write("o.ini", "[Frames]\nPlotAlsoOnMargins=false\nCenterTitle=0\nTitleMag=$10\n"));
   EXPECT_FALSE(set.CenterTitle.Value);

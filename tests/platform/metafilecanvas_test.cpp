@@ -25,6 +25,15 @@ public:
     for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return {7 * count, font.Height()};
   }
+  std::vector<int> PrefixWidths(const TFont&, std::u16string_view units) override {
+    std::vector<int> widths;
+    int count = 0;
+    for (const char16_t u : units) {
+      count += u < 0xDC00 || u > 0xDFFF;
+      widths.push_back(7 * count);
+    }
+    return widths;
+  }
 };
 
 std::uint32_t U32(const std::string& b, std::size_t at) {
@@ -205,7 +214,12 @@ TEST(MetafileCanvas, PensAndBrushesFromTheTools) {
       {"solid 1", psSolid, 1, bsSolid, {kCreatePen, 0, 1}, {0, 0}},
       {"width 0 draws 1", psDash, 0, bsClear, {kCreatePen, 1, 1}, {0x80000005u}},
       {"dotted 1", psDot, 1, bsHorizontal, {kCreatePen, 2, 1}, {2, 0}},
-      {"styled wide draws solid", psDashDot, 4, bsFDiagonal, {kExtCreatePen, 0x10000, 4}, {2, 2}},
+      // Wider pens are geometric and keep their style; dashed ones with flat ends.
+      {"solid wide, round ends", psSolid, 5, bsSolid, {kExtCreatePen, 0x10000, 5}, {0, 0}},
+      {"dashed wide", psDash, 5, bsSolid, {kExtCreatePen, 0x10201, 5}, {0, 0}},
+      {"dotted wide", psDot, 2, bsSolid, {kExtCreatePen, 0x10202, 2}, {0, 0}},
+      {"dash-dot wide", psDashDot, 4, bsFDiagonal, {kExtCreatePen, 0x10203, 4}, {2, 2}},
+      {"dash-dot-dot wide", psDashDotDot, 3, bsSolid, {kExtCreatePen, 0x10204, 3}, {0, 0}},
       {"inside frame wide", psInsideFrame, 3, bsDiagCross, {kExtCreatePen, 0x10006, 3}, {2, 5}},
       {"no pen", psClear, 5, bsCross, {kSelect, 0x80000008u}, {2, 4}},
   };

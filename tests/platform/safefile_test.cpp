@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
+#include "tests/platform/safefile_check.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -251,6 +253,69 @@ TEST_F(SafeFile, ALinkedFileIsWrittenAndTheLinkStays) {
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"absolute", "chain", "real", "relative"}));
 }
 
+// Another user who can write a folder plants a link there to one of the victim's files:
+// the victim's write must not replace that file. A link there is followed only when it is
+// the victim's own or the folder owner's; in a folder only its owner can write, any link
+// is. The victim writes through the name in the folder, or through a link of its own
+// that leads to that name. Run as root: the victim and the other user are two
+// unprivileged users who share a group.
+TEST_F(SafeFile, AnotherUsersLinkInAFolderOthersCanWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  constexpr unsigned kShared = 65532;  // the group of a group-writable folder
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  struct Case {
+    const char* name;
+    unsigned folderOwner;
+    int folderMode;
+    unsigned linkOwner;
+    bool throughOwnLink;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"own folder, own link", victim, 0755, victim, false, true},
+      {"own folder, root's link", victim, 0755, 0, false, true},
+      {"another user's folder, its owner's link", other, 0755, other, false, true},
+      {"shared folder, own link", 0, 01777, victim, false, true},
+      {"shared folder, its owner's link", 0, 01777, 0, false, true},
+      {"world-writable folder, another user's link", 0, 0777, other, false, false},
+      {"sticky folder, another user's link", 0, 01777, other, false, false},
+      {"group-writable folder, another user's link", 0, 0770, other, false, false},
+      {"own link to another user's link", 0, 01777, other, true, false},
+  };
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), shared = dir.File("shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(home);
+    fs::create_directory(shared);
+    const std::string precious = dir.Write("victim/precious", "precious");
+    ASSERT_EQ(::chown(home.c_str(), victim, victim), 0);
+    ASSERT_EQ(::chown(precious.c_str(), victim, victim), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    const std::string link = shared + "/Snapshot.gif";
+    fs::create_symlink(precious, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, kShared), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), static_cast<mode_t>(c.folderMode)), 0);
+    const std::string own = home + "/mine.gif";
+    if (c.throughOwnLink) {
+      fs::create_symlink(link, own);
+      ASSERT_EQ(::lchown(own.c_str(), victim, victim), 0);
+    }
+    const std::string written = c.throughOwnLink ? own : link;
+    const std::string outcome = tavtest::AsUser(victim, [&] { return Outcome(written, "new"); }, kShared);
+    EXPECT_EQ(outcome, c.followed ? "ok"
+                                  : CannotCreate(written) + ": \"" + link +
+                                        "\" is another user's link in a folder that other users can write");
+    EXPECT_EQ(tavtest::ReadFile(precious), c.followed ? "new" : "precious");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(tavtest::FilesIn(shared), Names{"Snapshot.gif"});
+    EXPECT_EQ(tavtest::FilesIn(home), c.throughOwnLink ? (Names{"mine.gif", "precious"}) : Names{"precious"});
+    fs::remove_all(home);
+    fs::remove_all(shared);
+  }
+}
+
 TEST_F(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {
   const std::string link = dir.File("dangling");
   fs::create_symlink(dir.File("missing"), link);
@@ -328,6 +393,23 @@ TEST_F(SafeFile, WhatCannotBeCreatedRaisesCannotCreate) {
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), (Names{"folder", "loop", "plain"}));
   EXPECT_TRUE(tavtest::FilesIn(dir.File("folder")).empty());
+}
+
+// The fuzz target's inputs and finds: every arrangement of files and links is written as
+// the system resolves the path, and nothing else changes.
+TEST_F(SafeFile, EveryCorpusInputKeepsTheWritersProperties) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(tavtest::DataPath("platform/data/safefile_corpus")))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 12u);
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const std::string bytes = tavtest::ReadFile(path.string());
+    EXPECT_EQ(safefiletest::CheckSafeFileInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                               dir.File("scratch")),
+              "");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Pixel rules of the raster canvas: edges, line ends, dashes, hatches, text placement, the 16
 // pen modes and xor figures that cancel.
 #include "platform/qt/RasterCanvas.h"
+#include "tests/support/ImageCompare.h"
 
 #include "platform/Exceptions.h"
 
@@ -385,6 +386,48 @@ TEST_F(RasterCanvasTest, StyledPensWiderThanOnePixelDrawSolid) {
   EXPECT_EQ(Row(11, 4, 40), std::string(36, '#'));
 }
 
+// A printed page keeps the style of wide pens: each dash and gap is as many line widths
+// long as the 1-pixel pen's are pixels, the ends are flat, and the pattern runs on over
+// successive LineTo calls and along a polyline's segments.
+TEST(RasterCanvas, GeometricPensKeepTheirDashesInLineWidths) {
+  struct Case {
+    TPenStyle style;
+    int width;
+    std::string period;
+  } cases[] = {
+      {psDash, 2, std::string(36, '#') + std::string(12, '.')},
+      {psDot, 3, std::string(9, '#') + std::string(9, '.')},
+      {psDashDot, 2, std::string(18, '#') + std::string(12, '.') + std::string(6, '#') + std::string(12, '.')},
+      {psDashDotDot, 2, "##################......######......######......"},
+      {psSolid, 3, std::string(24, '#')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.style));
+    TRasterCanvas canvas(240, 40);
+    canvas.GeometricPens = true;
+    canvas.Pen = {clBlack, c.width, c.style, pmCopy};
+    const auto row = [&](int y) {
+      std::string text;
+      for (int x = 20; x < 20 + 2 * static_cast<int>(c.period.size()); ++x) text += canvas.Pixel(x, y) == clWhite ? '.' : '#';
+      return text;
+    };
+    canvas.MoveTo(20, 5);
+    canvas.LineTo(230, 5);
+    EXPECT_EQ(row(5), c.period + c.period);
+    // In pieces, the pattern goes on where the last piece ended.
+    canvas.MoveTo(20, 15);
+    for (const int x : {27, 61, 62, 100, 230}) canvas.LineTo(x, 15);
+    EXPECT_EQ(row(15), row(5));
+    const TPoint chain[] = {{20, 25}, {33, 25}, {90, 25}, {230, 25}};
+    canvas.Polyline(chain);
+    EXPECT_EQ(row(25), row(5));
+    // The width is the pen's, across the line.
+    int rows = 0;
+    for (int y = 0; y < 10; ++y) rows += canvas.Pixel(22, y) != clWhite;
+    EXPECT_EQ(rows, c.width);
+  }
+}
+
 TEST_F(RasterCanvasTest, HatchBrushesPaintTheirLinesAndLeaveTheGapsUntouched) {
   struct Case {
     TBrushStyle style;
@@ -576,18 +619,7 @@ TEST_F(RasterCanvasTest, XorFiguresCancelWhenDrawnTwice) {
 
 // Where two images of the same size first differ, as "x, y: 0xAARRGGBB vs 0xAARRGGBB";
 // empty when they are byte for byte the same.
-std::string FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size() || a.format() != b.format()) return "size or format";
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      if (pa[x] != pb[x])
-        return std::to_string(x) + ", " + std::to_string(y) + ": " + QString::number(pa[x], 16).toStdString() +
-               " vs " + QString::number(pb[x], 16).toStdString();
-  }
-  return {};
-}
+using tavtest::FirstDifference;
 
 // Rectangles with a solid or clear brush and a 1-pixel pen or none take a direct path; it must
 // paint exactly what the general figure path paints, in every pen mode, and xor-ed rectangles
@@ -653,6 +685,72 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
           EXPECT_EQ(FirstDifference(direct.Image(), general.Image()), "");
           if (mode == pmXor || mode == pmNotXor || mode == pmNot) {
             direct.Rectangle(c.rect);
+            EXPECT_EQ(FirstDifference(direct.Image(), before), "") << "drawn twice";
+          }
+        }
+      }
+    }
+  }
+}
+
+// Ellipses with a solid or clear brush and a 1-pixel pen or none take a direct path from the
+// kept pixels of one ellipse of their size; it must paint exactly what the general figure
+// path paints, in every pen mode, wherever the ellipse lies, and one size after another.
+TEST(RasterCanvas, DirectEllipsesPaintWhatTheGeneralPathPaints) {
+  constexpr int W = 40, H = 30;
+  const TPixelImage noise = NoiseImage(W, H);
+  struct Case {
+    const char* name;
+    TRect box;
+    std::optional<TRect> clip;
+  };
+  const Case cases[] = {
+      {"point mark", {16, 6, 24, 14}, {}},
+      {"the same size elsewhere", {3, 17, 11, 25}, {}},
+      {"reversed corners", {31, 21, 5, 4}, {}},
+      {"odd sizes", {5, 4, 18, 11}, {}},
+      {"1 pixel wide", {8, 3, 9, 26}, {}},
+      {"2 pixels high", {3, 8, 36, 10}, {}},
+      {"1 x 1", {7, 7, 8, 8}, {}},
+      {"2 x 2", {7, 7, 9, 9}, {}},
+      {"3 x 3", {7, 7, 10, 10}, {}},
+      {"partly outside top left", {-7, -5, 20, 15}, {}},
+      {"partly outside bottom right", {25, 18, 60, 50}, {}},
+      {"covering the canvas", {-3, -2, 45, 33}, {}},
+      {"wholly outside", {50, 5, 70, 20}, {}},
+      {"clip cutting through", {5, 4, 31, 21}, TRect{9, 7, 27, 30}},
+      {"clip on the outline", {5, 4, 31, 21}, TRect{30, 0, 40, 21}},
+      {"empty clip", {5, 4, 31, 21}, TRect{12, 12, 12, 20}},
+  };
+  const TPenStyle styles[] = {psClear, psSolid, psDot, psDashDotDot, psInsideFrame};
+  TRasterCanvas direct(W, H), general(W, H);
+  const auto prepare = [&](TRasterCanvas& canvas, const Case& c, TPenStyle style, TBrushStyle brush, TPenMode mode) {
+    canvas.ClearClipRect();
+    canvas.Draw({0, 0, W, H}, noise);
+    if (c.clip) canvas.SetClipRect(*c.clip);
+    canvas.Pen = {RGBColor(0x5A, 0xC3, 0x0F), 1, style, mode};
+    canvas.Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
+  };
+  struct Restore {
+    ~Restore() { TRasterCanvas::DirectEllipses = true; }
+  } restore;
+  for (int m = pmBlack; m <= pmNotXor; ++m) {
+    const auto mode = static_cast<TPenMode>(m);
+    for (const TPenStyle style : styles) {
+      for (const TBrushStyle brush : {bsSolid, bsClear}) {
+        for (const Case& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(m) + ", pen style " + std::to_string(style) +
+                       ", brush style " + std::to_string(brush));
+          prepare(general, c, style, brush, mode);
+          TRasterCanvas::DirectEllipses = false;
+          general.Ellipse(c.box);
+          prepare(direct, c, style, brush, mode);
+          const QImage before = direct.Image().copy();
+          TRasterCanvas::DirectEllipses = true;
+          direct.Ellipse(c.box);
+          EXPECT_EQ(FirstDifference(direct.Image(), general.Image()), "");
+          if (mode == pmXor || mode == pmNotXor || mode == pmNot) {
+            direct.Ellipse(c.box);
             EXPECT_EQ(FirstDifference(direct.Image(), before), "") << "drawn twice";
           }
         }

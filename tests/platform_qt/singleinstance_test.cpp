@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -181,7 +182,7 @@ TEST_F(SingleInstance, StaleSocketIsRemovedAndTheStartGoesOnAsFirstInstance) {
   ASSERT_TRUE(S_ISSOCK(st.st_mode));
 
   std::string error;
-  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, 1000, error), THandOver::NoInstance);
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, QDeadlineTimer(1000), error), THandOver::NoInstance);
 
   ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
   EXPECT_EQ(server.FullServerName().toStdString(), path);
@@ -209,7 +210,8 @@ TEST_F(SingleInstance, HandOverIsAnsweredBeforeTheArgumentsAreProcessed) {
     delivered.push_back(a);
     senderWasAnsweredFirst = SpinUntil([&] { return result.load() >= 0; }, 2000);
   };
-  std::thread sender([&] { result = static_cast<int>(HandOverToRunningInstance(name, arguments, 3000, error)); });
+  std::thread sender(
+      [&] { result = static_cast<int>(HandOverToRunningInstance(name, arguments, QDeadlineTimer(3000), error)); });
   SpinUntil([&] { return !delivered.empty() && result.load() >= 0; }, 5000);
   sender.join();
   EXPECT_EQ(result.load(), static_cast<int>(THandOver::Delivered)) << error;
@@ -219,11 +221,13 @@ TEST_F(SingleInstance, HandOverIsAnsweredBeforeTheArgumentsAreProcessed) {
 
 TEST_F(SingleInstance, SenderOutcomesWithoutAnInstance) {
   std::string error;
-  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, 500, error), THandOver::NoInstance);
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@x"}, QDeadlineTimer(500), error), THandOver::NoInstance);
   EXPECT_FALSE(error.empty());
   // Beyond one frame the command line goes in parts: only beyond 16 MiB it cannot go.
-  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(70000, 'a')}, 500, error), THandOver::NoInstance);
-  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(16 * 1024 * 1024, 'a')}, 500, error), THandOver::TooLong);
+  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(70000, 'a')}, QDeadlineTimer(500), error),
+            THandOver::NoInstance);
+  EXPECT_EQ(HandOverToRunningInstance(name, {std::string(16 * 1024 * 1024, 'a')}, QDeadlineTimer(500), error),
+            THandOver::TooLong);
   EXPECT_EQ(error, "The command line is too long to hand over (16777224 bytes, at most 16777216)");
 }
 
@@ -300,7 +304,7 @@ TEST_F(SingleInstance, SocketInAFolderOpenToOthersIsNeitherMadeNorUsed) {
   EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Failed);
   EXPECT_EQ(server.ErrorText(), "The folder " + dir.Path() + " is open to other users (mode 0755)");
   std::string error;
-  EXPECT_EQ(HandOverToRunningInstance(name, {"@/x.txt"}, 500, error), THandOver::Stranger);
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@/x.txt"}, QDeadlineTimer(500), error), THandOver::Stranger);
   EXPECT_EQ(error, "The folder " + dir.Path() + " is open to other users (mode 0755)");
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0700), 0);
 }
@@ -326,7 +330,7 @@ TEST_F(SingleInstance, SenderHandsNothingToAListenerOfAnotherUser) {
   tavtest::StrangerListener stranger(name.toStdString());
   ASSERT_TRUE(stranger.Ready()) << stranger.Error();
   std::string error;
-  EXPECT_EQ(HandOverToRunningInstance(name, {"@/home/u/secret.txt"}, 3000, error), THandOver::Stranger);
+  EXPECT_EQ(HandOverToRunningInstance(name, {"@/home/u/secret.txt"}, QDeadlineTimer(3000), error), THandOver::Stranger);
   EXPECT_EQ(error, "The process listening at " + name.toStdString() + " belongs to user 65534: nothing was handed over");
   EXPECT_EQ(stranger.Received(), "") << "bytes went to the stranger";
 }

@@ -83,6 +83,70 @@ TEST_F(ControlTest, DemoBuildsSomeFunctionsAndThreePhase) {
   EXPECT_EQ(phases.YSpan, ySpan);
 }
 
+// The text rectangles of the labels a frame's grid writes on the screen foil, those below
+// the plot area apart from those left of it, with the width of a blank in the grid font.
+struct GridLabelBoxes {
+  std::vector<TRect> Below, Left;
+  int Blank = 0;
+};
+
+GridLabelBoxes DrawGridLabels(cls_Tavrion& control, TRecordingCanvas& canvas, cls_Frame& frame) {
+  canvas.Clear();
+  frame.Grid->DrawOnFoil(*control.ScreenFoil);
+  GridLabelBoxes boxes;
+  boxes.Blank = canvas.TextWidth(" ");
+  for (const auto& call : canvas.CallsOf(TCanvasOp::TextOut)) {
+    const TSize size = canvas.TextExtent(call.Text);
+    const TRect box{call.Points[0].X, call.Points[0].Y, call.Points[0].X + size.cx, call.Points[0].Y + size.cy};
+    (call.Points[0].Y > frame.PlotBottom() ? boxes.Below : boxes.Left).push_back(box);
+  }
+  return boxes;
+}
+
+// Every label whole inside the frame, and each at least a blank apart from the one before
+// it on its axis.
+void ExpectReadableLabels(const cls_Frame& frame, const GridLabelBoxes& boxes) {
+  EXPECT_GE(boxes.Below.size(), 2u);
+  EXPECT_GE(boxes.Left.size(), 2u);
+  for (const auto* set : {&boxes.Below, &boxes.Left})
+    for (const TRect& box : *set) {
+      EXPECT_GE(box.Left, frame.GetLeft());
+      EXPECT_GE(box.Top, frame.GetTop());
+      EXPECT_LE(box.Right, frame.GetLeft() + frame.Width);
+      EXPECT_LE(box.Bottom, frame.GetTop() + frame.Height);
+    }
+  for (std::size_t i = 1; i < boxes.Below.size(); ++i)
+    EXPECT_GE(boxes.Below[i].Left - boxes.Below[i - 1].Right, boxes.Blank) << "abscissa label " << i;
+  for (std::size_t i = 1; i < boxes.Left.size(); ++i)
+    EXPECT_GE(boxes.Left[i - 1].Top - boxes.Left[i].Bottom, boxes.Blank) << "ordinate label " << i;
+}
+
+// The Three-phase frame's dense abscissa (a step of 60 over 1440 degrees) and a frame whose
+// grid was made denser five times with short line distances: the labels that are written
+// stand apart, the others are left out. The frames have the margins of the option defaults.
+TEST_F(ControlTest, DemoLabelsStandApartAlsoAfterFiveGridPlus) {
+  const int savedX = cls_Frame::FrameMarginX, savedY = cls_Frame::FrameMarginY;
+  cls_Frame::FrameMarginX = 60;
+  cls_Frame::FrameMarginY = 35;
+  control->Demo();
+  cls_Frame::FrameMarginX = savedX;
+  cls_Frame::FrameMarginY = savedY;
+  control->Paint();
+  cls_Frame& functions = *FrameAt(0);
+  cls_Frame& phases = *FrameAt(1);
+  {
+    SCOPED_TRACE("Three-phase");
+    ExpectReadableLabels(phases, DrawGridLabels(*control, window.Recording, phases));
+  }
+  functions.Grid->Vertical.Distance = 30;
+  functions.Grid->Horizontal.Distance = 15;
+  control->CurrentFrame = PositionOf(0);
+  for (int i = 0; i < 5; ++i) control->StepGrid(-1);
+  control->Paint();
+  SCOPED_TRACE("five Grid +");
+  ExpectReadableLabels(functions, DrawGridLabels(*control, window.Recording, functions));
+}
+
 TEST_F(ControlTest, DemoTwiceKeepsTheTrackNamesOfEachFrame) {
   control->Demo();
   control->Demo();

@@ -14,9 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/FormatSettings.h"
 #include "platform/StringList.h"
 #include "plot/Unt_frames.h"
@@ -383,12 +385,14 @@ std::string ExportOutcome(cls_Frame& frame, const std::string& path, bool matlab
   }
 }
 
-// The bytes of the same export into a new plain file.
-std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab) {
-  const std::string path = dir.File(matlab ? "plain.m" : "plain.txt");
+// The bytes of the same export into a new plain file of the same name (an m-file's
+// function is named after its file).
+std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab, const std::string& name) {
+  std::filesystem::create_directory(dir.File("plain"));
+  const std::string path = dir.File("plain/" + name);
   EXPECT_EQ(ExportOutcome(frame, path, matlab), "ok");
   const std::string bytes = tavtest::ReadFile(path);
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir.File("plain"));
   return bytes;
 }
 
@@ -420,7 +424,7 @@ TEST_F(FrameExport, AFileInAFolderThatTakesNoNewFileIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }), "ok");
-    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab));
+    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab, "frame.txt"));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.File("closed")), Lines{"frame.txt"});
   ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0755), 0);
@@ -439,7 +443,7 @@ TEST_F(FrameExport, AFifoStaysAFifo) {
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"pipe"});
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false));
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false, "pipe"));
 }
 
 TEST_F(FrameExport, ANameOf250BytesIsWritten) {
@@ -448,7 +452,7 @@ TEST_F(FrameExport, ANameOf250BytesIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(ExportOutcome(frame, dir.File(name), matlab), "ok");
-    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab));
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab, name));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{name});
 }
@@ -464,7 +468,7 @@ TEST_F(FrameExport, MatlabFileOfASmallFrame) {
   Add("b", {0, 1, 3}, {0, 1, 0});
   const std::string path = dir.File("frame.m");
   EXPECT_TRUE(frame.ExportToMatlab(path));
-  const std::string S = frame.GetName(), F = "Load" + frame.GetName(), N = std::to_string(frame.Serial);
+  const std::string S = frame.GetName(), F = "frame", N = std::to_string(frame.Serial);
   const std::string percent(59, '%'), dashes = "%" + std::string(58, '-');
   const Lines expected = {
       percent,
@@ -482,8 +486,8 @@ TEST_F(FrameExport, MatlabFileOfASmallFrame) {
       "% To disable plot:",
       "% >>" + S + " = " + F + "(0);",
       "% Access data through struct syntax '" + S + ".fieldname'",
-      "% >> myvar = " + S + ".zz;",
-      "% >> plot(" + S + ".xx, " + S + ".yy);",
+      "% >> myvar = " + S + ".a;",
+      "% >> plot(" + S + ".a_x, " + S + ".a);",
       "% To see actual available fields, just type:",
       "% >> " + S,
       "%",
@@ -647,7 +651,7 @@ TEST_F(FrameExport, MatlabFileOfAnEmptyFrameStillRuns) {
   const std::string S = frame.GetName();
   const Lines lines = LinesOf(path);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  EXPECT_TRUE(has("function " + S + " = Load" + S + "(figID)"));
+  EXPECT_TRUE(has("function " + S + " = frame(figID)"));
   EXPECT_TRUE(has("if ( nargin < 1 ) figID = " + std::to_string(frame.Serial) + ";"));
   EXPECT_TRUE(has(S + " = struct();"));
   for (const std::string& line : lines) {
@@ -675,17 +679,145 @@ std::string FindProgram(const std::string& name) {
 
 }  // namespace
 
+// The lines of an m-file's header that show how to call it, without their "% >>".
+std::vector<std::string> UsageLines(const Lines& lines) {
+  std::vector<std::string> usage;
+  for (const std::string& line : lines)
+    if (line.rfind("% >>", 0) == 0) usage.push_back(nms_TavCommon::Trim(line.substr(4)));
+  return usage;
+}
+
+// Every usage line of the header runs in Octave as it stands, plots included (on a virtual
+// screen, with invisible figures), for the file of a quick export (named after the frame)
+// and for a file named in the export dialog.
 TEST_F(FrameExport, MatlabFileRunsInOctave) {
-  const std::string octave = FindProgram("octave-cli");
-  if (octave.empty()) GTEST_SKIP() << "octave-cli is not on this machine: the m-file is not run";
+  const std::string octave = FindProgram("octave-cli"), xvfb = FindProgram("xvfb-run");
+  ASSERT_FALSE(octave.empty()) << "octave-cli is missing: scripts/setup installs it (package octave)";
+  ASSERT_FALSE(xvfb.empty()) << "xvfb-run is missing: scripts/setup installs it (package xvfb)";
   frame.Title = "It's a test";
   Add("a b", {0, 0.5, 1, 1.5}, {1, 2, 3, 5});
   Add("a_b", {0, 1, 3}, {0.25, 1, 0});
-  const std::string S = frame.GetName();
-  frame.ExportToMatlab(dir.File("Load" + S + ".m"));
+  std::string script = "set(0, 'defaultfigurevisible', 'off');\n";
+  int usageLines = 0;
+  for (const std::string& file : {frame.GetName() + ".m", std::string("servo_run.m")}) {
+    const std::string folder = dir.File(file + ".d");
+    std::filesystem::create_directory(folder);
+    frame.ExportToMatlab(folder + "/" + file);
+    const std::vector<std::string> usage = UsageLines(LinesOf(folder + "/" + file));
+    ASSERT_FALSE(usage.empty());
+    const std::string s = usage.front().substr(0, usage.front().find(' '));
+    script += "cd('" + folder + "');\n";
+    for (const std::string& line : usage) script += line + "\n";
+    script += "printf('%s %g %g %g %d\\n', '" + file + "', " + s + ".a_b(4), " + s + ".a_b_2(1), " + s +
+              ".a_b_x(2), numel(fieldnames(" + s + ")));\n";
+    usageLines += static_cast<int>(usage.size());
+  }
+  EXPECT_EQ(usageLines, 2 * 6);
+  const std::string scriptPath = dir.Write("usage.m", script);
   const std::string out = dir.File("out.txt");
-  const std::string script = "s = Load" + S + "(0); printf('%g %g %g %d\\n', s.a_b(4), s.a_b_2(1), s.a_b_x(2), numel(fieldnames(s)));";
-  const std::string command = "cd '" + dir.Path() + "' && '" + octave + "' --no-gui --quiet --eval \"" + script + "\" > '" + out + "' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << tavtest::ReadFile(out);
-  EXPECT_NE(tavtest::ReadFile(out).find("5 0.25 0.5 4"), std::string::npos) << tavtest::ReadFile(out);
+  const std::string command = "timeout 120 '" + xvfb + "' -a '" + octave + "' --no-gui --norc --quiet '" + scriptPath +
+                              "' > '" + out + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << script << tavtest::ReadFile(out);
+  const std::string output = tavtest::ReadFile(out);
+  EXPECT_NE(output.find(frame.GetName() + ".m 5 0.25 0.5 4"), std::string::npos) << output;
+  EXPECT_NE(output.find("servo_run.m 5 0.25 0.5 4"), std::string::npos) << output;
+  EXPECT_EQ(output.find("undefined"), std::string::npos) << output;
+}
+
+// A file name that MATLAB cannot call keeps the frame's function name, and the log says
+// how to call it; the usage lines name the function the file holds.
+TEST_F(FrameExport, MatlabFileOfANameNoFunctionTakesSaysHowToCallIt) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  Add("v", {0, 1, 3}, {1, 2, 3});
+  struct Case {
+    const char* File;
+    std::string Function, Struct;
+    bool Warned;
+  };
+  const std::string name = frame.GetName();
+  const Case cases[] = {
+      {"run_2.m", "run_2", name, false},
+      {"my run.m", "Load" + name, name, true},
+      {"2nd.m", "Load" + name, name, true},
+      {"end.m", "Load" + name, name, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    lines.Clear();
+    const std::string path = dir.File(c.File);
+    frame.ExportToMatlab(path);
+    const Lines m = LinesOf(path);
+    EXPECT_NE(std::find(m.begin(), m.end(), "function " + c.Struct + " = " + c.Function + "(figID)"), m.end());
+    EXPECT_NE(std::find(m.begin(), m.end(), "% >>" + c.Struct + " = " + c.Function + "();"), m.end());
+    const std::string warning = "The m-file name " + WithoutExtension(std::string(c.File)) +
+                                " is not a valid function name";
+    const bool warned = std::any_of(lines.Lines().begin(), lines.Lines().end(), [&](const std::string& l) {
+      return l.find(warning) != std::string::npos && l.find("rename the file to Load" + name + ".m") != std::string::npos;
+    });
+    EXPECT_EQ(warned, c.Warned);
+  }
+}
+
+// A file with empty fields exports what its tracks kept, each value against its own
+// abscissa, and reads back into the same tracks.
+TEST_F(FrameExport, ACsvWithMissingValuesExportsAndReadsBackItsRows) {
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/csv_missing_values.txt"));
+  ASSERT_EQ(frame.Tracks.size(), 2u);
+  for (const char delimiter : {'\t', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    const std::string path = dir.File("frame.txt");
+    frame.ExportToText(path, delimiter);
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), 2u);
+    const auto& rain = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+    const auto& snow = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.back());
+    EXPECT_EQ(rain.XValues(), (Values{1991, 1992, 1994}));
+    EXPECT_EQ(rain.YValues(), (Values{2.5, 3, 5}));
+    EXPECT_EQ(snow.XValues(), (Values{1990, 1992, 1994}));
+    EXPECT_EQ(snow.YValues(), (Values{5.3, 7, 9}));
+  }
+}
+
+// Abscissas written as a range or a shared column read back as they were, whatever their
+// size: a 1 ps track whose first sample is 0.2 fs late, and tiny abscissas whose steps
+// differ by far less than 2.2e-16.
+TEST_F(FrameExport, TinyStepsReadBackThroughTextAndMatlab) {
+  Values ps(100001), ones(100001, 1);
+  for (std::size_t k = 1; k < ps.size(); ++k) ps[k] = static_cast<double>(k) * 1e-12;
+  ps[0] = 2e-16;
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<Values, Values>> Tracks;
+    const char* MatlabLine;  // the first track's abscissas in the m-file
+  };
+  const Case cases[] = {
+      {"late first sample", {{ps, ones}}, "[2E-16;1E-12;2E-12;"},
+      {"tiny steps", {{{0, 1.3e-256, 2.6e-256}, {1, 2, 3}}, {{0, 1.3e-256, 1.13e-253}, {4, 5, 6}}},
+       "[0;1.3E-256;1.13E-253];"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Frame source(&host);
+    for (const auto& [xs, ys] : c.Tracks) {
+      auto* track = new cls_DataFnTrack("t");
+      for (std::size_t i = 0; i < xs.size(); ++i) track->AddSample(xs[i], ys[i]);
+      source.AddTrack(track);
+    }
+    const std::string path = dir.File("tiny.txt");
+    source.ExportToText(path, '\t');
+    cls_Frame copy(&host);
+    tavtest::LoadDataFile(copy, path);
+    ASSERT_EQ(copy.Tracks.size(), c.Tracks.size());
+    for (std::size_t i = 0; i < c.Tracks.size(); ++i) {
+      const auto& t = dynamic_cast<const cls_DataFnTrack&>(**copy.TrackAt(static_cast<int>(i)));
+      EXPECT_EQ(t.XValues(), c.Tracks[i].first) << i;
+    }
+    const std::string mfile = dir.File("tiny.m");
+    source.ExportToMatlab(mfile);
+    EXPECT_NE(tavtest::ReadFile(mfile).find(c.MatlabLine), std::string::npos);
+  }
 }

@@ -162,15 +162,16 @@ TEST_F(ExtremeViews, GridFollowsFarAndWideViews) {
   // Unix times: 5.2 pixels per second, raw step 19.2, step 20. 1e20 on 640 pixels: raw
   // step 1.5625e19, step 2e19; the line at 0 lies on the axis. Unix times in milliseconds,
   // a second wide: 0.52 pixels per millisecond, step 200, its multiples far beyond the
-  // int range.
+  // int range. A bottom margin of 20 holds the labels; the label of the line on the plot
+  // area's left edge would reach out of the frame and is left out.
   const std::vector<Case> cases = {
-      {"Unix times", 540, UnixTime, 100, 20, {20, 124, 228, 332, 436, 540}, "1700000000"},
+      {"Unix times", 540, UnixTime, 100, 20, {20, 124, 228, 332, 436, 540}, "1700000020"},
       {"very wide", 660, 0, 1e20, 2e19, {148, 276, 404, 532, 660}, "2E19"},
-      {"milliseconds", 540, UnixTime * 1000, 1000, 200, {20, 124, 228, 332, 436, 540}, "1700000000000"},
+      {"milliseconds", 540, UnixTime * 1000, 1000, 200, {20, 124, 228, 332, 436, 540}, "1700000000200"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tavtest::PlaceFrame(frame, 10, 20, c.frameWidth, 320, 10, 10);
+    tavtest::PlaceFrame(frame, 10, 20, c.frameWidth, 320, 10, 20);
     frame.SetXView(c.start, c.span);
     EXPECT_DOUBLE_EQ(frame.Grid->Vertical.Step(), c.step);
     EXPECT_EQ(VerticalGridColumns(), c.columns);

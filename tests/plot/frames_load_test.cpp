@@ -340,3 +340,83 @@ TEST_F(FrameLoad, TracksShareAnAbscissaColumnUntilOneChangesIt) {
   EXPECT_EQ(track(2).XValues(), wantX);
   EXPECT_EQ(track(2).PointsCount(), 1000);
 }
+
+namespace {
+
+// The log lines that hold `text`.
+int CountLines(const TStringList& lines, const std::string& text) {
+  return static_cast<int>(std::count_if(lines.Lines().begin(), lines.Lines().end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+}
+
+}  // namespace
+
+// Each value stays with its row: a track leaves out the rows whose abscissa or ordinate
+// field was empty, says so, and takes its extents from what it kept.
+TEST_F(FrameLoad, EmptyFieldsOfACsvLeaveOutTheirRowsWithAWarning) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  Load("csv_missing_values.txt");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"rain", "snow"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{1991, 1992, 1994}));
+  EXPECT_EQ(Track(0).YValues(), (Values{2.5, 3, 5}));
+  EXPECT_EQ(Track(1).XValues(), (Values{1990, 1992, 1994}));
+  EXPECT_EQ(Track(1).YValues(), (Values{5.3, 7, 9}));
+  EXPECT_EQ(CountLines(lines, "Track rain: left out 2 of 5 rows with an empty field"), 1);
+  EXPECT_EQ(CountLines(lines, "Track snow: left out 2 of 5 rows with an empty field"), 1);
+  EXPECT_EQ(Track(0).XMin, 1991);
+  EXPECT_EQ(Track(0).XMax, 1994);
+  EXPECT_EQ(Track(0).YMin, 2.5);
+  EXPECT_EQ(Track(1).YMax, 9);
+}
+
+// A measured track keeps one ordinate per abscissa in ascending order; merging and
+// sorting rows is said in the log with the first row where it happened (columns made by
+// hand have no lines), and rows in order say nothing.
+TEST_F(FrameLoad, RepeatedAndFallingAbscissasAreMergedAndSortedWithAWarning) {
+  struct Case {
+    const char* Name;
+    Values Xs;
+    const char* Warning;
+  };
+  const Case cases[] = {
+      {"repeated and falling", {0, 1, 2, 2, 3, 1, 2, 4, 5},
+       "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, first at row 4 (abscissa 2)"},
+      {"repeated only", {0, 1, 1, 2}, "Track v: 1 rows merged into an abscissa of an earlier row, first at row 3 (abscissa 1)"},
+      {"falling only", {0, 2, 1, 3}, "Track v: rows sorted by abscissa, first at row 3 (abscissa 1)"},
+      {"in order", {0, 1, 2, 3}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringList lines;
+    cls_Log::ResetForTests();
+    cls_Log log("Test", &lines);
+    host.Log = &log;
+    cls_Frame target(&host);
+    cls_Columns columns;
+    AddColumn(columns, "t", c.Xs);
+    AddColumn(columns, "v(t)", Values(c.Xs.size(), 1));
+    columns.ResolveLinks(nullptr);
+    target.LoadColumns(columns);
+    EXPECT_EQ(CountLines(lines, "Track v: "), c.Warning != nullptr ? 1 : 0);
+    if (c.Warning != nullptr) {
+      EXPECT_EQ(CountLines(lines, c.Warning), 1);
+    }
+  }
+}
+
+TEST_F(FrameLoad, AFileWithRepeatedAndFallingTimesKeepsOneSamplePerTime) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  Load("repeated_and_falling_times.txt");
+  ASSERT_EQ(frame.Tracks.size(), 1u);
+  EXPECT_EQ(Track(0).XValues(), (Values{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(Track(0).YValues(), (Values{1, 6, 7, 5, 8, 9}));
+  EXPECT_EQ(CountLines(lines, "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, "
+                              "first at line 6 (abscissa 2)"),
+            1);
+}

@@ -22,12 +22,17 @@ cls_GridLines LinesOf(const std::vector<double>& divisions) {
   return lines;
 }
 
-// A frame at (10, 20), 520 x 320 pixels with margins of 10: the plot area spans columns 20
-// to 520 and rows 30 to 330. Texts on the recording canvas are 6 pixels per character and
-// 13 pixels high.
+// A frame at (10, 20), 520 x 340 pixels with margins of 10 and 20: the plot area spans
+// columns 20 to 520 and rows 40 to 340, and the 20 pixels below it hold a label. Texts on
+// the recording canvas are 6 pixels per character and 13 pixels high.
 class GridTest : public objectstest::FoilObjectTest {
 protected:
   cls_Grid grid{&frame};
+
+  void SetUp() override {
+    FoilObjectTest::SetUp();
+    tavtest::PlaceFrame(frame, 10, 20, 520, 340, 10, 20);
+  }
 
   // Both views, then the steps for them, as the frame does after every view change.
   void View(double xStart, double xSpan, double yStart, double ySpan) {
@@ -294,11 +299,11 @@ TEST_F(GridTest, LinesAndLabelsOnKnownFrames) {
   // divisions 1, 2, 5, distance 100: step 2. The lines at 0 lie on the axes and are skipped.
   const std::vector<Case> cases = {
       {"lines across the plot area, labels below and left of it", 0,
-       {"MoveTo 270,330", "LineTo 270,30", "TextOut 267,333 \"5\"", "MoveTo 520,330", "LineTo 520,30",
-        "TextOut 514,333 \"10\"", "MoveTo 20,130", "LineTo 520,130", "TextOut 11,124 \"2\""}},
+       {"MoveTo 270,340", "LineTo 270,40", "TextOut 267,343 \"5\"", "MoveTo 520,340", "LineTo 520,40",
+        "TextOut 514,343 \"10\"", "MoveTo 20,140", "LineTo 520,140", "TextOut 11,134 \"2\""}},
       {"a value rounded one pixel past the plot area keeps its label", 50.1,
-       {"MoveTo 271,330", "LineTo 271,30", "TextOut 268,333 \"5\"", "TextOut 515,333 \"10\"", "MoveTo 20,130",
-        "LineTo 520,130", "TextOut 11,124 \"2\""}},
+       {"MoveTo 271,340", "LineTo 271,40", "TextOut 268,343 \"5\"", "TextOut 515,343 \"10\"", "MoveTo 20,140",
+        "LineTo 520,140", "TextOut 11,134 \"2\""}},
   };
   grid.Vertical.SetDivisions({1, 2, 5});
   grid.Horizontal.SetDivisions({1, 2, 5});
@@ -312,19 +317,26 @@ TEST_F(GridTest, LinesAndLabelsOnKnownFrames) {
   }
 }
 
-TEST_F(GridTest, LabelOfALineBeyondTheIntRangeStaysAtItsEnd) {
+TEST_F(GridTest, LabelOfALineBeyondTheIntRangeIsLeftOut) {
   // A logarithmic scale and offset as the properties give them: the view starts at
-  // 10^-400, which is 0 in double precision, and the line at 0 lies at column -MaxInt.
+  // 10^-400, which is 0 in double precision, and the line at 0 lies at column -MaxInt, so
+  // its label would lie far outside the frame.
   frame.SetLogX(true);
   frame.SetXScale(1, 400);
   ASSERT_EQ(frame.XStart, 0);
   grid.Vertical.Distance = 120;
   grid.SetVerticalStep();
-  const Trace trace = Draw();
-  EXPECT_NE(std::find(trace.begin(), trace.end(), "TextOut -2147483648,333 \"0\""), trace.end());
+  Draw();
+  for (const auto& text : canvas.CallsOf(TCanvasOp::TextOut)) {
+    SCOPED_TRACE(text.Text);
+    EXPECT_NE(text.Text, "0");
+    EXPECT_GE(text.Points[0].X, frame.GetLeft());
+  }
 }
 
 TEST_F(GridTest, LabelGapGrowsWithTheFoilScale) {
+  // A left margin of 20: the ordinate label "2" ends 6 pixels before the plot area.
+  tavtest::PlaceFrame(frame, 10, 20, 520, 340, 20, 20);
   grid.Vertical.SetDivisions({1, 2, 5});
   grid.Horizontal.SetDivisions({1, 2, 5});
   grid.Vertical.Distance = 120;
@@ -334,8 +346,99 @@ TEST_F(GridTest, LabelGapGrowsWithTheFoilScale) {
   Draw();
   const auto texts = canvas.CallsOf(TCanvasOp::TextOut);
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0].Points[0], (TPoint{267, 336}));
-  EXPECT_EQ(texts[2].Points[0], (TPoint{8, 124}));
+  EXPECT_EQ(texts[0].Points[0], (TPoint{267, 346}));
+  EXPECT_EQ(texts[2].Points[0], (TPoint{18, 134}));
+}
+
+// Every label written lies whole inside the frame: ordinates too wide for the left margin
+// are written in the shorter exact form, and one that still does not fit is left out, never
+// cut (a cut "-60000000" would read as a positive number). y from -6e7 to 5e7 (data down to
+// -53,415,064) with a step of 2e7; x from 0 to 10 with a line at 10 only.
+TEST_F(GridTest, WideOrdinatesKeepTheirSignsAndDigits) {
+  struct Case {
+    int marginX;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {70, {"10", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+      {40, {"10", "-6E7", "-4E7", "-2E7", "2E7", "4E7"}},
+      // "-6E7" would start 2 pixels left of the frame, "2E7" 4 pixels inside it.
+      {25, {"10", "2E7", "4E7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marginX);
+    tavtest::PlaceFrame(frame, 10, 20, 520, 340, c.marginX, 20);
+    grid.Horizontal.SetDivisions({1, 2, 5});
+    grid.Horizontal.Distance = 30;
+    grid.Vertical.Distance = 120;
+    View(0, 10, -6e7, 1.1e8);
+    ASSERT_DOUBLE_EQ(grid.Horizontal.Step(), 2e7);
+    Draw();
+    std::vector<std::string> texts;
+    for (const auto& call : canvas.CallsOf(TCanvasOp::TextOut)) {
+      texts.push_back(call.Text);
+      const TSize size = canvas.TextExtent(call.Text);
+      EXPECT_GE(call.Points[0].X, 10) << call.Text;
+      EXPECT_LE(call.Points[0].X + size.cx, 530) << call.Text;
+      EXPECT_GE(call.Points[0].Y, 20) << call.Text;
+      EXPECT_LE(call.Points[0].Y + size.cy, 360) << call.Text;
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(canvas.CallsOf(TCanvasOp::LineTo).size(), 6u) << "every line stays";
+  }
+}
+
+// Labels of one set that would come closer than a blank (6 pixels) to the one written
+// before them are left out while their lines stay: abscissa labels 9.2 pixels apart and up
+// to 18 wide, ordinate labels 10 pixels apart and 13 high. A left margin of 30 holds the
+// ordinates.
+TEST_F(GridTest, CrowdedLabelsStandABlankApart) {
+  tavtest::PlaceFrame(frame, 10, 20, 520, 340, 30, 20);
+  grid.Vertical.SetDivisions({2});
+  grid.Horizontal.SetDivisions({1});
+  View(0, 10, 0, 3);
+  grid.Vertical.Exponent = -1;
+  grid.Vertical.MantissaIndex = 0;
+  grid.Horizontal.Exponent = -1;
+  grid.Horizontal.MantissaIndex = 0;
+  ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 0.2);
+  ASSERT_DOUBLE_EQ(grid.Horizontal.Step(), 0.1);
+  Draw();
+  std::vector<std::string> below, left;
+  std::vector<TRect> belowBoxes, leftBoxes;
+  for (const auto& call : canvas.CallsOf(TCanvasOp::TextOut)) {
+    const TSize size = canvas.TextExtent(call.Text);
+    const TRect box{call.Points[0].X, call.Points[0].Y, call.Points[0].X + size.cx, call.Points[0].Y + size.cy};
+    const bool isBelow = call.Points[0].Y == 343;
+    (isBelow ? below : left).push_back(call.Text);
+    (isBelow ? belowBoxes : leftBoxes).push_back(box);
+  }
+  ASSERT_GE(below.size(), 4u);
+  ASSERT_GE(left.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(below.begin(), below.begin() + 4), (std::vector<std::string>{"0.2", "0.8", "1.4", "2"}));
+  EXPECT_EQ(std::vector<std::string>(left.begin(), left.begin() + 4), (std::vector<std::string>{"0.1", "0.3", "0.5", "0.7"}));
+  for (std::size_t i = 1; i < belowBoxes.size(); ++i) EXPECT_GE(belowBoxes[i].Left - belowBoxes[i - 1].Right, 6);
+  for (std::size_t i = 1; i < leftBoxes.size(); ++i) EXPECT_GE(leftBoxes[i - 1].Top - leftBoxes[i].Bottom, 6);
+  int vertical = 0, horizontal = 0;
+  for (const auto& call : canvas.CallsOf(TCanvasOp::MoveTo)) {
+    if (call.Points[0].Y == 340) ++vertical;
+    if (call.Points[0].X == 40) ++horizontal;
+  }
+  EXPECT_EQ(vertical, 50) << "0.2 to 10, beside the axis at 0";
+  EXPECT_EQ(horizontal, 29) << "0.1 to 2.9: the sum of thirty steps passes 3";
+}
+
+TEST(GridLabels, ShortFormIsExactAndShorter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-50000000", "-5E7"}, {"47500000", "4.75E7"}, {"1000", "1E3"},     {"-1200000", "-1.2E6"},
+      {"100", "100"},        {"1500", "1500"},       {"12345678", "12345678"}, {"-10", "-10"},
+      {"0", "0"},            {"-0.5", "-0.5"},       {"2.5E15", "2.5E15"}, {"NaN", "NaN"},
+      {"", ""},              {"-", "-"},
+  };
+  for (const auto& [label, shortForm] : cases) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(cls_Grid::ShortForm(label), shortForm);
+  }
 }
 
 TEST_F(GridTest, LinesUseThePreparedPen) {
@@ -364,7 +467,7 @@ TEST_F(GridTest, LogarithmicLinesFallOnEveryMultipleOfEachDecade) {
   std::vector<int> expectedColumns, columns;
   for (double v : values) expectedColumns.push_back(frame.XToCol(v));
   for (const auto& call : canvas.CallsOf(TCanvasOp::MoveTo))
-    if (call.Points[0].Y == 330) columns.push_back(call.Points[0].X);
+    if (call.Points[0].Y == 340) columns.push_back(call.Points[0].X);
   EXPECT_EQ(columns, expectedColumns) << "1 lies on the axis column and is skipped";
   EXPECT_EQ(expectedColumns.back(), 520);
 }
@@ -381,7 +484,7 @@ TEST_F(GridTest, AtMostOneLinePerPixelColumn) {
   Draw();
   int vertical = 0;
   for (const auto& call : canvas.CallsOf(TCanvasOp::MoveTo))
-    if (call.Points[0].Y == 330) ++vertical;
+    if (call.Points[0].Y == 340) ++vertical;
   EXPECT_EQ(vertical, 498);
 }
 

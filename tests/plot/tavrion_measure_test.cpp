@@ -164,6 +164,55 @@ TEST_F(MeasureTest, LeftDragMeasuresTheIntervalInEitherDirection) {
   }
 }
 
+// The results belong to the measured track: they stay while it and its frame do, and go
+// back to undefined (nothing measured) when either goes; another track's removal keeps them.
+TEST_F(MeasureTest, ResultsOfATrackOrFrameThatIsGoneAreForgotten) {
+  enum class Gone { OtherTrack, Track, Frame, All };
+  const std::pair<Gone, const char*> cases[] = {
+      {Gone::OtherTrack, "another track"}, {Gone::Track, "the track"}, {Gone::Frame, "its frame"}, {Gone::All, "Clear All"}};
+  for (const auto& [gone, what] : cases) {
+    SCOPED_TRACE(what);
+    control->ClearAll();
+    MakeRows({1}, 10);
+    cls_Frame* frame = FrameAt(0);
+    frame->SetXView(0, frame->PlotWidth() / 10.0);
+    frame->SetYView(0, frame->PlotHeight());
+    auto* other = new cls_DataFnTrack("other");
+    other->AddSample(0, 1);
+    frame->AddTrack(other);
+    auto* track = new cls_DataFnTrack("squares");
+    for (int x = 0; x <= 10; ++x) track->AddSample(x, x * x);
+    frame->AddTrack(track);
+    ASSERT_EQ(*frame->CurrentTrack, track);
+    const TPoint from = At(frame, 2, 50), to = At(frame, 5, 50);
+    Move(from);
+    Down(mbLeft, from, ssLeft);
+    Move(to, ssLeft);
+    Up(mbLeft, to);
+    ASSERT_EQ(control->MeasuredTrack, track);
+    ASSERT_EQ(*control->MeasureQuantity("n"), 3);
+    ASSERT_EQ(*control->MeasureQuantity("y"), 36);
+    switch (gone) {
+      case Gone::OtherTrack: frame->RemoveTrack(frame->FindTrack(other)); break;
+      case Gone::Track: frame->RemoveTrack(frame->FindTrack(track)); break;
+      case Gone::Frame: control->RemoveFrame(control->Frames.begin()); break;
+      case Gone::All: control->ClearAll(); break;
+    }
+    if (gone == Gone::OtherTrack) {
+      EXPECT_EQ(control->MeasuredTrack, track);
+      EXPECT_EQ(*control->MeasureQuantity("n"), 3);
+      EXPECT_EQ(*control->MeasureQuantity("y"), 36);
+      continue;
+    }
+    EXPECT_EQ(control->MeasuredTrack, nullptr);
+    EXPECT_EQ(control->MeasuredFrame, nullptr);
+    for (const char* name : {"y", "x", "dydx", "n", "Dt", "ymax", "avg", "std"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(*control->MeasureQuantity(name), U);
+    }
+  }
+}
+
 // Sequences of events with the crosses drawn and erased at each step, the read-outs, the
 // current frame and the measured abscissa.
 struct Step {

@@ -219,9 +219,11 @@ TEST_F(ServicesTest, ExportOfSeveralFramesFillsAFolder) {
     for (const std::string& name : FrameNames()) expected.push_back(name + extension);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tavtest::FilesIn(folder), expected);
-    // Each file is what the frame's own export writes.
+    // Each file is what the frame's own export writes to a file of that name (an m-file's
+    // function is named after its file).
+    std::filesystem::create_directories(dir.File("single"));
     for (cls_Frame* f : control->Frames) {
-      const std::string single = dir.File("single" + extension);
+      const std::string single = dir.File("single/" + f->GetName() + extension);
       c.Matlab ? f->ExportToMatlab(single) : f->ExportToText(single, '\t');
       EXPECT_EQ(Contents(folder + "/" + f->GetName() + extension), Contents(single));
       EXPECT_NE(tavtest::ReadFile(single), "");
@@ -261,8 +263,9 @@ TEST_F(ServicesTest, ExportOfOneFrameWritesThePathItself) {
   tavtest::TempDir dir;
   EXPECT_TRUE(control->ExportFramesToMfile(dir.File("run.m")));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), (std::vector<std::string>{"run.m"}));
-  first->ExportToMatlab(dir.File("alone.m"));
-  EXPECT_EQ(Contents(dir.File("run.m")), Contents(dir.File("alone.m")));
+  std::filesystem::create_directories(dir.File("alone"));
+  first->ExportToMatlab(dir.File("alone/run.m"));
+  EXPECT_EQ(Contents(dir.File("run.m")), Contents(dir.File("alone/run.m")));
 }
 
 TEST_F(ServicesTest, ExportWithoutFramesMakesOnlyTheFolder) {

@@ -161,18 +161,22 @@ TEST(FoilObject, DrawOnFoilPreparesTheCanvasFromTheStyleAndTheFoil) {
     bool scaleFonts;
     int penWidth;
     int pixelsPerInch;
+    int foilPixelsPerInch = ScreenPixelsPerInch;
   };
   const Case cases[] = {
       {1, 1.0, false, 1, 96},  {2, 1.5, false, 3, 96}, {3, 0.5, false, 2, 96},  // 1.5 rounds away from 0
       // Fonts that scale grow with the foil: 96 ppi times the scale, rounded.
       {2, 4.0, false, 8, 96},  {1, 5.0, true, 5, 480}, {1, 2.5, true, 3, 240}, {1, 1.3, true, 1, 125},
       {0, 3.0, true, 0, 288},  {1, 1.0, true, 1, 96},  {2, 0.0, true, 0, 96},   // no scale: screen ppi
+      // A printed page: fonts keep their point size at the printer's resolution, lines scale.
+      {1, 8.4, false, 8, 300, 300}, {2, 3.0, false, 6, 600, 600},
+      {1, 2.0, false, 2, 96, 0},  // no resolution: the screen's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "weight " << c.lineWeight << " scale " << c.scale << " scaleFonts "
-                                    << c.scaleFonts);
+                                    << c.scaleFonts << " foil ppi " << c.foilPixelsPerInch);
     TRecordingCanvas canvas;
-    cls_Foil foil{&canvas, TRect{0, 0, 100, 100}, c.scale, c.scaleFonts};
+    cls_Foil foil{&canvas, TRect{0, 0, 100, 100}, c.scale, c.scaleFonts, c.foilPixelsPerInch};
     Probe object;
     GiveDistinctStyle(object);
     object.LineWeight = c.lineWeight;

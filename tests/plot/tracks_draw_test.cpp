@@ -333,6 +333,44 @@ TEST_F(TrackDrawing, HistogramBarsAroundEachSample) {
   }
 }
 
+// A track with more visible samples than pixel columns draws its fills, bars and marks from
+// its columns: what a metafile records is one fill line and one bar per column and one mark
+// per distinct position, not one per sample. 1000 samples 0.01 apart over 101 columns, each
+// column holding the ordinates 0, 1 and 2 (rows 110, 100 and 90).
+TEST_F(TrackDrawing, DenseTracksRecordAFigurePerColumnOrPosition) {
+  struct Case {
+    const char* Name;
+    bool Marks, Fills, Bars;
+    TCanvasOp Op;
+    std::size_t Count;
+    std::string First;
+  };
+  const std::vector<Case> cases = {
+      // The last column's marks come first from the back: drawn in the order of the samples
+      // that last mark each position.
+      {"marks", true, false, false, TCanvasOp::Rectangle, 303, "Rectangle 6,86,14,94"},
+      // From one line weight below the highest row, end excluded, to the zero row's pixel.
+      {"fills", false, true, false, TCanvasOp::LineTo, 101, "LineTo 10,111"},
+      {"bars", false, false, true, TCanvasOp::Rectangle, 101, "Rectangle 10,90,11,110"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->StrokeLines = false;
+    track->MarkPoints = c.Marks;
+    track->PointStyle = 'q';
+    track->FillAreas = c.Fills;
+    track->DrawHistograms = c.Bars;
+    for (int i = 0; i < 1000; ++i) track->AddSample(i * 0.01, i % 3);
+    Draw();
+    const std::vector<TCanvasCall> calls = canvas.CallsOf(c.Op);
+    ASSERT_EQ(calls.size(), c.Count);
+    EXPECT_EQ(TRecordingCanvas::Describe(calls[0]), c.First);
+    EXPECT_EQ(canvas.PenPos(), (TPoint{110, 110}));  // on the last sample, 9.99 and 0
+  }
+}
+
 // A single sample has no step: its bar is as wide as the int range allows, never wrapped.
 TEST_F(TrackDrawing, HistogramOfASingleSampleStaysInRange) {
   track->DrawHistograms = true;

@@ -295,6 +295,10 @@ TEST(Tracks, AbscissaTests) {
   EXPECT_TRUE(t->SameAbscissa({0, 1 + Eps / 2, 2}));
   EXPECT_FALSE(t->SameAbscissa({0, 1 + 4 * Eps, 2}));
   EXPECT_FALSE(t->SameAbscissa({0, 1}));
+  // Tiny abscissas compare at their own size.
+  auto tiny = MakeTrack({0, 1.3e-256, 1.13e-253}, {0, 0, 0});
+  EXPECT_FALSE(tiny->SameAbscissa({0, 1.3e-256, 2.6e-256}));
+  EXPECT_TRUE(tiny->SameAbscissa({0, 1.3e-256, 1.13e-253}));
 
   struct Case {
     const char* Name;
@@ -306,6 +310,9 @@ TEST(Tracks, AbscissaTests) {
       {"not uniform", {0, 1, 3}, 0, 0},
       {"two samples", {4, 5}, 0, -99},  // the first abscissa is not written
       {"offset", {10, 10.5, 11, 11.5}, 0.5, 10},
+      {"tiny steps that differ", {0, 1.3e-256, 1.13e-253}, 0, 0},
+      {"tiny even steps", {0, 1e-300, 2e-300, 3e-300}, 1e-300, 0},
+      {"first sample late by a fraction of a tiny step", {2e-16, 1e-12, 2e-12, 3e-12}, 0, 2e-16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -366,17 +373,23 @@ TEST(Tracks, FromStringsReplacesTheSamples) {
   EXPECT_EQ(t->MinStep(), 1);
 }
 
+// Line and character (both from 1, as the parse-error editor counts them) point at the
+// character that stopped the reading.
 TEST(Tracks, FromStringsErrorCarriesTheLineAndKeepsTheTrack) {
   struct Case {
     const char* Name;
     const char* Text;
-    unsigned Line;
+    unsigned Line, Character;
     std::string Conversion;  // the text the conversion failed on
   };
   const std::vector<Case> cases = {
-      {"no TAB", "0\t1\n1,5\n2\t3\n", 1, ""},
-      {"bad ordinate", "0\t1\n\n2\tabc\n", 2, "abc"},
-      {"split at the last TAB", "1\t2\t3\n", 0, "1\t2"},
+      {"no TAB: the abscissa is missing where the line begins", "0\t1\n  1,5\n2\t3\n", 2, 3, ""},
+      {"bad ordinate", "0\t1\n\n2\tabc\n", 3, 3, "abc"},
+      {"split at the last TAB", "1\t2\t3\n", 1, 2, "1\t2"},
+      {"letter after digits", "0\t1\n  1.5x\t2\n", 2, 6, "1.5x"},
+      {"exponent without digits", "1e\t2\n", 1, 3, "1e"},
+      {"blank inside the ordinate", "1\t 3 4\n", 1, 5, "3 4"},
+      {"beyond the doubles", "0\t1\n1\t2\n 1e999\t1\n", 3, 2, "1e999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -388,8 +401,9 @@ TEST(Tracks, FromStringsErrorCarriesTheLineAndKeepsTheTrack) {
       ADD_FAILURE() << "no error raised";
     } catch (const nms_TavCommon::EParsingError& e) {
       EXPECT_EQ(e.Line, c.Line);
-      EXPECT_EQ(e.Character, 0u);
-      EXPECT_EQ(e.Message, "EParserError in Line " + std::to_string(c.Line) + ", Character 0 : '" + c.Conversion +
+      EXPECT_EQ(e.Character, c.Character);
+      EXPECT_EQ(e.Message, "EParserError in Line " + std::to_string(c.Line) + ", Character " +
+                               std::to_string(c.Character) + " : '" + c.Conversion +
                                "' is not a valid floating point value");
     }
     EXPECT_EQ(t->XValues(), (std::vector<double>{100, 200}));

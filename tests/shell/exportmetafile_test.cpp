@@ -5,10 +5,13 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Unt_log.h"
 #include "platform/qt/QtTextMeasurer.h"
@@ -132,6 +135,34 @@ TEST_F(ExportMetafileTest, TextGrowsWithTheMagnification) {
   }
   EXPECT_TRUE(found);
   EXPECT_GT(smallest, 2 * screenHeight);  // no font left at the screen's size or below
+}
+
+// At the default magnification every pen is wider than one unit: the dotted grid and the
+// dashed markers keep their style in the pen records (geometric pens, flat ends), and a
+// reader dashes them (emf2svg-conv's dashes grow with the width).
+TEST_F(ExportMetafileTest, StyledPensKeepTheirStyle) {
+  cls_Frame* frame = plot->AppendFrame();
+  tavtest::LoadDataFile(*frame, tavtest::DataPath("data/markers.txt"));
+  plot->Paint();
+  const std::string emf = dir.File("markers.emf"), svg = dir.File("markers.svg");
+  ASSERT_TRUE(ExportMetafile(*plot, frame, 5, emf, measurer, log.get()));
+  const std::string bytes = tavtest::ReadFile(emf);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pens;  // style, width
+  for (std::size_t at = 0; at + 8 <= bytes.size(); at += U32(bytes, at + 4))
+    if (U32(bytes, at) == 95) pens.emplace_back(U32(bytes, at + 28), U32(bytes, at + 32));  // a geometric pen
+  const auto has = [&](std::uint32_t style, std::uint32_t width) {
+    return std::find(pens.begin(), pens.end(), std::pair{style, width}) != pens.end();
+  };
+  EXPECT_TRUE(has(0x10000, 5));  // the frame's solid lines, round ends
+  EXPECT_TRUE(has(0x10201, 5));  // the markers: dashed, flat ends
+  EXPECT_TRUE(has(0x10202, 5));  // the grid: dotted
+  if (!tavtest::HasReader("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is missing (scripts/setup installs it)";
+  const tavtest::ReaderRun convert = tavtest::RunReader("emf2svg-conv", {"-i", emf, "-o", svg});
+  ASSERT_TRUE(convert.Finished && convert.ExitCode == 0) << convert.Err;
+  const std::string text = tavtest::ReadFile(svg);
+  EXPECT_NE(text.find("stroke=\"#FF0000\" stroke-width=\"5.0000\" stroke-dasharray=\"25.0000,25.0000\""), std::string::npos);
+  EXPECT_NE(text.find("stroke=\"#0000FF\" stroke-width=\"5.0000\" stroke-dasharray=\"5.0000,5.0000\""), std::string::npos);
+  EXPECT_NE(text.find("stroke-linecap=\"butt\""), std::string::npos);
 }
 
 // The whole plot at magnification 2, converted by emf2svg-conv and rendered by

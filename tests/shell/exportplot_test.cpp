@@ -121,7 +121,8 @@ public:
   int Open(const std::string& target, const std::string&) override {
     if (Throw) throw std::runtime_error("shell gone");
     Opened.push_back(target);
-    Existed.push_back(std::filesystem::exists(target));
+    const std::string scheme = "file://";
+    Existed.push_back(target.rfind(scheme, 0) == 0 && std::filesystem::exists(target.substr(scheme.size())));
     return 42;
   }
 };
@@ -229,6 +230,59 @@ TEST_F(ExportPlotTest, DelimiterEqualToTheDecimalSeparatorIsRefused) {
   // The columns one after another need no delimiter: still written.
   EXPECT_TRUE(exporter->ExportTo(dir.File("cols.tvl"), plot->Frames.front(), image));
   FormatSettings().DecimalSeparator = savedSeparator;
+}
+
+// Rows delimited by a character the parser takes as part of a number, a directive or a
+// comment read back under no setting: refused with the character named, nothing written.
+TEST_F(ExportPlotTest, DelimiterThatTheParserWouldReadIsRefused) {
+  const char savedThousand = FormatSettings().ThousandSeparator;
+  FormatSettings().ThousandSeparator = ',';
+  struct Case {
+    char delimiter;
+    const char* logged;  // nullptr: usable, written
+  } cases[] = {
+      {'-', "Data delimiter '-' is part of a number"},
+      {'+', "Data delimiter '+' is part of a number"},
+      {'e', "Data delimiter 'e' is part of a number"},
+      {'E', "Data delimiter 'E' is part of a number"},
+      {'0', "Data delimiter '0' is part of a number"},
+      {'7', "Data delimiter '7' is part of a number"},
+      {',', "Data delimiter ',' is part of a number"},  // the thousand separator
+      {'#', "Data delimiter '#' is the start of a directive"},
+      {'/', "Data delimiter '/' is the start of a comment"},
+      {';', nullptr},
+      {' ', nullptr},
+      {'|', nullptr},
+  };
+  const std::string name = plot->GetCurrentFrame()->GetName();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.delimiter));
+    host.Values.DataDelimiter = c.delimiter;
+    const bool usable = c.logged == nullptr;
+    EXPECT_EQ(exporter->ExportTo(dir.File("rows.txt"), plot->Frames.front(), image), usable);
+    EXPECT_EQ(exporter->ExportFrameToText(), usable);
+    if (!usable) {
+      EXPECT_TRUE(Logged(c.logged));
+    }
+    EXPECT_EQ(std::filesystem::exists(dir.File("rows.txt")), usable);
+    EXPECT_EQ(std::filesystem::exists(dir.File(name + ".txt")), usable);
+    std::filesystem::remove(dir.File("rows.txt"));
+    std::filesystem::remove(dir.File(name + ".txt"));
+  }
+  FormatSettings().ThousandSeparator = savedThousand;
+}
+
+// A link the user made in the user's own folder: the export goes to the file it leads to,
+// and the link stays.
+TEST_F(ExportPlotTest, QuickExportWritesThroughTheUsersOwnLink) {
+  const std::string name = plot->GetCurrentFrame()->GetName();
+  std::filesystem::create_directory(dir.File("kept"));
+  const std::string target = dir.Write("kept/latest.txt", "old");
+  std::filesystem::create_symlink(target, dir.File(name + ".txt"));
+  host.Values.PromptOverwrite = false;
+  EXPECT_TRUE(exporter->ExportFrameToText());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name + ".txt")));
+  EXPECT_EQ(tavtest::ReadFile(target).substr(0, 1), "#");
 }
 
 TEST_F(ExportPlotTest, SeveralFramesIntoAFolderAskOnceBeforeOverwriting) {
@@ -340,7 +394,7 @@ TEST_F(ExportPlotTest, SnapshotCopiesThePaintedPictureAndOpensOnlyAWrittenFile) 
   };
   host.Values.SnapshotAction = 3;
   exporter->Snapshot();
-  ASSERT_EQ(shell.Opened, std::vector<std::string>{dir.File("Snapshot.gif")});
+  ASSERT_EQ(shell.Opened, std::vector<std::string>{"file://" + dir.File("Snapshot.gif")});
   EXPECT_TRUE(shell.Existed[0]);
   const QImage gif(QString::fromStdString(dir.File("Snapshot.gif")));
   ASSERT_EQ(gif.width(), 400);
@@ -359,6 +413,51 @@ TEST_F(ExportPlotTest, SnapshotCopiesThePaintedPictureAndOpensOnlyAWrittenFile) 
   exporter->Snapshot();
   EXPECT_TRUE(shell.Opened.empty());
   EXPECT_EQ(host.Busy, 0);
+}
+
+// A relative folder is made absolute once, against the current folder: the file written
+// is the file opened, given to the opener as its file URL, whatever the folder's text
+// would mean to the opener as a URL of its own.
+TEST_F(ExportPlotTest, SnapshotOpensTheFileUrlOfTheFileItWrote) {
+  CheckingShell shell;
+  tavtest::ScopedShell shellInstalled(shell);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  host.Values.SnapshotAction = 1;
+  struct Case {
+    const char* option;
+    const char* url;  // after "file://" and the current folder
+  } cases[] = {
+      {"file:/x/", "/file%3A/x/Snapshot.gif"},
+      {"ab:c/", "/ab%3Ac/Snapshot.gif"},
+      {"my plots #1?100%", "/my%20plots%20%231%3F100%25/Snapshot.gif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    std::filesystem::create_directories(dir.File(c.option));
+    host.Values.DefaultDir = c.option;
+    shell.Opened.clear();
+    exporter->Snapshot();
+    EXPECT_TRUE(std::filesystem::exists(dir.File(std::string(c.option) + "/Snapshot.gif")));
+    EXPECT_EQ(shell.Opened, std::vector<std::string>{"file://" + dir.Path() + c.url});
+  }
+  std::filesystem::current_path(saved);
+}
+
+TEST(ExportPlotFileUrl, EveryByteButTheUnreservedOnesIsEncoded) {
+  struct Case {
+    const char* path;
+    const char* url;
+  } cases[] = {
+      {"/data/Snapshot.gif", "file:///data/Snapshot.gif"},
+      {"/a b/x-y_z.~1", "file:///a%20b/x-y_z.~1"},
+      {"/q?r#s%t:u", "file:///q%3Fr%23s%25t%3Au"},
+      {"/caf\xC3\xA9/\xFF", "file:///caf%C3%A9/%FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileUrl(c.path), c.url);
+  }
 }
 
 TEST_F(ExportPlotTest, SnapshotLeavesTheBusyStateOnAnException) {

@@ -22,6 +22,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "shell/Unt_chmfile.h"
 #include "shell/Unt_resources.h"
+#include "shell/Unt_windowplace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -372,6 +373,28 @@ TEST_F(HelpViewerTest, TopicsOpenByContextInTheViewer) {
   EXPECT_EQ(Viewer(help.LastWindow)->Browser()->documentTitle(), "Topic not found");
   EXPECT_NE(Viewer(help.LastWindow)->Browser()->toPlainText().indexOf("help context 4321"), -1);
   EXPECT_TRUE(shell.Opened.empty());
+}
+
+// The viewer opens centred over the window that asks and wholly on its screen, however near
+// the screen's corner that window lies.
+TEST_F(HelpViewerTest, ViewerOpensWhollyOnTheScreenOfTheAskingWindow) {
+  QWidget asking;
+  const QRect screen = nms_WindowPlace::ScreenArea(&asking);
+  ASSERT_FALSE(screen.isEmpty());
+  asking.setGeometry(screen.right() - 150, screen.bottom() - 100, 120, 80);
+  asking.show();
+  asking.activateWindow();
+  QApplication::setActiveWindow(&asking);
+  cls_HtmlHelp help(false);
+  help.ShowTopic(path, hcMainWindow, "");
+  ASSERT_NE(help.LastWindow, nullptr);
+  const QRect placed = help.LastWindow->geometry();
+  EXPECT_TRUE(screen.contains(placed.marginsAdded(nms_WindowPlace::FrameOf(&asking)))) << "wholly on the screen";
+  EXPECT_EQ(placed.size(), QSize(std::min(760, screen.width()), std::min(560, screen.height())));
+  // Centred over a window in the corner, it is moved in just far enough.
+  const QRect outer = placed.marginsAdded(nms_WindowPlace::FrameOf(&asking));
+  EXPECT_EQ(outer.right(), screen.right());
+  EXPECT_EQ(outer.bottom(), screen.bottom());
 }
 
 TEST_F(HelpViewerTest, LinksNavigateAndPicturesShow) {

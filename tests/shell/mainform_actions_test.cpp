@@ -27,6 +27,7 @@
 #include "shell/Unt_mainform.h"
 #include "shell/Unt_mainwindowport.h"
 #include "tests/shell/tempfolder_fixture.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -266,6 +267,23 @@ TEST_F(MainFormActionsTest, PanelsOpenAtTheirSiteAndThenToggle) {
   Action(aiViewTree)->trigger();
   EXPECT_TRUE(form->treePlot->isHidden());
   EXPECT_FALSE(Action(aiViewTree)->isChecked());
+}
+
+// The text editor has a dock of its own (its message pane): the window sizes only its own
+// docks, and Qt has nothing to warn about.
+TEST_F(MainFormActionsTest, LogAfterTheTextEditorSizesOnlyTheWindowsOwnDocks) {
+  tavtest::FailOnQtWarnings fatal;
+  Make();
+  form->show();
+  Action(aiTextEditor)->trigger();
+  Settle();
+  Action(aiViewLog)->trigger();
+  Settle();
+  EXPECT_FALSE(form->ctrLog->isHidden());
+  EXPECT_EQ(form->dockWidgetArea(form->ctrLog), Qt::BottomDockWidgetArea);
+  Action(aiShowPane)->trigger();
+  Settle();
+  EXPECT_FALSE(form->ctrPane->isHidden());
 }
 
 TEST_F(MainFormActionsTest, StatusBarClickRunsTheLogAction) {

@@ -158,7 +158,7 @@ TEST_F(MainFormExportTest, SnapshotWritesThePaintedPlotAndPutsTheMetafileOnTheCl
   Run(aiRemoveFrame);
   ASSERT_TRUE(form->plotWidget->Dirty());
   Run(aiSnapshot);
-  ASSERT_EQ(shell.Opened, std::vector<std::string>{out.File("Snapshot.gif")});
+  ASSERT_EQ(shell.Opened, std::vector<std::string>{"file://" + out.File("Snapshot.gif")});
   const QImage gif(QString::fromStdString(out.File("Snapshot.gif")));
   ASSERT_FALSE(gif.isNull());
   std::set<QRgb> colours;

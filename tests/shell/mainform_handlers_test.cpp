@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
@@ -29,7 +30,9 @@
 #include "shell/Unt_actions.h"
 #include "shell/Unt_filedialog.h"
 #include "shell/Unt_mainform.h"
+#include "shell/Unt_optionfile.h"
 #include "shell/Unt_syneditor.h"
+#include "shell/Unt_windowplace.h"
 #include "tests/shell/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -300,22 +303,75 @@ TEST_F(MainFormHandlersTest, AutoPaneShowsThePaneInMeasureModeOnly) {
 
 // ---- Log panel and values pane ------------------------------------------------------------------
 
+// The log from the window's centre to 6/5 of its size, the pane right of the window, as
+// high as it and a quarter of its width wide; moved onto the window's screen where that
+// would leave them partly off it.
 TEST_F(MainFormHandlersTest, FloatingPanelsOpenBesideTheWindowAtTheirFirstUse) {
   dir.Write("Tavrion.ini", "[ToolForms]\r\nLogSite=Floating\r\nPaneSite=floating\r\n");
+  struct Case {
+    QRect window;
+    QRect log, pane;
+  };
+  const Case cases[] = {
+      {{10, 20, 500, 300}, {260, 170, 350, 210}, {510, 20, 125, 300}},
+      {{100, 120, 800, 600}, {500, 420, 560, 420}, {900, 120, 200, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.width());
+    form.reset();
+    MakeForm();
+    form->setGeometry(c.window);
+    form->show();
+    ASSERT_EQ(form->geometry(), c.window);
+    const QRect screen = nms_WindowPlace::ScreenArea(form.get());
+    const QMargins frame = nms_WindowPlace::FrameOf(form.get());
+    Run(aiViewLog);
+    ASSERT_TRUE(form->ctrLog->isFloating());
+    const std::string title = form->Log()->Title;
+    EXPECT_EQ(form->ctrLog->windowTitle().toStdString(), title.empty() ? "Log" : title);
+    Run(aiShowPane);
+    ASSERT_TRUE(form->ctrPane->isFloating());
+    for (const auto& [dock, wanted] : {std::pair{form->ctrLog, c.log}, std::pair{form->ctrPane, c.pane}}) {
+      const QRect placed = dock->geometry();
+      EXPECT_EQ(placed.size(), wanted.size());
+      EXPECT_TRUE(screen.contains(placed.marginsAdded(frame))) << "wholly on the screen";
+      if (screen.contains(wanted.marginsAdded(frame))) {
+        EXPECT_EQ(placed, wanted) << "where it fits, unmoved";
+      }
+    }
+  }
+}
+
+// A preset's sites take effect at once on panels already placed, keeping their visibility.
+TEST_F(MainFormHandlersTest, PresetSitesMoveThePanelsAtOnce) {
   MakeForm();
-  form->setGeometry(100, 120, 800, 600);
   form->show();
-  const QRect window = form->geometry();
-  Run(aiViewLog);
-  ASSERT_TRUE(form->ctrLog->isFloating());
-  // From the window's centre to 6/5 of its size.
-  EXPECT_EQ(form->ctrLog->geometry().topLeft(), QPoint(window.left() + 400, window.top() + 300));
-  EXPECT_EQ(form->ctrLog->geometry().size(), QSize(window.width() * 6 / 5 - 400, window.height() * 6 / 5 - 300));
-  EXPECT_EQ(form->ctrLog->windowTitle().toStdString(), form->Log()->Title);
   Run(aiShowPane);
-  ASSERT_TRUE(form->ctrPane->isFloating());
-  // Right of the window, as high as it, a quarter of its width wide.
-  EXPECT_EQ(form->ctrPane->geometry(), QRect(window.left() + 800, window.top(), 200, 600));
+  Run(aiViewLog);
+  ASSERT_EQ(form->dockWidgetArea(form->ctrPane), Qt::RightDockWidgetArea);
+  ASSERT_TRUE(form->ctrLog->isFloating()) << "LogSite Floating by default";
+  struct Case {
+    int preset;
+    bool paneShown;
+    Qt::DockWidgetArea pane, log;
+  };
+  const Case cases[] = {
+      {aiSetStylePSpice, true, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea},
+      {aiSetStylePlain, false, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea},
+      {aiSetStylePSpice, false, Qt::BottomDockWidgetArea, Qt::RightDockWidgetArea},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    if (form->ctrPane->isHidden() == c.paneShown) Run(aiShowPane);
+    ASSERT_EQ(!form->ctrPane->isHidden(), c.paneShown);
+    Run(c.preset);
+    EXPECT_FALSE(form->ctrPane->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(form->ctrPane), c.pane);
+    EXPECT_EQ(!form->ctrPane->isHidden(), c.paneShown);
+    EXPECT_FALSE(form->ctrLog->isFloating());
+    EXPECT_EQ(form->dockWidgetArea(form->ctrLog), c.log);
+    EXPECT_FALSE(form->ctrLog->isHidden());
+  }
 }
 
 // ---- Open ------------------------------------------------------------------------------------
@@ -428,6 +484,36 @@ TEST_F(MainFormHandlersTest, StoreWritesTheOptionFileTheRunChoseAndLogged) {
     EXPECT_NE(tavtest::ReadFile(c.stored).find("PlotMargin=5\r\n"), std::string::npos);
     form.reset();
     fs::remove(c.stored);
+  }
+}
+
+// DefaultDir's "exe" stands for the executable's folder only when that folder is the
+// user's own; in an installation other users can write it stands for the home folder (the
+// log says so), and the option file keeps the word either way.
+TEST_F(MainFormHandlersTest, ExeStandsForTheHomeFolderInAnInstallationOthersCanWrite) {
+  cls_ThisExeFile exe;
+  exe.Folder = dir.Path() + "/bin/";
+  fs::create_directories(exe.Folder);
+  settings.ThisExe = &exe;
+  const std::string why = "The executable's folder is writable by other users: DefaultDir `exe\u00b4 stands for "
+                          "the home folder " + UserHomeFolder();
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::string folder;  // what "exe" stands for
+  };
+  const Case cases[] = {{"own folder", 0755, exe.Folder}, {"writable by others", 0777, UserHomeFolder()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chmod(exe.Folder.c_str(), c.mode), 0);
+    MakeForm();
+    EXPECT_EQ(form->OptionSet()->DefaultDir.Value, c.folder);
+    EXPECT_EQ(LogHas(why), c.folder != exe.Folder);
+    Run(aiStoreOptions);
+    EXPECT_NE(tavtest::ReadFile(settings.OptionFile).find("DefaultDir=exe\r\n"), std::string::npos);
+    EXPECT_EQ(form->OptionSet()->DefaultDir.Value, c.folder);
+    form.reset();
+    fs::remove(settings.OptionFile);
   }
 }
 
@@ -576,12 +662,13 @@ TEST_F(MainFormHandlersTest, TrackDataWithABadLineKeepsTheEditorAndTheTrack) {
     int line = 0, index = 0;
     editor.synEditor->getCursorPosition(&line, &index);
     EXPECT_EQ(line, 1);
+    EXPECT_EQ(index, 2);
     editor.actDiscard->trigger();
   };
   WhenEditorShown(step);
   Run(aiTrackData);
   EXPECT_EQ(shows, 2);
-  EXPECT_NE(messageText.find("Line 1"), std::string::npos);
+  EXPECT_NE(messageText.find("Line 2, Character 3"), std::string::npos) << messageText;
   EXPECT_EQ(keptText, "0\t2\n1\tx\n2\t3\n");
   EXPECT_EQ(Abscissas(*track), (std::vector<double>{0, 1, 2}));
   EXPECT_EQ(Ordinates(*track), (std::vector<double>{1, 4, 9}));

@@ -125,6 +125,13 @@ protected:
       if (l == line) return true;
     return false;
   }
+  // A frame with a track, measured at its first point: the measure results are that
+  // track's until it goes.
+  void MeasureATrack() {
+    form->ProcessFiles(dir.Write("measured.txt", kGoodData), "", false);
+    form->Plot()->MeasurePoint();
+    ASSERT_NE(form->Plot()->MeasuredTrack, nullptr);
+  }
   std::vector<std::size_t> TrackCounts() const {
     std::vector<std::size_t> counts;
     for (const cls_Frame* frame : form->Plot()->Frames) counts.push_back(frame->Tracks.size());
@@ -170,6 +177,39 @@ TEST_F(MainFormTest, ConstructionLogsItsStepsInOrder) {
   // The last entry's detail is in the last panel.
   EXPECT_EQ(form->StatusText(-1).rfind("End initialization in ", 0), 0u);
   EXPECT_EQ(form->windowTitle().toStdString().rfind("Tavrion ", 0), 0u);
+}
+
+// The program shows its help in its own viewer: the start-up log says whether that viewer
+// is ready, or why not, at the place of the help step.
+TEST_F(MainFormTest, StartUpLogSaysWhetherTheHelpViewerIsReady) {
+  struct Case {
+    bool forceNoApi;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {false, {"\t . ok    --  Help viewer ready"}},
+      {true,
+       {"\t . (X)   --  Help viewer not ready: Forced to not load HH API",
+        "\t . (!)   --  Help viewer not available: help opens through the desktop"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.forceNoApi);
+    form.reset();
+    cls_Log::ResetForTests();
+    cls_HtmlHelp help(c.forceNoApi);
+    settings.Help = &help;
+    form = std::make_unique<TestForm>(settings);
+    const std::vector<std::string> lines = Untimed(*form->Log()->Lines);
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.rfind("\t . Resources loaded in ", 0) == 0; });
+    ASSERT_NE(at, lines.end());
+    ASSERT_GT(lines.end() - at, static_cast<std::ptrdiff_t>(c.lines.size()));
+    EXPECT_EQ(std::vector<std::string>(at + 1, at + 1 + static_cast<std::ptrdiff_t>(c.lines.size())), c.lines);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("Microsoft"), std::string::npos) << line;
+    form.reset();
+    settings.Help = nullptr;
+  }
+  HtmlHelpStatus().clear();
 }
 
 TEST_F(MainFormTest, FirstIdleProcessesTheHandedOverArgumentsOnce) {
@@ -307,12 +347,15 @@ TEST_F(MainFormTest, ValuesPaneBindsKnownNamesAndMarksUnknownOnes) {
   EXPECT_TRUE(form->PaneRowBound(2));
   EXPECT_TRUE(form->grdPane->item(1, 0)->data(TPaneCellDelegate::UnboundRole).toBool());
   EXPECT_FALSE(form->grdPane->item(0, 0)->data(TPaneCellDelegate::UnboundRole).toBool());
+  form->UpdatePlotInfo();
+  EXPECT_EQ(form->StatusText(1), "No selection");
+  MeasureATrack();
   form->Plot()->PointValues.X = 1.5;
   form->UpdatePlotInfo();
   EXPECT_EQ(form->grdPane->item(0, 1)->text().toStdString(), "1.5");
   EXPECT_EQ(form->grdPane->item(1, 1)->text().toStdString(), "");
   EXPECT_EQ(form->grdPane->item(2, 1)->text().toStdString(), "NaN");
-  EXPECT_EQ(form->StatusText(1), "No selection");
+  EXPECT_EQ(form->StatusText(1), "Frame1.y");
 }
 
 TEST_F(MainFormTest, StatusTextIndexOutOfRangeWritesTheLastPanel) {
@@ -1069,6 +1112,45 @@ TEST_F(MainFormTest, StatusPanelsNeverCutNumbersAndElideNamesInTheMiddle) {
   EXPECT_EQ(names->text().toStdString(), "Frame1.y");
 }
 
+// Values of a track or frame that is gone are cleared at once, and stay cleared at the
+// next state change, until something is measured again.
+TEST_F(MainFormTest, ValuesPaneClearsWhenTheMeasuredTrackIsGone) {
+  form->SetPaneQuantities({"y", "x", "n"});
+  const auto values = [this] {
+    std::vector<std::string> texts;
+    for (int row = 0; row < 3; ++row) texts.push_back(form->grdPane->item(row, 1)->text().toStdString());
+    return texts;
+  };
+  const std::vector<std::string> empty{"", "", ""};
+  form->UpdatePlotInfo();
+  EXPECT_EQ(values(), empty) << "nothing measured yet";
+  struct Case {
+    const char* what;
+    std::function<void()> remove;
+  };
+  const Case cases[] = {
+      {"Clear All", [this] { form->Plot()->ClearAll(); }},
+      {"Remove frame", [this] { form->Plot()->RemoveFrame(std::prev(form->Plot()->Frames.end())); }},
+      {"Remove track",
+       [this] {
+         cls_Frame* frame = form->Plot()->Frames.back();
+         frame->RemoveTrack(frame->CurrentTrack);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeasureATrack();
+    form->Plot()->PointValues.Y = 3;
+    form->Plot()->PointValues.X = 1;
+    form->UpdatePlotInfo();
+    EXPECT_EQ(values(), (std::vector<std::string>{"3", "1", "NaN"}));
+    c.remove();
+    EXPECT_EQ(values(), empty);
+    form->UpdatePlotInfo();
+    EXPECT_EQ(values(), empty);
+  }
+}
+
 TEST_F(MainFormTest, ValuesPaneColumnsFitTheirTexts) {
   form->resize(800, 600);
   form->show();
@@ -1079,6 +1161,7 @@ TEST_F(MainFormTest, ValuesPaneColumnsFitTheirTexts) {
                     Qt::NoModifier);
   QApplication::sendEvent(form->grdPane->viewport(), &press);
   // Values as long as the float format writes them, negative with an exponent.
+  MeasureATrack();
   *form->Plot()->MeasureQuantity("Sy") = -1.23456789012345e-05;
   *form->Plot()->MeasureQuantity("avg") = -98765.4321098765;
   form->UpdatePlotInfo();

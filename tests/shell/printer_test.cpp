@@ -4,16 +4,26 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QToolButton>
 #include <QWhatsThis>
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_log.h"
@@ -135,6 +145,19 @@ TEST(PrintModeDialog, AnswersAndChoices) {
     EXPECT_EQ(options.PrintMode, c.mode);
     EXPECT_EQ(options.NoBackground, c.mode != 0 && c.noBackground);
   }
+}
+
+// The window manager writes the caption between the window's icon and its four buttons: the
+// dialog leaves room for the whole caption in a bold font and five glyphs of 20 pixels.
+TEST(PrintModeDialog, IsWideEnoughForItsWholeCaption) {
+  EnsureGuiApplication();
+  st_ExtraPrintOptions options;
+  TfrmChooseExtraPrnOps dialog(nullptr, &options);
+  dialog.layout()->activate();
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  EXPECT_GE(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle()) + 5 * 20);
+  EXPECT_EQ(dialog.btnPriintScreen->minimumWidth(), dialog.btnPrintPaper->minimumWidth());
 }
 
 // The print dialog's stand-in: a PDF file of 3 x 2 inches without the printer's own
@@ -397,6 +420,209 @@ TEST_F(PrintJobTest, FailuresAreErrorsNotCompletions) {
     EXPECT_FALSE(Logged("Printing completed"));
     EXPECT_EQ(busy, 0);
     EXPECT_FALSE(std::filesystem::exists(dir.File("page.pdf")));
+  }
+}
+
+// The first and last rows of `area` holding a pixel darker than mid grey; -1 and -2 when
+// there is none.
+std::pair<int, int> InkRows(const QImage& image, const QRect& area) {
+  int first = -1, last = -2;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+// The runs of pixels of one colour along row y between two columns: lengths of the runs and
+// of the gaps between them.
+struct Runs {
+  std::vector<int> On, Off;
+};
+Runs RunsOf(const QImage& image, int y, int from, int to, const std::function<bool(QRgb)>& is) {
+  Runs runs;
+  int length = 0, gap = -1;  // no gap before the first run
+  for (int x = from; x < to; ++x) {
+    if (is(image.pixel(x, y))) {
+      if (gap > 0) runs.Off.push_back(gap);
+      gap = 0;
+      ++length;
+    } else {
+      if (length > 0) runs.On.push_back(length);
+      length = 0;
+      if (gap >= 0) ++gap;
+    }
+  }
+  if (length > 0) runs.On.push_back(length);
+  return runs;
+}
+
+// Redraw on paper: text keeps its point size at the page's resolution, while lines, margins
+// and the plot scale with the page (here 840 / 400 = 2.1 times the screen). The 12 pt bold
+// title of a PDF rendered at 300 dpi stands as tall as the same text drawn at 12 pt and
+// 300 dpi; it stood about two thirds of that, at the screen's 96 dpi times the scale.
+TEST_F(PrintJobTest, RedrawKeepsThePointSizeOfText) {
+  if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
+  plot->ClearAll();
+  cls_Frame* frame = plot->AppendFrame();
+  tavtest::LoadDataFile(*frame, tavtest::DataPath("data/title_and_markers.txt"));
+  frame->Font->Size = 11;  // the title: 110 % of it, 12 pt
+  frame->BaseMarginY = 40;  // room above the plot area for the title on the page
+  frame->Legend->Visible = false;  // it would cover the title's start
+  plot->Paint();
+  services.Mode = {2, false};
+  ASSERT_TRUE(PrintPlot(job));
+  const QImage page = RenderedPage();
+  ASSERT_EQ(page.width(), 900);
+
+  TRasterCanvas reference(1000, 200);
+  reference.Font = *frame->Font;
+  reference.Font.Size = 12;
+  reference.Font.Style |= fsBold;
+  reference.Font.PixelsPerInch = 300;
+  reference.Font.Color = clBlack;
+  reference.TextOut(10, 10, "Motor run");
+  const TSize cell = reference.TextExtent("Motor run");
+  const auto [refTop, refBottom] = InkRows(reference.Image(), QRect(0, 0, 1000, 200));
+  const int expected = refBottom - refTop + 1;
+  ASSERT_GT(expected, 30);  // 12 pt at 300 dpi: capitals about 35 rows
+
+  // The title's cell on the page: at the frame's top left, inside its margin (21 pixels),
+  // below the frame's border (2 pixels).
+  const int left = 30 + 21, top = 31;
+  const auto [pageTop, pageBottom] = InkRows(page, QRect(left, top + 2, cell.cx, cell.cy - 2));
+  const int printed = pageBottom - pageTop + 1;
+  EXPECT_NEAR(printed, expected, expected * 0.15) << "rows " << pageTop << " to " << pageBottom;
+}
+
+// Redraw on paper keeps the dashes of styled pens wider than one pixel: the dotted grid
+// (blue) and the dashed marker (red), 2 pixels wide on the page, in dots of 3 and dashes of
+// 18 line widths with gaps of 3 and 6, as the screen's 1-pixel pens have them in pixels.
+TEST_F(PrintJobTest, RedrawKeepsTheDashesOfStyledPens) {
+  if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
+  plot->ClearAll();
+  cls_Frame* frame = plot->AppendFrame();
+  tavtest::LoadDataFile(*frame, tavtest::DataPath("data/title_and_markers.txt"));
+  frame->Grid->Visible = true;
+  frame->Grid->Vertical.SetDivisionsFromText("1|2|5");
+  frame->Grid->Horizontal.SetDivisionsFromText("1|2|5");
+  plot->Paint();
+  services.Mode = {2, false};
+  ASSERT_TRUE(PrintPlot(job));
+  const QImage page = RenderedPage();
+  ASSERT_EQ(page.width(), 900);
+  // The page's image is in the file without loss: as a JPEG, Qt's choice, the colours of
+  // thin lines bled into the background.
+  const tavtest::ReaderRun images = tavtest::RunReader("pdfimages", {"-list", services.PdfPath});
+  EXPECT_NE(images.Out.find(" image "), std::string::npos) << images.Out;
+  EXPECT_EQ(images.Out.find("jpeg"), std::string::npos) << images.Out;
+  struct Case {
+    const char* what;
+    TColor colour;
+    int on, off;
+    // How the line's row is found: the most runs of the colour (the grid's dots; solid lines
+    // and the track cross a row in a run or two) or the most pixels (the marker's dashes;
+    // its text's row has more, shorter runs).
+    bool byRuns;
+  } cases[] = {
+      {"grid", frame->Grid->LineColor, 6, 6, true},
+      {"marker", cls_Marker::MarkerLineColor, 36, 12, false},
+  };
+  ASSERT_NE(cases[0].colour, cases[1].colour);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TColor rgb = ColorToRGB(c.colour);
+    const std::function<bool(QRgb)> is = [&](QRgb p) { return Near(p, qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb))); };
+    int best = -1, most = 0;
+    for (int y = 40; y < 560; ++y) {
+      const Runs runs = RunsOf(page, y, 120, 820, is);
+      int count = static_cast<int>(runs.On.size());
+      if (!c.byRuns) count = std::accumulate(runs.On.begin(), runs.On.end(), 0);
+      if (count > most) most = count, best = y;
+    }
+    ASSERT_GE(best, 0);
+    const Runs runs = RunsOf(page, best, 120, 820, is);
+    ASSERT_GE(runs.On.size(), 8u);
+    // The usual run and gap (the track and the other lines cross the row here and there).
+    const auto median = [](std::vector<int> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    EXPECT_NEAR(median(runs.On), c.on, 1);
+    EXPECT_NEAR(median(runs.Off), c.off, 1);
+  }
+}
+
+// A PDF that cannot be written in full (past a file-size limit, as on a full disk): the
+// error is logged with its reason, the earlier file keeps every byte and no temporary file
+// stays. Qt's PDF engine alone would report nothing and leave a truncated file. The limit
+// is set in a child process of its own, with SIGXFSZ ignored so that the write fails
+// instead of ending the process.
+TEST_F(PrintJobTest, AFullFileSystemKeepsTheEarlierFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  services.Mode = {2, false};
+  const auto child = [this] {
+    std::vector<std::string> faults;
+    const auto expect = [&](bool ok, const std::string& what) {
+      if (!ok) faults.push_back(what);
+    };
+    expect(PrintPlot(job), "the earlier print failed");
+    const std::string earlier = tavtest::ReadFile(services.PdfPath);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{earlier.size() / 2, earlier.size() / 2};
+    expect(::setrlimit(RLIMIT_FSIZE, &limit) == 0, "no file-size limit");
+    log->Lines->Clear();
+    reported.clear();
+    expect(!PrintPlot(job), "reported as printed");
+    expect(Logged("Printing error"), "no printing error");
+    expect(Logged("Cannot write file \"" + services.PdfPath + "\""), "no reason");
+    expect(!Logged("Printing completed"), "completed");
+    expect(tavtest::ReadFile(services.PdfPath) == earlier, "the earlier file changed");
+    expect(FolderEntries() == std::vector<std::string>{"page.pdf"}, "a temporary file stayed");
+    expect(reported == std::vector<int>{10, 20, 30, 50, 80, 90}, "progress");
+    for (const std::string& fault : faults) std::fprintf(stderr, "fault: %s\n", fault.c_str());
+    if (faults.empty()) std::fprintf(stderr, "earlier file kept\n");
+    std::exit(faults.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), testing::ExitedWithCode(0), "earlier file kept");
+}
+
+// The progress of the action in each outcome: the job's end (80 and 90) comes after an
+// error and an abort too; a cancelled print dialog goes straight to 90; a closed mode
+// dialog ends after 20.
+TEST_F(PrintJobTest, ProgressInEveryOutcome) {
+  struct Case {
+    const char* what;
+    int modeResult;
+    bool accept;
+    std::string path;
+    QSizeF inches;
+    int abortAt;
+    std::vector<int> progress;
+  } cases[] = {
+      {"printed", 1, true, dir.File("page.pdf"), {2, 3}, -1, {10, 20, 30, 50, 80, 90}},
+      {"mode dialog closed", 2, true, dir.File("page.pdf"), {2, 3}, -1, {10, 20}},
+      {"print dialog cancelled", 1, false, dir.File("page.pdf"), {2, 3}, -1, {10, 20, 90}},
+      {"file not written", 1, true, dir.File("missing/page.pdf"), {2, 3}, -1, {10, 20, 30, 50, 80, 90}},
+      {"page too large", 1, true, dir.File("page.pdf"), {100, 100}, -1, {10, 20, 80, 90}},
+      {"aborted at 30", 1, true, dir.File("page.pdf"), {2, 3}, 30, {10, 20, 30, 80, 90}},
+      {"aborted at 80", 1, true, dir.File("page.pdf"), {2, 3}, 80, {10, 20, 30, 50, 80, 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reported.clear();
+    services.ModeResult = c.modeResult;
+    services.Accept = c.accept;
+    services.PdfPath = c.path;
+    services.PageInches = c.inches;
+    services.Mode = {2, false};
+    abortAt = c.abortAt;
+    PrintPlot(job);
+    EXPECT_EQ(reported, c.progress);
+    EXPECT_EQ(busy, 0);
   }
 }
 

@@ -42,7 +42,7 @@ protected:
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(dir.Path()));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(errorChannel);
     QStringList list;
     for (const std::string& a : arguments) list << QString::fromStdString(a);
     process.start(QStringLiteral(TAV_START_HELPER), list);
@@ -60,6 +60,8 @@ protected:
 
   tavtest::TempDir dir;  // owner-only: the socket's folder
   QString name = QString::fromStdString(dir.File("instance"));
+  // Where the starts' error streams go: SeparateChannels keeps them for the test.
+  QProcess::ProcessChannelMode errorChannel = QProcess::ForwardedErrorChannel;
 };
 
 TEST_F(ProgramProcesses, SecondStartHandsOverAndEnds) {
@@ -151,6 +153,52 @@ TEST_F(ProgramProcesses, FirstStartKeepsEveryByteOfItsArguments) {
   ::unsetenv("TAV_START_OUT");
   ::unsetenv("TAV_START_HANDOVERS");
   EXPECT_EQ(tavtest::ReadFile(out), "own:" + name8 + "|-F\nshown\n");
+}
+
+// A file manager's start against an instance that is stopped: the hand-over gives up at its
+// one deadline, 7 s after the start of the process, and the start ends with 1, the reason
+// on its error stream and, when it has a display, in a box. The two starts run side by side.
+TEST_F(ProgramProcesses, SecondStartGivesUpOnAStoppedInstanceInTime) {
+  const std::string firstOut = dir.File("first.out");
+  QProcess first;
+  Start(first, firstOut, {});
+  ASSERT_TRUE(WaitFor(firstOut, "shown"));
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGSTOP), 0);
+  errorChannel = QProcess::SeparateChannels;
+  struct Case {
+    const char* Name;
+    bool Display;
+    std::unique_ptr<QProcess> Process = std::make_unique<QProcess>();
+    qint64 ElapsedMs = -1;
+  } cases[] = {{"with a display", true}, {"without a display", false}};
+  QElapsedTimer clock;
+  clock.start();
+  for (Case& c : cases) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (c.Display) environment.insert("TAV_START_DISPLAY", "1");
+    c.Process->setProcessEnvironment(environment);
+    Start(*c.Process, dir.File(std::string(c.Name) + ".out"), {"@data.txt"}, false, false);
+  }
+  for (Case& c : cases) {
+    EXPECT_TRUE(c.Process->waitForFinished(20000)) << c.Name;
+    c.ElapsedMs = clock.elapsed();
+  }
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished(10000);
+  const std::string message =
+      "Cannot hand the command line over to the running instance: The running instance did not answer in time";
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(c.Process->exitCode(), 1);
+    EXPECT_GE(c.ElapsedMs, 6900) << "gave up before its deadline";
+    EXPECT_LT(c.ElapsedMs, 10000) << "gave up too late";
+    // The first line; the platform may add notes of its own.
+    const std::string errors = c.Process->readAllStandardError().toStdString();
+    EXPECT_EQ(errors.substr(0, errors.find('\n') + 1), "Tavrion: " + message + "\n");
+    EXPECT_EQ(tavtest::ReadFile(dir.File(std::string(c.Name) + ".out")),
+              c.Display ? "box:with application:" + message + "\n" : std::string());
+  }
 }
 
 TEST_F(ProgramProcesses, FailedStartShowsItsErrorBoxWhileTheApplicationExists) {

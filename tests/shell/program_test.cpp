@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -68,6 +69,18 @@ private:
   st_Record& record_;
   cls_Log* log_;
 };
+
+// A local socket bound at `path`, nobody listening on it yet; -1 when it cannot be made.
+int BoundSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  ::close(fd);
+  return -1;
+}
 
 // argv of a start: "tavrion" and the arguments.
 class CommandLine {
@@ -180,20 +193,16 @@ TEST_F(Program, AtStartWithoutARunningInstanceBecomesTheFirst) {
     SCOPED_TRACE(c.Name);
     record = {};
     if (c.StaleSocket) {
-      const std::string path = name.toStdString();
-      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const int fd = BoundSocket(name.toStdString());
       ASSERT_GE(fd, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-      ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
       ::close(fd);
     }
     std::string handOverError = "not tried";
     THandOver handOver = THandOver::Failed;
     settings.RunEventLoop = [&] {
       // This instance now listens: a later start reaches it.
-      std::thread later([&] { handOver = HandOverToRunningInstance(name, {"@/x.txt"}, 3000, handOverError); });
+      std::thread later(
+          [&] { handOver = HandOverToRunningInstance(name, {"@/x.txt"}, QDeadlineTimer(3000), handOverError); });
       SpinUntil([&] { return !record.Processed.empty(); });
       later.join();
       return 0;
@@ -219,6 +228,58 @@ TEST_F(Program, FailedStartsEndWithNonZeroStatus) {
   EXPECT_EQ(boxes.Boxes[0].Text, "Cannot load the layout");
   EXPECT_EQ(boxes.Boxes[0].Caption, "Tavrion");
   EXPECT_EQ(boxes.Boxes[0].Kind, TMsgKind::Error);
+}
+
+// A running instance that does not answer (stopped): its socket takes the connection and
+// the bytes, and nobody reads them. The start gives up at the one deadline of the whole
+// hand-over, counted from the start of the process, and says why on the error stream and,
+// with a display, in a box with the same words.
+TEST_F(Program, UnansweredHandOverGivesUpAtItsDeadline) {
+  const int listener = BoundSocket(name.toStdString());
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  const std::string message =
+      "Cannot hand the command line over to the running instance: The running instance did not answer in time";
+  struct Case {
+    const char* Name;
+    long long RunningForMs;
+    bool Display;
+    qint64 WaitMs;  // the deadline left when the start begins
+  } cases[] = {
+      {"with a display", 0, true, 1500},
+      {"without a display", 0, false, 1500},
+      {"a process that started a second ago", 1000, true, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    record = {};
+    tavtest::ScriptedMessageService boxes;
+    tavtest::ScopedMessageService installed(boxes);
+    settings.HandOverTimeoutMs = 1500;
+    settings.RunningForMs = c.RunningForMs;
+    settings.HasDisplay = [&c] { return c.Display; };
+    CommandLine line({"@/data/a.txt"});
+    testing::internal::CaptureStderr();
+    QElapsedTimer clock;
+    clock.start();
+    const int result = RunTavrion(line.Argc(), line.Argv(), Factory(), settings);
+    const qint64 elapsed = clock.elapsed();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    EXPECT_GE(elapsed, c.WaitMs - 50) << "gave up before its deadline";
+    EXPECT_LT(elapsed, c.WaitMs + 4000) << "gave up long after its deadline";
+    EXPECT_EQ(record.Made, 0);
+    EXPECT_EQ(errors, "Tavrion: " + message + "\n");
+    if (c.Display) {
+      ASSERT_EQ(boxes.Boxes.size(), 1u);
+      EXPECT_EQ(boxes.Boxes[0].Text, message);
+      EXPECT_EQ(boxes.Boxes[0].Caption, "Tavrion");
+      EXPECT_EQ(boxes.Boxes[0].Kind, TMsgKind::Error);
+    } else {
+      EXPECT_TRUE(boxes.Boxes.empty());
+    }
+  }
+  ::close(listener);
 }
 
 TEST_F(Program, SilentClientIsDroppedWithAWarning) {
@@ -309,7 +370,8 @@ TEST_F(Program, AtStartFacingAListenerOfAnotherUserRunsAsTheFirstInstance) {
   THandOver handOver = THandOver::Failed;
   settings.RunEventLoop = [&] {
     // This start listens now, in the stranger's place: later starts reach it.
-    std::thread later([&] { handOver = HandOverToRunningInstance(name, {"@/x.txt"}, 3000, handOverError); });
+    std::thread later(
+        [&] { handOver = HandOverToRunningInstance(name, {"@/x.txt"}, QDeadlineTimer(3000), handOverError); });
     SpinUntil([&] { return !record.Processed.empty(); });
     later.join();
     return 0;

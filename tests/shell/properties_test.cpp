@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,6 +32,7 @@
 #include "shell/Unt_properties.h"
 #include "shell/Unt_propertiesinterface.h"
 #include "tests/support/PlotTestSupport.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -430,6 +433,36 @@ TEST_F(PropertiesTest, StylePageShowsAndWritesTheBaseMarginOnlyWhenChanged) {
   EXPECT_EQ(first->BaseMarginY, 40);
 }
 
+// The preview draws only a weight that Apply accepts: no pen Qt refuses, nothing drawn
+// for a weight out of range.
+TEST_F(PropertiesTest, StylePreviewDrawsOnlyAWeightInRange) {
+  tavtest::FailOnQtWarnings fatal;
+  first->LineColor = clRed;
+  first->LineStyle = psSolid;
+  first->PenMode = pmCopy;
+  first->AreaStyle = bsClear;
+  cls_FoilObjectEdit page(&sheet, first);
+  sheet.show();
+  QApplication::processEvents();
+  ASSERT_GT(page.pbxPreview->height(), 2 * page.spacing);
+  struct Case {
+    const char* weight;
+    bool drawn;
+  } cases[] = {{"3", true}, {"-3", false}, {"101", false}, {"0", true}, {"100", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weight);
+    TypeCombo(page.cbxLineWeight, c.weight);
+    page.Changed();
+    ASSERT_EQ(page.cbxLineWeight->currentText().toStdString(), c.weight);
+    const QImage image = page.pbxPreview->grab().toImage();
+    const QColor background = page.pbxPreview->palette().color(QPalette::Window);
+    // The left edge of the preview's rectangle, half-way down.
+    const QColor edge = image.pixelColor(page.spacing, image.height() / 2);
+    EXPECT_EQ(edge.rgb(), c.drawn ? QColor(Qt::red).rgb() : background.rgb());
+  }
+  sheet.hide();
+}
+
 TEST_F(PropertiesTest, StyleApplyResetsOnlyWhenVisibleTurnsOn) {
   cls_Legend* legend = first->Legend;
   legend->RelativeTop = 0.5f;
@@ -544,6 +577,18 @@ TEST_F(PropertiesTest, RefusedFieldsNameTheFieldTakeTheFocusAndApplyNothing) {
     EXPECT_EQ(object->LineWeight, weight);
     QApplication::processEvents();
     EXPECT_TRUE(field->hasFocus() || f.focusWidget() == field || field->isAncestorOf(f.focusWidget()));
+    // With its whole text selected, so that typing replaces it.
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (auto* combo = qobject_cast<QComboBox*>(field)) edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->hasSelectedText());
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    // The log has the refusal as an error line, in the box's words.
+    std::vector<std::string> errors;
+    for (std::size_t i = 0; i < log->Lines->Count(); ++i)
+      if (const std::string& line = (*log->Lines)[i]; line.find("(X) ") != std::string::npos) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{"\t . (X)   --  " + std::string(c.message)});
+    log->Lines->Clear();
     form.reset();
     EXPECT_EQ(object->LineWeight, weight);  // not applied at the close either
   }
@@ -632,6 +677,32 @@ TEST_F(PropertiesTest, GridAndTrackPagesWriteTheirDefaults) {
   EXPECT_EQ(options->TrackLineColorSeed.Value, a->LineColor);
   EXPECT_EQ(options->VGridDist.Value, 70);
   EXPECT_EQ(options->VGridDivs.Value, (nms_TavCommon::numlist{1, 2, 5}));
+}
+
+// A legend not drawn yet has a drawn margin of 0: the option file gets its base margin.
+TEST_F(PropertiesTest, SetAsDefaultStoresTheLegendsBaseMarginBeforeItIsDrawn) {
+  const int spacing = cls_Legend::LegendSpacing;
+  cls_Legend::LegendSpacing = 5;  // as the options apply it
+  cls_Frame* fresh = plot->AppendFrame();
+  cls_Legend::LegendSpacing = spacing;
+  ASSERT_EQ(fresh->Legend->MarginX, 0);
+  tavtest::TempDir dir;
+  const std::string path = dir.File("Tavrion.ini");
+  struct Case {
+    const char* name;
+    cls_FoilObject* object;
+  } cases[] = {{"frame page", fresh}, {"legend page", fresh->Legend}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options->LegendSpacing.Value = 40;
+    form.reset();
+    TfrmProperties& f = Open(c.object);
+    f.chkSetAsDefault->setChecked(true);
+    f.btnApplyClick();
+    ASSERT_EQ(f.result(), mrYes);
+    options->Store(options->List, path);
+    EXPECT_NE(tavtest::ReadFile(path).find("\r\nLegendSpacing=5\r\n"), std::string::npos);
+  }
 }
 
 TEST_F(PropertiesTest, DiscardWithSetAsDefaultWritesTheCurrentValuesOnly) {

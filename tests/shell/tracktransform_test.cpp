@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWhatsThis>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,45 @@ TEST_F(TrackTransformTest, UnreadableGainOrOffsetResetsItsFieldAndTouchesNothing
     EXPECT_EQ(form->edtOffset->text().toStdString(), c.offsetAfter);
     EXPECT_EQ(Track(frame, 0).YValues(), (Values{0, 1, 2}));
     EXPECT_EQ(window.InvalidateCount, invalidated);
+  }
+}
+
+// Do disables the controls while it runs, which drops the keyboard focus: it comes back to
+// the control that had it, or to the field that did not read, with its reset text selected.
+TEST_F(TrackTransformTest, DoGivesTheKeyboardFocusBack) {
+  AddFrame({{"t", {{0, 1, 2}, {0, 1, 2}}}});
+  Open();
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  struct Case {
+    const char* name;
+    int page;
+    const char* gain;
+    const char* offset;
+    std::function<QWidget*()> focused;  // before Do
+    std::function<QWidget*()> expected;
+    const char* selected;  // the expected field's selected text
+  } cases[] = {
+      {"rescale from the button", 0, "2", "0", [&] { return form->btnDo; }, [&] { return form->btnDo; }, ""},
+      {"rescale from the offset", 0, "2", "1", [&] { return form->edtOffset; }, [&] { return form->edtOffset; }, ""},
+      {"filter from the list", 1, "1", "0", [&] { return form->lstTracks; }, [&] { return form->lstTracks; }, ""},
+      {"subtract from the frames", 2, "1", "0", [&] { return form->cbxFrames; }, [&] { return form->cbxFrames; }, ""},
+      {"invalid scale", 0, "abc", "5", [&] { return form->btnDo; }, [&] { return form->edtScale; }, "1"},
+      {"invalid offset", 0, "2", "x", [&] { return form->edtOffset; }, [&] { return form->edtOffset; }, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->pagOperations->setCurrentIndex(c.page);
+    form->edtScale->setText(c.gain);
+    form->edtOffset->setText(c.offset);
+    c.focused()->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), c.focused());
+    form->btnDoClick();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), c.expected());
+    if (auto* edit = qobject_cast<QLineEdit*>(c.expected())) {
+      EXPECT_EQ(edit->selectedText().toStdString(), c.selected);
+    }
   }
 }
 

@@ -106,10 +106,13 @@ std::string InChildProcess(const std::function<std::string()>& body) {
   return result;
 }
 
-std::string AsUnprivilegedUser(const std::function<std::string()>& body) {
+std::string AsUnprivilegedUser(const std::function<std::string()>& body) { return AsUser(kUnprivilegedId, body); }
+
+std::string AsUser(unsigned id, const std::function<std::string()>& body, unsigned group) {
   return InChildProcess([&]() -> std::string {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0))
+    const gid_t groups[] = {static_cast<gid_t>(group)};
+    if (::geteuid() == 0 && (::setgroups(group != 0 ? 1 : 0, groups) != 0 || ::setresgid(id, id, id) != 0 ||
+                             ::setresuid(id, id, id) != 0))
       return "cannot become the unprivileged user";
     return body();
   });

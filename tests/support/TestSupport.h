@@ -50,11 +50,18 @@ std::string InChildProcess(const std::function<std::string()>& body);
 // The user and group that permission tests run as when the tests run as root (CI does):
 // root may write into write-protected files, an ordinary user may not.
 constexpr unsigned kUnprivilegedId = 65534;
+// A second unprivileged user and group (no account needs to exist for it), for tests where
+// one user attacks another's files.
+constexpr unsigned kOtherUserId = 65533;
 
 // Runs `body` as InChildProcess does, as the unprivileged user when this process runs as
 // root (as itself otherwise). Give it its files first (GiveToUnprivilegedUser). A child
 // that cannot drop its privileges returns "cannot become the unprivileged user".
 std::string AsUnprivilegedUser(const std::function<std::string()>& body);
+// Runs `body` as AsUnprivilegedUser does, as user and group `id` (kUnprivilegedId or
+// kOtherUserId), with `group` as its one supplementary group when not 0: two users who
+// share a group can both write a folder of that group.
+std::string AsUser(unsigned id, const std::function<std::string()>& body, unsigned group = 0);
 
 // Hands the file or folder, and everything in it, to the unprivileged user when this
 // process runs as root; does nothing otherwise (the files are the tests' own already).

@@ -4,8 +4,9 @@
 // writes "own:" + its own arguments (separated by "|") when it has any, "shown" when shown
 // and one line "args:" + the arguments for each hand-over; the event loop ends after
 // TAV_START_HANDOVERS hand-overs (1 when not set), or by itself after 20 s. With
-// TAV_START_FAIL set the window cannot be made, and the error box writes "box:" + whether
-// the application object still exists + ":" + its text.
+// TAV_START_FAIL set the window cannot be made. Error boxes write "box:" + whether the
+// application object exists + ":" + their text; with TAV_START_DISPLAY set the start counts
+// as one with a display (the box of a failed hand-over is shown).
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "shell/Unt_program.h"
@@ -74,6 +76,8 @@ public:
 int main(int argc, char** argv) {
   st_StartSettings settings;
   if (const char* name = std::getenv("TAV_START_SERVER")) settings.ServerName = QString::fromUtf8(name);
+  if (std::getenv("TAV_START_DISPLAY") != nullptr) settings.HasDisplay = [] { return true; };
+  settings.RunningForMs = ProcessRunningMs();
   BoxRecorder boxes;
   SetMessageService(&boxes);
   const bool fail = std::getenv("TAV_START_FAIL") != nullptr;

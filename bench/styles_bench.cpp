@@ -1,0 +1,139 @@
+// Times each plotting style of a sampled track against its solid lines, drawn on the same
+// track and view in the same run: point marks, filled area and histogram bars alone, and
+// marks over lines (Mark Points switched on for a stroked track), on 1,000,000 and
+// 10,000,000 samples of a noisy sine (about 60 distinct mark positions per pixel column)
+// and of a smooth one, in the whole view and zoomed to a tenth of it.
+// Targets: every style at most 3 x the lines at 10,000,000 samples, and no style's paint
+// growing more than 2 x from 1,000,000 to 10,000,000 samples.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/BenchSupport.h"
+#include "platform/NumberText.h"
+#include "platform/qt/RasterCanvas.h"
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+
+namespace {
+
+constexpr int CanvasWidth = 1000;
+constexpr int CanvasHeight = 600;
+constexpr double RatioTarget = 3;
+constexpr double GrowthTarget = 2;
+
+struct st_Style {
+  const char* Name;
+  bool Stroke, Marks, Fills, Bars;
+};
+
+const st_Style Styles[] = {
+    {"lines", true, false, false, false},      {"marks", false, true, false, false},
+    {"lines + marks", true, true, false, false}, {"area", false, false, true, false},
+    {"histogram", false, false, false, true},
+};
+
+void Print(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string Num(double v, int precision = 4) { return FormatGeneral(v, precision, '.'); }
+
+std::string Verdict(double value, double target) {
+  return std::string(" (target <= ") + Num(target) + ": " + (value <= target ? "met" : "MISSED") + ")";
+}
+
+// Eight periods of a sine, with uniform noise of a tenth of its amplitude or none, x = i / 1000.
+void LoadTrack(cls_DataFnTrack& track, std::size_t samples, bool noisy) {
+  track.Reserve(samples);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const double n = static_cast<double>(samples);
+  for (std::size_t i = 0; i < samples; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    const double t = static_cast<double>(i) / n;
+    track.AddSample(static_cast<double>(i) * 1e-3, std::sin(2 * 3.141592653589793 * 8 * t) + (noisy ? 0.2 * noise : 0));
+  }
+}
+
+// The best paint of the track alone, in the frame's clip as the frame's draw sets it, on a
+// white canvas each time.
+double TimeStyle(TRasterCanvas& canvas, cls_Foil& foil, const cls_Frame& frame, cls_DataFnTrack& track,
+                 const st_Style& style) {
+  track.StrokeLines = style.Stroke;
+  track.MarkPoints = style.Marks;
+  track.FillAreas = style.Fills;
+  track.DrawHistograms = style.Bars;
+  const TRect clip{frame.GetLeft(), frame.GetTop(), frame.GetLeft() + frame.Width, frame.GetTop() + frame.Height};
+  return bench::BestMilliseconds(
+      [&] {
+        canvas.SetClipRect(clip);
+        track.DrawOnFoil(foil);
+      },
+      [&] {
+        canvas.ClearClipRect();
+        bench::PaintWhite(canvas, CanvasWidth, CanvasHeight);
+      });
+}
+
+// Times of one track size, by view and style.
+using Times = std::map<std::string, std::map<std::string, double>>;
+
+Times RunSize(std::size_t samples, bool noisy) {
+  TRasterCanvas canvas(CanvasWidth, CanvasHeight);
+  cls_Foil foil{&canvas, TRect{0, 0, CanvasWidth, CanvasHeight}, 1.0, false};
+  cls_Frame frame(nullptr);
+  frame.Width = CanvasWidth;
+  frame.Height = CanvasHeight;
+  frame.SampPerPix = 32;  // the option set's default
+  auto owned = std::make_unique<cls_DataFnTrack>("bench");
+  cls_DataFnTrack& track = *owned;
+  frame.AddTrack(owned.release());
+  track.LineColor = clBlack;
+  track.AreaColor = clSilver;
+  track.LineWeight = 1;
+  LoadTrack(track, samples, noisy);
+  frame.DrawOnFoil(foil);  // settles the margins and builds the block summary
+  Times times;
+  for (const bool zoomed : {false, true}) {
+    frame.FitToTrack(&track);
+    const double span = track.XMax - track.XMin;
+    if (zoomed) frame.SetXView(track.XMin + 0.45 * span, 0.1 * span);
+    const std::string view = zoomed ? "zoomed to a tenth" : "whole view";
+    for (const st_Style& style : Styles) times[view][style.Name] = TimeStyle(canvas, foil, frame, track, style);
+  }
+  return times;
+}
+
+}  // namespace
+
+int main() {
+  const std::size_t sizes[] = {1000000, 10000000};
+  for (const bool noisy : {true, false}) {
+    std::map<std::size_t, Times> all;
+    for (const std::size_t n : sizes) all[n] = RunSize(n, noisy);
+    for (const auto& [view, styles] : all[sizes[0]]) {
+      Print(std::string("== ") + (noisy ? "noisy" : "smooth") + " sine, " + view + " (" + std::to_string(CanvasWidth) +
+            " x " + std::to_string(CanvasHeight) + ")");
+      for (const st_Style& style : Styles) {
+        std::string line = std::string("  ") + style.Name + ":";
+        for (const std::size_t n : sizes) {
+          const double ms = all[n][view][style.Name], lines = all[n][view]["lines"];
+          line += " " + std::to_string(n) + " samples " + Num(ms) + " ms, ratio to lines " + Num(ms / lines, 3);
+          if (n == sizes[1] && std::string(style.Name) != "lines") line += Verdict(ms / lines, RatioTarget);
+          line += ";";
+        }
+        const double growth = all[sizes[1]][view][style.Name] / all[sizes[0]][view][style.Name];
+        Print(line + " growth " + Num(growth, 3) + Verdict(growth, GrowthTarget));
+      }
+    }
+  }
+  return 0;
+}

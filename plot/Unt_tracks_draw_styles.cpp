@@ -1,0 +1,233 @@
+// Draws the fill lines, bars and point marks of sampled tracks with many samples per pixel
+// column: each style is decided per column run from the run's ordinate extremes (the block
+// summary), and marks are drawn once per distinct pixel position, so a paint costs what the
+// pixel columns and positions cost, not what the samples cost.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "plot/Unt_frames.h"
+#include "plot/Unt_tracks.h"
+#include "plot/Unt_tracks_draw.h"
+
+namespace nms_TrackDrawing {
+
+namespace {
+
+// How far beyond the clip rectangle the band of mark positions reaches at most: a mark's
+// half size, held so that the band's rows stay few whatever the line weight.
+constexpr std::int64_t MaxMarkReach = 4096;
+
+// The pen modes under which painting a pixel again with the same colour leaves it as painted
+// once, and a later figure's colour replaces or combines with an earlier one's the same way
+// whatever came between.
+bool RepaintKeepsPixel(TPenMode mode) {
+  switch (mode) {
+    case pmBlack:
+    case pmWhite:
+    case pmNop:
+    case pmCopy:
+    case pmNotCopy:
+    case pmMergeNotPen:
+    case pmMaskNotPen:
+    case pmMerge:
+    case pmMask:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The rows of one column's samples: the ordinate extremes mapped (rows fall as ordinates
+// rise), smallest row first.
+void RunRows(const st_AxisMap& rows, const st_ColumnRun& run, int& low, int& high) {
+  const int a = rows.Map(run.Range.Min), b = rows.Map(run.Range.Max);
+  low = std::min(a, b);
+  high = std::max(a, b);
+}
+
+// One column's fill: every sample's fill line runs from the zero row towards one line weight
+// below its row, that end excluded, so together they cover the rows from just past the
+// highest end to the zero row and from the zero row to just before the lowest end. Painted
+// once, in not-xor, 1 pixel wide, in the area colour.
+void FillColumn(TCanvas& canvas, const st_ColumnRun& run, const st_AxisMap& rows, int zeroRow, int lineWeight) {
+  int low = 0, high = 0;
+  RunRows(rows, run, low, high);
+  const std::int64_t top = std::int64_t{low} + lineWeight, bottom = std::int64_t{high} + lineWeight;
+  if (top >= zeroRow && bottom <= zeroRow) return;  // every end on the zero row: no pixel
+  const std::int64_t from = top < zeroRow ? top + 1 : zeroRow;
+  const std::int64_t to = bottom > zeroRow ? bottom : std::int64_t{zeroRow} + 1;
+  canvas.MoveTo(run.Column, ClampToInt(from));
+  canvas.LineTo(run.Column, ClampToInt(to));
+}
+
+void DrawFills(cls_DataFnTrack& track, TCanvas& canvas, const std::vector<st_ColumnRun>& runs,
+               const st_AxisMap& rows, const st_SamplePaint& paint) {
+  canvas.Pen.Mode = pmNotXor;
+  canvas.Pen.Width = 1;
+  canvas.Pen.Color = track.AreaColor;
+  for (const st_ColumnRun& run : runs) FillColumn(canvas, run, rows, paint.ZeroRow, track.LineWeight);
+  canvas.Pen.Width = paint.PenWidth;
+  canvas.Pen.Color = track.LineColor;
+  canvas.Pen.Mode = track.PenMode;
+}
+
+// With a half width of 0 each bar is the column from its row to the zero row (the zero row
+// itself below it, not above), a box 1 pixel wide whose outline covers it whole; only a bar
+// 1 pixel high has no outline and so, with a pen, paints nothing. A column's bars together
+// cover the span from the farthest bar above the zero row to the farthest below it.
+void DrawBars(TCanvas& canvas, const std::vector<st_ColumnRun>& runs, const st_AxisMap& rows, int zeroRow) {
+  const std::int64_t shortest = canvas.Pen.Style == psClear ? 1 : 2;
+  const std::int64_t zero = zeroRow;
+  for (const st_ColumnRun& run : runs) {
+    int low = 0, high = 0;
+    RunRows(rows, run, low, high);
+    const int top = zero - low >= shortest ? low : zeroRow;
+    const int bottom = high - zero >= shortest ? high : zeroRow;
+    if (top != bottom) canvas.Rectangle(run.Column, top, ClampToInt(std::int64_t{run.Column} + 1), bottom);
+  }
+}
+
+// The clip rectangle (the frame's rectangle when the canvas has none) widened by the reach of
+// a mark: positions outside it paint nothing that can be seen.
+TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
+  TRect clip = canvas.HasClipRect() ? canvas.ClipRect()
+                                    : TRect{frame.GetLeft(), frame.GetTop(), frame.GetLeft() + frame.Width,
+                                            frame.GetTop() + frame.Height};
+  if (clip.Left > clip.Right) std::swap(clip.Left, clip.Right);
+  if (clip.Top > clip.Bottom) std::swap(clip.Top, clip.Bottom);
+  const std::int64_t reach = std::min<std::int64_t>(2 * std::int64_t{std::max(lineWeight, 0)} + 3, MaxMarkReach);
+  return {ClampToInt(clip.Left - reach), ClampToInt(clip.Top - reach), ClampToInt(clip.Right + reach),
+          ClampToInt(clip.Bottom + reach)};
+}
+
+}  // namespace
+
+bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth) {
+  if (track.StrokeLines && !SpanReductionKeepsPicture(pen)) return false;
+  // Fill lines and bars are 1 pixel wide and keep the line style: a dash pattern starts
+  // anew with each of them.
+  const bool solid = pen.Style == psSolid || pen.Style == psInsideFrame || pen.Style == psClear;
+  if (track.FillAreas && !solid) return false;
+  if (track.DrawHistograms && (halfWidth != 0 || !solid || pen.Width > 1 || !RepaintKeepsPixel(pen.Mode)))
+    return false;
+  return true;
+}
+
+cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band)
+    : track_(track), rows_(rows), band_(band) {
+  const auto height = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{band.Bottom} - band.Top));
+  markedIn_.assign(height, 0);
+  next_.assign(height, 0);
+}
+
+void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
+  if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
+  column_ = run.Column;
+  ++run_;
+  Walk(run.First, run.Last);
+}
+
+std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
+  std::size_t end = k;
+  while (end < markedIn_.size() && markedIn_[end] == run_) end = next_[end];
+  // Every marked row passed on the way now leads straight to it.
+  while (k < markedIn_.size() && markedIn_[k] == run_ && next_[k] != end) {
+    const std::size_t after = next_[k];
+    next_[k] = end;
+    k = after;
+  }
+  return end;
+}
+
+void cls_MarkPositions::Take(int row) {
+  if (row < band_.Top || row >= band_.Bottom) return;
+  const auto k = static_cast<std::size_t>(std::int64_t{row} - band_.Top);
+  if (markedIn_[k] == run_) return;
+  markedIn_[k] = run_;
+  next_[k] = k + 1;
+  positions_.push_back({column_, row});
+}
+
+// Whether the samples whose ordinates the range folds need not be looked at one by one.
+// Their rows lie between the rows of the two extremes, and those two rows are certainly
+// some sample's: so they add nothing when every row of that span within the band is marked
+// already, and add exactly one position when a single row of the span is unmarked and it is
+// one of the two ends (taken here). A range without extremes (nothing but not-a-numbers)
+// settles nothing. (A not-a-number ordinate, which the range passes over, maps to a row far
+// above any band.)
+bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
+  if (!(range.Min <= range.Max)) return false;
+  const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);
+  const int low = std::min(a, b), high = std::max(a, b);
+  if (high < band_.Top || low >= band_.Bottom) return true;
+  const auto from = static_cast<std::size_t>(std::max<std::int64_t>(low, band_.Top) - band_.Top);
+  const auto to = static_cast<std::size_t>(std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1) - band_.Top);
+  const std::size_t unmarked = FirstUnmarked(from);
+  if (unmarked > to) return true;
+  const std::int64_t row = std::int64_t{band_.Top} + static_cast<std::int64_t>(unmarked);
+  if ((row != low && row != high) || FirstUnmarked(unmarked + 1) <= to) return false;
+  Take(static_cast<int>(row));
+  return true;
+}
+
+// The samples first ... last, from the last back: whole groups and whole blocks of the
+// summary that are settled are passed over, the others looked at block by block and then
+// sample by sample; the partial blocks at the ends sample by sample.
+void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
+  const std::vector<double>& ys = track_.YValues();
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, G = B * cls_BlockSummary::GroupBlocks;
+  std::size_t end = last + 1;
+  const auto scanTo = [&](std::size_t stop) {
+    while (end > stop) Take(rows_.Map(ys[--end]));
+  };
+  const auto block = [&] {
+    if (Settled(summary.Block(ys, end / B - 1))) end -= B;
+    else scanTo(end - B);
+  };
+  while (end > first) {
+    if (end % G == 0 && end - first >= G) {
+      if (Settled(summary.Group(ys, end / G - 1))) {
+        end -= G;
+        continue;
+      }
+      for (const std::size_t groupStart = end - G; end > groupStart;) block();
+    } else if (end % B == 0 && end - first >= B) {
+      block();
+    } else {
+      scanTo(std::max(first, end % B == 0 ? end - B : end / B * B));
+    }
+  }
+}
+
+void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
+                     std::size_t end, const st_SamplePaint& paint) {
+  const std::vector<double>& xs = track.XValues();
+  const std::vector<double>& ys = track.YValues();
+  const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
+  std::vector<st_ColumnRun> runs;
+  ColumnRuns(track, cols, first, end, [&](const st_ColumnRun& run) { runs.push_back(run); });
+  if (track.FillAreas) DrawFills(track, canvas, runs, rows, paint);
+  if (track.DrawHistograms) DrawBars(canvas, runs, rows, paint.ZeroRow);
+  const TPoint start{cols.Map(xs[first]), rows.Map(ys[first])};
+  const TPoint last{cols.Map(xs[end - 1]), rows.Map(ys[end - 1])};
+  if (track.StrokeLines) {
+    canvas.MoveTo(start.X, start.Y);
+    DrawColumnSpans(track, canvas, frame, first, end);
+  }
+  if (track.MarkPoints) {
+    cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) marks.AddRun(*run);
+    const std::vector<TPoint>& positions = marks.Positions();
+    for (auto p = positions.rbegin(); p != positions.rend(); ++p) track.DrawPointMark(p->X, p->Y);
+  }
+  canvas.MoveTo(last.X, last.Y);
+  track.LastX = xs[end - 1];
+  track.LastY = ys[end - 1];
+  track.Px = last.X;
+  track.Py = last.Y;
+}
+
+}  // namespace nms_TrackDrawing
