@@ -101,6 +101,9 @@ void cls_DataFileRoad::ProcessArgs(const std::vector<std::string>& arguments) {
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     if (StopOnAbort()) return;
     std::string argument = nms_TavCommon::Trim(arguments[index]);
+    // A lone "@" first is a hand-over that names no file: the desktop entry's start from the
+    // menu, which passes "@" and the chosen files, if any.
+    if (index == 0 && argument == "@") continue;
     if (argument.size() <= 1) {
       log.Error(argument + " is not a valid argument, check command line args", "");
       continue;

@@ -394,6 +394,7 @@ TEST_F(MainFormTest, ProcessArgsCases) {
     std::vector<std::size_t> Tracks;    // per frame afterwards
     std::vector<std::string> Lines;     // appear in this order among the lines logged
     std::string Title;                  // of the last frame
+    bool NoError = false;               // no error line at all
   };
   dir.Write("a.txt", kGoodData);
   dir.Write("b.txt", "0 1 2\n1 2 3\n");
@@ -427,6 +428,9 @@ TEST_F(MainFormTest, ProcessArgsCases) {
        {"\t . (X)   --  + is not a valid argument, check command line args",
         "\t . (X)   --  x is not a valid argument, check command line args",
         "\t . (X)   --  - is not a valid argument, check command line args"}, ""},
+      {"a lone @ first names no file", {"@"}, false, {}, {"\t . Passed 1 strings"}, "", true},
+      {"a lone @ later is not valid", {"%/a.txt", "@"}, false, {1},
+       {"\t . (X)   --  @ is not a valid argument, check command line args"}, ""},
       {"unknown options", {"-help", "-X"}, false, {},
        {"\t\t . Option 0 : help", "\t . (X)   --  Unknown option, check command line args", "\t\t . Option 1 : X"}, ""},
       {"an ini file is read as options", {"%/opts.INI"}, false, {},
@@ -455,6 +459,9 @@ TEST_F(MainFormTest, ProcessArgsCases) {
       const std::string want = replace(expected);
       while (at < lines.size() && lines[at] != want) ++at;
       EXPECT_LT(at, lines.size()) << "missing in order: " << want;
+    }
+    if (c.NoError) {
+      for (const std::string& line : lines) EXPECT_EQ(line.find("(X)"), std::string::npos) << line;
     }
     if (!form->Plot()->Frames.empty()) {
       EXPECT_EQ(form->Plot()->Frames.back()->Title, c.Title);
