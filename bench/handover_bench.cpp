@@ -6,13 +6,15 @@
 // and two ordinates of the same names, so that every file's tracks clash with the ones
 // before (and a frame each soon piles them into the last frame: the plot makes no more
 // frames once they would be too small). 100 and 1,000 files are measured in the same run,
-// the best of a few turns each, and their ratio printed.
+// the best of a few turns each, and their ratio printed (of the time, and of the processor
+// time, which a busy machine disturbs less).
 //
 // Target: 1,000 files within 12 x the time of 100.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -82,7 +84,9 @@ void RunEventsUntil(const std::function<bool()>& done, int ms) {
 
 struct st_Run {
   double Seconds = -1;
+  double CpuSeconds = 0;  // of the whole process, its parser threads included
   std::size_t Frames = 0, Tracks = 0;
+  long Paints = 0;  // of the plot, from the hand-over on
 };
 
 // The seconds from the hand-over of these files to the first paint after the last one.
@@ -113,10 +117,14 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   arguments.insert(arguments.end(), paths.begin(), paths.end());
   st_Run run;
   const Clock::time_point start = Clock::now();
+  const std::clock_t cpuStart = std::clock();
+  const auto paintsBefore = plot.PaintCount;
   ReceiveHandOver(*port, arguments);
   painted = false;
   RunEventsUntil([&] { return painted && !window.IsBusy(); }, GiveUpMs);
   if (painted) run.Seconds = bench::SecondsSince(start);
+  run.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  run.Paints = static_cast<long>(plot.PaintCount - paintsBefore);
   plot.OnPainted = own;
   run.Frames = plot.Frames.size();
   for (const cls_Frame* frame : plot.Frames) run.Tracks += frame->Tracks.size();
@@ -125,9 +133,13 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   return run;
 }
 
-double Measure(const std::string& label, const std::vector<std::string>& paths, bool oneFrame,
-               const std::string& folder, int turns) {
-  double best = 1e300;
+struct st_Best {
+  double Seconds = 1e300, CpuSeconds = 1e300;
+};
+
+st_Best Measure(const std::string& label, const std::vector<std::string>& paths, bool oneFrame,
+                const std::string& folder, int turns) {
+  st_Best best;
   st_Run last;
   for (int turn = 0; turn < turns; ++turn) {
     last = HandOver(paths, oneFrame, folder);
@@ -135,10 +147,11 @@ double Measure(const std::string& label, const std::vector<std::string>& paths, 
       std::printf("  %s: the window never painted after the hand-over\n", label.c_str());
       std::exit(1);
     }
-    best = std::min(best, last.Seconds);
+    best.Seconds = std::min(best.Seconds, last.Seconds);
+    best.CpuSeconds = std::min(best.CpuSeconds, last.CpuSeconds);
   }
-  std::printf("  %-32s %s s (%zu frames, %zu tracks)\n", label.c_str(), Num(best).c_str(), last.Frames,
-              last.Tracks);
+  std::printf("  %-32s %s s, processor %s s (%zu frames, %zu tracks, %ld paints)\n", label.c_str(),
+              Num(best.Seconds).c_str(), Num(best.CpuSeconds).c_str(), last.Frames, last.Tracks, last.Paints);
   return best;
 }
 
@@ -154,11 +167,11 @@ int main() {
   std::printf("From the hand-over of a command line of small files to the first paint after the last:\n");
   for (const bool oneFrame : {true, false}) {
     const std::string how = oneFrame ? "into one frame (-F)" : "a frame each";
-    const double small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 3);
-    const double large = Measure("1000 files " + how, all, oneFrame, folder.string(), 2);
-    const double ratio = large / small;
-    std::printf("  1000 files %s within 12 x the time of 100: %s x, %s\n", how.c_str(), Num(ratio).c_str(),
-                Verdict(ratio <= 12));
+    const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 5);
+    const st_Best large = Measure("1000 files " + how, all, oneFrame, folder.string(), 3);
+    const double ratio = large.Seconds / small.Seconds;
+    std::printf("  1000 files %s within 12 x the time of 100: %s x, %s (processor time %s x)\n", how.c_str(),
+                Num(ratio).c_str(), Verdict(ratio <= 12), Num(large.CpuSeconds / small.CpuSeconds).c_str());
   }
   std::error_code error;
   fs::remove_all(folder, error);

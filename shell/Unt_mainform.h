@@ -111,7 +111,7 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run when they last ran 50 ms ago or more and three times as long ago as that
+  // events run when they last ran 50 ms ago or more and four times as long ago as that
   // run took (a nested event loop: drops, hand-overs and actions may come in here; work
   // that arrives is queued by the busy state) and hands a pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
@@ -300,8 +300,8 @@ private:
   QObject* keyFilter_ = nullptr;
 
   // Lets pending events run (after a repaint of the whole window when asked) when they
-  // last ran kProgressEventsMs ago or more, and three times as long ago as their last run
-  // took.
+  // last ran kProgressEventsMs ago or more, and kSlowEventsWait times as long ago as their
+  // last run took.
   void RunEventsWhenDue(bool repaintWindow = false);
 
   bool firstIdle_ = true;

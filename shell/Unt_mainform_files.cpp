@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,8 +225,8 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   // The frame chosen for the file is kept by pointer: pending events run during the read
   // and may change the current frame.
   cls_Frame* frame = nullptr;
-  // The tracks the frame had: copied for every file, sorted only when a failure needs them.
-  std::vector<const cls_Track*> before;
+  // The tracks the reads of this file appended to the frame.
+  std::vector<const cls_Track*> added;
   bool loaded = false;
   try {
     frame = ChooseFrame(intoCurrentFrame);
@@ -235,11 +234,10 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
       log.Error("ProcessFiles", "No frame for " + path);
       return;
     }
-    before.assign(frame->Tracks.begin(), frame->Tracks.end());
     bool retry = false;
     do {
       try {
-        loaded = ReadInto(path, addedLines, *frame);
+        loaded = ReadInto(path, addedLines, *frame, added);
       } catch (const nms_TavCommon::EParsingError& e) {
         log.Error("Parser", e.Message);
         retry = host_.ParseErrorEditor().Edit(path, e.Message, e.Line, e.Character);
@@ -256,13 +254,11 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   if (!FrameListed(frame)) return;
   cls_Tavrion& plot = host_.HostPlot();
   if (!loaded) {
-    // No frame is left half-filled: what this file added goes again.
-    const std::less<const cls_Track*> order;
-    std::sort(before.begin(), before.end(), order);
-    for (auto t = frame->Tracks.begin(); t != frame->Tracks.end();) {
-      auto next = std::next(t);
-      if (!std::binary_search(before.begin(), before.end(), *t, order)) frame->RemoveTrack(t);
-      t = next;
+    // No frame is left half-filled: what this file added goes again, each track looked up
+    // in the list as it is now (events ran since).
+    for (const cls_Track* track : added) {
+      const auto position = frame->FindTrack(track);
+      if (position != frame->Tracks.end()) frame->RemoveTrack(position);
     }
   }
   // A frame left without tracks (a failed read, or one aborted before any column) goes.
@@ -270,7 +266,8 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   plot.Invalidate();
 }
 
-bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame) {
+bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame,
+                                std::vector<const cls_Track*>& added) {
   std::unique_ptr<cls_ByteSource> source = OpenRegularFile(path);
   cls_StreamParser parser(&host_.HostLog());
   parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
@@ -283,10 +280,22 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   parser.Parse(*source, addedLines);
   source.reset();
   if (!FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
+  // The load appends its tracks and runs no events: they are the last of the list, also
+  // when it fails half-way.
   const std::size_t before = frame.Tracks.size();
-  const bool loaded = frame.LoadColumns(std::move(parser.Result));
-  // The load appends its tracks and runs no events.
-  PrepareTracks(&frame, frame.Tracks.size() > before ? frame.Tracks.size() - before : 0);
+  const auto noteAdded = [&] {
+    const std::size_t count = frame.Tracks.size() > before ? frame.Tracks.size() - before : 0;
+    added.insert(added.end(), std::prev(frame.Tracks.end(), static_cast<std::ptrdiff_t>(count)), frame.Tracks.end());
+    return count;
+  };
+  bool loaded = false;
+  try {
+    loaded = frame.LoadColumns(std::move(parser.Result));
+  } catch (...) {
+    noteAdded();
+    throw;
+  }
+  PrepareTracks(&frame, noteAdded());
   return loaded;
 }
 
