@@ -129,6 +129,7 @@ cls_Frame::cls_Frame(cls_PlotHost* owner) : Owner(owner), TrackCursor(Tracks.end
   LineStyle = psSolid;
   AreaStyle = bsSolid;
   Serial = ++SerialCounter;
+  TrackListVersion = ++TrackListVersions;
   Axes = new cls_Axes(this);
   Grid = new cls_Grid(this);
   Legend = new cls_Legend(this);

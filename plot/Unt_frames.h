@@ -116,6 +116,10 @@ public:
   bool LogY = false;
   // The longest track name (kept by the track list, read by the legend).
   std::string LongestName;
+  // A new number, unique among all frames of the run, at every change of the track list
+  // (addition, removal, move, hand-over): a walk that runs events between its steps sees by
+  // it whether the positions it holds are still the list's.
+  std::uint64_t TrackListVersion = 0;
   // The layout row the plot control placed the frame in.
   int Row = 0;
   // From a class-wide counter of every frame ever constructed; the first frame has 1.
@@ -307,8 +311,11 @@ public:
 
 private:
   static inline int SerialCounter = 0;
-  // Counts the renamings of one AddTrack; 2 whenever no addition is under way.
-  static inline int NameClashCounter = 2;
+  static inline std::uint64_t TrackListVersions = 0;
+
+  // The name itself when no track has it, otherwise the first of name (2), name 3,
+  // name 4, ... that no track has.
+  std::string UniqueTrackName(const std::string& name) const;
 
   // Unlists every track, then announces and deletes each; fires no layout event (the
   // destructor uses it).

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/Unt_colors.h"
 #include "platform/Application.h"
@@ -37,17 +38,56 @@ std::string TextBefore(const std::string& text, int n) {
 
 // ---- Adding ----------------------------------------------------------------------------
 
+namespace {
+
+// The number n of a name "base n" with n >= 3 written as std::to_string writes it (no sign,
+// no leading zero); 0 for any other name. A number beyond `limit` counts as none.
+std::size_t ClashNumber(const std::string& name, const std::string& base, std::size_t limit) {
+  const std::size_t start = base.size() + 1;
+  if (name.size() <= start || name.size() > start + 9 || name[base.size()] != ' ' ||
+      name.compare(0, base.size(), base) != 0 || name[start] == '0')
+    return 0;
+  std::size_t n = 0;
+  for (std::size_t i = start; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(name[i] - '0');
+  }
+  return n >= 3 && n <= limit ? n : 0;
+}
+
+}  // namespace
+
+std::string cls_Frame::UniqueTrackName(const std::string& name) const {
+  // The names tried are name, name (2), name 3, name 4, ... (each retry cuts the text after
+  // the last blank and appends the next number): the first one that no track has wins.
+  // One walk notes which of them are taken, so that the cost grows with the list, not with
+  // the list times the tries. Of n tracks at most n names are taken, so name (n + 3) is
+  // free at the latest.
+  const std::string second = name + " (2)";
+  const std::size_t limit = Tracks.size() + 3;
+  bool nameTaken = false, secondTaken = false;
+  std::vector<bool> taken(limit + 1, false);
+  for (const cls_Track* track : Tracks) {
+    const std::string& other = track->Name;
+    if (other.size() < name.size()) continue;
+    if (other == name) {
+      nameTaken = true;
+    } else if (other == second) {
+      secondTaken = true;
+    } else if (const std::size_t n = ClashNumber(other, name, limit); n != 0) {
+      taken[n] = true;
+    }
+  }
+  if (!nameTaken) return name;
+  if (!secondTaken) return second;
+  std::size_t n = 3;
+  while (taken[n]) ++n;
+  return name + " " + std::to_string(n);
+}
+
 bool cls_Frame::AddTrack(cls_Track* track) {
   if (track == nullptr) return true;
-  // A clashing name is renamed y (2), then y 3, y 4, ... until it is free.
-  while (FindTrackByName(track->Name) != Tracks.end()) {
-    const int n = NameClashCounter++;
-    if (n <= 2)
-      track->Name += " (" + std::to_string(n) + ")";
-    else
-      track->Name = TextBeforeLastDelimiter(track->Name, " ") + " " + std::to_string(n);
-  }
-  NameClashCounter = 2;
+  track->Name = UniqueTrackName(track->Name);
   track->Frame = this;
   track->SetFont(*Font);
   if (track->LineColor == cls_Track::TrackLineColorSeed) {
@@ -110,6 +150,7 @@ void cls_Frame::DeleteTracks() {
   // Unlisted first: whatever hears of a deletion finds the list empty already.
   TrackList gone;
   gone.splice(gone.end(), Tracks);
+  TrackListVersion = ++TrackListVersions;
   CurrentTrack = Tracks.end();
   TrackCursor = Tracks.end();
   while (!gone.empty()) {
@@ -237,6 +278,7 @@ void cls_Frame::TracksChanged() {
 }
 
 void cls_Frame::TidyTrackList() {
+  TrackListVersion = ++TrackListVersions;
   LongestName.clear();
   bool currentFound = false;
   for (auto it = Tracks.begin(); it != Tracks.end(); ++it) {

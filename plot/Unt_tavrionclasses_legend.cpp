@@ -1,7 +1,9 @@
 // Draws a frame's legend (one row per track: its sample and its name, the current track
 // underlined), sizes and places it in its frame, and picks the track of a row.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
@@ -9,6 +11,19 @@
 
 using nms_PlotPixels::ClampToInt;
 using nms_PlotPixels::TruncToInt;
+
+namespace {
+
+// The highest pixel a legend row whose line lies at `line` can reach: above the line the
+// text cell reaches (2 x half) / 3, a point mark 2 x weight + 2 and half the pen; a row
+// height and a few pixels more cover glyphs above their cell.
+std::int64_t RowTop(std::int64_t line, int half, int rowHeight, int lineWeight, double scale) {
+  const std::int64_t weight = std::llabs(std::int64_t{lineWeight});
+  const double pen = std::min(std::fabs(static_cast<double>(weight) * scale), 1e9);
+  return line - (2 * std::int64_t{half}) / 3 - rowHeight - (2 * weight + 2) - static_cast<std::int64_t>(pen) - 4;
+}
+
+}  // namespace
 
 cls_Legend::cls_Legend(cls_Frame* frame) : cls_FrameDraggableObject(frame) {
   RowHeight = 10;
@@ -64,8 +79,17 @@ void cls_Legend::Draw(cls_Foil& foil) {
   Width = ClampToInt(std::int64_t{LongestNameWidth()} + 3 * std::int64_t{MarginX} + stroke);
   Height = ClampToInt(static_cast<std::int64_t>(Frame->Tracks.size()) * RowHeight + 2 * std::int64_t{MarginY} + 1);
   Canvas->Rectangle(GetLeft(), GetTop(), GetLeft() + Width, GetTop() + Height);
+  // Rows that begin below the clip leave no pixel: a frame of many tracks draws only the
+  // rows it shows.
+  const bool clipped = Canvas->HasClipRect();
+  const std::int64_t clipBottom = Canvas->ClipRect().Bottom;
   int index = 0;
-  for (cls_Track* track : Frame->Tracks) DrawRow(foil, *track, index++, stroke, half);
+  for (cls_Track* track : Frame->Tracks) {
+    const std::int64_t line = std::int64_t{GetTop()} + MarginY + half + std::int64_t{index} * RowHeight;
+    if (!clipped || RowTop(line, half, RowHeight, track->LineWeight, foil.Scale) < clipBottom)
+      DrawRow(foil, *track, index, stroke, half);
+    ++index;
+  }
 }
 
 bool cls_Legend::SelectTrackAt(const TPoint& p) {

@@ -68,8 +68,10 @@ constexpr const char* kHelpFileName = "Tavrion.chm";
 constexpr int kIdleInterval = 250;
 // How often queued work looks whether the nested loop that holds it back has ended.
 constexpr int kQueueRetryInterval = 20;
-// How often pending events run during long work that reports progress, in milliseconds.
+// How often pending events run during long work that reports progress, in milliseconds,
+// and after a run that took long, how many times its duration the next one waits.
 constexpr int kProgressEventsMs = 50;
+constexpr int kSlowEventsWait = 4;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
@@ -403,9 +405,11 @@ void TfrmTavrMain::EnterBusy() {
   barProgress->show();
   log_->Entry("Busy", "To Abort press " + ShortCutToText(options_->Abort.Value));
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  repaint();
-  QApplication::processEvents();
-  eventsRun_ = std::chrono::steady_clock::now();
+  // The window shows the busy state before the work begins. Busy periods that follow each
+  // other closely (a list of files, one period each) repaint only when the events are due,
+  // as the progress reports do: a repaint at every entry would draw the whole plot once per
+  // file, which grows with the tracks of the files before.
+  RunEventsWhenDue(true);
 }
 
 void TfrmTavrMain::LeaveBusy() {
@@ -477,12 +481,18 @@ void TfrmTavrMain::OnProgress(int percent, bool& abort) {
   }
 }
 
-void TfrmTavrMain::RunEventsWhenDue() {
+void TfrmTavrMain::RunEventsWhenDue(bool repaintWindow) {
   const auto now = std::chrono::steady_clock::now();
-  if (now - eventsRun_ >= std::chrono::milliseconds(kProgressEventsMs)) {
-    QApplication::processEvents();
-    eventsRun_ = std::chrono::steady_clock::now();
-  }
+  // A run that took long (a paint of many tracks) makes the next one wait four times as
+  // long: long work then spends at most about a fifth of its time on the events, and a list
+  // of files is not slowed by a paint per file that grows with the tracks before.
+  const auto interval = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kProgressEventsMs),
+                                                                      kSlowEventsWait * eventsTook_);
+  if (now - eventsRun_ < interval) return;
+  if (repaintWindow) repaint();
+  QApplication::processEvents();
+  eventsRun_ = std::chrono::steady_clock::now();
+  eventsTook_ = eventsRun_ - now;
 }
 
 void TfrmTavrMain::RequestAbort() {

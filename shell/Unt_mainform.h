@@ -98,10 +98,10 @@ public:
   // ---- Busy state ---------------------------------------------------------------------
   // Counted: every SetBusy(true) is matched by one SetBusy(false). The first entry disables
   // at once every child QAction whose "Tag" property is not 0 (remembering its enabled
-  // state), shows the progress bar, logs "Busy" with the Abort shortcut and lets pending
-  // events run. The last leave hides the bar, calls UpdateActions(), then runs the work
-  // queued meanwhile (drops, hand-overs) and a close asked for meanwhile. An unmatched
-  // leave does nothing.
+  // state), shows the progress bar, logs "Busy" with the Abort shortcut, and when the
+  // events are due (as in OnProgress) repaints the window and lets pending events run. The
+  // last leave hides the bar, calls UpdateActions(), then runs the work queued meanwhile
+  // (drops, hand-overs) and a close asked for meanwhile. An unmatched leave does nothing.
   void SetBusy(bool on) override;
   bool IsBusy() const { return busyCount_ > 0; }
   int BusyCount() const { return busyCount_; }
@@ -111,9 +111,9 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run when they last ran 50 ms ago or more (a nested event loop: drops, hand-overs
-  // and actions may come in here; work that arrives is queued by the busy state) and hands a
-  // pending abort request over (once).
+  // events run when they last ran 50 ms ago or more and four times as long ago as that
+  // run took (a nested event loop: drops, hand-overs and actions may come in here; work
+  // that arrives is queued by the busy state) and hands a pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
   // The Abort and Exit actions: asks running long work (a busy period, a list of files)
   // to stop. The request is used up by that work, or dropped when it ends without taking
@@ -306,14 +306,18 @@ private:
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
 
-  // Lets pending events run when they last ran kProgressEventsMs ago or more.
-  void RunEventsWhenDue();
+  // Lets pending events run (after a repaint of the whole window when asked) when they
+  // last ran kProgressEventsMs ago or more, and kSlowEventsWait times as long ago as their
+  // last run took.
+  void RunEventsWhenDue(bool repaintWindow = false);
 
   bool firstIdle_ = true;
   bool closing_ = false;
   int busyCount_ = 0;
   // When pending events last ran inside long work (the busy entry or a progress report).
   std::chrono::steady_clock::time_point eventsRun_{};
+  // How long that run took.
+  std::chrono::steady_clock::duration eventsTook_{};
   bool abortRequest_ = false;
   bool closePending_ = false;
   bool stayOnTop_ = false;

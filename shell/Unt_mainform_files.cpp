@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,7 +228,8 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   // The frame chosen for the file is kept by pointer: pending events run during the read
   // and may change the current frame.
   cls_Frame* frame = nullptr;
-  std::set<const cls_Track*> before;
+  // The tracks the reads of this file appended to the frame.
+  std::vector<const cls_Track*> added;
   bool loaded = false;
   try {
     frame = ChooseFrame(intoCurrentFrame);
@@ -237,11 +237,10 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
       log.Error("ProcessFiles", "No frame for " + path);
       return;
     }
-    before.insert(frame->Tracks.begin(), frame->Tracks.end());
     bool retry = false;
     do {
       try {
-        loaded = ReadInto(path, addedLines, *frame);
+        loaded = ReadInto(path, addedLines, *frame, added);
       } catch (const nms_TavCommon::EParsingError& e) {
         log.Error("Parser", e.Message);
         retry = host_.ParseErrorEditor().Edit(path, e.Message, e.Line, e.Character);
@@ -258,11 +257,11 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   if (!FrameListed(frame)) return;
   cls_Tavrion& plot = host_.HostPlot();
   if (!loaded) {
-    // No frame is left half-filled: what this file added goes again.
-    for (auto t = frame->Tracks.begin(); t != frame->Tracks.end();) {
-      auto next = std::next(t);
-      if (before.count(*t) == 0) frame->RemoveTrack(t);
-      t = next;
+    // No frame is left half-filled: what this file added goes again, each track looked up
+    // in the list as it is now (events ran since).
+    for (const cls_Track* track : added) {
+      const auto position = frame->FindTrack(track);
+      if (position != frame->Tracks.end()) frame->RemoveTrack(position);
     }
   }
   // A frame left without tracks (a failed read, or one aborted before any column) goes.
@@ -270,7 +269,8 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
   plot.Invalidate();
 }
 
-bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame) {
+bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame,
+                                std::vector<const cls_Track*>& added) {
   std::unique_ptr<cls_ByteSource> source = OpenRegularFile(path);
   cls_StreamParser parser(&host_.HostLog());
   parser.SetDelimiters(host_.HostOptions().ExpectedDelimiters.Value);
@@ -283,23 +283,42 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   parser.Parse(*source, addedLines);
   source.reset();
   if (!FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
-  const bool loaded = frame.LoadColumns(std::move(parser.Result));
-  PrepareTracks(&frame);
+  // The load appends its tracks and runs no events: they are the last of the list, also
+  // when it fails half-way.
+  const std::size_t before = frame.Tracks.size();
+  const auto noteAdded = [&] {
+    const std::size_t count = frame.Tracks.size() > before ? frame.Tracks.size() - before : 0;
+    added.insert(added.end(), std::prev(frame.Tracks.end(), static_cast<std::ptrdiff_t>(count)), frame.Tracks.end());
+    return count;
+  };
+  bool loaded = false;
+  try {
+    loaded = frame.LoadColumns(std::move(parser.Result));
+  } catch (...) {
+    noteAdded();
+    throw;
+  }
+  PrepareTracks(&frame, noteAdded());
   return loaded;
 }
 
-// The frame's tracks made ready for the first paint (their block summaries), one after
-// another with a progress report after each, so that the window answers while a large
-// file is summarised. The reports run events: the frame and its track list are looked up
-// again before each track, and the preparing ends when they changed. An abort asked for
+// The tracks the file added (the frame's last `count`) made ready for the first paint
+// (their block summaries), one after another with a progress report after each, so that the
+// window answers while a large file is summarised. The tracks of earlier files are ready
+// already. The reports run events: before each further track the frame is looked up again,
+// and the preparing ends when the frame or its track list changed. An abort asked for
 // meanwhile ends nothing: the file is read and loaded already.
-void cls_DataFileRoad::PrepareTracks(const cls_Frame* frame) {
-  if (!FrameListed(frame)) return;
-  const std::size_t count = frame->Tracks.size();
+void cls_DataFileRoad::PrepareTracks(const cls_Frame* frame, std::size_t count) {
+  if (count == 0 || !FrameListed(frame) || count > frame->Tracks.size()) return;
+  const std::uint64_t version = frame->TrackListVersion;
+  auto position = std::prev(frame->Tracks.end(), static_cast<std::ptrdiff_t>(count));
   for (std::size_t i = 0; i < count; ++i) {
-    if (!FrameListed(frame) || frame->Tracks.size() != count) return;
-    const cls_Track* track = *std::next(frame->Tracks.begin(), static_cast<std::ptrdiff_t>(i));
-    if (const auto* data = dynamic_cast<const cls_DataFnTrack*>(track)) data->PrepareSamples();
+    if (i > 0) {
+      // The position is stepped on only while it still belongs to the list.
+      if (!FrameListed(frame) || frame->TrackListVersion != version) return;
+      ++position;
+    }
+    if (const auto* data = dynamic_cast<const cls_DataFnTrack*>(*position)) data->PrepareSamples();
     bool abort = false;
     host_.OnProgress(static_cast<int>((i + 1) * 100 / count), abort);
   }

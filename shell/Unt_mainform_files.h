@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 
 class cls_Frame;
+class cls_Track;
 class cls_Log;
 class cls_OptionsSet;
 class cls_Tavrion;
@@ -71,11 +72,13 @@ private:
   void ProcessFolder(const std::string& path, const std::string& addedLines);
   void ProcessDataFile(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
   cls_Frame* ChooseFrame(bool intoCurrentFrame);
-  // One reading attempt into `frame`: true when the columns were loaded. Raises the parse
-  // error, and whatever the read or the load raises.
-  bool ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame);
+  // One reading attempt into `frame`: true when the columns were loaded. The tracks the
+  // load appends are added to `added`, also when it raises. Raises the parse error, and
+  // whatever the read or the load raises.
+  bool ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame,
+                std::vector<const cls_Track*>& added);
   bool FrameListed(const cls_Frame* frame);
-  void PrepareTracks(const cls_Frame* frame);
+  void PrepareTracks(const cls_Frame* frame, std::size_t count);
   void ArgumentPath(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
   void ArgumentOption(const std::string& option, std::size_t index, bool& intoCurrentFrame);
   bool StopOnAbort();

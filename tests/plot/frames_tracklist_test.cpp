@@ -72,6 +72,13 @@ TEST_F(TrackList, AddingMakesNamesUnique) {
       {"each addition counts from 2 again", {"a", "a", "b", "b"}, {"a", "a (2)", "b", "b (2)"}},
       {"names are compared exactly", {"Volt", "volt", "volt "}, {"Volt", "volt", "volt "}},
       {"an empty name is y", {"", ""}, {"y", "y (2)"}},
+      {"a name with blanks keeps them", {"a b", "a b", "a b", " y", " y"}, {"a b", "a b (2)", "a b 3", " y", " y (2)"}},
+      {"a free second name comes before the numbers", {"y", "y 3", "y"}, {"y", "y 3", "y (2)"}},
+      {"the first free number wins", {"y", "y (2)", "y 5", "y", "y", "y"}, {"y", "y (2)", "y 5", "y 3", "y 4", "y 6"}},
+      {"look-alikes take no number",
+       {"y", "y (2)", "y 03", "y 3x", "y (3)", "y2", "y"},
+       {"y", "y (2)", "y 03", "y 3x", "y (3)", "y2", "y 3"}},
+      {"a numbered name clashes as a whole", {"y", "y", "y", "y 3"}, {"y", "y (2)", "y 3", "y 3 (2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +86,23 @@ TEST_F(TrackList, AddingMakesNamesUnique) {
     for (const std::string& name : c.added) EXPECT_TRUE(frame.AddTrack(new cls_DataFnTrack(name)));
     EXPECT_EQ(Names(frame), c.expected);
   }
+}
+
+// The names are looked up in the list as it is now: a name freed by a removal or a rename
+// is given again, and a long run of one name keeps counting.
+TEST_F(TrackList, AddingFindsNamesFreedSinceAndCountsOnAndOn) {
+  for (int i = 0; i < 3; ++i) Add("y");
+  frame.RemoveTrack(frame.FindTrackByName("y (2)"));
+  Add("y");
+  Add("y");
+  EXPECT_EQ(Names(frame), (NameList{"y", "y 3", "y (2)", "y 4"}));
+  (*frame.FindTrackByName("y 3"))->Name = "speed";
+  Add("y");
+  EXPECT_EQ(Names(frame).back(), "y 3");
+  frame.ClearTracks();
+  for (int i = 0; i < 60; ++i) Add("y");
+  EXPECT_EQ(Names(frame)[1], "y (2)");
+  EXPECT_EQ(Names(frame)[59], "y 60");
 }
 
 TEST_F(TrackList, AddingTakesOwnershipMakesCurrentAndTells) {

@@ -153,3 +153,35 @@ TEST(RenderDataFileToPng, WritesTheDrawnFrame) {
   EXPECT_FALSE(tavtest::RenderDataFileToPng(tavtest::DataPath("data/plain_two_columns.txt"), 320, 200,
                                             dir.File("missing/plain.png")));
 }
+
+// A legend taller than the picture: rows that begin below the clip are left out, and the
+// pixels inside the clip stay those of the legend drawn whole, also near the clip's edge
+// where thick pens and point marks reach up into it, on the screen and on a larger foil.
+TEST(LegendRender, RowsBelowTheClipLeaveThePixelsAsDrawnWhole) {
+  for (const double scale : {1.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    const int width = 300, height = 400, clipBottom = 150;
+    tavtest::FrameRender clipped{width, height}, whole{width, height};
+    for (tavtest::FrameRender* render : {&clipped, &whole}) {
+      for (int i = 0; i < 40; ++i) {
+        auto* track = new cls_DataFnTrack("track " + std::to_string(i));
+        track->LineWeight = 1 + i % 6;
+        track->MarkPoints = i % 3 == 0;
+        track->PointStyle = cls_Track::PointStyles[static_cast<std::size_t>(i) % 4];
+        track->FillAreas = i % 4 == 1;
+        render->frame.AddTrack(track);
+      }
+      render->host.FoilScale = scale;
+    }
+    clipped.canvas.SetClipRect(TRect{0, 0, width, clipBottom});
+    cls_Foil clippedFoil{&clipped.canvas, TRect{0, 0, width, height}, scale, false};
+    cls_Foil wholeFoil{&whole.canvas, TRect{0, 0, width, height}, scale, false};
+    clipped.frame.Legend->DrawOnFoil(clippedFoil);
+    whole.frame.Legend->DrawOnFoil(wholeFoil);
+    ASSERT_GT(whole.frame.Legend->GetTop() + whole.frame.Legend->Height, height);
+    int differing = 0;
+    for (int y = 0; y < clipBottom; ++y)
+      for (int x = 0; x < width; ++x) differing += clipped.canvas.Pixel(x, y) != whole.canvas.Pixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+  }
+}

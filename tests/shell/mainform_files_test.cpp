@@ -119,4 +119,40 @@ TEST(DataFileRoad, TracksAreSummarisedWithAReportEachUntilTheFrameCloses) {
   }
 }
 
+// Files read one after another into one frame: after its parse each file reports the
+// summarising of the tracks it added, one report each; the tracks of the files before are
+// ready already.
+TEST(DataFileRoad, FilesIntoOneFrameReportTheTracksTheyAdd) {
+  tavtest::TempDir dir;
+  struct Case {
+    std::string Path;
+    std::size_t Tracks;  // in the frame after the load
+    std::vector<int> Reports;
+  };
+  const Case cases[] = {
+      {dir.Write("first.txt", "#header <t><a(t)><b(t)>\n0 1 2\n1 3 4\n"), 2, {50, 100}},
+      {dir.Write("second.txt", "#header <t><a(t)><b(t)><c(t)><d(t)>\n0 1 2 3 4\n"), 6, {25, 50, 75, 100}},
+      {dir.Write("third.txt", "#header <t><a(t)>\n0 1\n"), 7, {100}},
+  };
+  cls_Log::ResetForTests();
+  ScriptedHost host;
+  cls_DataFileRoad road(host);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    std::vector<int> reports;
+    // The parse reports into the frame as it was; the summarising into the loaded one.
+    host.ProgressHook = [&](int percent) {
+      if (host.plot.Frames.size() == 1 && host.plot.Frames.front()->Tracks.size() == c.Tracks)
+        reports.push_back(percent);
+    };
+    road.ProcessFiles(c.Path, "", true);
+    EXPECT_EQ(reports, c.Reports);
+    ASSERT_EQ(host.plot.Frames.size(), 1u);
+    EXPECT_EQ(host.plot.Frames.front()->Tracks.size(), c.Tracks);
+  }
+  std::vector<std::string> names;
+  for (const cls_Track* track : host.plot.Frames.front()->Tracks) names.push_back(track->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "a (2)", "b (2)", "c", "d", "a 3"}));
+}
+
 }  // namespace

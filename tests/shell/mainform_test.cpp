@@ -471,6 +471,66 @@ TEST_F(MainFormTest, ProcessArgsCases) {
   EXPECT_EQ(form->OptionSet()->FloatPrecision.Value, 7);
 }
 
+// A hand-over of several files of the same columns: one new frame each, or with "-F" all
+// in one frame, where the later tracks are renamed; the log tells of every file in turn
+// (the parser's own lines left out, its time cut off).
+TEST_F(MainFormTest, HandOverOfSeveralFilesKeepsFramesNamesAndLog) {
+  const std::string data = "#header <t><pos(t)><speed(t)>\n0 1 2\n1 3 4\n";
+  const std::vector<std::string> paths = {dir.Write("a.txt", data), dir.Write("b.txt", data), dir.Write("c.txt", data)};
+  const std::string busy = " Busy  --  To Abort press " + ShortCutToText(form->OptionSet()->Abort.Value);
+  form->IdleWork();
+  struct Case {
+    const char* Name;
+    bool OneFrame;
+    std::vector<std::vector<std::string>> Frames;
+  };
+  const Case cases[] = {
+      {"a frame each", false, {{"pos", "speed"}, {"pos", "speed"}, {"pos", "speed"}}},
+      {"-F into one frame", true, {{"pos", "speed", "pos (2)", "speed (2)", "pos 3", "speed 3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    form->Plot()->ClearAll();
+    std::vector<std::string> arguments;
+    std::vector<std::string> expected = {" Args  --  Reading command line arguments",
+                                         c.OneFrame ? "\t . Passed 4 strings" : "\t . Passed 3 strings"};
+    if (c.OneFrame) {
+      arguments.push_back("-F");
+      expected.push_back("\t\t . Option 0 : F");
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      arguments.push_back(paths[i]);
+      const std::vector<std::string> file = {
+          "\t\t . A file path: " + paths[i],
+          busy,
+          " ProcessFiles  --  Opening a data file",
+          "\t . " + paths[i],
+          c.OneFrame ? "\t . I'll put it in an existing frame" : "\t . I'll put it a new frame",
+          "\t . ok    --  Frame" + std::to_string(c.OneFrame ? 1 : i + 1) + " ready",
+          " Parsing ended successfully  --  Parsed 42 chars (4 lines)",
+      };
+      expected.insert(expected.end(), file.begin(), file.end());
+    }
+    const std::size_t mark = Mark();
+    form->HandOverArguments(arguments);
+    std::vector<std::vector<std::string>> frames;
+    for (const cls_Frame* frame : form->Plot()->Frames) {
+      frames.emplace_back();
+      for (const cls_Track* track : frame->Tracks) frames.back().push_back(track->Name);
+    }
+    EXPECT_EQ(frames, c.Frames);
+    std::vector<std::string> road;
+    for (const std::string& line : LinesSince(mark)) {
+      const bool entry = !line.empty() && line.front() == ' ';
+      const bool ours = line.find("A file path: ") != std::string::npos || line.find("Option ") != std::string::npos ||
+                        line.find("Passed ") != std::string::npos || line.find("I'll put it") != std::string::npos ||
+                        line.find(" ready") != std::string::npos || line.rfind("\t . " + dir.Path() + "/", 0) == 0;
+      if (entry || ours) road.push_back(line.substr(0, line.find(" in ", line.find("Parsed "))));
+    }
+    EXPECT_EQ(road, expected);
+  }
+}
+
 TEST_F(MainFormTest, AbortRequestStopsTheListBeforeTheNextPath) {
   const std::string a = dir.Write("a.txt", kGoodData);
   const std::string bad = dir.Write("bad.txt", kBadData);
