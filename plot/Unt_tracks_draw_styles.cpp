@@ -220,8 +220,8 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   if (track.MarkPoints) {
     cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) marks.AddRun(*run);
-    const std::vector<TPoint>& positions = marks.Positions();
-    for (auto p = positions.rbegin(); p != positions.rend(); ++p) track.DrawPointMark(p->X, p->Y);
+    const std::vector<TPoint>& found = marks.Positions();
+    track.DrawPointMarks(std::vector<TPoint>(found.rbegin(), found.rend()));
   }
   canvas.MoveTo(last.X, last.Y);
   track.LastX = xs[end - 1];
