@@ -172,13 +172,14 @@ bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
   return true;
 }
 
-// The samples first ... last, from the last back: whole groups and whole blocks of the
-// summary that are settled are passed over, the others looked at block by block and then
-// sample by sample; the partial blocks at the ends sample by sample.
+// The samples first ... last, from the last back: whole groups, stretches and blocks of the
+// summary that are settled are passed over, the others looked at stretch by stretch, block
+// by block and then sample by sample; the partial blocks at the ends sample by sample.
 void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
-  constexpr std::size_t B = cls_BlockSummary::BlockSize, G = B * cls_BlockSummary::GroupBlocks;
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
+                        G = B * cls_BlockSummary::GroupBlocks;
   std::size_t end = last + 1;
   const auto scanTo = [&](std::size_t stop) {
     while (end > stop) Take(rows_.Map(ys[--end]));
@@ -187,13 +188,20 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
     if (Settled(summary.Block(ys, end / B - 1))) end -= B;
     else scanTo(end - B);
   };
+  const auto stretch = [&] {
+    if (Settled(summary.Stretch(ys, end / S - 1))) end -= S;
+    else
+      for (const std::size_t start = end - S; end > start;) block();
+  };
   while (end > first) {
     if (end % G == 0 && end - first >= G) {
       if (Settled(summary.Group(ys, end / G - 1))) {
         end -= G;
         continue;
       }
-      for (const std::size_t groupStart = end - G; end > groupStart;) block();
+      for (const std::size_t groupStart = end - G; end > groupStart;) stretch();
+    } else if (end % S == 0 && end - first >= S) {
+      stretch();
     } else if (end % B == 0 && end - first >= B) {
       block();
     } else {
