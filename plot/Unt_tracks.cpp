@@ -124,16 +124,18 @@ void cls_FunctionTrack::DrawPointMarks(std::span<const TPoint> positions) {
     return v - h >= std::numeric_limits<int>::min() && v + h <= std::numeric_limits<int>::max();
   };
   // Circles of one size at positions whose boxes need no clamping go to the canvas at once.
-  const bool together = PointStyle == 'o' && h > 0 && std::all_of(positions.begin(), positions.end(), [&](const TPoint& p) {
-                          return inRange(p.X) && inRange(p.Y);
-                        });
-  if (!together) {
+  std::vector<TPoint> corners;
+  if (PointStyle == 'o' && h > 0) {
+    corners.reserve(positions.size());
+    for (const TPoint& p : positions) {
+      if (!inRange(p.X) || !inRange(p.Y)) break;
+      corners.push_back({static_cast<int>(p.X - h), static_cast<int>(p.Y - h)});
+    }
+  }
+  if (corners.size() != positions.size() || positions.empty()) {
     for (const TPoint& p : positions) DrawPointMark(p.X, p.Y);
     return;
   }
-  std::vector<TPoint> corners;
-  corners.reserve(positions.size());
-  for (const TPoint& p : positions) corners.push_back({static_cast<int>(p.X - h), static_cast<int>(p.Y - h)});
   Canvas->Ellipses(corners, static_cast<int>(2 * h), static_cast<int>(2 * h));
 }
 
