@@ -851,11 +851,13 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
     settled_[row + static_cast<std::size_t>(columns >> 6)] = ~std::uint64_t{0} << (columns & 63);
     settled_[row + words - 1] = ~std::uint64_t{0};
   }
-  const TColorOp pen(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu), brush(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu);
+  // In these modes a painted pixel's value does not depend on what it held.
+  const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
+  const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
   const auto paintBits = [&](std::uint32_t* at, std::uint64_t bits, std::uint64_t penBits) {
     for (; bits != 0; bits &= bits - 1) {
       const int b = std::countr_zero(bits);
-      at[b] = (penBits >> b & 1) != 0 ? pen(at[b]) : brush(at[b]);
+      at[b] = (penBits >> b & 1) != 0 ? pen : brush;
     }
   };
   for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
