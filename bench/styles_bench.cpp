@@ -25,6 +25,8 @@ constexpr int CanvasWidth = 1000;
 constexpr int CanvasHeight = 600;
 constexpr double RatioTarget = 3;
 constexpr double GrowthTarget = 2;
+// Paints of a few milliseconds on a shared machine: the best of many.
+constexpr int BestOf = 25;
 
 struct st_Style {
   const char* Name;
@@ -80,7 +82,8 @@ double TimeStyle(TRasterCanvas& canvas, cls_Foil& foil, const cls_Frame& frame, 
       [&] {
         canvas.ClearClipRect();
         bench::PaintWhite(canvas, CanvasWidth, CanvasHeight);
-      });
+      },
+      BestOf);
 }
 
 // Times of one track size, by view and style.

@@ -59,6 +59,12 @@ public:
   // The ellipse inscribed in the box.
   virtual void Ellipse(const TRect& box) = 0;
   void Ellipse(int x1, int y1, int x2, int y2) { Ellipse(TRect{x1, y1, x2, y2}); }
+  // Ellipses inscribed in boxes of one size, width x height, whose top-left corners are given
+  // (each corner plus the size within the int range): the pixels of Ellipse on each box in
+  // turn. A backend may draw them a faster way that ends in the same pixels.
+  virtual void Ellipses(std::span<const TPoint> corners, int width, int height) {
+    for (const TPoint& c : corners) Ellipse(TRect{c.X, c.Y, c.X + width, c.Y + height});
+  }
   // A rectangle whose corners are quarter ellipses of width cornerWidth and height cornerHeight.
   virtual void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) = 0;
   void RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {

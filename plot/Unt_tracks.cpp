@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "common/Unt_tavcommon.h"
 #include "platform/NumberText.h"
@@ -113,6 +115,28 @@ void cls_FunctionTrack::DrawLegendSample(cls_Foil& foil, const TPoint& p1, const
     DrawPointMark(p1.X, p1.Y);
     DrawPointMark(p2.X, p2.Y);
   }
+}
+
+void cls_FunctionTrack::DrawPointMarks(std::span<const TPoint> positions) {
+  if (Canvas == nullptr) return;
+  const std::int64_t h = 2 * static_cast<std::int64_t>(LineWeight) + 2;
+  const auto inRange = [h](int v) {
+    return v - h >= std::numeric_limits<int>::min() && v + h <= std::numeric_limits<int>::max();
+  };
+  // Circles of one size at positions whose boxes need no clamping go to the canvas at once.
+  std::vector<TPoint> corners;
+  if (PointStyle == 'o' && h > 0) {
+    corners.reserve(positions.size());
+    for (const TPoint& p : positions) {
+      if (!inRange(p.X) || !inRange(p.Y)) break;
+      corners.push_back({static_cast<int>(p.X - h), static_cast<int>(p.Y - h)});
+    }
+  }
+  if (corners.size() != positions.size() || positions.empty()) {
+    for (const TPoint& p : positions) DrawPointMark(p.X, p.Y);
+    return;
+  }
+  Canvas->Ellipses(corners, static_cast<int>(2 * h), static_cast<int>(2 * h));
 }
 
 void cls_FunctionTrack::DrawPointMark(int x, int y) {

@@ -177,9 +177,9 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
 // The distinct pixel positions of a track's point marks, column run by column run, at a cost
 // per distinct position rather than per sample: each run is walked from its last sample back
 // to its first, and a stretch of samples whose row range (from the block summary) holds no
-// row not yet marked in its column adds nothing. Positions come out in the reverse of the
-// order of their last samples, so drawing them from the back paints every pixel as the
-// marks of all samples in order would under a pen mode in which a pixel painted again takes
+// row not yet marked in its column adds nothing. The positions are found in the reverse of
+// the order of their last samples and handed out in that order, so drawing them paints
+// every pixel as the marks of all samples in order would under a pen mode in which a pixel painted again takes
 // the latest figure or the same value (copy, merge, mask and their kin); a position whose
 // mark cannot reach the band (the clip rectangle widened by a mark's half size) is left out.
 class cls_MarkPositions {
@@ -187,13 +187,14 @@ public:
   cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band);
   // The samples First ... Last of one run; runs must come from the last one back.
   void AddRun(const st_ColumnRun& run);
-  // The positions found, the one to draw last first.
-  const std::vector<TPoint>& Positions() const { return positions_; }
+  // The positions found, in the order to draw them; the finder is spent.
+  std::vector<TPoint> InDrawingOrder();
 
 private:
   void Walk(std::size_t first, std::size_t last);
   bool Settled(const st_OrdinateRange& range);
   void Take(int row);
+  void Scan(std::size_t stop, std::size_t end);
   // The first row index at or after k not marked in this run's column; the band's height
   // when there is none.
   std::size_t FirstUnmarked(std::size_t k);
@@ -206,7 +207,9 @@ private:
   std::vector<std::uint32_t> markedIn_;
   std::vector<std::size_t> next_;
   std::uint32_t run_ = 0;
+  // The positions found are the first count_.
   std::vector<TPoint> positions_;
+  std::size_t count_ = 0;
 };
 
 // Whether a solid stroke finds its column runs by search (where ColumnsBySearch allows) or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "plot/Unt_frames.h"
@@ -129,6 +130,13 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   Walk(run.First, run.Last);
 }
 
+std::vector<TPoint> cls_MarkPositions::InDrawingOrder() {
+  positions_.resize(count_);
+  std::reverse(positions_.begin(), positions_.end());
+  count_ = 0;
+  return std::move(positions_);
+}
+
 std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
   std::size_t end = k;
   while (end < markedIn_.size() && markedIn_[end] == run_) end = next_[end];
@@ -147,7 +155,34 @@ void cls_MarkPositions::Take(int row) {
   if (markedIn_[k] == run_) return;
   markedIn_[k] = run_;
   next_[k] = k + 1;
-  positions_.push_back({column_, row});
+  if (count_ == positions_.size()) positions_.resize(2 * count_ + 64);
+  positions_[count_++] = {column_, row};
+}
+
+// Take for the samples stop ... end - 1, from the last back, without a branch on whether a
+// row is new: in a noisy column that is a coin toss.
+void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
+  if (positions_.size() - count_ < end - stop) positions_.resize(2 * (count_ + end - stop));
+  const double* ys = track_.YValues().data();
+  const std::int64_t top = band_.Top, height = static_cast<std::int64_t>(markedIn_.size());
+  const std::uint32_t run = run_;
+  const int column = column_;
+  std::uint32_t* markedIn = markedIn_.data();
+  std::size_t* next = next_.data();
+  TPoint* positions = positions_.data();
+  std::size_t count = count_;
+  while (end > stop) {
+    const int row = rows_.Map(ys[--end]);
+    const std::int64_t k = std::int64_t{row} - top;
+    if (k < 0 || k >= height) continue;
+    const auto u = static_cast<std::size_t>(k);
+    const bool fresh = markedIn[u] != run;
+    markedIn[u] = run;
+    next[u] = fresh ? u + 1 : next[u];
+    positions[count] = {column, row};
+    count += static_cast<std::size_t>(fresh);
+  }
+  count_ = count;
 }
 
 // Whether the samples whose ordinates the range folds need not be looked at one by one.
@@ -172,20 +207,27 @@ bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
   return true;
 }
 
-// The samples first ... last, from the last back: whole groups and whole blocks of the
-// summary that are settled are passed over, the others looked at block by block and then
-// sample by sample; the partial blocks at the ends sample by sample.
+// The samples first ... last, from the last back: whole groups, stretches and blocks of the
+// summary that are settled are passed over, the others looked at stretch by stretch, block
+// by block and then sample by sample; the partial blocks at the ends sample by sample.
 void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
-  constexpr std::size_t B = cls_BlockSummary::BlockSize, G = B * cls_BlockSummary::GroupBlocks;
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
+                        G = B * cls_BlockSummary::GroupBlocks;
   std::size_t end = last + 1;
   const auto scanTo = [&](std::size_t stop) {
-    while (end > stop) Take(rows_.Map(ys[--end]));
+    Scan(stop, end);
+    end = stop;
   };
   const auto block = [&] {
     if (Settled(summary.Block(ys, end / B - 1))) end -= B;
     else scanTo(end - B);
+  };
+  const auto stretch = [&] {
+    if (Settled(summary.Stretch(ys, end / S - 1))) end -= S;
+    else
+      for (const std::size_t start = end - S; end > start;) block();
   };
   while (end > first) {
     if (end % G == 0 && end - first >= G) {
@@ -193,7 +235,9 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
         end -= G;
         continue;
       }
-      for (const std::size_t groupStart = end - G; end > groupStart;) block();
+      for (const std::size_t groupStart = end - G; end > groupStart;) stretch();
+    } else if (end % S == 0 && end - first >= S) {
+      stretch();
     } else if (end % B == 0 && end - first >= B) {
       block();
     } else {
@@ -220,8 +264,7 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   if (track.MarkPoints) {
     cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) marks.AddRun(*run);
-    const std::vector<TPoint>& positions = marks.Positions();
-    for (auto p = positions.rbegin(); p != positions.rend(); ++p) track.DrawPointMark(p->X, p->Y);
+    track.DrawPointMarks(marks.InDrawingOrder());
   }
   canvas.MoveTo(last.X, last.Y);
   track.LastX = xs[end - 1];

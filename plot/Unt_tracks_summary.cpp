@@ -66,16 +66,20 @@ void cls_BlockSummary::Build(const std::vector<double>& ys) const {
     const std::size_t start = b * BlockSize;
     blocks_[b] = FoldOrdinates(ys.data() + start, std::min(BlockSize, n - start));
   }
-  // A group's extremes are its blocks' folded in order from (+inf, -inf): a group then
-  // stands for its blocks in any fold, as a block stands for its ordinates.
-  groups_.resize((blocks_.size() + GroupBlocks - 1) / GroupBlocks);
-  groups_.shrink_to_fit();
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    st_OrdinateRange r{Infinity, -Infinity};
-    const std::size_t end = std::min(blocks_.size(), (g + 1) * GroupBlocks);
-    for (std::size_t b = g * GroupBlocks; b < end; ++b) Take(r, blocks_[b]);
-    groups_[g] = r;
-  }
+  // A stretch's and a group's extremes are their blocks' folded in order from (+inf, -inf):
+  // they then stand for their blocks in any fold, as a block stands for its ordinates.
+  const auto foldBlocks = [&](std::vector<st_OrdinateRange>& into, std::size_t blocks) {
+    into.resize((blocks_.size() + blocks - 1) / blocks);
+    into.shrink_to_fit();
+    for (std::size_t g = 0; g < into.size(); ++g) {
+      st_OrdinateRange r{Infinity, -Infinity};
+      const std::size_t end = std::min(blocks_.size(), (g + 1) * blocks);
+      for (std::size_t b = g * blocks; b < end; ++b) Take(r, blocks_[b]);
+      into[g] = r;
+    }
+  };
+  foldBlocks(stretches_, StretchBlocks);
+  foldBlocks(groups_, GroupBlocks);
   built_ = true;
 }
 

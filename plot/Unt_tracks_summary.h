@@ -1,7 +1,7 @@
-// Keeps the smallest and largest ordinate of every block of 64 samples of a track, and of
-// every group of 64 blocks, so that the ordinate range of any run of samples costs a few
+// Keeps the smallest and largest ordinate of every block of 64 samples of a track, of every
+// stretch of 8 blocks and of every group of 64 blocks, so that the ordinate range of any run of samples costs a few
 // hundred steps whatever its length (drawing a whole view then costs time per pixel
-// column, however many samples each column holds). About 0.254 bytes per sample.
+// column, however many samples each column holds). About 0.285 bytes per sample.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -20,7 +20,8 @@ struct st_OrdinateRange {
 class cls_BlockSummary {
 public:
   static constexpr std::size_t BlockSize = 64;
-  // Blocks per group.
+  // Blocks per stretch and per group.
+  static constexpr std::size_t StretchBlocks = 8;
   static constexpr std::size_t GroupBlocks = 64;
 
   // The ordinates changed: the next query builds the summary again.
@@ -39,13 +40,17 @@ public:
   // ordinates at all) gives the undefined value for both extremes.
   st_OrdinateRange Range(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
 
-  // The extremes of block b (ordinates b x BlockSize ... up to BlockSize of them) and of
-  // group g (blocks g x GroupBlocks ...), folded from (+infinity, -infinity) as
+  // The extremes of block b (ordinates b x BlockSize ... up to BlockSize of them), of
+  // stretch s (blocks s x StretchBlocks ...) and of group g (blocks g x GroupBlocks ...), folded from (+infinity, -infinity) as
   // FoldOrdinates folds: not-a-numbers passed over, (+inf, -inf) when there is nothing
   // else. `ys` as for Range; b and g must lie within it.
   const st_OrdinateRange& Block(const std::vector<double>& ys, std::size_t b) const {
     if (!built_) Build(ys);
     return blocks_[b];
+  }
+  const st_OrdinateRange& Stretch(const std::vector<double>& ys, std::size_t s) const {
+    if (!built_) Build(ys);
+    return stretches_[s];
   }
   const st_OrdinateRange& Group(const std::vector<double>& ys, std::size_t g) const {
     if (!built_) Build(ys);
@@ -56,7 +61,8 @@ private:
   void Build(const std::vector<double>& ys) const;
 
   mutable std::vector<st_OrdinateRange> blocks_;
-  // The extremes of each group's blocks, folded as the blocks are.
+  // The extremes of each stretch's and each group's blocks, folded as the blocks are.
+  mutable std::vector<st_OrdinateRange> stretches_;
   mutable std::vector<st_OrdinateRange> groups_;
   mutable bool built_ = false;
 };

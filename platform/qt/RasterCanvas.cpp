@@ -20,6 +20,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -846,6 +847,93 @@ bool TRasterCanvas::CombineEllipse(const QRectF& area) {
         pixel = pen(pixel);
       }
       dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
+    }
+  }
+  return true;
+}
+
+void TRasterCanvas::Ellipses(std::span<const TPoint> corners, int width, int height) {
+  if (!CombineEllipses(corners, width, height)) TCanvas::Ellipses(corners, width, height);
+}
+
+// The direct path of Ellipses where CombineEllipse would take every box, under a pen mode in
+// which a pixel ends in the colour of the last figure painting it whatever it held before
+// (copy, not-copy, black, white): the ellipses are walked from the last back, and each pixel
+// is set once, by the last ellipse that paints it, with that ellipse's pen or brush. A dash
+// pattern's gaps paint nothing and so leave the pixel to an earlier ellipse. False sends the
+// ellipses one by one.
+bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, int height) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
+  const bool lastWins = Pen.Mode == pmCopy || Pen.Mode == pmNotCopy || Pen.Mode == pmBlack || Pen.Mode == pmWhite;
+  // A row of the figure is one 64-bit word of pixels.
+  if (!DirectEllipses || !lastWins || !(fill || Brush.Style == bsClear) || (outline && !IsThin()) || width <= 0 ||
+      height <= 0 || width > 64)
+    return false;
+  const QRectF visible = VisibleArea();
+  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
+  for (const TPoint& c : corners)
+    if (!reach.contains(QRectF(c.X, c.Y, width, height))) return false;
+  if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
+  const QRect pixels = visible.toAlignedRect();
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
+  // Per row of the figure: the pixels it paints, and those of them the pen paints.
+  const TEllipsePixels& shape = EllipseShape(width, height);
+  std::vector<std::uint64_t> paints(static_cast<std::size_t>(height), 0), pens(paints);
+  if (fill) {
+    for (const QLine& run : outline ? shape.inside : shape.rows)
+      for (int x = run.x1(); x <= run.x2(); ++x) paints[static_cast<std::size_t>(run.y1())] |= std::uint64_t{1} << x;
+  }
+  if (outline) {
+    const TDashMask* dash = DashMaskOf(Pen.Style);
+    std::size_t dashAt = 0;
+    for (const QPoint& p : shape.outline) {
+      if (dash == nullptr || (*dash)[dashAt]) pens[static_cast<std::size_t>(p.y())] |= std::uint64_t{1} << p.x();
+      dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
+    }
+  }
+  for (std::size_t r = 0; r < paints.size(); ++r) paints[r] |= pens[r];
+  // The settled bits, a word beyond the last pixel of each row so that a figure's row always
+  // falls in two words; the bits past the right edge count as settled, so nothing lands there.
+  const int columns = pr - pl + 1;
+  const std::size_t words = static_cast<std::size_t>(columns >> 6) + 2;
+  settled_.assign(words * static_cast<std::size_t>(pb - pt + 1), 0);
+  for (std::size_t row = 0; row < settled_.size(); row += words) {
+    settled_[row + static_cast<std::size_t>(columns >> 6)] = ~std::uint64_t{0} << (columns & 63);
+    settled_[row + words - 1] = ~std::uint64_t{0};
+  }
+  // In these modes a painted pixel's value does not depend on what it held.
+  const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
+  const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
+  const auto paintBits = [&](std::uint32_t* at, std::uint64_t bits, std::uint64_t penBits) {
+    for (; bits != 0; bits &= bits - 1) {
+      const int b = std::countr_zero(bits);
+      at[b] = (penBits >> b & 1) != 0 ? pen : brush;
+    }
+  };
+  for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
+    const std::int64_t firstRow = std::max<std::int64_t>(0, std::int64_t{pt} - c->Y);
+    const std::int64_t endRow = std::min<std::int64_t>(height, std::int64_t{pb} + 1 - c->Y);
+    std::int64_t bx = std::int64_t{c->X} - pl;
+    if (bx > pr - pl || bx <= -64) continue;
+    const int cut = bx < 0 ? static_cast<int>(-bx) : 0;
+    bx += cut;
+    const std::size_t word = static_cast<std::size_t>(bx >> 6);
+    const int off = static_cast<int>(bx & 63);
+    for (std::int64_t r = firstRow; r < endRow; ++r) {
+      const std::uint64_t m = paints[static_cast<std::size_t>(r)] >> cut;
+      if (m == 0) continue;
+      const std::int64_t y = c->Y + r;
+      std::uint64_t* settled = &settled_[static_cast<std::size_t>(y - pt) * words + word];
+      const std::uint64_t lo = m << off, hi = off == 0 ? 0 : m >> (64 - off);
+      const std::uint64_t newLo = lo & ~settled[0], newHi = hi & ~settled[1];
+      if ((newLo | newHi) == 0) continue;
+      settled[0] |= lo;
+      settled[1] |= hi;
+      const std::uint64_t p = pens[static_cast<std::size_t>(r)] >> cut;
+      std::uint32_t* at = bits_ + y * stride_ + pl + static_cast<std::int64_t>(word) * 64;
+      paintBits(at, newLo, p << off);
+      paintBits(at + 64, newHi, off == 0 ? 0 : p >> (64 - off));
     }
   }
   return true;

@@ -41,6 +41,7 @@ public:
   void Polyline(std::span<const TPoint> points) override;
   void Rectangle(const TRect& rect) override;
   void Ellipse(const TRect& box) override;
+  void Ellipses(std::span<const TPoint> corners, int width, int height) override;
   void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) override;
   void Polygon(std::span<const TPoint> points) override;
   void FillRect(const TRect& rect) override;
@@ -116,6 +117,7 @@ private:
   void CombineMask(const QImage& mask, QPoint origin);
   bool CombineRectangle(const QRectF& box);
   bool CombineEllipse(const QRectF& area);
+  bool CombineEllipses(std::span<const TPoint> corners, int width, int height);
   const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
   const QFont& QtFont();
   bool CombineGlyphMasks(int x, int y, const QString& text);
@@ -188,4 +190,7 @@ private:
     int Height = 0;
     RasterGeometry::TEllipsePixels Pixels;
   } ellipseShape_;
+  // Per row of the visible area, a bit per pixel: set once the last of a set of ellipses
+  // that paints it has (see CombineEllipses).
+  std::vector<std::uint64_t> settled_;
 };

@@ -759,6 +759,57 @@ TEST(RasterCanvas, DirectEllipsesPaintWhatTheGeneralPathPaints) {
   }
 }
 
+// Ellipses of one size drawn together (a track's point marks) must paint what drawing them
+// one after the other paints: overlapping, so that later outlines cross earlier insides,
+// cut by the canvas edges and the clip, in every pen mode, pen style and brush style.
+TEST(RasterCanvas, EllipsesTogetherPaintWhatOneByOnePaints) {
+  constexpr int W = 90, H = 40;
+  const TPixelImage noise = NoiseImage(W, H);
+  const std::vector<TPoint> corners = {{10, 10}, {13, 11}, {11, 13}, {10, 10}, {15, 15}, {-5, 20}, {-70, 3},
+                                       {84, 30}, {60, -3}, {62, -2}, {30, 35}, {140, 5}, {40, 12}, {12, 12}};
+  const struct {
+    const char* name;
+    int width, height;
+    std::optional<TRect> clip;
+  } cases[] = {
+      {"point marks", 8, 8, {}},
+      {"odd size", 5, 7, {}},
+      {"1 x 1", 1, 1, {}},
+      {"as wide as a word", 64, 9, {}},
+      {"wider than a word", 65, 9, {}},
+      {"clipped", 8, 8, TRect{12, 11, 70, 33}},
+      {"empty clip", 8, 8, TRect{20, 5, 20, 30}},
+  };
+  const TPenStyle styles[] = {psClear, psSolid, psDot, psInsideFrame};
+  TRasterCanvas together(W, H), oneByOne(W, H);
+  const auto prepare = [&](TRasterCanvas& canvas, const std::optional<TRect>& clip, TPenStyle style,
+                           TBrushStyle brush, TPenMode mode, int width) {
+    canvas.ClearClipRect();
+    canvas.Draw({0, 0, W, H}, noise);
+    if (clip) canvas.SetClipRect(*clip);
+    canvas.Pen = {RGBColor(0x5A, 0xC3, 0x0F), width, style, mode};
+    canvas.Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
+  };
+  for (int m = pmBlack; m <= pmNotXor; ++m) {
+    const auto mode = static_cast<TPenMode>(m);
+    for (const TPenStyle style : styles) {
+      for (const TBrushStyle brush : {bsSolid, bsClear, bsCross}) {
+        for (const int width : {1, 2}) {
+          for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(m) + ", pen style " + std::to_string(style) +
+                         ", brush style " + std::to_string(brush) + ", pen width " + std::to_string(width));
+            prepare(oneByOne, c.clip, style, brush, mode, width);
+            for (const TPoint& p : corners) oneByOne.Ellipse(p.X, p.Y, p.X + c.width, p.Y + c.height);
+            prepare(together, c.clip, style, brush, mode, width);
+            together.Ellipses(corners, c.width, c.height);
+            ASSERT_EQ(FirstDifference(together.Image(), oneByOne.Image()), "");
+          }
+        }
+      }
+    }
+  }
+}
+
 // Wide lines in a raster operation that span many rows are painted in bands of rows; the
 // bands must paint exactly what one draw paints, in every pen mode and width, cut by the
 // clip and the canvas edges alike.

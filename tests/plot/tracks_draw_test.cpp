@@ -3,9 +3,13 @@
 // legend sample and the hit test; and the inline pixel mapping against the frame's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
@@ -368,6 +372,57 @@ TEST_F(TrackDrawing, DenseTracksRecordAFigurePerColumnOrPosition) {
     ASSERT_EQ(calls.size(), c.Count);
     EXPECT_EQ(TRecordingCanvas::Describe(calls[0]), c.First);
     EXPECT_EQ(canvas.PenPos(), (TPoint{110, 110}));  // on the last sample, 9.99 and 0
+  }
+}
+
+// Columns of thousands of samples, where whole blocks, stretches and groups of the ordinate
+// summary are passed over: the marks are still one per distinct position, in the order of
+// the last sample at each, as counted sample by sample.
+TEST_F(TrackDrawing, DenseMarksOverManyBlocksComeInTheOrderOfTheirLastSamples) {
+  const struct {
+    const char* Name;
+    double (*Y)(std::size_t i, std::uint64_t noise);
+  } shapes[] = {
+      {"slow wave", [](std::size_t i, std::uint64_t) { return 5 + 4 * std::sin(static_cast<double>(i) * 2e-5); }},
+      {"noisy wave",
+       [](std::size_t i, std::uint64_t noise) {
+         return 5 + 3 * std::sin(static_cast<double>(i) * 2e-5) + static_cast<double>(noise % 1000) * 1e-3;
+       }},
+      {"rare outliers",
+       [](std::size_t i, std::uint64_t noise) { return noise % 5000 == 0 ? 9.0 : 2 + static_cast<double>(i % 3) * 0.1; }},
+  };
+  constexpr std::size_t Samples = 400000;  // 4,000 a column, a group spans at most two
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    track->PointStyle = 'q';
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::vector<std::pair<int, int>> rows;  // per sample: column and row
+    for (std::size_t i = 0; i < Samples; ++i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      const double x = static_cast<double>(i) * 10.0 / Samples, y = shape.Y(i, state);
+      track->AddSample(x, y);
+      rows.emplace_back(frame.XToCol(x), frame.YToRow(y));
+    }
+    std::map<std::pair<int, int>, std::size_t> last;
+    for (std::size_t i = 0; i < rows.size(); ++i) last[rows[i]] = i;
+    std::vector<std::pair<std::size_t, std::pair<int, int>>> order;
+    for (const auto& [position, i] : last) order.emplace_back(i, position);
+    std::sort(order.begin(), order.end());
+    Strings want;
+    for (const auto& [i, p] : order) {
+      want.push_back("Rectangle " + std::to_string(p.first - 4) + "," + std::to_string(p.second - 4) + "," +
+                     std::to_string(p.first + 4) + "," + std::to_string(p.second + 4));
+    }
+    Draw();
+    Strings got;
+    for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::Rectangle)) got.push_back(TRecordingCanvas::Describe(call));
+    EXPECT_EQ(got, want);
   }
 }
 
