@@ -3,6 +3,7 @@
 // with the current frame after it.
 #include <gtest/gtest.h>
 
+#include "plot/Unt_tavrionclasses_objects.h"
 #include "tests/plot/frames_test_support.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -232,6 +233,44 @@ TEST_F(ControlTest, NewFrameGetsScreenMargins) {
   EXPECT_EQ(frame->Width, 15);
   EXPECT_EQ(frame->MarginX, 2);
   EXPECT_EQ(frame->MarginY, 10);
+}
+
+// A frame laid out again when another is appended below it: at the next paint its scales
+// and its grid steps follow its new plot area, and its grid draws its lines there. On 200 x
+// 200 with gaps of 10 the frame's plot area goes from 180 - 20 to 85 - 20 rows, so the view
+// of 10 goes from 16 to 6.5 pixels a unit and 50 pixels from 3.125 to 7.7 units: steps of 5,
+// then of 10 (the line at 0 is the axis's).
+TEST_F(ControlTest, AppendedFrameLeavesTheOthersScalesAndGridFollowingTheirPlotArea) {
+  window.Client = TRect{0, 0, 200, 200};
+  control->ScreenFoil->Rect = window.Client;
+  cls_Frame* first = control->AppendFrame();
+  ASSERT_NE(first, nullptr);
+  first->Grid->Horizontal.Distance = 50;
+  first->Grid->Horizontal.SetDivisionsFromText("1|2|5");
+  first->SetYView(0, 10);
+  // The rows of the frame's horizontal grid lines (dotted, across its plot area) in a paint.
+  const auto gridRows = [&] {
+    window.Recording.Clear();
+    control->Paint();
+    std::vector<int> rows;
+    for (const TCanvasCall& call : window.Recording.CallsOf(TCanvasOp::LineTo))
+      if (call.Pen.Style == psDot && call.From.X == first->PlotLeft() && call.Points[0].X == first->PlotRight() &&
+          call.From.Y == call.Points[0].Y && first->PlotTop() <= call.From.Y && call.From.Y <= first->PlotBottom())
+        rows.push_back(call.From.Y);
+    return rows;
+  };
+  EXPECT_EQ(gridRows(), (std::vector<int>{100, 20}));
+  EXPECT_EQ(first->PlotHeight(), 160);
+  EXPECT_DOUBLE_EQ(first->YScale, 16);
+  EXPECT_DOUBLE_EQ(first->Grid->Horizontal.Step(), 5);
+
+  ASSERT_NE(control->AppendFrame(), nullptr);
+  EXPECT_EQ(gridRows(), (std::vector<int>{20}));
+  EXPECT_EQ(first->PlotHeight(), 65);
+  EXPECT_DOUBLE_EQ(first->YScale, 6.5);
+  EXPECT_DOUBLE_EQ(first->Grid->Horizontal.Step(), 10);
+  EXPECT_DOUBLE_EQ(first->YStart, 0);
+  EXPECT_DOUBLE_EQ(first->YSpan, 10);
 }
 
 TEST_F(ControlTest, PlaceFrameKindZeroDoesNothing) {

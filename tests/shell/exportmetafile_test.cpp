@@ -18,6 +18,7 @@
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "shell/Unt_exportmetafile.h"
 #include "tests/support/PlotTestSupport.h"
@@ -140,8 +141,18 @@ TEST_F(ExportMetafileTest, TextGrowsWithTheMagnification) {
 // At the default magnification every pen is wider than one unit: the dotted grid and the
 // dashed markers keep their style in the pen records (geometric pens, flat ends), and a
 // reader dashes them (emf2svg-conv's dashes grow with the width).
+// The grid is set on the frame itself, so that class defaults other tests of this program
+// leave behind (a main window applies the option file's) change nothing here: the built-in
+// divisions (1) at 100 pixels give a step of 10, no line at all in the view of 5 by 4, while
+// 1, 2, 5 give steps of 2 (vertical lines at 2 and 4 on the screen and in the metafile alike).
 TEST_F(ExportMetafileTest, StyledPensKeepTheirStyle) {
   cls_Frame* frame = plot->AppendFrame();
+  frame->Grid->Visible = true;
+  frame->Grid->Vertical.Distance = 100;
+  frame->Grid->Vertical.SetDivisionsFromText("1|2|5");
+  frame->Grid->LineColor = RGBColor(0, 0, 255);  // the built-in grid colour
+  frame->Grid->LineStyle = psDot;
+  frame->Grid->LineWeight = 1;
   tavtest::LoadDataFile(*frame, tavtest::DataPath("data/markers.txt"));
   plot->Paint();
   const std::string emf = dir.File("markers.emf"), svg = dir.File("markers.svg");
