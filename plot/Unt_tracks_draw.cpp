@@ -71,8 +71,11 @@ void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_Sample
   if (track.MarkPoints) track.DrawPointMark(px, py);
 }
 
-bool SpanReductionKeepsPicture(const TPen& pen) {
-  switch (pen.Mode) {
+// The pen modes under which painting a pixel again with the same colour leaves it as painted
+// once, and a later figure's colour replaces or combines with an earlier one's the same way
+// whatever came between.
+bool RepaintKeepsPixel(TPenMode mode) {
+  switch (mode) {
     case pmBlack:
     case pmWhite:
     case pmNop:
@@ -82,10 +85,15 @@ bool SpanReductionKeepsPicture(const TPen& pen) {
     case pmMaskNotPen:
     case pmMerge:
     case pmMask:
-      break;
+      return true;
     default:
-      return false;  // inverting and xor-ing modes: a pixel painted twice differs
+      return false;
   }
+}
+
+bool SpanReductionKeepsPicture(const TPen& pen) {
+  // inverting and xor-ing modes: a pixel painted twice differs
+  if (!RepaintKeepsPixel(pen.Mode)) return false;
   return pen.Style == psSolid || pen.Style == psInsideFrame || pen.Style == psClear || pen.Width > 1;
 }
 

@@ -20,26 +20,6 @@ namespace {
 // half size, held so that the band's rows stay few whatever the line weight.
 constexpr std::int64_t MaxMarkReach = 4096;
 
-// The pen modes under which painting a pixel again with the same colour leaves it as painted
-// once, and a later figure's colour replaces or combines with an earlier one's the same way
-// whatever came between.
-bool RepaintKeepsPixel(TPenMode mode) {
-  switch (mode) {
-    case pmBlack:
-    case pmWhite:
-    case pmNop:
-    case pmCopy:
-    case pmNotCopy:
-    case pmMergeNotPen:
-    case pmMaskNotPen:
-    case pmMerge:
-    case pmMask:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The rows of one column's samples: the ordinate extremes mapped (rows fall as ordinates
 // rise), smallest row first.
 void RunRows(const st_AxisMap& rows, const st_ColumnRun& run, int& low, int& high) {
