@@ -10,13 +10,18 @@
 // time, which a busy machine disturbs less).
 //
 // Target: 1,000 files within 12 x the time of 100.
+//
+// For a profile of one case alone: handover_bench COUNT -F|each [TURNS] hands over the first
+// COUNT files only, TURNS times (1 when not given), and prints its figures without a ratio.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,14 +162,35 @@ st_Best Measure(const std::string& label, const std::vector<std::string>& paths,
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // One case alone (for a profile), when asked for.
+  std::size_t onlyCount = 0;
+  bool onlyOneFrame = false;
+  int onlyTurns = 1;
+  if (argc >= 3) {
+    onlyCount = static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10));
+    onlyOneFrame = std::string(argv[2]) == "-F";
+    if (argc >= 4) onlyTurns = std::max(1, std::atoi(argv[3]));
+    if (onlyCount == 0 || onlyCount > 100000) {
+      std::fprintf(stderr, "usage: handover_bench [COUNT -F|each [TURNS]]\n");
+      return 2;
+    }
+  }
   EnsureGuiApplication();
   const fs::path folder = fs::temp_directory_path() / ("tav-handover-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder / "tmp");
-  const std::vector<std::string> all = WriteFiles(folder, 1000);
+  const std::vector<std::string> all = WriteFiles(folder, std::max<std::size_t>(1000, onlyCount));
   const std::vector<std::string> hundred(all.begin(), all.begin() + 100);
 
   std::printf("From the hand-over of a command line of small files to the first paint after the last:\n");
+  if (onlyCount > 0) {
+    const std::vector<std::string> some(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(onlyCount));
+    Measure(std::to_string(onlyCount) + " files " + (onlyOneFrame ? "into one frame (-F)" : "a frame each"), some,
+            onlyOneFrame, folder.string(), onlyTurns);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return 0;
+  }
   for (const bool oneFrame : {true, false}) {
     const std::string how = oneFrame ? "into one frame (-F)" : "a frame each";
     const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 5);
