@@ -108,10 +108,18 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   cls_Tavrion& plot = *window.Plot();
   port->Show();
   // The window's own start: its first idle moment and first paint.
-  bool painted = false;
+  // The end of a measurement is taken in the paint itself, not when the loop below next
+  // looks: its 1 ms polls would add up to a millisecond to every run.
+  bool painted = false, armed = false;
+  Clock::time_point end;
+  std::clock_t cpuEnd = 0;
   std::function<void()> own = plot.OnPainted;
   plot.OnPainted = [&] {
     if (own) own();
+    if (armed && !painted && !window.IsBusy()) {
+      end = Clock::now();
+      cpuEnd = std::clock();
+    }
     painted = true;
   };
   RunEventsUntil([&] { return painted; }, GiveUpMs);
@@ -126,9 +134,12 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   const auto paintsBefore = plot.PaintCount;
   ReceiveHandOver(*port, arguments);
   painted = false;
+  armed = true;
   RunEventsUntil([&] { return painted && !window.IsBusy(); }, GiveUpMs);
-  if (painted) run.Seconds = bench::SecondsSince(start);
-  run.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  if (painted && cpuEnd != 0) {
+    run.Seconds = std::chrono::duration<double>(end - start).count();
+    run.CpuSeconds = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
+  }
   run.Paints = static_cast<long>(plot.PaintCount - paintsBefore);
   plot.OnPainted = own;
   run.Frames = plot.Frames.size();
@@ -193,8 +204,8 @@ int main(int argc, char** argv) {
   }
   for (const bool oneFrame : {true, false}) {
     const std::string how = oneFrame ? "into one frame (-F)" : "a frame each";
-    const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 5);
-    const st_Best large = Measure("1000 files " + how, all, oneFrame, folder.string(), 3);
+    const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 7);
+    const st_Best large = Measure("1000 files " + how, all, oneFrame, folder.string(), 5);
     const double ratio = large.Seconds / small.Seconds;
     std::printf("  1000 files %s within 12 x the time of 100: %s x, %s (processor time %s x)\n", how.c_str(),
                 Num(ratio).c_str(), Verdict(ratio <= 12), Num(large.CpuSeconds / small.CpuSeconds).c_str());
