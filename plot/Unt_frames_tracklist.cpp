@@ -63,13 +63,15 @@ std::string cls_Frame::UniqueTrackName(const std::string& name) const {
   // the list times the tries. Of n tracks at most n names are taken, so name (n + 3) is
   // free at the latest. The names are read as they are now (a listed track may have been
   // renamed since it was added, the list not told), hence a walk and no index of names; a
-  // name that does not begin with `name` costs one compare.
+  // name is compared in full only when its length and first byte let it begin with `name`.
   const std::size_t limit = Tracks.size() + 3;
   bool nameTaken = false, secondTaken = false;
   std::vector<bool> taken(limit + 1, false);
   for (const cls_Track* track : Tracks) {
     const std::string& other = track->Name;
-    if (other.size() < name.size() || other.compare(0, name.size(), name) != 0) continue;
+    if (other.size() < name.size() || (!name.empty() && other[0] != name[0]) ||
+        other.compare(0, name.size(), name) != 0)
+      continue;
     const std::string_view rest = std::string_view(other).substr(name.size());
     if (rest.empty()) {
       nameTaken = true;
