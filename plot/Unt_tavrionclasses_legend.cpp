@@ -14,9 +14,6 @@ using nms_PlotPixels::TruncToInt;
 
 namespace {
 
-// The highest pixel a legend row whose line lies at `line` can reach: above the line the
-// text cell reaches (2 x half) / 3, a point mark 2 x weight + 2 and half the pen; a row
-// height and a few pixels more cover glyphs above their cell.
 // Whether texts measure the same in both fonts: every field of the font is compared, so
 // that no change (a face, a size, a style, a resolution) keeps widths of the font before.
 bool SameFont(const TFont& a, const TFont& b) {
@@ -24,6 +21,9 @@ bool SameFont(const TFont& a, const TFont& b) {
          a.Charset == b.Charset && a.PixelsPerInch == b.PixelsPerInch && a.Orientation == b.Orientation;
 }
 
+// The highest pixel a legend row whose line lies at `line` can reach: above the line the
+// text cell reaches (2 x half) / 3, a point mark 2 x weight + 2 and half the pen; a row
+// height and a few pixels more cover glyphs above their cell.
 std::int64_t RowTop(std::int64_t line, int half, int rowHeight, int lineWeight, double scale) {
   const std::int64_t weight = std::llabs(std::int64_t{lineWeight});
   const double pen = std::min(std::fabs(static_cast<double>(weight) * scale), 1e9);
