@@ -10,13 +10,18 @@
 // time, which a busy machine disturbs less).
 //
 // Target: 1,000 files within 12 x the time of 100.
+//
+// For a profile of one case alone: handover_bench COUNT -F|each [TURNS] hands over the first
+// COUNT files only, TURNS times (1 when not given), and prints its figures without a ratio.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,10 +108,18 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   cls_Tavrion& plot = *window.Plot();
   port->Show();
   // The window's own start: its first idle moment and first paint.
-  bool painted = false;
+  // The end of a measurement is taken in the paint itself, not when the loop below next
+  // looks: its 1 ms polls would add up to a millisecond to every run.
+  bool painted = false, armed = false;
+  Clock::time_point end;
+  std::clock_t cpuEnd = 0;
   std::function<void()> own = plot.OnPainted;
   plot.OnPainted = [&] {
     if (own) own();
+    if (armed && !painted && !window.IsBusy()) {
+      end = Clock::now();
+      cpuEnd = std::clock();
+    }
     painted = true;
   };
   RunEventsUntil([&] { return painted; }, GiveUpMs);
@@ -121,9 +134,12 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   const auto paintsBefore = plot.PaintCount;
   ReceiveHandOver(*port, arguments);
   painted = false;
+  armed = true;
   RunEventsUntil([&] { return painted && !window.IsBusy(); }, GiveUpMs);
-  if (painted) run.Seconds = bench::SecondsSince(start);
-  run.CpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  if (painted && cpuEnd != 0) {
+    run.Seconds = std::chrono::duration<double>(end - start).count();
+    run.CpuSeconds = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
+  }
   run.Paints = static_cast<long>(plot.PaintCount - paintsBefore);
   plot.OnPainted = own;
   run.Frames = plot.Frames.size();
@@ -157,18 +173,39 @@ st_Best Measure(const std::string& label, const std::vector<std::string>& paths,
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // One case alone (for a profile), when asked for.
+  std::size_t onlyCount = 0;
+  bool onlyOneFrame = false;
+  int onlyTurns = 1;
+  if (argc >= 3) {
+    onlyCount = static_cast<std::size_t>(std::strtoul(argv[1], nullptr, 10));
+    onlyOneFrame = std::string(argv[2]) == "-F";
+    if (argc >= 4) onlyTurns = std::max(1, std::atoi(argv[3]));
+    if (onlyCount == 0 || onlyCount > 100000) {
+      std::fprintf(stderr, "usage: handover_bench [COUNT -F|each [TURNS]]\n");
+      return 2;
+    }
+  }
   EnsureGuiApplication();
   const fs::path folder = fs::temp_directory_path() / ("tav-handover-bench-" + std::to_string(::getpid()));
   fs::create_directories(folder / "tmp");
-  const std::vector<std::string> all = WriteFiles(folder, 1000);
+  const std::vector<std::string> all = WriteFiles(folder, std::max<std::size_t>(1000, onlyCount));
   const std::vector<std::string> hundred(all.begin(), all.begin() + 100);
 
   std::printf("From the hand-over of a command line of small files to the first paint after the last:\n");
+  if (onlyCount > 0) {
+    const std::vector<std::string> some(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(onlyCount));
+    Measure(std::to_string(onlyCount) + " files " + (onlyOneFrame ? "into one frame (-F)" : "a frame each"), some,
+            onlyOneFrame, folder.string(), onlyTurns);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    return 0;
+  }
   for (const bool oneFrame : {true, false}) {
     const std::string how = oneFrame ? "into one frame (-F)" : "a frame each";
-    const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 5);
-    const st_Best large = Measure("1000 files " + how, all, oneFrame, folder.string(), 3);
+    const st_Best small = Measure("100 files " + how, hundred, oneFrame, folder.string(), 7);
+    const st_Best large = Measure("1000 files " + how, all, oneFrame, folder.string(), 5);
     const double ratio = large.Seconds / small.Seconds;
     std::printf("  1000 files %s within 12 x the time of 100: %s x, %s (processor time %s x)\n", how.c_str(),
                 Num(ratio).c_str(), Verdict(ratio <= 12), Num(large.CpuSeconds / small.CpuSeconds).c_str());

@@ -2,6 +2,8 @@
 // and clip rectangle, and the drawing operations that use them. Backends: the raster canvas
 // (platform/qt/RasterCanvas.h) and the recording canvas for tests (platform/RecordingCanvas.h).
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -125,8 +127,18 @@ public:
   // The colour of one pixel; clNone outside the surface and on backends that keep no pixels.
   virtual TColor Pixel(int x, int y) = 0;
 
+  // A number of its own for every canvas made in the run, from 1 on: widths kept from the
+  // measurements of one canvas are not taken for another that got its address later. A
+  // canvas measures a text by its font alone: TextExtent reads no other tool (the metrics of
+  // a recording canvas are set before it measures).
+  std::uint64_t Serial() const { return serial_; }
+
 protected:
   TPoint penPos_;
   bool hasClip_ = false;
   TRect clip_;
+
+private:
+  static inline std::atomic<std::uint64_t> serials_{0};
+  std::uint64_t serial_ = ++serials_;
 };

@@ -268,6 +268,8 @@ public:
   // The automatic colour, which then turns its hue by 82.944 degrees.
   TColor NextTrackColor();
   // Ends every change of the list: TidyTrackList, then the owner's layout-changed event.
+  // AddTrack ends its own the same way, without the walk (the list was tidy before). A
+  // track renamed while listed is followed by TidyTrackList, which finds the longest name.
   void TracksChanged();
   // The longest name, a current track that still exists and the seed colour for an empty
   // list, without telling anyone.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Unt_colors.h"
@@ -41,16 +42,14 @@ std::string TextBefore(const std::string& text, int n) {
 namespace {
 
 // The number n of a name "base n" with n >= 3 written as std::to_string writes it (no sign,
-// no leading zero); 0 for any other name. A number beyond `limit` counts as none.
-std::size_t ClashNumber(const std::string& name, const std::string& base, std::size_t limit) {
-  const std::size_t start = base.size() + 1;
-  if (name.size() <= start || name.size() > start + 9 || name[base.size()] != ' ' ||
-      name.compare(0, base.size(), base) != 0 || name[start] == '0')
-    return 0;
+// no leading zero), from what follows the base: a blank and the digits; 0 for anything
+// else. A number beyond `limit` counts as none.
+std::size_t ClashNumber(std::string_view rest, std::size_t limit) {
+  if (rest.size() < 2 || rest.size() > 10 || rest[0] != ' ' || rest[1] == '0') return 0;
   std::size_t n = 0;
-  for (std::size_t i = start; i < name.size(); ++i) {
-    if (name[i] < '0' || name[i] > '9') return 0;
-    n = n * 10 + static_cast<std::size_t>(name[i] - '0');
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] < '0' || rest[i] > '9') return 0;
+    n = n * 10 + static_cast<std::size_t>(rest[i] - '0');
   }
   return n >= 3 && n <= limit ? n : 0;
 }
@@ -62,24 +61,28 @@ std::string cls_Frame::UniqueTrackName(const std::string& name) const {
   // the last blank and appends the next number): the first one that no track has wins.
   // One walk notes which of them are taken, so that the cost grows with the list, not with
   // the list times the tries. Of n tracks at most n names are taken, so name (n + 3) is
-  // free at the latest.
-  const std::string second = name + " (2)";
+  // free at the latest. The names are read as they are now (a listed track may have been
+  // renamed since it was added, the list not told), hence a walk and no index of names; a
+  // name is compared in full only when its length and first byte let it begin with `name`.
   const std::size_t limit = Tracks.size() + 3;
   bool nameTaken = false, secondTaken = false;
   std::vector<bool> taken(limit + 1, false);
   for (const cls_Track* track : Tracks) {
     const std::string& other = track->Name;
-    if (other.size() < name.size()) continue;
-    if (other == name) {
+    if (other.size() < name.size() || (!name.empty() && other[0] != name[0]) ||
+        other.compare(0, name.size(), name) != 0)
+      continue;
+    const std::string_view rest = std::string_view(other).substr(name.size());
+    if (rest.empty()) {
       nameTaken = true;
-    } else if (other == second) {
+    } else if (rest == " (2)") {
       secondTaken = true;
-    } else if (const std::size_t n = ClashNumber(other, name, limit); n != 0) {
+    } else if (const std::size_t n = ClashNumber(rest, limit); n != 0) {
       taken[n] = true;
     }
   }
   if (!nameTaken) return name;
-  if (!secondTaken) return second;
+  if (!secondTaken) return name + " (2)";
   std::size_t n = 3;
   while (taken[n]) ++n;
   return name + " " + std::to_string(n);
@@ -96,7 +99,12 @@ bool cls_Frame::AddTrack(cls_Track* track) {
   }
   Tracks.push_back(track);
   CurrentTrack = std::prev(Tracks.end());
-  TracksChanged();
+  // The end of this change without a walk: the list was tidy before and the new track is
+  // the current one, so only the longest name can change, and only to the new name (the
+  // first of the greatest length stays).
+  TrackListVersion = ++TrackListVersions;
+  if (track->Name.size() > LongestName.size()) LongestName = track->Name;
+  if (Owner != nullptr) Owner->FireLayoutChanged();
   return true;
 }
 

@@ -14,6 +14,13 @@ using nms_PlotPixels::TruncToInt;
 
 namespace {
 
+// Whether texts measure the same in both fonts: every field of the font is compared, so
+// that no change (a face, a size, a style, a resolution) keeps widths of the font before.
+bool SameFont(const TFont& a, const TFont& b) {
+  return a.Name == b.Name && a.Size == b.Size && a.Color == b.Color && a.Style == b.Style && a.Pitch == b.Pitch &&
+         a.Charset == b.Charset && a.PixelsPerInch == b.PixelsPerInch && a.Orientation == b.Orientation;
+}
+
 // The highest pixel a legend row whose line lies at `line` can reach: above the line the
 // text cell reaches (2 x half) / 3, a point mark 2 x weight + 2 and half the pen; a row
 // height and a few pixels more cover glyphs above their cell.
@@ -52,9 +59,21 @@ void cls_Legend::ComputeSpacing(const cls_Foil& foil) {
 
 int cls_Legend::LongestNameWidth() {
   // Measured in pixels of the legend's font: the name with the most characters need not
-  // be the widest.
+  // be the widest. A renamed track's new name is measured as a name not seen before; the
+  // names of tracks gone stay until they outnumber the tracks.
+  if (Frame == nullptr || Canvas == nullptr) return 0;
+  if (Canvas->Serial() != widthsCanvas_ || !SameFont(Canvas->Font, widthsFont_) ||
+      nameWidths_.size() > 2 * Frame->Tracks.size() + 64) {
+    nameWidths_.clear();
+    widthsCanvas_ = Canvas->Serial();
+    widthsFont_ = Canvas->Font;
+  }
   int widest = 0;
-  for (const cls_Track* track : Frame->Tracks) widest = std::max(widest, Canvas->TextWidth(track->Name));
+  for (const cls_Track* track : Frame->Tracks) {
+    auto found = nameWidths_.find(track->Name);
+    if (found == nameWidths_.end()) found = nameWidths_.emplace(track->Name, Canvas->TextWidth(track->Name)).first;
+    widest = std::max(widest, found->second);
+  }
   return widest;
 }
 

@@ -3,7 +3,9 @@
 // and text labels with the lists that own them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -167,9 +169,19 @@ public:
   // below the last row or when no row has been laid out.
   bool SelectTrackAt(const TPoint& p);
 
-private:
-  void ComputeSpacing(const cls_Foil& foil);
+  // The width in pixels of the widest track name in the canvas's font (0 without tracks);
+  // needs the canvas of a draw. Each name is measured once for a canvas and font: a paint of
+  // many tracks looks the widths up.
   int LongestNameWidth();
+
+private:
+  // The widths of names as measured on the canvas with this serial in this font; dropped
+  // when either differs at the next measurement.
+  std::uint64_t widthsCanvas_ = 0;
+  TFont widthsFont_;
+  std::unordered_map<std::string, int> nameWidths_;
+
+  void ComputeSpacing(const cls_Foil& foil);
   void DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half);
 };
 

@@ -75,6 +75,15 @@ constexpr int kSlowEventsWait = 4;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
+// QProgressBar repaints at once on a change, and a repaint paints whatever else of the
+// window waits to be painted (the plot with the tracks of a file just read): the bar's value
+// is set quietly and the bar painted when the events run.
+void SetBarValue(QProgressBar* bar, int percent) {
+  bar->setUpdatesEnabled(false);
+  bar->setValue(std::clamp(percent, 0, 100));
+  bar->setUpdatesEnabled(true);
+}
+
 }  // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------
@@ -394,13 +403,16 @@ void TfrmTavrMain::SetBusy(bool on) {
 void TfrmTavrMain::EnterBusy() {
   // At once, before any pending event can run: a click on a tagged action during the
   // work must find it disabled.
+  // The action list makes its actions as the window's own children: a walk over them alone
+  // leaves out what piles up under the bars during long work (their layout animations, gone
+  // only when the work returns to the event loop), which made each entry slower than the last.
   enabledAtEntry_.clear();
-  for (QAction* action : findChildren<QAction*>()) {
+  for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
     if (TagOf(action) == 0) continue;
     enabledAtEntry_.emplace_back(QPointer<QAction>(action), action->isEnabled());
     action->setEnabled(false);
   }
-  barProgress->setValue(0);
+  SetBarValue(barProgress, 0);
   barProgress->setToolTip(FromUtf8(log_->Line));
   barProgress->show();
   log_->Entry("Busy", "To Abort press " + ShortCutToText(options_->Abort.Value));
@@ -413,7 +425,8 @@ void TfrmTavrMain::EnterBusy() {
 }
 
 void TfrmTavrMain::LeaveBusy() {
-  barProgress->setValue(0);
+  // Quietly: a repaint here would paint the whole window at the end of every file of a list.
+  SetBarValue(barProgress, 0);
   barProgress->setToolTip(FromUtf8(log_->Line));
   barProgress->hide();
   if (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
@@ -467,10 +480,7 @@ void TfrmTavrMain::RunQueuedWork() {
 }
 
 void TfrmTavrMain::OnProgress(int percent, bool& abort) {
-  // QProgressBar repaints at once on a change; here the bar is painted when events run.
-  barProgress->setUpdatesEnabled(false);
-  barProgress->setValue(std::clamp(percent, 0, 100));
-  barProgress->setUpdatesEnabled(true);
+  SetBarValue(barProgress, percent);
   // Runs inside the parser's and the plot's long work: the events (a paint of the bar, a
   // menu, a drop to queue) run at most every kProgressEventsMs, so that a short read is not
   // slowed by them and a long one still answers.
@@ -517,9 +527,7 @@ bool TfrmTavrMain::TakeAbortRequest() {
 }
 
 void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& message) {
-  barProgress->setUpdatesEnabled(false);
-  barProgress->setValue(stage == 2 ? 0 : std::clamp(percent, 0, 100));
-  barProgress->setUpdatesEnabled(true);
+  SetBarValue(barProgress, stage == 2 ? 0 : percent);
   if (!message.empty()) SetStatusText(message, -1);
   // Pictures are saved inside the busy state, where the events may run.
   if (IsBusy()) RunEventsWhenDue();

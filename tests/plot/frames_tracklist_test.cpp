@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,36 @@ TEST_F(TrackList, LongestNameIsTheFirstOfTheGreatestLength) {
   EXPECT_EQ(frame.LongestName, "ab");
   frame.RemoveTrack(frame.FindTrackByName("ab"));
   EXPECT_EQ(frame.LongestName, "cd");
+}
+
+// An addition ends without walking the list: the longest name follows the new track only
+// when it is longer, and a rename told to the list counts from then on.
+TEST_F(TrackList, LongestNameFollowsAdditionsAndToldRenames) {
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* longest;
+  };
+  const Step steps[] = {
+      {"first", [&] { Add("ab"); }, "ab"},
+      {"as long", [&] { Add("cd"); }, "ab"},
+      {"longer", [&] { Add("efg"); }, "efg"},
+      {"renamed shorter and told", [&] {
+         (*frame.FindTrackByName("efg"))->Name = "e";
+         frame.TidyTrackList();
+       }, "ab"},
+      {"shorter", [&] { Add("h"); }, "ab"},
+      {"renamed longer and told", [&] {
+         (*frame.FindTrackByName("h"))->Name = "hijkl";
+         frame.TidyTrackList();
+       }, "hijkl"},
+      {"as long again", [&] { Add("mnopq"); }, "hijkl"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(frame.LongestName, step.longest);
+  }
 }
 
 TEST_F(TrackList, SeedColouredTracksGetSuccessiveAutomaticColours) {
