@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,9 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
   const auto height = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{band.Bottom} - band.Top));
   markedIn_.assign(height, 0);
   next_.assign(height, 0);
+  // A row beyond the int range is held at its end, which then must lie outside the band.
+  fastRows_ = !rows.Log && rows.HasWholeOrigin && band.Top > nms_TavCommon::MinInt &&
+              band.Bottom < nms_TavCommon::MaxInt;
 }
 
 void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
@@ -110,11 +114,31 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   Walk(run.First, run.Last);
 }
 
-std::vector<TPoint> cls_MarkPositions::InDrawingOrder() {
-  positions_.resize(count_);
-  std::reverse(positions_.begin(), positions_.end());
+std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun> runs) {
+  // A run adds at most one position per row of the band and one per sample; Scan writes one
+  // beyond the last position found.
+  std::size_t most = 1;
+  for (const st_ColumnRun& run : runs)
+    if (run.Column >= band_.Left && run.Column < band_.Right)
+      most += std::min(markedIn_.size(), run.Last - run.First + 1);
+  positions_ = std::unique_ptr<TPoint[], st_Release>(std::allocator<TPoint>().allocate(most), st_Release{most});
   count_ = 0;
-  return std::move(positions_);
+  const double* ys = track_.YValues().data();
+  for (std::size_t r = runs.size(); r-- > 0;) {
+    // The samples at the end of the run walked next are fetched while this one is walked:
+    // of a long run, most of what the walk reads lies there.
+    if (r > 0) {
+      const st_ColumnRun& ahead = runs[r - 1];
+      const std::size_t from = ahead.Last - std::min<std::size_t>(ahead.Last - ahead.First, PrefetchSamples);
+      for (std::size_t i = ahead.Last + 1; i > from;) {
+        i -= std::min<std::size_t>(i - from, 8);
+        __builtin_prefetch(ys + i);
+      }
+    }
+    AddRun(runs[r]);
+  }
+  std::reverse(positions_.get(), positions_.get() + count_);
+  return {positions_.get(), count_};
 }
 
 std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
@@ -135,32 +159,69 @@ void cls_MarkPositions::Take(int row) {
   if (markedIn_[k] == run_) return;
   markedIn_[k] = run_;
   next_[k] = k + 1;
-  if (count_ == positions_.size()) positions_.resize(2 * count_ + 64);
   positions_[count_++] = {column_, row};
 }
 
 // Take for the samples stop ... end - 1, from the last back, without a branch on whether a
-// row is new: in a noisy column that is a coin toss.
+// row is new: in a noisy column that is a coin toss. The rows of a batch of samples are
+// mapped first, in a loop the compiler vectorises, and then marked.
 void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
-  if (positions_.size() - count_ < end - stop) positions_.resize(2 * (count_ + end - stop));
   const double* ys = track_.YValues().data();
   const std::int64_t top = band_.Top, height = static_cast<std::int64_t>(markedIn_.size());
   const std::uint32_t run = run_;
   const int column = column_;
   std::uint32_t* markedIn = markedIn_.data();
   std::size_t* next = next_.data();
-  TPoint* positions = positions_.data();
+  TPoint* positions = positions_.get();
   std::size_t count = count_;
-  while (end > stop) {
-    const int row = rows_.Map(ys[--end]);
-    const std::int64_t k = std::int64_t{row} - top;
-    if (k < 0 || k >= height) continue;
+  const auto mark = [&](std::int64_t k) {
     const auto u = static_cast<std::size_t>(k);
     const bool fresh = markedIn[u] != run;
     markedIn[u] = run;
     next[u] = fresh ? u + 1 : next[u];
-    positions[count] = {column, row};
+    positions[count] = {column, static_cast<int>(top + k)};
     count += static_cast<std::size_t>(fresh);
+  };
+  if (!fastRows_) {
+    while (end > stop) {
+      const std::int64_t k = std::int64_t{rows_.Map(ys[--end])} - top;
+      if (k >= 0 && k < height) mark(k);
+    }
+    count_ = count;
+    return;
+  }
+  // The row index of each sample less its row's offset from the band's top, or Unmapped
+  // where the product leaves the int range (a not-a-number too): Map takes those.
+  constexpr std::int64_t Unmapped = std::numeric_limits<std::int64_t>::min();
+  const double scale = rows_.Scale;
+  const std::int64_t origin = rows_.WholeOrigin - top;
+  const std::int64_t sign = rows_.Sign;
+  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
+  std::int64_t k[ScanBatch];
+  while (end > stop) {
+    const std::size_t n = std::min<std::size_t>(ScanBatch, end - stop);
+    const double* batch = ys + end - n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double product = scale * batch[i];
+      const bool inRange = product > Low && product < High;
+      const double p = inRange ? product : 0.0;
+      // Half away from zero, as FastRoundToInt rounds.
+      const auto t = static_cast<std::int32_t>(p);
+      const double fraction = p - static_cast<double>(t);
+      const std::int64_t rounded = std::int64_t{t} + static_cast<std::int64_t>(fraction >= 0.5) -
+                                   static_cast<std::int64_t>(fraction <= -0.5);
+      k[i] = inRange ? origin + sign * rounded : Unmapped;
+    }
+    for (std::size_t i = n; i-- > 0;) {
+      std::int64_t row = k[i];
+      if (static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height)) {
+        if (row != Unmapped) continue;
+        row = std::int64_t{rows_.Map(batch[i])} - top;
+        if (row < 0 || row >= height) continue;
+      }
+      mark(row);
+    }
+    end -= n;
   }
   count_ = count;
 }
@@ -243,8 +304,7 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   }
   if (track.MarkPoints) {
     cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) marks.AddRun(*run);
-    track.DrawPointMarks(marks.InDrawingOrder());
+    track.DrawPointMarks(marks.InDrawingOrder(runs));
   }
   canvas.MoveTo(last.X, last.Y);
   track.LastX = xs[end - 1];
