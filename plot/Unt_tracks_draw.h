@@ -215,6 +215,10 @@ private:
   std::uint32_t run_ = 0;
   // Whether Scan may map rows in batches, by the integer origin of the row map.
   bool fastRows_ = false;
+  // Where the positions of the run's column start, and how many rows of the band its
+  // samples can mark at most (the maximum of size_t when that is not known).
+  std::size_t columnStart_ = 0;
+  std::size_t columnRows_ = 0;
   static constexpr std::size_t ScanBatch = 64;
   // How many samples at the end of the next run are fetched ahead.
   static constexpr std::size_t PrefetchSamples = 512;

@@ -111,8 +111,31 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
   column_ = run.Column;
   ++run_;
+  // On a linear axis every sample's row lies between those of the run's extremes: once
+  // each of those rows within the band is marked, the rest of the run adds nothing.
+  columnStart_ = count_;
+  columnRows_ = std::numeric_limits<std::size_t>::max();
+  if (!rows_.Log && run.Range.Min <= run.Range.Max) {
+    int low = 0, high = 0;
+    RunRows(rows_, run, low, high);
+    const std::int64_t from = std::max<std::int64_t>(low, band_.Top);
+    const std::int64_t to = std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1);
+    columnRows_ = from <= to ? static_cast<std::size_t>(to - from + 1) : 0;
+  }
   Walk(run.First, run.Last);
 }
+
+namespace {
+
+// Asks for the memory of values[first, end) ahead of its use.
+template <typename T>
+void FetchAhead(const T* values, std::size_t first, std::size_t end) {
+  constexpr std::size_t Line = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1;
+  for (std::size_t i = first; i < end; i += Line) __builtin_prefetch(values + i);
+  if (first < end) __builtin_prefetch(values + end - 1);
+}
+
+}  // namespace
 
 std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun> runs) {
   // A run adds at most one position per row of the band and one per sample; Scan writes one
@@ -123,16 +146,26 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
       most += std::min(markedIn_.size(), run.Last - run.First + 1);
   positions_ = std::unique_ptr<TPoint[], st_Release>(std::allocator<TPoint>().allocate(most), st_Release{most});
   count_ = 0;
-  const double* ys = track_.YValues().data();
+  const std::vector<double>& ys = track_.YValues();
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
   for (std::size_t r = runs.size(); r-- > 0;) {
-    // The samples at the end of the run walked next are fetched while this one is walked:
-    // of a long run, most of what the walk reads lies there.
-    if (r > 0) {
+    // What the walk of the next run reads most is fetched while this one is walked: the
+    // samples and summary entries at its two ends.
+    if (r > 0 && !ys.empty()) {
       const st_ColumnRun& ahead = runs[r - 1];
-      const std::size_t from = ahead.Last - std::min<std::size_t>(ahead.Last - ahead.First, PrefetchSamples);
-      for (std::size_t i = ahead.Last + 1; i > from;) {
-        i -= std::min<std::size_t>(i - from, 8);
-        __builtin_prefetch(ys + i);
+      const std::size_t first = ahead.First, end = ahead.Last + 1;
+      const std::size_t length = end - first;
+      FetchAhead(ys.data(), end - std::min(length, PrefetchSamples), end);
+      FetchAhead(ys.data(), first, first + std::min(length, B));
+      if (length >= 2 * B) {
+        const st_OrdinateRange* blocks = &summary.Block(ys, 0);
+        const st_OrdinateRange* stretches = &summary.Stretch(ys, 0);
+        FetchAhead(blocks, first / B, std::min(first / B + 2 * cls_BlockSummary::StretchBlocks, end / B));
+        FetchAhead(blocks, std::max(end / B, first / B + 2 * cls_BlockSummary::StretchBlocks) -
+                               2 * cls_BlockSummary::StretchBlocks,
+                   end / B);
+        FetchAhead(stretches, first / S, (end + S - 1) / S);
       }
     }
     AddRun(runs[r]);
@@ -257,6 +290,7 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
                         G = B * cls_BlockSummary::GroupBlocks;
   std::size_t end = last + 1;
+  const auto complete = [&] { return count_ - columnStart_ == columnRows_; };
   const auto scanTo = [&](std::size_t stop) {
     Scan(stop, end);
     end = stop;
@@ -268,15 +302,15 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const auto stretch = [&] {
     if (Settled(summary.Stretch(ys, end / S - 1))) end -= S;
     else
-      for (const std::size_t start = end - S; end > start;) block();
+      for (const std::size_t start = end - S; end > start && !complete();) block();
   };
-  while (end > first) {
+  while (end > first && !complete()) {
     if (end % G == 0 && end - first >= G) {
       if (Settled(summary.Group(ys, end / G - 1))) {
         end -= G;
         continue;
       }
-      for (const std::size_t groupStart = end - G; end > groupStart;) stretch();
+      for (const std::size_t groupStart = end - G; end > groupStart && !complete();) stretch();
     } else if (end % S == 0 && end - first >= S) {
       stretch();
     } else if (end % B == 0 && end - first >= B) {
