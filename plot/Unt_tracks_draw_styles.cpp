@@ -84,6 +84,43 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
           ClampToInt(clip.Bottom + reach)};
 }
 
+// The integer row map of a band: the row index within the band of ordinate v is
+// Origin + Sign x RoundHalfAway(Scale x v), for a product within the int range.
+struct st_BandRows {
+  double Scale, Origin, Sign, Height;
+};
+
+// Row indices of the band as BandRows gives them: OutsideRow for a row outside the band,
+// UnmappedRow where the product leaves the int range (a not-a-number too), which the row
+// map must then take.
+constexpr std::int32_t OutsideRow = -1, UnmappedRow = -2;
+
+// The band's row index of each of values[0, count), as st_AxisMap::Map (with the band's top
+// taken off) gives it for a product within the int range: the rounding half away from zero
+// that FastRoundToInt does, in double precision, exact for every such product. One loop the
+// compiler vectorises. The comparisons of a product that is not a number raise no flag
+// anyone reads: without the assumption that they might trap, the compiler may make them
+// all, without a branch.
+__attribute__((optimize("no-trapping-math"))) void BandRows(const st_BandRows& map,
+                                                                         const double* values,
+                                                                         std::size_t count, std::int32_t* rows) {
+  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
+  const double scale = map.Scale, origin = map.Origin, sign = map.Sign, height = map.Height;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double product = scale * values[i];
+    // Without a branch (& rather than &&), so that the loop has none.
+    const bool inRange = (product > Low) & (product < High);
+    const double p = inRange ? product : 0.0;
+    const double t = static_cast<double>(static_cast<std::int32_t>(p));
+    const double fraction = p - t;
+    const double rounded = t + (fraction >= 0.5 ? 1.0 : 0.0) - (fraction <= -0.5 ? 1.0 : 0.0);
+    const double k = origin + sign * rounded;
+    const bool inside = (k >= 0) & (k < height);
+    const double row = inside ? k : double{OutsideRow};
+    rows[i] = static_cast<std::int32_t>(inRange ? row : double{UnmappedRow});
+  }
+}
+
 }  // namespace
 
 bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth) {
@@ -197,7 +234,7 @@ void cls_MarkPositions::Take(int row) {
 
 // Take for the samples stop ... end - 1, from the last back, without a branch on whether a
 // row is new: in a noisy column that is a coin toss. The rows of a batch of samples are
-// mapped first, in a loop the compiler vectorises, and then marked.
+// mapped first (BandRows) and then marked.
 void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
   const double* ys = track_.YValues().data();
   const std::int64_t top = band_.Top, height = static_cast<std::int64_t>(markedIn_.size());
@@ -211,7 +248,10 @@ void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
     const auto u = static_cast<std::size_t>(k);
     const bool fresh = markedIn[u] != run;
     markedIn[u] = run;
-    next[u] = fresh ? u + 1 : next[u];
+    // A new row leads on to the next one; as bit operations, which the compiler does not
+    // turn into a branch.
+    const std::size_t keep = std::size_t{0} - static_cast<std::size_t>(!fresh);
+    next[u] = (next[u] & keep) | ((u + 1) & ~keep);
     positions[count] = {column, static_cast<int>(top + k)};
     count += static_cast<std::size_t>(fresh);
   };
@@ -223,32 +263,17 @@ void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
     count_ = count;
     return;
   }
-  // The row index of each sample less its row's offset from the band's top, or Unmapped
-  // where the product leaves the int range (a not-a-number too): Map takes those.
-  constexpr std::int64_t Unmapped = std::numeric_limits<std::int64_t>::min();
-  const double scale = rows_.Scale;
-  const std::int64_t origin = rows_.WholeOrigin - top;
-  const std::int64_t sign = rows_.Sign;
-  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
-  std::int64_t k[ScanBatch];
+  std::int32_t k[ScanBatch];
+  const st_BandRows map{rows_.Scale, static_cast<double>(rows_.WholeOrigin - top), static_cast<double>(rows_.Sign),
+                        static_cast<double>(height)};
   while (end > stop) {
     const std::size_t n = std::min<std::size_t>(ScanBatch, end - stop);
     const double* batch = ys + end - n;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double product = scale * batch[i];
-      const bool inRange = product > Low && product < High;
-      const double p = inRange ? product : 0.0;
-      // Half away from zero, as FastRoundToInt rounds.
-      const auto t = static_cast<std::int32_t>(p);
-      const double fraction = p - static_cast<double>(t);
-      const std::int64_t rounded = std::int64_t{t} + static_cast<std::int64_t>(fraction >= 0.5) -
-                                   static_cast<std::int64_t>(fraction <= -0.5);
-      k[i] = inRange ? origin + sign * rounded : Unmapped;
-    }
+    BandRows(map, batch, n, k);
     for (std::size_t i = n; i-- > 0;) {
       std::int64_t row = k[i];
-      if (static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height)) {
-        if (row != Unmapped) continue;
+      if (row < 0) {
+        if (row != UnmappedRow) continue;
         row = std::int64_t{rows_.Map(batch[i])} - top;
         if (row < 0 || row >= height) continue;
       }
@@ -283,7 +308,10 @@ bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
 
 // The samples first ... last, from the last back: whole groups, stretches and blocks of the
 // summary that are settled are passed over, the others looked at stretch by stretch, block
-// by block and then sample by sample; the partial blocks at the ends sample by sample.
+// by block and then sample by sample; the partial blocks at the ends sample by sample. The
+// whole stretches before a group boundary, and the whole blocks before a stretch boundary,
+// are first tried together, as one range. The walk ends once the run's column holds every
+// row its samples can mark.
 void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
@@ -304,6 +332,26 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
     else
       for (const std::size_t start = end - S; end > start && !complete();) block();
   };
+  // The units of `size` samples from `end` back to `stop` (a multiple of size, below end):
+  // first as one range when there are several, then one by one.
+  const auto units = [&](std::size_t size, std::size_t stop, const auto& one, const auto& entry) {
+    if (end - stop > size) {
+      st_OrdinateRange range = entry(end / size - 1);
+      for (std::size_t u = stop / size; u + 1 < end / size; ++u) {
+        const st_OrdinateRange& r = entry(u);
+        range.Min = r.Min < range.Min ? r.Min : range.Min;
+        range.Max = range.Max < r.Max ? r.Max : range.Max;
+      }
+      if (Settled(range)) {
+        end = stop;
+        return;
+      }
+    }
+    while (end > stop && !complete()) one();
+  };
+  const auto blockEntry = [&](std::size_t b) -> const st_OrdinateRange& { return summary.Block(ys, b); };
+  const auto stretchEntry = [&](std::size_t t) -> const st_OrdinateRange& { return summary.Stretch(ys, t); };
+  const auto roundUp = [](std::size_t v, std::size_t to) { return (v + to - 1) / to * to; };
   while (end > first && !complete()) {
     if (end % G == 0 && end - first >= G) {
       if (Settled(summary.Group(ys, end / G - 1))) {
@@ -312,9 +360,9 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
       }
       for (const std::size_t groupStart = end - G; end > groupStart && !complete();) stretch();
     } else if (end % S == 0 && end - first >= S) {
-      stretch();
+      units(S, std::max((end - 1) / G * G, roundUp(first, S)), stretch, stretchEntry);
     } else if (end % B == 0 && end - first >= B) {
-      block();
+      units(B, std::max((end - 1) / S * S, roundUp(first, B)), block, blockEntry);
     } else {
       scanTo(std::max(first, end % B == 0 ? end - B : end / B * B));
     }

@@ -638,34 +638,35 @@ struct TColorOp {
   void Run(std::uint32_t* pixels, std::int64_t count) const { CombineRun(pixels, count, keep, flip); }
 };
 
-// One figure as StampFigures sets it: per column, the pixels it paints (bit y for row y) and
-// those of them that take the pen; the others take the brush.
+// One figure as SettleFigures takes it: per column, the pixels it paints (bit y for row y)
+// and those of them that take the pen; the others take the brush.
 struct TStampFigure {
   int Width = 0, Height = 0;
   const std::uint64_t* Paints = nullptr;
   const std::uint64_t* Pens = nullptr;
-  std::uint32_t Pen = 0, Brush = 0;
 };
 
 // The pixels already set, a bit each, per pixel column of the visible area (Left ... Right,
 // Top ... Bottom): word row w of column x (at Words[w x Stride + 64 + x - Left]) holds the rows
-// Top + 64 (w - 1) ... Top + 64 w - 1.
+// Top + 64 (w - 1) ... Top + 64 w - 1. Pens has the same layout and holds those of them that
+// take the pen.
 struct TSettledBits {
   std::uint64_t* Words = nullptr;
+  std::uint64_t* Pens = nullptr;
   std::size_t Stride = 0;
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
-// The figures at `corners` from the last back, each pixel set once, by the last figure
-// that paints it. Its own function with variants for the wider vector units: the test of a
-// figure's columns against the settled ones is a short loop the compiler vectorizes.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void StampFigures(std::span<const TPoint> corners,
-                                                                             const TStampFigure& figure,
-                                                                             const TSettledBits& settled,
-                                                                             std::uint32_t* bits,
-                                                                             std::ptrdiff_t stride) {
-  const std::size_t width = static_cast<std::size_t>(figure.Width);
-  std::uint64_t freshLo[64], freshHi[64];
+// The figures at `corners` from the last back: each pixel is settled once, by the last
+// figure that paints it, with that figure's pen or brush, in the bits only; Width is the
+// figure's width when it is not 0. A figure costs a few word operations per column, in a
+// loop the compiler vectorises.
+template <std::size_t Width>
+__attribute__((always_inline)) inline void SettleFiguresOf(std::span<const TPoint> corners, const TStampFigure& figure,
+                                                          const TSettledBits& settled) {
+  const std::size_t width = Width != 0 ? Width : static_cast<std::size_t>(figure.Width);
+  const std::uint64_t* paints = figure.Paints;
+  const std::uint64_t* pens = figure.Pens;
   for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
     if (c->X > settled.Right || c->Y > settled.Bottom || std::int64_t{c->X} + figure.Width <= settled.Left ||
         std::int64_t{c->Y} + figure.Height <= settled.Top)
@@ -673,31 +674,47 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void StampFigures(s
     // Within 64 of the visible area on every side: the margins take what lies beyond it.
     const auto y = static_cast<unsigned>(c->Y - settled.Top + 64);
     const unsigned shift = y & 63;
-    std::uint64_t* lo = settled.Words + (y >> 6) * settled.Stride + static_cast<std::size_t>(c->X - settled.Left + 64);
+    const std::size_t at = (y >> 6) * settled.Stride + static_cast<std::size_t>(c->X - settled.Left + 64);
+    std::uint64_t* lo = settled.Words + at;
     std::uint64_t* hi = lo + settled.Stride;
-    std::uint64_t any = 0;
+    std::uint64_t* penLo = settled.Pens + at;
+    std::uint64_t* penHi = penLo + settled.Stride;
     for (std::size_t x = 0; x < width; ++x) {
-      const std::uint64_t m = figure.Paints[x];
-      const std::uint64_t mLo = m << shift, mHi = (m >> 1) >> (63 - shift);
-      freshLo[x] = mLo & ~lo[x];
-      freshHi[x] = mHi & ~hi[x];
+      const std::uint64_t mLo = paints[x] << shift, mHi = (paints[x] >> 1) >> (63 - shift);
+      const std::uint64_t pLo = pens[x] << shift, pHi = (pens[x] >> 1) >> (63 - shift);
+      penLo[x] |= mLo & ~lo[x] & pLo;
+      penHi[x] |= mHi & ~hi[x] & pHi;
       lo[x] |= mLo;
       hi[x] |= mHi;
-      any |= freshLo[x] | freshHi[x];
     }
-    if (any == 0) continue;
-    // Bit 0 of the lower word stands for the row `shift` rows above the figure's top.
-    const std::ptrdiff_t top = (std::ptrdiff_t{c->Y} - shift) * stride + c->X;
-    for (std::size_t x = 0; x < width; ++x) {
-      const std::uint64_t pens = figure.Pens[x];
-      for (std::uint64_t b = freshLo[x]; b != 0; b &= b - 1) {
+  }
+}
+
+// SettleFiguresOf with variants for the wider vector units, the point marks' size apart.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SettleFigures(std::span<const TPoint> corners,
+                                                                              const TStampFigure& figure,
+                                                                              const TSettledBits& settled) {
+  if (figure.Width == 8) SettleFiguresOf<8>(corners, figure, settled);
+  else SettleFiguresOf<0>(corners, figure, settled);
+}
+
+// The settled pixels of the visible area set to the pen or the brush, column by column down
+// each column, in the order of the memory's rows. `open` is the bits of the settled words
+// that figures may have set, per word row (the margins' and those past the bottom clear).
+void PaintSettled(const TSettledBits& settled, std::span<const std::uint64_t> open, std::uint32_t pen,
+                  std::uint32_t brush, std::uint32_t* bits, std::ptrdiff_t stride) {
+  const int columns = settled.Right - settled.Left + 1;
+  for (std::size_t w = 1; w < open.size(); ++w) {
+    if (open[w] == 0) continue;
+    // Bit 0 of word row w stands for this row of the canvas.
+    const std::ptrdiff_t row = std::ptrdiff_t{settled.Top} + 64 * (static_cast<std::ptrdiff_t>(w) - 1);
+    const std::uint64_t* words = settled.Words + w * settled.Stride + 64;
+    const std::uint64_t* pens = settled.Pens + w * settled.Stride + 64;
+    for (int x = 0; x < columns; ++x) {
+      const std::ptrdiff_t at = row * stride + settled.Left + x;
+      for (std::uint64_t b = words[x] & open[w]; b != 0; b &= b - 1) {
         const int r = std::countr_zero(b);
-        bits[top + r * stride + static_cast<std::ptrdiff_t>(x)] = (pens >> (r - shift) & 1) != 0 ? figure.Pen : figure.Brush;
-      }
-      for (std::uint64_t b = freshHi[x]; b != 0; b &= b - 1) {
-        const int r = std::countr_zero(b);
-        bits[top + (64 + r) * stride + static_cast<std::ptrdiff_t>(x)] =
-            (pens >> (64 + r - shift) & 1) != 0 ? figure.Pen : figure.Brush;
+        bits[at + r * stride] = (pens[x] >> r & 1) != 0 ? pen : brush;
       }
     }
   }
@@ -965,31 +982,29 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
   // The settled bits, one word of 64 rows per pixel column, with a margin of 64 columns on
   // either side and a word of rows above and below, so that a figure's column always falls
   // in two words of the same column; the margins and the rows past the bottom edge count as
-  // settled, so nothing lands there.
+  // settled, so nothing lands there. Then the pixels, in the order of memory.
   const int columns = pr - pl + 1, rows = pb - pt + 1;
   const auto stride = static_cast<std::size_t>(columns) + 128;
   const std::size_t wordRows = static_cast<std::size_t>((64 + rows + 63) / 64) + 1;
+  std::vector<std::uint64_t> open(wordRows, 0);
   settled_.assign(stride * wordRows, 0);
+  settledPens_.assign(stride * wordRows, 0);
   for (std::size_t w = 0; w < wordRows; ++w) {
+    // The bits of word row w stand for the rows 64 (w - 1) ... of the visible area.
+    const std::int64_t firstRow = 64 * (static_cast<std::int64_t>(w) - 1);
+    if (firstRow >= 0 && firstRow < rows)
+      open[w] = firstRow + 64 <= rows ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (rows - firstRow));
     std::uint64_t* line = &settled_[w * stride];
     std::fill(line, line + 64, ~std::uint64_t{0});
+    std::fill(line + 64, line + 64 + columns, ~open[w]);
     std::fill(line + 64 + columns, line + stride, ~std::uint64_t{0});
-  }
-  std::fill_n(settled_.begin(), stride, ~std::uint64_t{0});
-  for (std::size_t w = 0; w < wordRows; ++w) {
-    // The bits of word w stand for the rows 64 (w - 1) ... of the visible area.
-    const std::int64_t firstRow = 64 * (static_cast<std::int64_t>(w) - 1);
-    std::uint64_t past = 0;
-    if (firstRow + 64 <= rows) continue;
-    past = firstRow >= rows ? ~std::uint64_t{0} : ~std::uint64_t{0} << (rows - firstRow);
-    std::uint64_t* line = &settled_[w * stride];
-    for (std::size_t x = 0; x < stride; ++x) line[x] |= past;
   }
   // In these modes a painted pixel's value does not depend on what it held.
   const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
   const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
-  StampFigures(corners, {width, height, paints.data(), pens.data(), pen, brush},
-               {settled_.data(), stride, pl, pt, pr, pb}, bits_, stride_);
+  const TSettledBits settled{settled_.data(), settledPens_.data(), stride, pl, pt, pr, pb};
+  SettleFigures(corners, {width, height, paints.data(), pens.data()}, settled);
+  PaintSettled(settled, open, pen, brush, bits_, stride_);
   return true;
 }
 
