@@ -209,9 +209,11 @@ private:
   const st_AxisMap& rows_;
   TRect band_;
   int column_ = 0;
-  // Per row of the band: the run that marked it, and a later row that may be unmarked.
+  // Per row of the band: the run that marked it.
   std::vector<std::uint32_t> markedIn_;
-  std::vector<std::size_t> next_;
+  // The rows marked in the run's column, a bit each, as of the first synced_ positions.
+  std::vector<std::uint64_t> columnBits_;
+  std::size_t synced_ = 0;
   std::uint32_t run_ = 0;
   // Whether Scan may map rows in batches, by the integer origin of the row map.
   bool fastRows_ = false;

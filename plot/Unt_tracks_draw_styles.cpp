@@ -3,6 +3,7 @@
 // summary), and marks are drawn once per distinct pixel position, so a paint costs what the
 // pixel columns and positions cost, not what the samples cost.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -138,7 +139,7 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
     : track_(track), rows_(rows), band_(band) {
   const auto height = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{band.Bottom} - band.Top));
   markedIn_.assign(height, 0);
-  next_.assign(height, 0);
+  columnBits_.assign(height / 64 + 1, 0);
   // A row beyond the int range is held at its end, which then must lie outside the band.
   fastRows_ = !rows.Log && rows.HasWholeOrigin && band.Top > nms_TavCommon::MinInt &&
               band.Bottom < nms_TavCommon::MaxInt;
@@ -148,6 +149,8 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
   column_ = run.Column;
   ++run_;
+  std::fill(columnBits_.begin(), columnBits_.end(), 0);
+  synced_ = count_;
   // On a linear axis every sample's row lies between those of the run's extremes: once
   // each of those rows within the band is marked, the rest of the run adds nothing.
   columnStart_ = count_;
@@ -212,15 +215,20 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
 }
 
 std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
-  std::size_t end = k;
-  while (end < markedIn_.size() && markedIn_[end] == run_) end = next_[end];
-  // Every marked row passed on the way now leads straight to it.
-  while (k < markedIn_.size() && markedIn_[k] == run_ && next_[k] != end) {
-    const std::size_t after = next_[k];
-    next_[k] = end;
-    k = after;
+  // The rows of the positions found since the last call join the column's bits.
+  for (; synced_ < count_; ++synced_) {
+    const auto u = static_cast<std::size_t>(std::int64_t{positions_[synced_].Y} - band_.Top);
+    columnBits_[u >> 6] |= std::uint64_t{1} << (u & 63);
   }
-  return end;
+  const std::size_t height = markedIn_.size();
+  if (k >= height) return height;
+  std::size_t w = k >> 6;
+  std::uint64_t open = ~columnBits_[w] & (~std::uint64_t{0} << (k & 63));
+  while (open == 0) {
+    if (++w >= columnBits_.size()) return height;
+    open = ~columnBits_[w];
+  }
+  return std::min(height, (w << 6) + static_cast<std::size_t>(std::countr_zero(open)));
 }
 
 void cls_MarkPositions::Take(int row) {
@@ -228,7 +236,6 @@ void cls_MarkPositions::Take(int row) {
   const auto k = static_cast<std::size_t>(std::int64_t{row} - band_.Top);
   if (markedIn_[k] == run_) return;
   markedIn_[k] = run_;
-  next_[k] = k + 1;
   positions_[count_++] = {column_, row};
 }
 
@@ -241,17 +248,12 @@ void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
   const std::uint32_t run = run_;
   const int column = column_;
   std::uint32_t* markedIn = markedIn_.data();
-  std::size_t* next = next_.data();
   TPoint* positions = positions_.get();
   std::size_t count = count_;
   const auto mark = [&](std::int64_t k) {
     const auto u = static_cast<std::size_t>(k);
     const bool fresh = markedIn[u] != run;
     markedIn[u] = run;
-    // A new row leads on to the next one; as bit operations, which the compiler does not
-    // turn into a branch.
-    const std::size_t keep = std::size_t{0} - static_cast<std::size_t>(!fresh);
-    next[u] = (next[u] & keep) | ((u + 1) & ~keep);
     positions[count] = {column, static_cast<int>(top + k)};
     count += static_cast<std::size_t>(fresh);
   };

@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -657,6 +658,46 @@ struct TSettledBits {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
+// The columns of one figure whose top row is bit `shift` of the words lo (the rows below
+// them in hi): the new pixels settled, those of them the pen paints noted in penLo, penHi.
+// Four separate words of a column (a figure's two words of rows lie a word row apart).
+__attribute__((always_inline)) inline void SettleColumns(std::uint64_t* __restrict lo, std::uint64_t* __restrict hi,
+                                                        std::uint64_t* __restrict penLo,
+                                                        std::uint64_t* __restrict penHi,
+                                                        const std::uint64_t* __restrict paints,
+                                                        const std::uint64_t* __restrict pens, unsigned shift,
+                                                        std::size_t width) {
+  if (width == 8) {
+    // The point marks' size: eight columns in one vector of words.
+    using Columns = std::uint64_t __attribute__((vector_size(64)));
+    Columns m, p, l, h, pl, ph;
+    std::memcpy(&m, paints, sizeof m);
+    std::memcpy(&p, pens, sizeof p);
+    std::memcpy(&l, lo, sizeof l);
+    std::memcpy(&h, hi, sizeof h);
+    std::memcpy(&pl, penLo, sizeof pl);
+    std::memcpy(&ph, penHi, sizeof ph);
+    const Columns mLo = m << shift, mHi = (m >> 1) >> (63 - shift);
+    pl |= mLo & ~l & (p << shift);
+    ph |= mHi & ~h & ((p >> 1) >> (63 - shift));
+    l |= mLo;
+    h |= mHi;
+    std::memcpy(lo, &l, sizeof l);
+    std::memcpy(hi, &h, sizeof h);
+    std::memcpy(penLo, &pl, sizeof pl);
+    std::memcpy(penHi, &ph, sizeof ph);
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint64_t mLo = paints[x] << shift, mHi = (paints[x] >> 1) >> (63 - shift);
+    const std::uint64_t pLo = pens[x] << shift, pHi = (pens[x] >> 1) >> (63 - shift);
+    penLo[x] |= mLo & ~lo[x] & pLo;
+    penHi[x] |= mHi & ~hi[x] & pHi;
+    lo[x] |= mLo;
+    hi[x] |= mHi;
+  }
+}
+
 // The figures at `corners` from the last back: each pixel is settled once, by the last
 // figure that paints it, with that figure's pen or brush, in the bits only; Width is the
 // figure's width when it is not 0. A figure costs a few word operations per column, in a
@@ -675,18 +716,8 @@ __attribute__((always_inline)) inline void SettleFiguresOf(std::span<const TPoin
     const auto y = static_cast<unsigned>(c->Y - settled.Top + 64);
     const unsigned shift = y & 63;
     const std::size_t at = (y >> 6) * settled.Stride + static_cast<std::size_t>(c->X - settled.Left + 64);
-    std::uint64_t* lo = settled.Words + at;
-    std::uint64_t* hi = lo + settled.Stride;
-    std::uint64_t* penLo = settled.Pens + at;
-    std::uint64_t* penHi = penLo + settled.Stride;
-    for (std::size_t x = 0; x < width; ++x) {
-      const std::uint64_t mLo = paints[x] << shift, mHi = (paints[x] >> 1) >> (63 - shift);
-      const std::uint64_t pLo = pens[x] << shift, pHi = (pens[x] >> 1) >> (63 - shift);
-      penLo[x] |= mLo & ~lo[x] & pLo;
-      penHi[x] |= mHi & ~hi[x] & pHi;
-      lo[x] |= mLo;
-      hi[x] |= mHi;
-    }
+    SettleColumns(settled.Words + at, settled.Words + at + settled.Stride, settled.Pens + at,
+                  settled.Pens + at + settled.Stride, paints, pens, shift, width);
   }
 }
 
