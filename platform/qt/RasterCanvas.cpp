@@ -861,7 +861,21 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
     const std::uint32_t choose = 0u - static_cast<std::uint32_t>(painted);
     row[x] = (pen(pixel) & choose) | (other & ~choose);
   };
+  // A box one pixel wide (a histogram's bar) has nothing but its outline's column between
+  // its first and last rows: those rows in one tight pass down the column.
+  std::int64_t innerFrom = y1, innerTo = y1;
+  if (outline && right - left == 1 && x0 == left) {
+    innerFrom = std::max(y0, top + 1);
+    innerTo = std::max(innerFrom, std::min(y1, bottom - 1));
+    std::uint32_t* pixel = bits_ + innerFrom * stride_ + left;
+    for (std::int64_t y = innerFrom; y < innerTo; ++y, pixel += stride_) {
+      const std::uint32_t choose = 0u - static_cast<std::uint32_t>(leftMarks[static_cast<std::size_t>(y - y0)] != 0);
+      *pixel = (pen(*pixel) & choose) | (*pixel & ~choose);
+    }
+  }
   for (std::int64_t y = y0; y < y1; ++y) {
+    if (y == innerFrom) y = innerTo;
+    if (y >= y1) break;
     std::uint32_t* row = bits_ + y * stride_;
     if (!outline) {
       brush.Run(row + x0, x1 - x0);
