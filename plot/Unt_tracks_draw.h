@@ -224,9 +224,9 @@ private:
   static constexpr std::size_t ScanBatch = 64;
   // How many samples at the end of the next run are fetched ahead.
   static constexpr std::size_t PrefetchSamples = 512;
-  // The positions found are the first count_ of room for capacity_, which is never less
-  // than one more than the positions the runs can hold; the rest is left unwritten, so that
-  // a paint touches only the memory of the positions it finds.
+  // The positions found are the first count_, in room for one more than the runs can hold
+  // (a row of the band per sample at most), the rest left unwritten: a paint touches only
+  // the memory of the positions it finds.
   struct st_Release {
     std::size_t Capacity;
     void operator()(TPoint* p) const { std::allocator<TPoint>().deallocate(p, Capacity); }
