@@ -117,26 +117,22 @@ void cls_FunctionTrack::DrawLegendSample(cls_Foil& foil, const TPoint& p1, const
   }
 }
 
-void cls_FunctionTrack::DrawPointMarks(std::span<const TPoint> positions) {
+void cls_FunctionTrack::DrawPointMarks(std::span<TPoint> positions) {
   if (Canvas == nullptr) return;
   const std::int64_t h = 2 * static_cast<std::int64_t>(LineWeight) + 2;
   const auto inRange = [h](int v) {
     return v - h >= std::numeric_limits<int>::min() && v + h <= std::numeric_limits<int>::max();
   };
   // Circles of one size at positions whose boxes need no clamping go to the canvas at once.
-  std::vector<TPoint> corners;
-  if (PointStyle == 'o' && h > 0) {
-    corners.reserve(positions.size());
-    for (const TPoint& p : positions) {
-      if (!inRange(p.X) || !inRange(p.Y)) break;
-      corners.push_back({static_cast<int>(p.X - h), static_cast<int>(p.Y - h)});
-    }
-  }
-  if (corners.size() != positions.size() || positions.empty()) {
+  const bool together = PointStyle == 'o' && h > 0 && !positions.empty() &&
+                        std::all_of(positions.begin(), positions.end(),
+                                    [&](const TPoint& p) { return inRange(p.X) && inRange(p.Y); });
+  if (!together) {
     for (const TPoint& p : positions) DrawPointMark(p.X, p.Y);
     return;
   }
-  Canvas->Ellipses(corners, static_cast<int>(2 * h), static_cast<int>(2 * h));
+  for (TPoint& p : positions) p = {static_cast<int>(p.X - h), static_cast<int>(p.Y - h)};
+  Canvas->Ellipses(positions, static_cast<int>(2 * h), static_cast<int>(2 * h));
 }
 
 void cls_FunctionTrack::DrawPointMark(int x, int y) {

@@ -148,8 +148,9 @@ public:
   // One point mark at (x, y) with the canvas's current pen and brush; the ellipse and the
   // square leave the pen position as it was, '+' and 'x' put it back on (x, y).
   void DrawPointMark(int x, int y);
-  // The marks of the positions in order, as DrawPointMark draws each.
-  void DrawPointMarks(std::span<const TPoint> positions);
+  // The marks of the positions in order, as DrawPointMark draws each; the positions may be
+  // overwritten (circles sent together turn them into their boxes' corners).
+  void DrawPointMarks(std::span<TPoint> positions);
 };
 
 // The track of measured data: samples (abscissa, ordinate) in ascending order of abscissa,

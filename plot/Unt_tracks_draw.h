@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -189,12 +190,13 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
 class cls_MarkPositions {
 public:
   cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band);
-  // The samples First ... Last of one run; runs must come from the last one back.
-  void AddRun(const st_ColumnRun& run);
-  // The positions found, in the order to draw them; the finder is spent.
-  std::vector<TPoint> InDrawingOrder();
+  // The positions of the samples of `runs` (in the order of their samples), in the order to
+  // draw them; they live as long as the finder, which is spent.
+  std::span<TPoint> InDrawingOrder(std::span<const st_ColumnRun> runs);
 
 private:
+  // The samples First ... Last of one run; runs must come from the last one back.
+  void AddRun(const st_ColumnRun& run);
   void Walk(std::size_t first, std::size_t last);
   bool Settled(const st_OrdinateRange& range);
   void Take(int row);
@@ -207,12 +209,29 @@ private:
   const st_AxisMap& rows_;
   TRect band_;
   int column_ = 0;
-  // Per row of the band: the run that marked it, and a later row that may be unmarked.
+  // Per row of the band: the run that marked it.
   std::vector<std::uint32_t> markedIn_;
-  std::vector<std::size_t> next_;
+  // The rows marked in the run's column, a bit each, as of the first synced_ positions.
+  std::vector<std::uint64_t> columnBits_;
+  std::size_t synced_ = 0;
   std::uint32_t run_ = 0;
-  // The positions found are the first count_.
-  std::vector<TPoint> positions_;
+  // Whether Scan may map rows in batches, by the integer origin of the row map.
+  bool fastRows_ = false;
+  // Where the positions of the run's column start, and how many rows of the band its
+  // samples can mark at most (the maximum of size_t when that is not known).
+  std::size_t columnStart_ = 0;
+  std::size_t columnRows_ = 0;
+  static constexpr std::size_t ScanBatch = 64;
+  // How many samples at the end of the next run are fetched ahead.
+  static constexpr std::size_t PrefetchSamples = 512;
+  // The positions found are the first count_, in room for one more than the runs can hold
+  // (a row of the band per sample at most), the rest left unwritten: a paint touches only
+  // the memory of the positions it finds.
+  struct st_Release {
+    std::size_t Capacity;
+    void operator()(TPoint* p) const { std::allocator<TPoint>().deallocate(p, Capacity); }
+  };
+  std::unique_ptr<TPoint[], st_Release> positions_{nullptr, st_Release{0}};
   std::size_t count_ = 0;
 };
 

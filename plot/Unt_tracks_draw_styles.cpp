@@ -3,8 +3,10 @@
 // summary), and marks are drawn once per distinct pixel position, so a paint costs what the
 // pixel columns and positions cost, not what the samples cost.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,43 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
           ClampToInt(clip.Bottom + reach)};
 }
 
+// The integer row map of a band: the row index within the band of ordinate v is
+// Origin + Sign x RoundHalfAway(Scale x v), for a product within the int range.
+struct st_BandRows {
+  double Scale, Origin, Sign, Height;
+};
+
+// Row indices of the band as BandRows gives them: OutsideRow for a row outside the band,
+// UnmappedRow where the product leaves the int range (a not-a-number too), which the row
+// map must then take.
+constexpr std::int32_t OutsideRow = -1, UnmappedRow = -2;
+
+// The band's row index of each of values[0, count), as st_AxisMap::Map (with the band's top
+// taken off) gives it for a product within the int range: the rounding half away from zero
+// that FastRoundToInt does, in double precision, exact for every such product. One loop the
+// compiler vectorises. The comparisons of a product that is not a number raise no flag
+// anyone reads: without the assumption that they might trap, the compiler may make them
+// all, without a branch.
+__attribute__((optimize("no-trapping-math"))) void BandRows(const st_BandRows& map,
+                                                                         const double* values,
+                                                                         std::size_t count, std::int32_t* rows) {
+  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
+  const double scale = map.Scale, origin = map.Origin, sign = map.Sign, height = map.Height;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double product = scale * values[i];
+    // Without a branch (& rather than &&), so that the loop has none.
+    const bool inRange = (product > Low) & (product < High);
+    const double p = inRange ? product : 0.0;
+    const double t = static_cast<double>(static_cast<std::int32_t>(p));
+    const double fraction = p - t;
+    const double rounded = t + (fraction >= 0.5 ? 1.0 : 0.0) - (fraction <= -0.5 ? 1.0 : 0.0);
+    const double k = origin + sign * rounded;
+    const bool inside = (k >= 0) & (k < height);
+    const double row = inside ? k : double{OutsideRow};
+    rows[i] = static_cast<std::int32_t>(inRange ? row : double{UnmappedRow});
+  }
+}
+
 }  // namespace
 
 bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int halfWidth) {
@@ -100,33 +139,96 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
     : track_(track), rows_(rows), band_(band) {
   const auto height = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{band.Bottom} - band.Top));
   markedIn_.assign(height, 0);
-  next_.assign(height, 0);
+  columnBits_.assign(height / 64 + 1, 0);
+  // A row beyond the int range is held at its end, which then must lie outside the band.
+  fastRows_ = !rows.Log && rows.HasWholeOrigin && band.Top > nms_TavCommon::MinInt &&
+              band.Bottom < nms_TavCommon::MaxInt;
 }
 
 void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
   if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
   column_ = run.Column;
   ++run_;
+  std::fill(columnBits_.begin(), columnBits_.end(), 0);
+  synced_ = count_;
+  // On a linear axis every sample's row lies between those of the run's extremes: once
+  // each of those rows within the band is marked, the rest of the run adds nothing.
+  columnStart_ = count_;
+  columnRows_ = std::numeric_limits<std::size_t>::max();
+  if (!rows_.Log && run.Range.Min <= run.Range.Max) {
+    int low = 0, high = 0;
+    RunRows(rows_, run, low, high);
+    const std::int64_t from = std::max<std::int64_t>(low, band_.Top);
+    const std::int64_t to = std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1);
+    columnRows_ = from <= to ? static_cast<std::size_t>(to - from + 1) : 0;
+  }
   Walk(run.First, run.Last);
 }
 
-std::vector<TPoint> cls_MarkPositions::InDrawingOrder() {
-  positions_.resize(count_);
-  std::reverse(positions_.begin(), positions_.end());
+namespace {
+
+// Asks for the memory of values[first, end) ahead of its use.
+template <typename T>
+void FetchAhead(const T* values, std::size_t first, std::size_t end) {
+  constexpr std::size_t Line = 64 / sizeof(T) > 0 ? 64 / sizeof(T) : 1;
+  for (std::size_t i = first; i < end; i += Line) __builtin_prefetch(values + i);
+  if (first < end) __builtin_prefetch(values + end - 1);
+}
+
+}  // namespace
+
+std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun> runs) {
+  // A run adds at most one position per row of the band and one per sample; Scan writes one
+  // beyond the last position found.
+  std::size_t most = 1;
+  for (const st_ColumnRun& run : runs)
+    if (run.Column >= band_.Left && run.Column < band_.Right)
+      most += std::min(markedIn_.size(), run.Last - run.First + 1);
+  positions_ = std::unique_ptr<TPoint[], st_Release>(std::allocator<TPoint>().allocate(most), st_Release{most});
   count_ = 0;
-  return std::move(positions_);
+  const std::vector<double>& ys = track_.YValues();
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
+  for (std::size_t r = runs.size(); r-- > 0;) {
+    // What the walk of the next run reads most is fetched while this one is walked: the
+    // samples and summary entries at its two ends.
+    if (r > 0 && !ys.empty()) {
+      const st_ColumnRun& ahead = runs[r - 1];
+      const std::size_t first = ahead.First, end = ahead.Last + 1;
+      const std::size_t length = end - first;
+      FetchAhead(ys.data(), end - std::min(length, PrefetchSamples), end);
+      FetchAhead(ys.data(), first, first + std::min(length, B));
+      if (length >= 2 * B) {
+        const st_OrdinateRange* blocks = &summary.Block(ys, 0);
+        const st_OrdinateRange* stretches = &summary.Stretch(ys, 0);
+        FetchAhead(blocks, first / B, std::min(first / B + 2 * cls_BlockSummary::StretchBlocks, end / B));
+        FetchAhead(blocks, std::max(end / B, first / B + 2 * cls_BlockSummary::StretchBlocks) -
+                               2 * cls_BlockSummary::StretchBlocks,
+                   end / B);
+        FetchAhead(stretches, first / S, (end + S - 1) / S);
+      }
+    }
+    AddRun(runs[r]);
+  }
+  std::reverse(positions_.get(), positions_.get() + count_);
+  return {positions_.get(), count_};
 }
 
 std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
-  std::size_t end = k;
-  while (end < markedIn_.size() && markedIn_[end] == run_) end = next_[end];
-  // Every marked row passed on the way now leads straight to it.
-  while (k < markedIn_.size() && markedIn_[k] == run_ && next_[k] != end) {
-    const std::size_t after = next_[k];
-    next_[k] = end;
-    k = after;
+  // The rows of the positions found since the last call join the column's bits.
+  for (; synced_ < count_; ++synced_) {
+    const auto u = static_cast<std::size_t>(std::int64_t{positions_[synced_].Y} - band_.Top);
+    columnBits_[u >> 6] |= std::uint64_t{1} << (u & 63);
   }
-  return end;
+  const std::size_t height = markedIn_.size();
+  if (k >= height) return height;
+  std::size_t w = k >> 6;
+  std::uint64_t open = ~columnBits_[w] & (~std::uint64_t{0} << (k & 63));
+  while (open == 0) {
+    if (++w >= columnBits_.size()) return height;
+    open = ~columnBits_[w];
+  }
+  return std::min(height, (w << 6) + static_cast<std::size_t>(std::countr_zero(open)));
 }
 
 void cls_MarkPositions::Take(int row) {
@@ -134,33 +236,52 @@ void cls_MarkPositions::Take(int row) {
   const auto k = static_cast<std::size_t>(std::int64_t{row} - band_.Top);
   if (markedIn_[k] == run_) return;
   markedIn_[k] = run_;
-  next_[k] = k + 1;
-  if (count_ == positions_.size()) positions_.resize(2 * count_ + 64);
   positions_[count_++] = {column_, row};
 }
 
 // Take for the samples stop ... end - 1, from the last back, without a branch on whether a
-// row is new: in a noisy column that is a coin toss.
+// row is new: in a noisy column that is a coin toss. The rows of a batch of samples are
+// mapped first (BandRows) and then marked.
 void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
-  if (positions_.size() - count_ < end - stop) positions_.resize(2 * (count_ + end - stop));
   const double* ys = track_.YValues().data();
   const std::int64_t top = band_.Top, height = static_cast<std::int64_t>(markedIn_.size());
   const std::uint32_t run = run_;
   const int column = column_;
   std::uint32_t* markedIn = markedIn_.data();
-  std::size_t* next = next_.data();
-  TPoint* positions = positions_.data();
+  TPoint* positions = positions_.get();
   std::size_t count = count_;
-  while (end > stop) {
-    const int row = rows_.Map(ys[--end]);
-    const std::int64_t k = std::int64_t{row} - top;
-    if (k < 0 || k >= height) continue;
+  const auto mark = [&](std::int64_t k) {
     const auto u = static_cast<std::size_t>(k);
     const bool fresh = markedIn[u] != run;
     markedIn[u] = run;
-    next[u] = fresh ? u + 1 : next[u];
-    positions[count] = {column, row};
+    positions[count] = {column, static_cast<int>(top + k)};
     count += static_cast<std::size_t>(fresh);
+  };
+  if (!fastRows_) {
+    while (end > stop) {
+      const std::int64_t k = std::int64_t{rows_.Map(ys[--end])} - top;
+      if (k >= 0 && k < height) mark(k);
+    }
+    count_ = count;
+    return;
+  }
+  std::int32_t k[ScanBatch];
+  const st_BandRows map{rows_.Scale, static_cast<double>(rows_.WholeOrigin - top), static_cast<double>(rows_.Sign),
+                        static_cast<double>(height)};
+  while (end > stop) {
+    const std::size_t n = std::min<std::size_t>(ScanBatch, end - stop);
+    const double* batch = ys + end - n;
+    BandRows(map, batch, n, k);
+    for (std::size_t i = n; i-- > 0;) {
+      std::int64_t row = k[i];
+      if (row < 0) {
+        if (row != UnmappedRow) continue;
+        row = std::int64_t{rows_.Map(batch[i])} - top;
+        if (row < 0 || row >= height) continue;
+      }
+      mark(row);
+    }
+    end -= n;
   }
   count_ = count;
 }
@@ -189,13 +310,17 @@ bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
 
 // The samples first ... last, from the last back: whole groups, stretches and blocks of the
 // summary that are settled are passed over, the others looked at stretch by stretch, block
-// by block and then sample by sample; the partial blocks at the ends sample by sample.
+// by block and then sample by sample; the partial blocks at the ends sample by sample. The
+// whole stretches before a group boundary, and the whole blocks before a stretch boundary,
+// are first tried together, as one range. The walk ends once the run's column holds every
+// row its samples can mark.
 void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
                         G = B * cls_BlockSummary::GroupBlocks;
   std::size_t end = last + 1;
+  const auto complete = [&] { return count_ - columnStart_ == columnRows_; };
   const auto scanTo = [&](std::size_t stop) {
     Scan(stop, end);
     end = stop;
@@ -207,19 +332,39 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   const auto stretch = [&] {
     if (Settled(summary.Stretch(ys, end / S - 1))) end -= S;
     else
-      for (const std::size_t start = end - S; end > start;) block();
+      for (const std::size_t start = end - S; end > start && !complete();) block();
   };
-  while (end > first) {
+  // The units of `size` samples from `end` back to `stop` (a multiple of size, below end):
+  // first as one range when there are several, then one by one.
+  const auto units = [&](std::size_t size, std::size_t stop, const auto& one, const auto& entry) {
+    if (end - stop > size) {
+      st_OrdinateRange range = entry(end / size - 1);
+      for (std::size_t u = stop / size; u + 1 < end / size; ++u) {
+        const st_OrdinateRange& r = entry(u);
+        range.Min = r.Min < range.Min ? r.Min : range.Min;
+        range.Max = range.Max < r.Max ? r.Max : range.Max;
+      }
+      if (Settled(range)) {
+        end = stop;
+        return;
+      }
+    }
+    while (end > stop && !complete()) one();
+  };
+  const auto blockEntry = [&](std::size_t b) -> const st_OrdinateRange& { return summary.Block(ys, b); };
+  const auto stretchEntry = [&](std::size_t t) -> const st_OrdinateRange& { return summary.Stretch(ys, t); };
+  const auto roundUp = [](std::size_t v, std::size_t to) { return (v + to - 1) / to * to; };
+  while (end > first && !complete()) {
     if (end % G == 0 && end - first >= G) {
       if (Settled(summary.Group(ys, end / G - 1))) {
         end -= G;
         continue;
       }
-      for (const std::size_t groupStart = end - G; end > groupStart;) stretch();
+      for (const std::size_t groupStart = end - G; end > groupStart && !complete();) stretch();
     } else if (end % S == 0 && end - first >= S) {
-      stretch();
+      units(S, std::max((end - 1) / G * G, roundUp(first, S)), stretch, stretchEntry);
     } else if (end % B == 0 && end - first >= B) {
-      block();
+      units(B, std::max((end - 1) / S * S, roundUp(first, B)), block, blockEntry);
     } else {
       scanTo(std::max(first, end % B == 0 ? end - B : end / B * B));
     }
@@ -243,8 +388,7 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   }
   if (track.MarkPoints) {
     cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
-    for (auto run = runs.rbegin(); run != runs.rend(); ++run) marks.AddRun(*run);
-    track.DrawPointMarks(marks.InDrawingOrder());
+    track.DrawPointMarks(marks.InDrawingOrder(runs));
   }
   canvas.MoveTo(last.X, last.Y);
   track.LastX = xs[end - 1];

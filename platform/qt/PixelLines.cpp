@@ -153,12 +153,14 @@ void StepLine(const TPixelTarget& target, std::int64_t x0, std::int64_t y0, std:
   std::uint32_t* pixel = target.Bits + (xMajor ? bb : a) * target.Stride + (xMajor ? a : bb);
   const std::ptrdiff_t majorStep = xMajor ? majorSign : majorSign * target.Stride;
   const std::ptrdiff_t minorStep = xMajor ? minorSign * target.Stride : minorSign;
-  const std::uint32_t copy = 0xFF000000u | target.Pen;
+  // Every pen mode works bit by bit: with the pen fixed, each bit of the result is 0, 1, the
+  // pixel's bit or its inverse, so the mode is (pixel & keep) ^ flip (the top byte set).
+  const std::uint32_t onBlack = ApplyPenMode(target.Mode, target.Pen, 0) & 0xFFFFFFu;
+  const std::uint32_t onWhite = ApplyPenMode(target.Mode, target.Pen, 0xFFFFFFu) & 0xFFFFFFu;
+  const std::uint32_t keep = onBlack ^ onWhite, flip = onBlack | 0xFF000000u;
   std::size_t dashAt = static_cast<std::size_t>((startPhase + first % 24) % 24);
   for (std::int64_t k = first; k <= last; ++k) {
-    if (target.Dash == nullptr || (*target.Dash)[dashAt]) {
-      *pixel = target.Mode == pmCopy ? copy : 0xFF000000u | (ApplyPenMode(target.Mode, target.Pen, *pixel) & 0xFFFFFFu);
-    }
+    if (target.Dash == nullptr || (*target.Dash)[dashAt]) *pixel = (*pixel & keep) ^ flip;
     if (++dashAt == 24) dashAt = 0;
     pixel += majorStep;
     r += twoMinor;

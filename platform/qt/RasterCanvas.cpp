@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <span>
 
@@ -638,6 +639,118 @@ struct TColorOp {
   void Run(std::uint32_t* pixels, std::int64_t count) const { CombineRun(pixels, count, keep, flip); }
 };
 
+// One figure as SettleFigures takes it: per column, the pixels it paints (bit y for row y)
+// and those of them that take the pen; the others take the brush.
+struct TStampFigure {
+  int Width = 0, Height = 0;
+  const std::uint64_t* Paints = nullptr;
+  const std::uint64_t* Pens = nullptr;
+};
+
+// The pixels already set, a bit each, per pixel column of the visible area (Left ... Right,
+// Top ... Bottom): word row w of column x (at Words[w x Stride + 64 + x - Left]) holds the rows
+// Top + 64 (w - 1) ... Top + 64 w - 1. Pens has the same layout and holds those of them that
+// take the pen.
+struct TSettledBits {
+  std::uint64_t* Words = nullptr;
+  std::uint64_t* Pens = nullptr;
+  std::size_t Stride = 0;
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// The columns of one figure whose top row is bit `shift` of the words lo (the rows below
+// them in hi): the new pixels settled, those of them the pen paints noted in penLo, penHi.
+// Four separate words of a column (a figure's two words of rows lie a word row apart).
+__attribute__((always_inline)) inline void SettleColumns(std::uint64_t* __restrict lo, std::uint64_t* __restrict hi,
+                                                        std::uint64_t* __restrict penLo,
+                                                        std::uint64_t* __restrict penHi,
+                                                        const std::uint64_t* __restrict paints,
+                                                        const std::uint64_t* __restrict pens, unsigned shift,
+                                                        std::size_t width) {
+  if (width == 8) {
+    // The point marks' size: eight columns in one vector of words.
+    using Columns = std::uint64_t __attribute__((vector_size(64)));
+    Columns m, p, l, h, pl, ph;
+    std::memcpy(&m, paints, sizeof m);
+    std::memcpy(&p, pens, sizeof p);
+    std::memcpy(&l, lo, sizeof l);
+    std::memcpy(&h, hi, sizeof h);
+    std::memcpy(&pl, penLo, sizeof pl);
+    std::memcpy(&ph, penHi, sizeof ph);
+    const Columns mLo = m << shift, mHi = (m >> 1) >> (63 - shift);
+    pl |= mLo & ~l & (p << shift);
+    ph |= mHi & ~h & ((p >> 1) >> (63 - shift));
+    l |= mLo;
+    h |= mHi;
+    std::memcpy(lo, &l, sizeof l);
+    std::memcpy(hi, &h, sizeof h);
+    std::memcpy(penLo, &pl, sizeof pl);
+    std::memcpy(penHi, &ph, sizeof ph);
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint64_t mLo = paints[x] << shift, mHi = (paints[x] >> 1) >> (63 - shift);
+    const std::uint64_t pLo = pens[x] << shift, pHi = (pens[x] >> 1) >> (63 - shift);
+    penLo[x] |= mLo & ~lo[x] & pLo;
+    penHi[x] |= mHi & ~hi[x] & pHi;
+    lo[x] |= mLo;
+    hi[x] |= mHi;
+  }
+}
+
+// The figures at `corners` from the last back: each pixel is settled once, by the last
+// figure that paints it, with that figure's pen or brush, in the bits only; Width is the
+// figure's width when it is not 0. A figure costs a few word operations per column, in a
+// loop the compiler vectorises.
+template <std::size_t Width>
+__attribute__((always_inline)) inline void SettleFiguresOf(std::span<const TPoint> corners, const TStampFigure& figure,
+                                                          const TSettledBits& settled) {
+  const std::size_t width = Width != 0 ? Width : static_cast<std::size_t>(figure.Width);
+  const std::uint64_t* paints = figure.Paints;
+  const std::uint64_t* pens = figure.Pens;
+  for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
+    if (c->X > settled.Right || c->Y > settled.Bottom || std::int64_t{c->X} + figure.Width <= settled.Left ||
+        std::int64_t{c->Y} + figure.Height <= settled.Top)
+      continue;
+    // Within 64 of the visible area on every side: the margins take what lies beyond it.
+    const auto y = static_cast<unsigned>(c->Y - settled.Top + 64);
+    const unsigned shift = y & 63;
+    const std::size_t at = (y >> 6) * settled.Stride + static_cast<std::size_t>(c->X - settled.Left + 64);
+    SettleColumns(settled.Words + at, settled.Words + at + settled.Stride, settled.Pens + at,
+                  settled.Pens + at + settled.Stride, paints, pens, shift, width);
+  }
+}
+
+// SettleFiguresOf with variants for the wider vector units, the point marks' size apart.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void SettleFigures(std::span<const TPoint> corners,
+                                                                              const TStampFigure& figure,
+                                                                              const TSettledBits& settled) {
+  if (figure.Width == 8) SettleFiguresOf<8>(corners, figure, settled);
+  else SettleFiguresOf<0>(corners, figure, settled);
+}
+
+// The settled pixels of the visible area set to the pen or the brush, column by column down
+// each column, in the order of the memory's rows. `open` is the bits of the settled words
+// that figures may have set, per word row (the margins' and those past the bottom clear).
+void PaintSettled(const TSettledBits& settled, std::span<const std::uint64_t> open, std::uint32_t pen,
+                  std::uint32_t brush, std::uint32_t* bits, std::ptrdiff_t stride) {
+  const int columns = settled.Right - settled.Left + 1;
+  for (std::size_t w = 1; w < open.size(); ++w) {
+    if (open[w] == 0) continue;
+    // Bit 0 of word row w stands for this row of the canvas.
+    const std::ptrdiff_t row = std::ptrdiff_t{settled.Top} + 64 * (static_cast<std::ptrdiff_t>(w) - 1);
+    const std::uint64_t* words = settled.Words + w * settled.Stride + 64;
+    const std::uint64_t* pens = settled.Pens + w * settled.Stride + 64;
+    for (int x = 0; x < columns; ++x) {
+      const std::ptrdiff_t at = row * stride + settled.Left + x;
+      for (std::uint64_t b = words[x] & open[w]; b != 0; b &= b - 1) {
+        const int r = std::countr_zero(b);
+        bits[at + r * stride] = (pens[x] >> r & 1) != 0 ? pen : brush;
+      }
+    }
+  }
+}
+
 // The 1-pixel outline of the box [left, right) x [top, bottom) as the general path steps it:
 // four lines from corner to corner, clockwise from the top-left corner, each leaving out its
 // end pixel, one dash pattern along them all. A box 1 pixel wide or high runs over the same
@@ -748,7 +861,21 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
     const std::uint32_t choose = 0u - static_cast<std::uint32_t>(painted);
     row[x] = (pen(pixel) & choose) | (other & ~choose);
   };
+  // A box one pixel wide (a histogram's bar) has nothing but its outline's column between
+  // its first and last rows: those rows in one tight pass down the column.
+  std::int64_t innerFrom = y1, innerTo = y1;
+  if (outline && right - left == 1 && x0 == left) {
+    innerFrom = std::max(y0, top + 1);
+    innerTo = std::max(innerFrom, std::min(y1, bottom - 1));
+    std::uint32_t* pixel = bits_ + innerFrom * stride_ + left;
+    for (std::int64_t y = innerFrom; y < innerTo; ++y, pixel += stride_) {
+      const std::uint32_t choose = 0u - static_cast<std::uint32_t>(leftMarks[static_cast<std::size_t>(y - y0)] != 0);
+      *pixel = (pen(*pixel) & choose) | (*pixel & ~choose);
+    }
+  }
   for (std::int64_t y = y0; y < y1; ++y) {
+    if (y == innerFrom) y = innerTo;
+    if (y >= y1) break;
     std::uint32_t* row = bits_ + y * stride_;
     if (!outline) {
       brush.Run(row + x0, x1 - x0);
@@ -866,76 +993,63 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
   const bool fill = Brush.Style == bsSolid;
   const bool outline = Pen.Style != psClear;
   const bool lastWins = Pen.Mode == pmCopy || Pen.Mode == pmNotCopy || Pen.Mode == pmBlack || Pen.Mode == pmWhite;
-  // A row of the figure is one 64-bit word of pixels.
+  // A column of the figure is one 64-bit word of pixels.
   if (!DirectEllipses || !lastWins || !(fill || Brush.Style == bsClear) || (outline && !IsThin()) || width <= 0 ||
-      height <= 0 || width > 64)
+      height <= 0 || width > 64 || height > 64)
     return false;
   const QRectF visible = VisibleArea();
   const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
+  // As QRectF::contains, for the boxes of the corners.
+  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
+  if (rl == rr || rt == rb) return false;
+  const double w = width, h = height;
   for (const TPoint& c : corners)
-    if (!reach.contains(QRectF(c.X, c.Y, width, height))) return false;
+    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
   if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
   const QRect pixels = visible.toAlignedRect();
   const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
-  // Per row of the figure: the pixels it paints, and those of them the pen paints.
+  // Per column of the figure: the pixels it paints, and those of them the pen paints.
   const TEllipsePixels& shape = EllipseShape(width, height);
-  std::vector<std::uint64_t> paints(static_cast<std::size_t>(height), 0), pens(paints);
+  std::array<std::uint64_t, 64> paints{}, pens{};
   if (fill) {
     for (const QLine& run : outline ? shape.inside : shape.rows)
-      for (int x = run.x1(); x <= run.x2(); ++x) paints[static_cast<std::size_t>(run.y1())] |= std::uint64_t{1} << x;
+      for (int x = run.x1(); x <= run.x2(); ++x) paints[static_cast<std::size_t>(x)] |= std::uint64_t{1} << run.y1();
   }
   if (outline) {
     const TDashMask* dash = DashMaskOf(Pen.Style);
     std::size_t dashAt = 0;
     for (const QPoint& p : shape.outline) {
-      if (dash == nullptr || (*dash)[dashAt]) pens[static_cast<std::size_t>(p.y())] |= std::uint64_t{1} << p.x();
+      if (dash == nullptr || (*dash)[dashAt]) pens[static_cast<std::size_t>(p.x())] |= std::uint64_t{1} << p.y();
       dashAt = (dashAt + 1) % std::tuple_size_v<TDashMask>;
     }
   }
-  for (std::size_t r = 0; r < paints.size(); ++r) paints[r] |= pens[r];
-  // The settled bits, a word beyond the last pixel of each row so that a figure's row always
-  // falls in two words; the bits past the right edge count as settled, so nothing lands there.
-  const int columns = pr - pl + 1;
-  const std::size_t words = static_cast<std::size_t>(columns >> 6) + 2;
-  settled_.assign(words * static_cast<std::size_t>(pb - pt + 1), 0);
-  for (std::size_t row = 0; row < settled_.size(); row += words) {
-    settled_[row + static_cast<std::size_t>(columns >> 6)] = ~std::uint64_t{0} << (columns & 63);
-    settled_[row + words - 1] = ~std::uint64_t{0};
+  for (std::size_t x = 0; x < paints.size(); ++x) paints[x] |= pens[x];
+  // The settled bits, one word of 64 rows per pixel column, with a margin of 64 columns on
+  // either side and a word of rows above and below, so that a figure's column always falls
+  // in two words of the same column; the margins and the rows past the bottom edge count as
+  // settled, so nothing lands there. Then the pixels, in the order of memory.
+  const int columns = pr - pl + 1, rows = pb - pt + 1;
+  const auto stride = static_cast<std::size_t>(columns) + 128;
+  const std::size_t wordRows = static_cast<std::size_t>((64 + rows + 63) / 64) + 1;
+  std::vector<std::uint64_t> open(wordRows, 0);
+  settled_.assign(stride * wordRows, 0);
+  settledPens_.assign(stride * wordRows, 0);
+  for (std::size_t w = 0; w < wordRows; ++w) {
+    // The bits of word row w stand for the rows 64 (w - 1) ... of the visible area.
+    const std::int64_t firstRow = 64 * (static_cast<std::int64_t>(w) - 1);
+    if (firstRow >= 0 && firstRow < rows)
+      open[w] = firstRow + 64 <= rows ? ~std::uint64_t{0} : ~(~std::uint64_t{0} << (rows - firstRow));
+    std::uint64_t* line = &settled_[w * stride];
+    std::fill(line, line + 64, ~std::uint64_t{0});
+    std::fill(line + 64, line + 64 + columns, ~open[w]);
+    std::fill(line + 64 + columns, line + stride, ~std::uint64_t{0});
   }
   // In these modes a painted pixel's value does not depend on what it held.
   const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
   const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
-  const auto paintBits = [&](std::uint32_t* at, std::uint64_t bits, std::uint64_t penBits) {
-    for (; bits != 0; bits &= bits - 1) {
-      const int b = std::countr_zero(bits);
-      at[b] = (penBits >> b & 1) != 0 ? pen : brush;
-    }
-  };
-  for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
-    const std::int64_t firstRow = std::max<std::int64_t>(0, std::int64_t{pt} - c->Y);
-    const std::int64_t endRow = std::min<std::int64_t>(height, std::int64_t{pb} + 1 - c->Y);
-    std::int64_t bx = std::int64_t{c->X} - pl;
-    if (bx > pr - pl || bx <= -64) continue;
-    const int cut = bx < 0 ? static_cast<int>(-bx) : 0;
-    bx += cut;
-    const std::size_t word = static_cast<std::size_t>(bx >> 6);
-    const int off = static_cast<int>(bx & 63);
-    for (std::int64_t r = firstRow; r < endRow; ++r) {
-      const std::uint64_t m = paints[static_cast<std::size_t>(r)] >> cut;
-      if (m == 0) continue;
-      const std::int64_t y = c->Y + r;
-      std::uint64_t* settled = &settled_[static_cast<std::size_t>(y - pt) * words + word];
-      const std::uint64_t lo = m << off, hi = off == 0 ? 0 : m >> (64 - off);
-      const std::uint64_t newLo = lo & ~settled[0], newHi = hi & ~settled[1];
-      if ((newLo | newHi) == 0) continue;
-      settled[0] |= lo;
-      settled[1] |= hi;
-      const std::uint64_t p = pens[static_cast<std::size_t>(r)] >> cut;
-      std::uint32_t* at = bits_ + y * stride_ + pl + static_cast<std::int64_t>(word) * 64;
-      paintBits(at, newLo, p << off);
-      paintBits(at + 64, newHi, off == 0 ? 0 : p >> (64 - off));
-    }
-  }
+  const TSettledBits settled{settled_.data(), settledPens_.data(), stride, pl, pt, pr, pb};
+  SettleFigures(corners, {width, height, paints.data(), pens.data()}, settled);
+  PaintSettled(settled, open, pen, brush, bits_, stride_);
   return true;
 }
 

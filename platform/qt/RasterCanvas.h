@@ -193,4 +193,6 @@ private:
   // Per row of the visible area, a bit per pixel: set once the last of a set of ellipses
   // that paints it has (see CombineEllipses).
   std::vector<std::uint64_t> settled_;
+  // The same layout: the settled pixels that take the pen.
+  std::vector<std::uint64_t> settledPens_;
 };

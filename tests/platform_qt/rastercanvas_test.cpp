@@ -636,6 +636,9 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
       {"normal", {5, 4, 31, 21}, {}},
       {"reversed corners", {31, 21, 5, 4}, {}},
       {"1 pixel wide", {8, 3, 9, 26}, {}},
+      {"1 pixel wide, clipped at both ends", {8, 3, 9, 26}, TRect{0, 6, 40, 20}},
+      {"1 pixel wide, beyond both edges", {8, -5, 9, 40}, {}},
+      {"1 pixel wide, 3 high", {8, 3, 9, 6}, {}},
       {"1 pixel high", {3, 8, 36, 9}, {}},
       {"2 pixels wide", {8, 3, 10, 26}, {}},
       {"2 pixels high", {3, 8, 36, 10}, {}},
@@ -804,6 +807,47 @@ TEST(RasterCanvas, EllipsesTogetherPaintWhatOneByOnePaints) {
             together.Ellipses(corners, c.width, c.height);
             ASSERT_EQ(FirstDifference(together.Image(), oneByOne.Image()), "");
           }
+        }
+      }
+    }
+  }
+}
+
+// The same on a canvas of several words of rows: figures whose columns cross from one word
+// of 64 rows to the next, figures as tall as a word and taller, in the modes in which the
+// last figure painting a pixel decides it.
+TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
+  constexpr int W = 90, H = 140;
+  const TPixelImage noise = NoiseImage(W, H);
+  const std::vector<TPoint> corners = {{10, 10}, {20, 58}, {19, 62}, {22, 57}, {50, 121}, {52, 125},
+                                       {86, 135}, {-3, 60}, {40, 2},  {41, 70}, {60, 190}};
+  const struct {
+    const char* name;
+    int width, height;
+    std::optional<TRect> clip;
+  } cases[] = {
+      {"point marks", 8, 8, {}},
+      {"as tall as a word", 9, 64, {}},
+      {"taller than a word", 9, 65, {}},
+      {"clipped across words", 8, 8, TRect{18, 60, 60, 124}},
+  };
+  TRasterCanvas together(W, H), oneByOne(W, H);
+  for (const TPenMode mode : {pmCopy, pmNotCopy, pmBlack, pmWhite}) {
+    for (const TPenStyle style : {psSolid, psDot, psClear}) {
+      for (const TBrushStyle brush : {bsSolid, bsClear}) {
+        for (const auto& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode) + ", pen style " +
+                       std::to_string(style) + ", brush style " + std::to_string(brush));
+          for (TRasterCanvas* canvas : {&oneByOne, &together}) {
+            canvas->ClearClipRect();
+            canvas->Draw({0, 0, W, H}, noise);
+            if (c.clip) canvas->SetClipRect(*c.clip);
+            canvas->Pen = {RGBColor(0x5A, 0xC3, 0x0F), 1, style, mode};
+            canvas->Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
+          }
+          for (const TPoint& p : corners) oneByOne.Ellipse(p.X, p.Y, p.X + c.width, p.Y + c.height);
+          together.Ellipses(corners, c.width, c.height);
+          ASSERT_EQ(FirstDifference(together.Image(), oneByOne.Image()), "");
         }
       }
     }

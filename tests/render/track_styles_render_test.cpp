@@ -154,3 +154,97 @@ TEST_F(TrackStylesRender, EachStyleMatchesOneFigurePerSample) {
     }
   }
 }
+
+// Point marks of columns of thousands of samples, where whole blocks, stretches and groups of
+// samples are passed over by their ordinate range and a column's walk ends once every row
+// between its extremes is marked: the rows a column's samples hit, the order of their last
+// samples and the samples no row can take must all come out as one mark per sample draws.
+TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
+  // 20 pixel columns of 5,000 samples, rows 20 to 200 for the ordinates -5 to 5.
+  constexpr int Width = 60, Height = 220;
+  constexpr std::size_t PerColumn = 5000, Columns = 20;
+  constexpr double Huge = 1e300;  // beyond every row
+  enum class Form { Noise, Spike, Gap, Strays, Sine };
+  const auto ordinate = [](Form form, std::size_t i, std::uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    const double noise = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+    const std::size_t at = i % PerColumn;
+    const double base = static_cast<double>(i / PerColumn % 7) - 3;  // a level per column
+    switch (form) {
+      case Form::Noise:
+        return 8 * noise;
+      case Form::Spike:
+        // A narrow band, and the column's far extreme hit by one sample near its start.
+        return at == 3 ? base + 1.7 : base + 0.3 * noise;
+      case Form::Gap:
+        // Two bands with no row between them, the upper one left early in the column.
+        return (at < 700 && at % 5 == 0) ? base + 2 + 0.2 * noise : base + 0.2 * noise;
+      case Form::Strays:
+        // Not-a-numbers, the undefined value and ordinates beyond the int range of rows.
+        if (at % 997 == 11) return std::nan("");
+        if (at % 1499 == 7) return nms_TavCommon::NaN;
+        if (at % 1201 == 5) return at % 2 == 0 ? Huge : -Huge;
+        return base + 0.5 * noise;
+      case Form::Sine:
+        return 4.8 * std::sin(2 * 3.141592653589793 * static_cast<double>(i) / (PerColumn * Columns));
+    }
+    return 0.0;
+  };
+  const struct {
+    const char* Name;
+    Form Shape;
+  } tracks[] = {{"noise", Form::Noise},
+                {"a far row hit once early in each column", Form::Spike},
+                {"a gap between the rows of each column", Form::Gap},
+                {"not-a-numbers, undefined and huge ordinates", Form::Strays},
+                {"a sine reaching past the clip", Form::Sine}};
+  const struct {
+    const char* Name;
+    char Point;
+    TPenMode Mode;
+  } styles[] = {{"circles", 'o', pmCopy}, {"squares", 'q', pmCopy}, {"crosses, xor", 'x', pmXor}};
+  const struct {
+    const char* Name;
+    double From, To;  // of the track's abscissas, as fractions
+    double Bottom, Span;  // of the ordinates
+  } views[] = {{"whole", 0, 1, -5, 10}, {"zoomed in", 0.2, 0.7, -2, 4.5}};
+  cls_Frame frame(nullptr);
+  tavtest::PlaceFrame(frame, 0, 0, Width, Height, 20, 20);
+  frame.SampPerPix = 1 << 24;
+  TRasterCanvas drawn(Width, Height), reference(Width, Height);
+  for (const auto& t : tracks) {
+    auto track = std::make_unique<cls_DataFnTrack>("t");
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < PerColumn * Columns; ++i)
+      track->AddSample(static_cast<double>(i), ordinate(t.Shape, i, state));
+    track->Frame = &frame;
+    track->LineColor = clBlue;
+    track->AreaStyle = bsSolid;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    const double span = static_cast<double>(PerColumn * Columns - 1);
+    for (const auto& view : views) {
+      frame.SetXView(view.From * span, (view.To - view.From) * span);
+      frame.SetYView(view.Bottom, view.Span);
+      for (const auto& style : styles) {
+        SCOPED_TRACE(std::string(t.Name) + ", " + view.Name + ", " + style.Name);
+        track->PointStyle = style.Point;
+        track->PenMode = style.Mode;
+        for (const bool everySample : {false, true}) {
+          TRasterCanvas& canvas = everySample ? reference : drawn;
+          canvas.ClearClipRect();
+          canvas.Pen.Mode = pmCopy;
+          canvas.Brush = {clWhite, bsSolid};
+          canvas.FillRect({0, 0, Width, Height});
+          canvas.SetClipRect({0, 0, Width, Height - 10});
+          cls_Foil foil{&canvas, TRect{0, 0, Width, Height}, 1.0, false};
+          if (everySample) tavtest::DrawEverySample(*track, foil);
+          else track->DrawOnFoil(foil);
+        }
+        ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
+      }
+    }
+  }
+}
