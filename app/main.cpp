@@ -10,9 +10,9 @@
 #include "platform/Shell.h"
 #include "platform/qt/QtMessageService.h"
 #include "platform/qt/QtShellService.h"
-#include "shell/Unt_mainform_application.h"
-#include "shell/Unt_mainwindowport.h"
-#include "shell/Unt_program.h"
+#include "shell/main/Unt_mainform_application.h"
+#include "shell/main/Unt_mainwindowport.h"
+#include "shell/main/Unt_program.h"
 
 int main(int argc, char** argv) {
   // Takes the Qt options off the command line; the start sees the program's own.

@@ -20,7 +20,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/SafeFile.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_syneditor.h"
+#include "shell/editor/Unt_syneditor.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "platform/qt/GuiApplication.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_mainwindowport.h"
-#include "shell/Unt_program.h"
-#include "shell/Unt_tempfolder.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_mainwindowport.h"
+#include "shell/main/Unt_program.h"
+#include "shell/services/Unt_tempfolder.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/qt/QtTextMeasurer.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_exportmetafile.h"
+#include "shell/export/Unt_exportmetafile.h"
 
 namespace {
 

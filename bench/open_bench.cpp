@@ -35,9 +35,9 @@
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_mainwindowport.h"
-#include "shell/Unt_tempfolder.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_mainwindowport.h"
+#include "shell/services/Unt_tempfolder.h"
 
 #ifndef TAV_SOURCE_DIR
 #define TAV_SOURCE_DIR "."

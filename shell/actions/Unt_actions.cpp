@@ -1,12 +1,12 @@
 // The action list of the main window: the table of the 72 actions and the QActions made
 // from it.
-#include "shell/Unt_actions.h"
+#include "shell/actions/Unt_actions.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QWidget>
 
-#include "shell/Unt_actions_icons.h"
+#include "shell/actions/Unt_actions_icons.h"
 
 namespace {
 

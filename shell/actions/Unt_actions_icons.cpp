@@ -1,12 +1,12 @@
 // The icons of the main window's actions: the choice per action and our own drawings.
-#include "shell/Unt_actions_icons.h"
+#include "shell/actions/Unt_actions_icons.h"
 
 #include <QPainter>
 #include <cmath>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "shell/Unt_actions.h"
+#include "shell/actions/Unt_actions.h"
 
 namespace {
 

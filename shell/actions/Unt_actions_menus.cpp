@@ -1,5 +1,5 @@
 // The context menus and the main menu of the main window's actions.
-#include "shell/Unt_actions_menus.h"
+#include "shell/actions/Unt_actions_menus.h"
 
 #include <QAction>
 #include <QMenu>
@@ -7,8 +7,8 @@
 #include <QWidget>
 
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_actions_update.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/actions/Unt_actions_update.h"
 
 namespace {
 

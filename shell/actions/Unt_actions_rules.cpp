@@ -1,5 +1,5 @@
 // The enabling and checking rules of the main window's actions.
-#include "shell/Unt_actions_rules.h"
+#include "shell/actions/Unt_actions_rules.h"
 
 #include <initializer_list>
 

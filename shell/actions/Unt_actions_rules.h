@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/Unt_actions.h"
+#include "shell/actions/Unt_actions.h"
 
 // What the rules look at. Frame fields count only with a current frame, track fields only
 // with a current track.

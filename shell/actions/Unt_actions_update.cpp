@@ -1,5 +1,5 @@
 // The update run of the main window's actions.
-#include "shell/Unt_actions_update.h"
+#include "shell/actions/Unt_actions_update.h"
 
 #include <QAction>
 #include <QMenu>

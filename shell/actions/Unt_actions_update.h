@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/Unt_actions.h"
-#include "shell/Unt_actions_rules.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/actions/Unt_actions_rules.h"
 
 class QMenu;
 class cls_Tavrion;

@@ -1,4 +1,4 @@
-#include "shell/Unt_applyoptions.h"
+#include "shell/actions/Unt_applyoptions.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -21,7 +21,7 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_volatiledrawer.h"
-#include "shell/Unt_applyoptions_keys.h"
+#include "shell/actions/Unt_applyoptions_keys.h"
 
 namespace nms_ApplyOptions {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
-#include "shell/Unt_declarations.h"
+#include "shell/actions/Unt_declarations.h"
 
 class QToolBar;
 class cls_Log;

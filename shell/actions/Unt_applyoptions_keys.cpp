@@ -1,4 +1,4 @@
-#include "shell/Unt_applyoptions_keys.h"
+#include "shell/actions/Unt_applyoptions_keys.h"
 
 #include <QAction>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "shell/Unt_declarations.h"
+#include "shell/actions/Unt_declarations.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,5 +1,5 @@
 // The text editor window over QScintilla.
-#include "shell/Unt_syneditor.h"
+#include "shell/editor/Unt_syneditor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +27,9 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
-#include "shell/Unt_actions_icons.h"
-#include "shell/Unt_filedialog.h"
-#include "shell/Unt_syneditor_lexers.h"
+#include "shell/actions/Unt_actions_icons.h"
+#include "shell/services/Unt_filedialog.h"
+#include "shell/editor/Unt_syneditor_lexers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "platform/ByteStream.h"
 #include "platform/StringList.h"
-#include "shell/Unt_syneditor_text.h"
+#include "shell/editor/Unt_syneditor_text.h"
 
 class QAction;
 class QDockWidget;

@@ -1,5 +1,5 @@
 // The text editor's highlighters.
-#include "shell/Unt_syneditor_lexers.h"
+#include "shell/editor/Unt_syneditor_lexers.h"
 
 #include <Qsci/qsciscintilla.h>
 

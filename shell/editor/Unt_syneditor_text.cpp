@@ -1,5 +1,5 @@
 // The text editor's work that needs no window.
-#include "shell/Unt_syneditor_text.h"
+#include "shell/editor/Unt_syneditor_text.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Export by extension: the routing table.
-#include "shell/Unt_export.h"
+#include "shell/export/Unt_export.h"
 
 #include <cctype>
 

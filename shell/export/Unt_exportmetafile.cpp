@@ -1,5 +1,5 @@
 // The metafile export: size, foil, drawing and file.
-#include "shell/Unt_exportmetafile.h"
+#include "shell/export/Unt_exportmetafile.h"
 
 #include <algorithm>
 #include <cstdint>

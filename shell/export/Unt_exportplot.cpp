@@ -1,5 +1,5 @@
 // The export actions' work: export by extension, quick frame exports, snapshot, copy cells.
-#include "shell/Unt_exportplot.h"
+#include "shell/export/Unt_exportplot.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -18,10 +18,10 @@
 #include "platform/FormatSettings.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_export.h"
-#include "shell/Unt_exportmetafile.h"
-#include "shell/Unt_filedialog.h"
-#include "shell/Unt_graphicfile.h"
+#include "shell/export/Unt_export.h"
+#include "shell/export/Unt_exportmetafile.h"
+#include "shell/services/Unt_filedialog.h"
+#include "shell/export/Unt_graphicfile.h"
 
 namespace nms_ExportPlot {
 

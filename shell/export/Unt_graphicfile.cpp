@@ -1,5 +1,5 @@
 // Picture files: BMP through Qt's image writer, GIF through giflib.
-#include "shell/Unt_graphicfile.h"
+#include "shell/export/Unt_graphicfile.h"
 
 #include <gif_lib.h>
 
@@ -12,8 +12,8 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SafeFile.h"
-#include "shell/Unt_export.h"
-#include "shell/Unt_graphicfile_colors.h"
+#include "shell/export/Unt_export.h"
+#include "shell/export/Unt_graphicfile_colors.h"
 
 std::string GraphicFileFilter;
 

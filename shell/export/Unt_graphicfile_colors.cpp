@@ -1,5 +1,5 @@
 // The colour reduction of GIF pictures: exact palettes, median cut and Floyd-Steinberg.
-#include "shell/Unt_graphicfile_colors.h"
+#include "shell/export/Unt_graphicfile_colors.h"
 
 #include <algorithm>
 #include <array>

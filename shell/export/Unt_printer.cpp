@@ -1,5 +1,5 @@
 // Printing: the print-mode dialog, the page geometry and the Print action's work.
-#include "shell/Unt_printer.h"
+#include "shell/export/Unt_printer.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Reads a compiled HTML help file: its headers, its directory and the objects of its two
 // sections (stored, and LZX-compressed), every field checked against the file's size.
-#include "shell/Unt_chmfile.h"
+#include "shell/help/Unt_chmfile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 
 #include "common/Unt_tavcommon.h"
 #include "platform/AsciiText.h"
-#include "shell/Unt_lzx.h"
+#include "shell/help/Unt_lzx.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The program's help viewer over a compiled HTML help file.
-#include "shell/Unt_helpviewer.h"
+#include "shell/help/Unt_helpviewer.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/NumberText.h"
 #include "platform/Shell.h"
-#include "shell/Unt_windowplace.h"
+#include "shell/services/Unt_windowplace.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTextBrowser>
 
-#include "shell/Unt_chmfile.h"
+#include "shell/help/Unt_chmfile.h"
 
 class QAction;
 class QLabel;

@@ -1,5 +1,5 @@
 // Help access over the program's help viewer, with the shell as fallback.
-#include "shell/Unt_htmlhelp.h"
+#include "shell/help/Unt_htmlhelp.h"
 
 #include <QCursor>
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
 #include "platform/SafeFile.h"
-#include "shell/Unt_resources.h"
+#include "shell/services/Unt_resources.h"
 
 namespace {
 

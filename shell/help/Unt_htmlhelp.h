@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/Unt_helpviewer.h"
+#include "shell/help/Unt_helpviewer.h"
 
 class cls_Log;
 

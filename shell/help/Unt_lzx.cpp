@@ -1,5 +1,5 @@
 // LZX decompression of a compiled help file's compressed section.
-#include "shell/Unt_lzx.h"
+#include "shell/help/Unt_lzx.h"
 
 #include <algorithm>
 #include <array>

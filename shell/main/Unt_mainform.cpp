@@ -1,5 +1,5 @@
 // The main window: layout, life cycle, busy state, progress, events and status texts.
-#include "shell/Unt_mainform.h"
+#include "shell/main/Unt_mainform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,10 +43,10 @@
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_mainform_panes.h"
-#include "shell/Unt_optionfile.h"
-#include "shell/Unt_tempfolder.h"
+#include "shell/help/Unt_htmlhelp.h"
+#include "shell/main/Unt_mainform_panes.h"
+#include "shell/services/Unt_optionfile.h"
+#include "shell/services/Unt_tempfolder.h"
 
 namespace {
 

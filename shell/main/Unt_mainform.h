@@ -20,7 +20,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/StringList.h"
-#include "shell/Unt_mainform_files.h"
+#include "shell/main/Unt_mainform_files.h"
 
 class QAction;
 class QDockWidget;

@@ -21,14 +21,14 @@
 #include "platform/AsciiText.h"
 #include "platform/Dialogs.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_actions_menus.h"
-#include "shell/Unt_actions_update.h"
-#include "shell/Unt_applyoptions.h"
-#include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_mainform_panes.h"
-#include "shell/Unt_windowplace.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/actions/Unt_actions_menus.h"
+#include "shell/actions/Unt_actions_update.h"
+#include "shell/actions/Unt_applyoptions.h"
+#include "shell/help/Unt_htmlhelp.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_mainform_panes.h"
+#include "shell/services/Unt_windowplace.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The program's application object: escaped exceptions and the start's outcome.
-#include "shell/Unt_mainform_application.h"
+#include "shell/main/Unt_mainform_application.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "shell/Unt_mainform.h"
+#include "shell/main/Unt_mainform.h"
 
 TTavrionApplication::TTavrionApplication(int& argc, char** argv) : QApplication(argc, argv) {
   connect(this, &QCoreApplication::aboutToQuit, this, [this] { terminating_ = true; });

@@ -10,10 +10,10 @@
 #include "platform/qt/PlotWidget.h"
 #include "platform/qt/QtTextMeasurer.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_exportplot.h"
-#include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_printer.h"
+#include "shell/export/Unt_exportplot.h"
+#include "shell/help/Unt_htmlhelp.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/export/Unt_printer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The data-file road: command-line arguments, files, folders and dropped paths into the plot.
-#include "shell/Unt_mainform_files.h"
+#include "shell/main/Unt_mainform_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_htmlhelp.h"
+#include "shell/help/Unt_htmlhelp.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_volatiledrawer.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_filedialog.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_syneditor.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/services/Unt_filedialog.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/editor/Unt_syneditor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main window's panes on Qt: log memo, plot tree widget, values pane cells, parse-error
 // editor dialog.
-#include "shell/Unt_mainform_panes.h"
+#include "shell/main/Unt_mainform_panes.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -13,7 +13,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/Dialogs.h"
-#include "shell/Unt_syneditor.h"
+#include "shell/editor/Unt_syneditor.h"
 
 // ---- Log memo -----------------------------------------------------------------------------
 

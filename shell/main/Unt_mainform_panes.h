@@ -14,7 +14,7 @@
 
 #include "platform/StringList.h"
 #include "plot/Unt_plottree.h"
-#include "shell/Unt_mainform_files.h"
+#include "shell/main/Unt_mainform_files.h"
 
 class QPlainTextEdit;
 class cls_Log;

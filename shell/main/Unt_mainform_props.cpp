@@ -7,8 +7,8 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_properties.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_properties.h"
 
 void TfrmTavrMain::actFoilObjectPropertiesExecute() {
   if (plot->SelectedObject != nullptr) ShowPropertiesOf(plot->SelectedObject);

@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_about.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_tracktransform.h"
+#include "shell/windows/Unt_about.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/windows/Unt_tracktransform.h"
 
 namespace {
 

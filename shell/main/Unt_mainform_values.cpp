@@ -11,8 +11,8 @@
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_tavrionclasses.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_mainform_panes.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_mainform_panes.h"
 
 namespace {
 

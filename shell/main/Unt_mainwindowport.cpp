@@ -1,4 +1,4 @@
-#include "shell/Unt_mainwindowport.h"
+#include "shell/main/Unt_mainwindowport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -6,8 +6,8 @@
 
 #include "common/Unt_thisexefile.h"
 #include "options/Unt_optionsset.h"
-#include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_tempfolder.h"
+#include "shell/help/Unt_htmlhelp.h"
+#include "shell/services/Unt_tempfolder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_program.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/main/Unt_program.h"
 
 class cls_HtmlHelp;
 class cls_ThisExeFile;

@@ -1,5 +1,5 @@
 // The program's entry function and the running instance's side of a hand-over.
-#include "shell/Unt_program.h"
+#include "shell/main/Unt_program.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

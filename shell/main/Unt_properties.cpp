@@ -1,6 +1,6 @@
 // The properties window: its layout, the plot tree with its drags, the pages of the chosen
 // object, and the answers to its caller.
-#include "shell/Unt_properties.h"
+#include "shell/main/Unt_properties.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_mainform_panes.h"
+#include "shell/main/Unt_mainform_panes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "shell/Unt_propertiesinterface.h"
+#include "shell/windows/Unt_propertiesinterface.h"
 
 class QCheckBox;
 class QPushButton;

@@ -1,5 +1,5 @@
 // The program's open and save dialogs over Qt's own file dialog.
-#include "shell/Unt_filedialog.h"
+#include "shell/services/Unt_filedialog.h"
 
 #include <QApplication>
 #include <QFile>

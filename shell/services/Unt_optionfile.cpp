@@ -1,5 +1,5 @@
 // Chooses the option file's place at start-up.
-#include "shell/Unt_optionfile.h"
+#include "shell/services/Unt_optionfile.h"
 
 #include <QDir>
 #include <QFile>

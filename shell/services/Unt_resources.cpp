@@ -1,6 +1,6 @@
 // The program's raw-data resources, built into the executable (the build generates the
 // byte arrays).
-#include "shell/Unt_resources.h"
+#include "shell/services/Unt_resources.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // Chooses, makes, checks and empties the program's temporary folder.
-#include "shell/Unt_tempfolder.h"
+#include "shell/services/Unt_tempfolder.h"
 
 #include <QDir>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Moves the windows the program places onto the screen of its main window.
-#include "shell/Unt_windowplace.h"
+#include "shell/services/Unt_windowplace.h"
 
 #include <QGuiApplication>
 #include <QScreen>

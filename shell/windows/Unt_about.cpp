@@ -1,6 +1,6 @@
 // The about window: its size and place over the owner, the fades timed from the measured
 // paint time, the identity texts over the logo, and the wait for its closing.
-#include "shell/Unt_about.h"
+#include "shell/windows/Unt_about.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,7 +20,7 @@
 #include "platform/Dialogs.h"
 #include "platform/qt/FormEffects.h"
 #include "platform/qt/RasterCanvas.h"
-#include "shell/Unt_tavlogo.h"
+#include "shell/windows/Unt_tavlogo.h"
 
 namespace nms_About {
 

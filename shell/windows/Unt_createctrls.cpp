@@ -1,5 +1,5 @@
 // The controls of the property pages made at a rectangle or beside another control.
-#include "shell/Unt_createctrls.h"
+#include "shell/windows/Unt_createctrls.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The abstract property page, the colour and font choices, the number rules the pages
 // share, and the "Style" page with its live preview.
-#include "shell/Unt_propertiesinterface.h"
+#include "shell/windows/Unt_propertiesinterface.h"
 
 #include <cstdint>
 
@@ -20,7 +20,7 @@
 #include "platform/NumberText.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_tavrionclasses.h"
-#include "shell/Unt_createctrls.h"
+#include "shell/windows/Unt_createctrls.h"
 
 // ---- Shared rules --------------------------------------------------------------------------
 

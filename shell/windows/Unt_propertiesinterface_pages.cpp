@@ -14,8 +14,8 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_createctrls.h"
-#include "shell/Unt_propertiesinterface.h"
+#include "shell/windows/Unt_createctrls.h"
+#include "shell/windows/Unt_propertiesinterface.h"
 
 namespace {
 

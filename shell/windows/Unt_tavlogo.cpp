@@ -1,6 +1,6 @@
 // The about window's logo: the path table, its scale and polar steps, the trembling strokes
 // and the fill of the exact outline.
-#include "shell/Unt_tavlogo.h"
+#include "shell/windows/Unt_tavlogo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The track transform window: its layout, the frame and track lists, and the three
 // operations with their status texts.
-#include "shell/Unt_tracktransform.h"
+#include "shell/windows/Unt_tracktransform.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -15,9 +15,9 @@
 #include "platform/qt/GuiApplication.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_actions_menus.h"
-#include "shell/Unt_actions_update.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/actions/Unt_actions_menus.h"
+#include "shell/actions/Unt_actions_update.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
 namespace actionstest {

@@ -1,7 +1,7 @@
 // The icons of the main window's actions: our own drawings exist for every action of the
 // default tool bar whatever the desktop theme, each is its own picture in the common style,
 // and a sheet of all of them can be written out to look at (TAV_ICON_SHEET=path.png).
-#include "shell/Unt_actions_icons.h"
+#include "shell/actions/Unt_actions_icons.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_actions.h"
+#include "shell/actions/Unt_actions.h"
 
 namespace {
 

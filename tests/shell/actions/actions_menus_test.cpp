@@ -2,7 +2,7 @@
 // click that opens exactly one of them, and the main menu's structure.
 #include <QMenuBar>
 
-#include "tests/shell/actions_fixture.h"
+#include "tests/shell/actions/actions_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The enabling and checking rules of the main window's actions, as a function of plain
 // plot and window states.
-#include "shell/Unt_actions_rules.h"
+#include "shell/actions/Unt_actions_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "common/Unt_log.h"
-#include "shell/Unt_applyoptions.h"
-#include "shell/Unt_declarations.h"
+#include "shell/actions/Unt_applyoptions.h"
+#include "shell/actions/Unt_declarations.h"
 
 namespace shelltest {
 

@@ -1,6 +1,6 @@
 // The action list of the main window: its 72 actions in order with their names, groups,
 // captions and hints, the short-name look-up, and handlers connected by index or name.
-#include "shell/Unt_actions.h"
+#include "shell/actions/Unt_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "plot/Unt_volatiledrawer.h"
-#include "shell/Unt_actions_rules.h"
-#include "tests/shell/actions_fixture.h"
+#include "shell/actions/Unt_actions_rules.h"
+#include "tests/shell/actions/actions_fixture.h"
 
 namespace {
 

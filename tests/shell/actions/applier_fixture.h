@@ -12,8 +12,8 @@
 #include "options/Unt_optionsset.h"
 #include "platform/qt/GuiApplication.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_applyoptions.h"
-#include "tests/shell/actions_stand_in.h"
+#include "shell/actions/Unt_applyoptions.h"
+#include "tests/shell/actions/actions_stand_in.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
 namespace shelltest {

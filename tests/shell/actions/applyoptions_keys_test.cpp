@@ -1,4 +1,4 @@
-#include "shell/Unt_applyoptions_keys.h"
+#include "shell/actions/Unt_applyoptions_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "platform/PlotWindow.h"
 #include "platform/qt/GuiApplication.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_applyoptions.h"
-#include "tests/shell/actions_stand_in.h"
-#include "tests/shell/applier_fixture.h"
+#include "shell/actions/Unt_applyoptions.h"
+#include "tests/shell/actions/actions_stand_in.h"
+#include "tests/shell/actions/applier_fixture.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/Unt_applyoptions.h"
+#include "shell/actions/Unt_applyoptions.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_volatiledrawer.h"
-#include "tests/shell/actions_stand_in.h"
-#include "tests/shell/applier_fixture.h"
+#include "tests/shell/actions/actions_stand_in.h"
+#include "tests/shell/actions/applier_fixture.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Unt_declarations.h"
+#include "shell/actions/Unt_declarations.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
 #include "platform/qt/GuiApplication.h"
-#include "tests/shell/actions_stand_in.h"
+#include "tests/shell/actions/actions_stand_in.h"
 
 namespace {
 

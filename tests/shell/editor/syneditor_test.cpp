@@ -1,4 +1,4 @@
-#include "shell/Unt_syneditor.h"
+#include "shell/editor/Unt_syneditor.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "import/Unt_streamparser.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_filedialog.h"
+#include "shell/services/Unt_filedialog.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

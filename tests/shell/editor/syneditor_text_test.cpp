@@ -1,11 +1,11 @@
-#include "shell/Unt_syneditor_text.h"
+#include "shell/editor/Unt_syneditor_text.h"
 
 #include <gtest/gtest.h>
 
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
-#include "shell/Unt_syneditor_lexers.h"
+#include "shell/editor/Unt_syneditor_lexers.h"
 
 TEST(SynEditorText, HighlighterFollowsTheExtension) {
   struct Case {

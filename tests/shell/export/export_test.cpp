@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/Unt_export.h"
+#include "shell/export/Unt_export.h"
 
 namespace {
 

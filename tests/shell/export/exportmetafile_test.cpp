@@ -20,7 +20,7 @@
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_exportmetafile.h"
+#include "shell/export/Unt_exportmetafile.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/ReaderSupport.h"
 #include "tests/support/ScriptedPlotWindow.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Unt_graphicfile.h"
+#include "shell/export/Unt_graphicfile.h"
 #include "tests/support/ReaderSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -31,7 +31,7 @@
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_printer.h"
+#include "shell/export/Unt_printer.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/ReaderSupport.h"
 #include "tests/support/ScriptedPlotWindow.h"

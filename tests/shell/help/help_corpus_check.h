@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Unt_chmfile.h"
+#include "shell/help/Unt_chmfile.h"
 
 namespace helptest {
 

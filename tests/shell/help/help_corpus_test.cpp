@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/Unt_resources.h"
-#include "tests/shell/help_corpus_check.h"
+#include "shell/services/Unt_resources.h"
+#include "tests/shell/help/help_corpus_check.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

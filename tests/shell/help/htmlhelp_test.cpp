@@ -1,4 +1,4 @@
-#include "shell/Unt_htmlhelp.h"
+#include "shell/help/Unt_htmlhelp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_chmfile.h"
-#include "shell/Unt_resources.h"
-#include "shell/Unt_windowplace.h"
+#include "shell/help/Unt_chmfile.h"
+#include "shell/services/Unt_resources.h"
+#include "shell/services/Unt_windowplace.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

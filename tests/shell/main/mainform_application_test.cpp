@@ -1,4 +1,4 @@
-#include "shell/Unt_mainform_application.h"
+#include "shell/main/Unt_mainform_application.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "common/Unt_log.h"
 #include "platform/Exceptions.h"
-#include "shell/Unt_mainform.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "shell/main/Unt_mainform.h"
+#include "tests/shell/services/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -23,12 +23,12 @@
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_exportplot.h"
-#include "shell/Unt_filedialog.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_printer.h"
-#include "tests/shell/mainform_fixture.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/export/Unt_exportplot.h"
+#include "shell/services/Unt_filedialog.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/export/Unt_printer.h"
+#include "tests/shell/main/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

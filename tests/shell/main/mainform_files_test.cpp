@@ -1,6 +1,6 @@
 // The data-file road without a window: a scripted host around a plot control on a scripted
 // window, so that it runs in a child process as another user too.
-#include "shell/Unt_mainform_files.h"
+#include "shell/main/Unt_mainform_files.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 
 #include "common/Unt_log.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_mainform.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "shell/main/Unt_mainform.h"
+#include "tests/shell/services/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace tavtest {

@@ -1,4 +1,4 @@
-#include "shell/Unt_mainform_panes.h"
+#include "shell/main/Unt_mainform_panes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_syneditor.h"
+#include "shell/editor/Unt_syneditor.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

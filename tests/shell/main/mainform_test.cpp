@@ -1,4 +1,4 @@
-#include "shell/Unt_mainform.h"
+#include "shell/main/Unt_mainform.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@
 #include "platform/qt/PlotWidget.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
-#include "shell/Unt_htmlhelp.h"
-#include "shell/Unt_mainform_panes.h"
-#include "tests/shell/tempfolder_fixture.h"
+#include "shell/help/Unt_htmlhelp.h"
+#include "shell/main/Unt_mainform_panes.h"
+#include "tests/shell/services/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -18,11 +18,11 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_about.h"
-#include "shell/Unt_actions.h"
-#include "shell/Unt_mainform.h"
-#include "shell/Unt_tracktransform.h"
-#include "tests/shell/mainform_fixture.h"
+#include "shell/windows/Unt_about.h"
+#include "shell/actions/Unt_actions.h"
+#include "shell/main/Unt_mainform.h"
+#include "shell/windows/Unt_tracktransform.h"
+#include "tests/shell/main/mainform_fixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Real first and second starts: separate processes of a program that starts as Tavrion
-// does (tests/shell/helper/start_helper.cpp). The second start with "@" hands its command
+// does (tests/shell/main/helper/start_helper.cpp). The second start with "@" hands its command
 // line over, with its relative paths made absolute, and ends with 0 without a window.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The entry function with a scripted main window: the first instance receives what later
 // starts hand over, a second start with "@" hands over and ends without a window, one
 // without "@" opens its own window, and failed starts end with a non-zero status.
-#include "shell/Unt_program.h"
+#include "shell/main/Unt_program.h"
 
 #include <gtest/gtest.h>
 

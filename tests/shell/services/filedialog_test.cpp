@@ -1,4 +1,4 @@
-#include "shell/Unt_filedialog.h"
+#include "shell/services/Unt_filedialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The option file's place: beside the executable when that folder is the user's own (the
 // folder or the file in it writable by the user, neither writable by other users nor
 // belonging to one), otherwise in the user's configuration folder, made when missing.
-#include "shell/Unt_optionfile.h"
+#include "shell/services/Unt_optionfile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Unt_tempfolder.h"
+#include "shell/services/Unt_tempfolder.h"
 
 namespace tavtest {
 

@@ -1,8 +1,8 @@
 // The temporary folder: the chain of candidates with its log lines, the owner-only
 // subfolder, and a subfolder that is not ours (a link, another user's) left alone.
-#include "shell/Unt_tempfolder.h"
+#include "shell/services/Unt_tempfolder.h"
 
-#include "shell/Unt_htmlhelp.h"
+#include "shell/help/Unt_htmlhelp.h"
 
 #include <gtest/gtest.h>
 

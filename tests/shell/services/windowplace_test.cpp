@@ -1,4 +1,4 @@
-#include "shell/Unt_windowplace.h"
+#include "shell/services/Unt_windowplace.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "platform/RecordingCanvas.h"
 #include "platform/qt/FormEffects.h"
 #include "platform/qt/GuiApplication.h"
-#include "shell/Unt_about.h"
+#include "shell/windows/Unt_about.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 

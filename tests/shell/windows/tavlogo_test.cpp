@@ -11,7 +11,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/qt/RasterCanvas.h"
-#include "shell/Unt_tavlogo.h"
+#include "shell/windows/Unt_tavlogo.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
-#include "shell/Unt_tracktransform.h"
+#include "shell/windows/Unt_tracktransform.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
 namespace {

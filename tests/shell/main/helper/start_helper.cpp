@@ -18,7 +18,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
-#include "shell/Unt_program.h"
+#include "shell/main/Unt_program.h"
 
 namespace {
 
