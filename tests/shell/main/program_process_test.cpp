@@ -43,6 +43,10 @@ protected:
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(QString::fromStdString(dir.Path()));
     process.setProcessChannelMode(errorChannel);
+    // In a process group of its own: a helper the test stops must not be woken and hung up
+    // by the kernel when the test's group is left without a parent in the session (a test
+    // run started in the background), as happens to a stopped member of an orphaned group.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     QStringList list;
     for (const std::string& a : arguments) list << QString::fromStdString(a);
     process.start(QStringLiteral(TAV_START_HELPER), list);
