@@ -698,26 +698,97 @@ __attribute__((always_inline)) inline void SettleColumns(std::uint64_t* __restri
   }
 }
 
+// Whether the figure at corner c lies beyond the visible area: it paints nothing there.
+inline bool BeyondSettled(const TPoint& c, const TStampFigure& figure, const TSettledBits& settled) {
+  return c.X > settled.Right || c.Y > settled.Bottom || std::int64_t{c.X} + figure.Width <= settled.Left ||
+         std::int64_t{c.Y} + figure.Height <= settled.Top;
+}
+
+// One figure settled where its top row is y, counted from 64 rows above the visible area.
+template <std::size_t Width>
+__attribute__((always_inline)) inline void SettleFigure(const TPoint& c, unsigned y, const TStampFigure& figure,
+                                                       const TSettledBits& settled) {
+  const std::size_t width = Width != 0 ? Width : static_cast<std::size_t>(figure.Width);
+  const std::size_t at = (y >> 6) * settled.Stride + static_cast<std::size_t>(c.X - settled.Left + 64);
+  SettleColumns(settled.Words + at, settled.Words + at + settled.Stride, settled.Pens + at,
+                settled.Pens + at + settled.Stride, figure.Paints, figure.Pens, y & 63, width);
+}
+
+// The figures [first, last) of one pixel column (eight columns wide, at most 64 rows high),
+// from the last back, whose rows all lie within the two word rows from `base` on: the
+// settled bits of those words are held in vectors while the figures are settled one after
+// the other, and stored once, so that no figure waits for the previous one's stores.
+using TColumnWords = std::uint64_t __attribute__((vector_size(64)));
+
+template <typename It>
+__attribute__((always_inline)) inline void SettleColumnGroup(It first, It last, unsigned base,
+                                                            const TStampFigure& figure,
+                                                            const TSettledBits& settled) {
+  const std::size_t at = base * settled.Stride + static_cast<std::size_t>(first->X - settled.Left + 64);
+  std::uint64_t* const words[4] = {settled.Words + at, settled.Words + at + settled.Stride, settled.Pens + at,
+                                   settled.Pens + at + settled.Stride};
+  TColumnWords lo, hi, penLo, penHi, paints, pens;
+  std::memcpy(&lo, words[0], sizeof lo);
+  std::memcpy(&hi, words[1], sizeof hi);
+  std::memcpy(&penLo, words[2], sizeof penLo);
+  std::memcpy(&penHi, words[3], sizeof penHi);
+  std::memcpy(&paints, figure.Paints, sizeof paints);
+  std::memcpy(&pens, figure.Pens, sizeof pens);
+  for (It c = first; c != last; ++c) {
+    if (BeyondSettled(*c, figure, settled)) continue;
+    // The figure's top row within the two words: below 128 - Height.
+    const unsigned row = static_cast<unsigned>(c->Y - settled.Top + 64) - 64 * base;
+    const unsigned shift = row & 63;
+    const TColumnWords first64 = TColumnWords{} + (row < 64 ? ~std::uint64_t{0} : std::uint64_t{0});
+    const TColumnWords down = paints << shift, over = (paints >> 1) >> (63 - shift);
+    const TColumnWords penDown = pens << shift, penOver = (pens >> 1) >> (63 - shift);
+    const TColumnWords mLo = down & first64, mHi = (over & first64) | (down & ~first64);
+    const TColumnWords pLo = penDown & first64, pHi = (penOver & first64) | (penDown & ~first64);
+    penLo |= mLo & ~lo & pLo;
+    penHi |= mHi & ~hi & pHi;
+    lo |= mLo;
+    hi |= mHi;
+  }
+  std::memcpy(words[0], &lo, sizeof lo);
+  std::memcpy(words[1], &hi, sizeof hi);
+  std::memcpy(words[2], &penLo, sizeof penLo);
+  std::memcpy(words[3], &penHi, sizeof penHi);
+}
+
 // The figures at `corners` from the last back: each pixel is settled once, by the last
 // figure that paints it, with that figure's pen or brush, in the bits only; Width is the
 // figure's width when it is not 0. A figure costs a few word operations per column, in a
-// loop the compiler vectorises.
+// loop the compiler vectorises. Figures of the point marks' size that follow each other in
+// one pixel column (as a track's marks do) are settled as a group where their rows allow.
 template <std::size_t Width>
 __attribute__((always_inline)) inline void SettleFiguresOf(std::span<const TPoint> corners, const TStampFigure& figure,
                                                           const TSettledBits& settled) {
-  const std::size_t width = Width != 0 ? Width : static_cast<std::size_t>(figure.Width);
-  const std::uint64_t* paints = figure.Paints;
-  const std::uint64_t* pens = figure.Pens;
-  for (auto c = corners.rbegin(); c != corners.rend(); ++c) {
-    if (c->X > settled.Right || c->Y > settled.Bottom || std::int64_t{c->X} + figure.Width <= settled.Left ||
-        std::int64_t{c->Y} + figure.Height <= settled.Top)
+  auto c = corners.rbegin();
+  while (c != corners.rend()) {
+    if constexpr (Width == 8) {
+      // Within 64 of the visible area on every side: the margins take what lies beyond it.
+      // A figure is at most 64 rows high, so its column fits one word.
+      auto end = c;
+      unsigned low = ~0u, high = 0;
+      for (; end != corners.rend() && end->X == c->X; ++end) {
+        if (BeyondSettled(*end, figure, settled)) continue;
+        const auto y = static_cast<unsigned>(end->Y - settled.Top + 64);
+        low = std::min(low, y);
+        high = std::max(high, y);
+      }
+      if (low <= high && high - (low & ~63u) + static_cast<unsigned>(figure.Height) <= 128) {
+        SettleColumnGroup(c, end, low >> 6, figure, settled);
+      } else {
+        for (; c != end; ++c)
+          if (!BeyondSettled(*c, figure, settled))
+            SettleFigure<Width>(*c, static_cast<unsigned>(c->Y - settled.Top + 64), figure, settled);
+      }
+      c = end;
       continue;
-    // Within 64 of the visible area on every side: the margins take what lies beyond it.
-    const auto y = static_cast<unsigned>(c->Y - settled.Top + 64);
-    const unsigned shift = y & 63;
-    const std::size_t at = (y >> 6) * settled.Stride + static_cast<std::size_t>(c->X - settled.Left + 64);
-    SettleColumns(settled.Words + at, settled.Words + at + settled.Stride, settled.Pens + at,
-                  settled.Pens + at + settled.Stride, paints, pens, shift, width);
+    }
+    if (!BeyondSettled(*c, figure, settled))
+      SettleFigure<Width>(*c, static_cast<unsigned>(c->Y - settled.Top + 64), figure, settled);
+    ++c;
   }
 }
 

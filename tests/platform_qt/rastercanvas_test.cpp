@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -833,6 +834,77 @@ TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
   };
   TRasterCanvas together(W, H), oneByOne(W, H);
   for (const TPenMode mode : {pmCopy, pmNotCopy, pmBlack, pmWhite}) {
+    for (const TPenStyle style : {psSolid, psDot, psClear}) {
+      for (const TBrushStyle brush : {bsSolid, bsClear}) {
+        for (const auto& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode) + ", pen style " +
+                       std::to_string(style) + ", brush style " + std::to_string(brush));
+          for (TRasterCanvas* canvas : {&oneByOne, &together}) {
+            canvas->ClearClipRect();
+            canvas->Draw({0, 0, W, H}, noise);
+            if (c.clip) canvas->SetClipRect(*c.clip);
+            canvas->Pen = {RGBColor(0x5A, 0xC3, 0x0F), 1, style, mode};
+            canvas->Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
+          }
+          for (const TPoint& p : corners) oneByOne.Ellipse(p.X, p.Y, p.X + c.width, p.Y + c.height);
+          together.Ellipses(corners, c.width, c.height);
+          ASSERT_EQ(FirstDifference(together.Image(), oneByOne.Image()), "");
+        }
+      }
+    }
+  }
+}
+
+// A track's point marks come column by column, many at one pixel column: such runs of
+// figures are settled together where their rows fit two words of rows. Runs that fit and
+// runs that do not (spanning more rows, crossing the top or bottom edge), runs beside each
+// other that overlap, and runs cut by the canvas sides and the clip must all paint what
+// drawing the figures one by one paints.
+TEST(RasterCanvas, EllipsesTogetherInColumnRuns) {
+  constexpr int W = 90, H = 200;
+  const TPixelImage noise = NoiseImage(W, H);
+  std::vector<TPoint> corners;
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&state](int spread) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int>(state % static_cast<std::uint64_t>(spread));
+  };
+  const struct {
+    int x, top, spread, count;
+  } runs[] = {
+      {10, 40, 60, 40},   // fits two words (rows from 40 to 107)
+      {11, 70, 60, 40},   // beside it, crossing a word boundary
+      {14, 100, 12, 20},  // a narrow band
+      {20, 5, 150, 60},   // more rows than two words hold
+      {30, -20, 40, 30},  // across the top edge
+      {40, 170, 50, 30},  // across the bottom edge
+      {-3, 60, 30, 20},   // across the left side
+      {86, 60, 30, 20},   // across the right side
+      {50, 121, 6, 10},   // within the last rows of a word and the next
+      {60, 250, 10, 5},   // wholly below the canvas
+      {50, 10, 30, 10},   // a later run at a column used before
+      {70, 64, 1, 1},     // the first row of a word ...
+      {70, 184, 1, 1},    // ... and, in the same run, a figure ending on the next word's last row
+      {75, 64, 1, 1},     // the first row of a word ...
+      {75, 185, 1, 1},    // ... and one ending a row beyond the two words
+  };
+  for (const auto& r : runs)
+    for (int i = 0; i < r.count; ++i) corners.push_back({r.x, r.top + next(r.spread)});
+  const struct {
+    const char* name;
+    int width, height;
+    std::optional<TRect> clip;
+  } cases[] = {
+      {"point marks", 8, 8, {}},
+      {"point marks, clipped", 8, 8, TRect{12, 50, 70, 150}},
+      {"eight wide, a word tall", 8, 64, {}},
+      {"eight wide, taller than a word", 8, 65, {}},
+      {"another width", 7, 8, {}},
+  };
+  TRasterCanvas together(W, H), oneByOne(W, H);
+  for (const TPenMode mode : {pmCopy, pmNotCopy}) {
     for (const TPenStyle style : {psSolid, psDot, psClear}) {
       for (const TBrushStyle brush : {bsSolid, bsClear}) {
         for (const auto& c : cases) {
