@@ -89,7 +89,15 @@ double TimeStyle(TRasterCanvas& canvas, cls_Foil& foil, const cls_Frame& frame, 
 // Times of one track size, by view and style.
 using Times = std::map<std::string, std::map<std::string, double>>;
 
-Times RunSize(std::size_t samples, bool noisy) {
+// One style, track and view painted `turns` times, for a profile; every case when `only` is
+// null.
+struct st_Only {
+  std::string Style;
+  bool Zoomed;
+  int Turns;
+};
+
+Times RunSize(std::size_t samples, bool noisy, const st_Only* only = nullptr) {
   TRasterCanvas canvas(CanvasWidth, CanvasHeight);
   cls_Foil foil{&canvas, TRect{0, 0, CanvasWidth, CanvasHeight}, 1.0, false};
   cls_Frame frame(nullptr);
@@ -110,14 +118,30 @@ Times RunSize(std::size_t samples, bool noisy) {
     const double span = track.XMax - track.XMin;
     if (zoomed) frame.SetXView(track.XMin + 0.45 * span, 0.1 * span);
     const std::string view = zoomed ? "zoomed to a tenth" : "whole view";
-    for (const st_Style& style : Styles) times[view][style.Name] = TimeStyle(canvas, foil, frame, track, style);
+    for (const st_Style& style : Styles) {
+      if (only == nullptr) {
+        times[view][style.Name] = TimeStyle(canvas, foil, frame, track, style);
+      } else if (only->Style == style.Name && only->Zoomed == zoomed) {
+        for (int turn = 0; turn < only->Turns; ++turn)
+          times[view][style.Name] += TimeStyle(canvas, foil, frame, track, style);
+      }
+    }
   }
   return times;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 5) {
+    // styles_bench STYLE noisy|smooth whole|zoomed SAMPLES [TURNS]: one case alone, for a
+    // profile.
+    const st_Only only{argv[1], std::string(argv[3]) == "zoomed", argc > 5 ? std::stoi(argv[5]) : 20};
+    const Times times = RunSize(std::stoull(argv[4]), std::string(argv[2]) == "noisy", &only);
+    for (const auto& [view, styles] : times)
+      for (const auto& [style, ms] : styles) Print(view + ", " + style + ": " + Num(ms / only.Turns) + " ms");
+    return 0;
+  }
   const std::size_t sizes[] = {1000000, 10000000};
   for (const bool noisy : {true, false}) {
     std::map<std::size_t, Times> all;

@@ -204,6 +204,11 @@ private:
   // The first row index at or after k not marked in this run's column; the band's height
   // when there is none.
   std::size_t FirstUnmarked(std::size_t k);
+  // The rows k ... k + n - 1 (n at most 64, all within the band) not marked in this run's
+  // column, as the bits of one word from bit 0 for row k.
+  std::uint64_t UnmarkedWindow(std::size_t k, std::size_t n);
+  // The rows of the positions found since the last call join the column's bits.
+  void SyncColumnBits();
 
   const cls_DataFnTrack& track_;
   const st_AxisMap& rows_;

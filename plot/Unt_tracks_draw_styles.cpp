@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -96,15 +97,29 @@ struct st_BandRows {
 // map must then take.
 constexpr std::int32_t OutsideRow = -1, UnmappedRow = -2;
 
+// The band's row index of one value as BandRows gives it, for the values after the last
+// whole vector.
+inline std::int32_t BandRow(const st_BandRows& map, double value) {
+  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
+  const double product = map.Scale * value;
+  if (!(product > Low && product < High)) return UnmappedRow;
+  const double t = static_cast<double>(static_cast<std::int32_t>(product));
+  const double fraction = product - t;
+  const double rounded = t + (fraction >= 0.5 ? 1.0 : 0.0) - (fraction <= -0.5 ? 1.0 : 0.0);
+  const double k = map.Origin + map.Sign * rounded;
+  return k >= 0 && k < map.Height ? static_cast<std::int32_t>(k) : OutsideRow;
+}
+
 // The band's row index of each of values[0, count), as st_AxisMap::Map (with the band's top
 // taken off) gives it for a product within the int range: the rounding half away from zero
 // that FastRoundToInt does, in double precision, exact for every such product. One loop the
-// compiler vectorises. The comparisons of a product that is not a number raise no flag
-// anyone reads: without the assumption that they might trap, the compiler may make them
-// all, without a branch.
-__attribute__((optimize("no-trapping-math"))) void BandRows(const st_BandRows& map,
-                                                                         const double* values,
-                                                                         std::size_t count, std::int32_t* rows) {
+// compiler vectorises (a variant for the wider vector unit follows). The comparisons of a
+// product that is not a number raise no flag anyone reads: without the assumption that they
+// might trap, the compiler may make them all, without a branch.
+__attribute__((target("default"), optimize("no-trapping-math"))) void BandRows(const st_BandRows& map,
+                                                                                const double* values,
+                                                                                std::size_t count,
+                                                                                std::int32_t* rows) {
   constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
   const double scale = map.Scale, origin = map.Origin, sign = map.Sign, height = map.Height;
   for (std::size_t i = 0; i < count; ++i) {
@@ -120,6 +135,38 @@ __attribute__((optimize("no-trapping-math"))) void BandRows(const st_BandRows& m
     const double row = inside ? k : double{OutsideRow};
     rows[i] = static_cast<std::int32_t>(inRange ? row : double{UnmappedRow});
   }
+}
+
+// BandRows where the processor has the wider vector unit (chosen when the program loads):
+// four values at a time in vectors of the compiler's own, the comparisons giving lane masks,
+// so that there is no branch. A product that is not a number fails both range comparisons.
+// The values after the last whole vector go one by one.
+__attribute__((target("avx2"))) void BandRows(const st_BandRows& map, const double* values, std::size_t count,
+                                              std::int32_t* rows) {
+  using Doubles = double __attribute__((vector_size(32)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  constexpr std::size_t Lanes = 4;
+  constexpr double Low = nms_TavCommon::MinInt, High = nms_TavCommon::MaxInt;
+  const Doubles scale = Doubles{} + map.Scale, origin = Doubles{} + map.Origin, sign = Doubles{} + map.Sign;
+  const Doubles height = Doubles{} + map.Height, one = Doubles{} + 1.0, zero = Doubles{};
+  const Doubles low = Doubles{} + Low, high = Doubles{} + High, half = Doubles{} + 0.5;
+  const Doubles outside = Doubles{} + double{OutsideRow}, unmapped = Doubles{} + double{UnmappedRow};
+  std::size_t i = 0;
+  for (; i + Lanes <= count; i += Lanes) {
+    Doubles v;
+    std::memcpy(&v, values + i, sizeof v);
+    const Doubles product = scale * v;
+    const auto inRange = (product > low) & (product < high);
+    const Doubles p = inRange ? product : zero;
+    const Doubles t = __builtin_convertvector(__builtin_convertvector(p, Ints), Doubles);
+    const Doubles fraction = p - t;
+    const Doubles rounded = t + (fraction >= half ? one : zero) - (fraction <= -half ? one : zero);
+    const Doubles k = origin + sign * rounded;
+    const Doubles row = (k >= zero) & (k < height) ? k : outside;
+    const Ints out = __builtin_convertvector(inRange ? row : unmapped, Ints);
+    std::memcpy(rows + i, &out, sizeof out);
+  }
+  for (; i < count; ++i) rows[i] = BandRow(map, values[i]);
 }
 
 }  // namespace
@@ -214,12 +261,23 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
   return {positions_.get(), count_};
 }
 
-std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
-  // The rows of the positions found since the last call join the column's bits.
+void cls_MarkPositions::SyncColumnBits() {
   for (; synced_ < count_; ++synced_) {
     const auto u = static_cast<std::size_t>(std::int64_t{positions_[synced_].Y} - band_.Top);
     columnBits_[u >> 6] |= std::uint64_t{1} << (u & 63);
   }
+}
+
+std::uint64_t cls_MarkPositions::UnmarkedWindow(std::size_t k, std::size_t n) {
+  SyncColumnBits();
+  const std::size_t w = k >> 6, shift = k & 63;
+  std::uint64_t marked = columnBits_[w] >> shift;
+  if (shift != 0 && w + 1 < columnBits_.size()) marked |= columnBits_[w + 1] << (64 - shift);
+  return ~marked & (n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+}
+
+std::size_t cls_MarkPositions::FirstUnmarked(std::size_t k) {
+  SyncColumnBits();
   const std::size_t height = markedIn_.size();
   if (k >= height) return height;
   std::size_t w = k >> 6;
@@ -300,6 +358,16 @@ bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
   if (high < band_.Top || low >= band_.Bottom) return true;
   const auto from = static_cast<std::size_t>(std::max<std::int64_t>(low, band_.Top) - band_.Top);
   const auto to = static_cast<std::size_t>(std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1) - band_.Top);
+  if (to - from < 64) {
+    // The span's unmarked rows as the bits of one word, from bit 0 for `from`.
+    const std::uint64_t open = UnmarkedWindow(from, to - from + 1);
+    if (open == 0) return true;
+    if ((open & (open - 1)) != 0) return false;
+    const std::int64_t row = std::int64_t{band_.Top} + static_cast<std::int64_t>(from) + std::countr_zero(open);
+    if (row != low && row != high) return false;
+    Take(static_cast<int>(row));
+    return true;
+  }
   const std::size_t unmarked = FirstUnmarked(from);
   if (unmarked > to) return true;
   const std::int64_t row = std::int64_t{band_.Top} + static_cast<std::int64_t>(unmarked);

@@ -164,7 +164,7 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
   constexpr int Width = 60, Height = 220;
   constexpr std::size_t PerColumn = 5000, Columns = 20;
   constexpr double Huge = 1e300;  // beyond every row
-  enum class Form { Noise, Spike, Gap, Strays, Sine };
+  enum class Form { Noise, Spike, Gap, Strays, Sine, Halves };
   const auto ordinate = [](Form form, std::size_t i, std::uint64_t& state) {
     state ^= state << 13;
     state ^= state >> 7;
@@ -189,6 +189,10 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         return base + 0.5 * noise;
       case Form::Sine:
         return 4.8 * std::sin(2 * 3.141592653589793 * static_cast<double>(i) / (PerColumn * Columns));
+      case Form::Halves:
+        // Quarters, which the whole view's 18 rows per unit put on half rows above and below
+        // zero: rounded half away from zero.
+        return 0.25 * std::trunc(34 * noise);
     }
     return 0.0;
   };
@@ -199,7 +203,8 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
                 {"a far row hit once early in each column", Form::Spike},
                 {"a gap between the rows of each column", Form::Gap},
                 {"not-a-numbers, undefined and huge ordinates", Form::Strays},
-                {"a sine reaching past the clip", Form::Sine}};
+                {"a sine reaching past the clip", Form::Sine},
+                {"ordinates on half rows", Form::Halves}};
   const struct {
     const char* Name;
     char Point;
