@@ -196,8 +196,24 @@ public:
 
 private:
   // The samples First ... Last of one run; runs must come from the last one back.
-  void AddRun(const st_ColumnRun& run);
+  // `continuous` is Continuous(run).
+  void AddRun(const st_ColumnRun& run, bool continuous);
   void Walk(std::size_t first, std::size_t last);
+  // Where the run moves less than a row from each sample to the next (the steps of its
+  // blocks against the row scale), the rows its samples mark from the last back are
+  // always one unbroken span, low_ ... high_, and a stretch of samples can only widen it by
+  // rows met one after the other on the side it reaches beyond: those rows are taken in
+  // that order from the stretch's range alone. A stretch reaching beyond both sides is
+  // looked at by its smaller parts, at last sample by sample.
+  bool Continuous(const st_ColumnRun& run) const;
+  void ContinuousWalk(std::size_t first, std::size_t last);
+  // The whole units of a level (0 blocks, 1 stretches, 2 groups) from end_ back to stop.
+  void ContinuousUnits(std::size_t stop, int level);
+  // Takes the rows the range adds to low_ ... high_ when they lie on one side; false (and
+  // nothing taken) when they lie on both.
+  bool Extend(const st_OrdinateRange& range);
+  // The samples stop ... end_ - 1 one by one, the span widened to their range.
+  void ScanWidening(std::size_t stop, const st_OrdinateRange& range);
   bool Settled(const st_OrdinateRange& range);
   void Take(int row);
   void Scan(std::size_t stop, std::size_t end);
@@ -226,6 +242,10 @@ private:
   // samples can mark at most (the maximum of size_t when that is not known).
   std::size_t columnStart_ = 0;
   std::size_t columnRows_ = 0;
+  // The continuous walk: the samples before end_ are yet to be walked; low_ ... high_ the
+  // rows (within the band or not) of those after it.
+  std::size_t end_ = 0;
+  int low_ = 0, high_ = 0;
   static constexpr std::size_t ScanBatch = 64;
   // How many samples at the end of the next run are fetched ahead.
   static constexpr std::size_t PrefetchSamples = 512;

@@ -192,7 +192,7 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
               band.Bottom < nms_TavCommon::MaxInt;
 }
 
-void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
+void cls_MarkPositions::AddRun(const st_ColumnRun& run, bool continuous) {
   if (run.Column < band_.Left || run.Column >= band_.Right || markedIn_.empty()) return;
   column_ = run.Column;
   ++run_;
@@ -209,7 +209,21 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run) {
     const std::int64_t to = std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1);
     columnRows_ = from <= to ? static_cast<std::size_t>(to - from + 1) : 0;
   }
-  Walk(run.First, run.Last);
+  if (continuous && columnRows_ != std::numeric_limits<std::size_t>::max()) ContinuousWalk(run.First, run.Last);
+  else Walk(run.First, run.Last);
+}
+
+bool cls_MarkPositions::Continuous(const st_ColumnRun& run) const {
+  if (!fastRows_) return false;
+  // Every product within the int range, as those of the extremes are: the rows then are the
+  // whole origin plus or less the rounded products.
+  const double scale = std::fabs(rows_.Scale);
+  const auto inRange = [&](double v) { return std::fabs(rows_.Scale * v) < nms_TavCommon::MaxInt; };
+  if (!inRange(run.Range.Min) || !inRange(run.Range.Max)) return false;
+  // Products less than 1 apart round to rows at most 1 apart; the bound leaves room for the
+  // rounding of the products and of the steps.
+  constexpr double StepBound = 0.99;
+  return track_.OrdinateSummary().MaxStep(track_.YValues(), run.First, run.Last) * scale < StepBound;
 }
 
 namespace {
@@ -236,15 +250,21 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
+  bool continuous = !runs.empty() && Continuous(runs.back());
   for (std::size_t r = runs.size(); r-- > 0;) {
     // What the walk of the next run reads most is fetched while this one is walked: the
-    // samples and summary entries at its two ends.
+    // samples (but for a continuous walk, which reads few) and summary entries at its two
+    // ends.
+    const bool walkContinuous = continuous;
     if (r > 0 && !ys.empty()) {
       const st_ColumnRun& ahead = runs[r - 1];
       const std::size_t first = ahead.First, end = ahead.Last + 1;
       const std::size_t length = end - first;
-      FetchAhead(ys.data(), end - std::min(length, PrefetchSamples), end);
-      FetchAhead(ys.data(), first, first + std::min(length, B));
+      continuous = Continuous(ahead);
+      if (!continuous) {
+        FetchAhead(ys.data(), end - std::min(length, PrefetchSamples), end);
+        FetchAhead(ys.data(), first, first + std::min(length, B));
+      }
       if (length >= 2 * B) {
         const st_OrdinateRange* blocks = &summary.Block(ys, 0);
         const st_OrdinateRange* stretches = &summary.Stretch(ys, 0);
@@ -255,7 +275,7 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
         FetchAhead(stretches, first / S, (end + S - 1) / S);
       }
     }
-    AddRun(runs[r]);
+    AddRun(runs[r], walkContinuous);
   }
   std::reverse(positions_.get(), positions_.get() + count_);
   return {positions_.get(), count_};
@@ -435,6 +455,88 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
       units(B, std::max((end - 1) / S * S, roundUp(first, B)), block, blockEntry);
     } else {
       scanTo(std::max(first, end % B == 0 ? end - B : end / B * B));
+    }
+  }
+}
+
+bool cls_MarkPositions::Extend(const st_OrdinateRange& range) {
+  const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);
+  const int low = std::min(a, b), high = std::max(a, b);
+  if (low < low_ && high > high_) return false;
+  if (low < low_) {
+    // Met from the row next to the found ones outwards.
+    const std::int64_t from = std::min<std::int64_t>(std::int64_t{low_} - 1, std::int64_t{band_.Bottom} - 1);
+    const std::int64_t to = std::max(low, band_.Top);
+    for (std::int64_t row = from; row >= to; --row) Take(static_cast<int>(row));
+    low_ = low;
+  } else if (high > high_) {
+    const std::int64_t from = std::max<std::int64_t>(std::int64_t{high_} + 1, band_.Top);
+    const std::int64_t to = std::min(high, band_.Bottom - 1);
+    for (std::int64_t row = from; row <= to; ++row) Take(static_cast<int>(row));
+    high_ = high;
+  }
+  return true;
+}
+
+void cls_MarkPositions::ScanWidening(std::size_t stop, const st_OrdinateRange& range) {
+  Scan(stop, end_);
+  end_ = stop;
+  const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);
+  low_ = std::min({low_, a, b});
+  high_ = std::max({high_, a, b});
+}
+
+void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level) {
+  const std::vector<double>& ys = track_.YValues();
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  constexpr std::size_t Sizes[] = {cls_BlockSummary::BlockSize,
+                                   cls_BlockSummary::BlockSize * cls_BlockSummary::StretchBlocks,
+                                   cls_BlockSummary::BlockSize * cls_BlockSummary::GroupBlocks};
+  const std::size_t size = Sizes[level];
+  const auto entry = [&](std::size_t u) -> const st_OrdinateRange& {
+    return level == 0 ? summary.Block(ys, u) : level == 1 ? summary.Stretch(ys, u) : summary.Group(ys, u);
+  };
+  if (end_ - stop > size) {
+    st_OrdinateRange range = entry(end_ / size - 1);
+    for (std::size_t u = stop / size; u + 1 < end_ / size; ++u) {
+      const st_OrdinateRange& r = entry(u);
+      range.Min = r.Min < range.Min ? r.Min : range.Min;
+      range.Max = range.Max < r.Max ? r.Max : range.Max;
+    }
+    if (Extend(range)) {
+      end_ = stop;
+      return;
+    }
+  }
+  while (end_ > stop && count_ - columnStart_ != columnRows_) {
+    const st_OrdinateRange& range = entry(end_ / size - 1);
+    if (Extend(range)) end_ -= size;
+    else if (level > 0) ContinuousUnits(end_ - size, level - 1);
+    else ScanWidening(end_ - size, range);
+  }
+}
+
+void cls_MarkPositions::ContinuousWalk(std::size_t first, std::size_t last) {
+  const std::vector<double>& ys = track_.YValues();
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
+                        G = B * cls_BlockSummary::GroupBlocks;
+  const auto roundUp = [](std::size_t v, std::size_t to) { return (v + to - 1) / to * to; };
+  end_ = last + 1;
+  low_ = high_ = rows_.Map(ys[last]);
+  Scan(last, end_);
+  end_ = last;
+  while (end_ > first && count_ - columnStart_ != columnRows_) {
+    if (end_ % G == 0 && end_ - first >= G) {
+      ContinuousUnits(roundUp(first, G), 2);
+    } else if (end_ % S == 0 && end_ - first >= S) {
+      ContinuousUnits(std::max((end_ - 1) / G * G, roundUp(first, S)), 1);
+    } else if (end_ % B == 0 && end_ - first >= B) {
+      ContinuousUnits(std::max((end_ - 1) / S * S, roundUp(first, B)), 0);
+    } else {
+      const std::size_t stop = std::max(first, end_ % B == 0 ? end_ - B : end_ / B * B);
+      const st_OrdinateRange range = FoldOrdinates(ys.data() + stop, end_ - stop);
+      if (Extend(range)) end_ = stop;
+      else ScanWidening(stop, range);
     }
   }
 }

@@ -2,6 +2,7 @@
 #include "plot/Unt_tracks_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "common/Unt_tavcommon.h"
@@ -29,6 +30,34 @@ inline void Take(st_OrdinateRange& r, const st_OrdinateRange& block) {
 // only zeros (-0 and +0) are equal without being the same value.
 double FirstZero(const double* values, std::size_t count) {
   return *std::find(values, values + count, 0.0);
+}
+
+// The largest of |values[i] - values[i - 1]| for i in [1, count), +infinity when any of them
+// is not a finite number (a not-a-number or an infinity on either side). Independent lanes;
+// step x 0 is 0 for a finite step and a not-a-number otherwise, so a lane's sum of them
+// tells whether it met one.
+double LargestStep(const double* values, std::size_t count) {
+  double most[Lanes] = {}, poison[Lanes] = {};
+  std::size_t i = 1;
+  for (; i + Lanes <= count; i += Lanes) {
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < Lanes; ++k) {
+      const double step = std::fabs(values[i + k] - values[i + k - 1]);
+      most[k] = step > most[k] ? step : most[k];
+      poison[k] += step * 0.0;
+    }
+  }
+  double m = 0, p = 0;
+  for (std::size_t k = 0; k < Lanes; ++k) {
+    m = most[k] > m ? most[k] : m;
+    p += poison[k];
+  }
+  for (; i < count; ++i) {
+    const double step = std::fabs(values[i] - values[i - 1]);
+    m = step > m ? step : m;
+    p += step * 0.0;
+  }
+  return p == 0 ? m : Infinity;
 }
 
 }  // namespace
@@ -80,7 +109,47 @@ void cls_BlockSummary::Build(const std::vector<double>& ys) const {
   };
   foldBlocks(stretches_, StretchBlocks);
   foldBlocks(groups_, GroupBlocks);
+  // A block's steps lead into each of its ordinates, the first from the block before.
+  blockSteps_.resize(blocks_.size());
+  blockSteps_.shrink_to_fit();
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const std::size_t start = b == 0 ? 0 : b * BlockSize - 1;
+    blockSteps_[b] = LargestStep(ys.data() + start, std::min((b + 1) * BlockSize, n) - start);
+  }
+  const auto largest = [&](std::vector<double>& into, std::size_t blocks) {
+    into.resize((blockSteps_.size() + blocks - 1) / blocks);
+    into.shrink_to_fit();
+    for (std::size_t g = 0; g < into.size(); ++g) {
+      const std::size_t end = std::min(blockSteps_.size(), (g + 1) * blocks);
+      into[g] = *std::max_element(blockSteps_.begin() + static_cast<std::ptrdiff_t>(g * blocks),
+                                  blockSteps_.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+  };
+  largest(stretchSteps_, StretchBlocks);
+  largest(groupSteps_, GroupBlocks);
   built_ = true;
+}
+
+double cls_BlockSummary::MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last) const {
+  if (ys.empty()) return 0;
+  last = std::min(last, ys.size() - 1);
+  if (first >= last) return 0;
+  if (!built_) Build(ys);
+  double m = 0;
+  // The blocks of the ordinates first + 1 ... last: those up to the next stretch boundary,
+  // the whole stretches up to the next group boundary, the whole groups, then the whole
+  // stretches and the blocks after them.
+  const std::size_t end = last / BlockSize + 1;
+  std::size_t b = (first + 1) / BlockSize;
+  for (; b < end && b % StretchBlocks != 0; ++b) m = std::max(m, blockSteps_[b]);
+  for (; b % GroupBlocks != 0 && b + StretchBlocks <= end; b += StretchBlocks)
+    m = std::max(m, stretchSteps_[b / StretchBlocks]);
+  if (b % GroupBlocks == 0)
+    for (; b + GroupBlocks <= end; b += GroupBlocks) m = std::max(m, groupSteps_[b / GroupBlocks]);
+  if (b % StretchBlocks == 0)
+    for (; b + StretchBlocks <= end; b += StretchBlocks) m = std::max(m, stretchSteps_[b / StretchBlocks]);
+  for (; b < end; ++b) m = std::max(m, blockSteps_[b]);
+  return m;
 }
 
 st_OrdinateRange cls_BlockSummary::Range(const std::vector<double>& ys, std::size_t first, std::size_t last) const {

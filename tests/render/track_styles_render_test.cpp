@@ -164,7 +164,7 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
   constexpr int Width = 60, Height = 220;
   constexpr std::size_t PerColumn = 5000, Columns = 20;
   constexpr double Huge = 1e300;  // beyond every row
-  enum class Form { Noise, Spike, Gap, Strays, Sine, Halves };
+  enum class Form { Noise, Spike, Gap, Strays, Sine, Halves, Triangle, Narrowing };
   const auto ordinate = [](Form form, std::size_t i, std::uint64_t& state) {
     state ^= state << 13;
     state ^= state >> 7;
@@ -189,6 +189,16 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         return base + 0.5 * noise;
       case Form::Sine:
         return 4.8 * std::sin(2 * 3.141592653589793 * static_cast<double>(i) / (PerColumn * Columns));
+      case Form::Triangle:
+        // Steps of 0.1, 1.8 rows in the whole view: rows are passed over.
+        return 0.1 * std::fabs(static_cast<double>(i % 180) - 90) - 4.5;
+      case Form::Narrowing: {
+        // Steps below a row in the whole view, and swings that shrink along each column, so
+        // that a walk back through a column meets wider swings, beyond both sides of what it
+        // found, in every stretch.
+        const double t = static_cast<double>(at);
+        return 4 * (1 - t / PerColumn) * std::sin(2 * 3.141592653589793 * t / 625);
+      }
       case Form::Halves:
         // Quarters, which the whole view's 18 rows per unit put on half rows above and below
         // zero: rounded half away from zero.
@@ -204,7 +214,9 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
                 {"a gap between the rows of each column", Form::Gap},
                 {"not-a-numbers, undefined and huge ordinates", Form::Strays},
                 {"a sine reaching past the clip", Form::Sine},
-                {"ordinates on half rows", Form::Halves}};
+                {"ordinates on half rows", Form::Halves},
+                {"a triangle passing over rows", Form::Triangle},
+                {"swings shrinking along each column", Form::Narrowing}};
   const struct {
     const char* Name;
     char Point;
