@@ -109,24 +109,23 @@ void cls_BlockSummary::Build(const std::vector<double>& ys) const {
   };
   foldBlocks(stretches_, StretchBlocks);
   foldBlocks(groups_, GroupBlocks);
-  // A block's steps lead into each of its ordinates, the first from the block before.
-  blockSteps_.resize(blocks_.size());
-  blockSteps_.shrink_to_fit();
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    const std::size_t start = b == 0 ? 0 : b * BlockSize - 1;
-    blockSteps_[b] = LargestStep(ys.data() + start, std::min((b + 1) * BlockSize, n) - start);
+  // A stretch's steps lead into each of its ordinates, the first from the stretch before; a
+  // group's are its stretches'.
+  constexpr std::size_t StretchSize = BlockSize * StretchBlocks;
+  stretchSteps_.resize(stretches_.size());
+  stretchSteps_.shrink_to_fit();
+  for (std::size_t t = 0; t < stretchSteps_.size(); ++t) {
+    const std::size_t start = t == 0 ? 0 : t * StretchSize - 1;
+    stretchSteps_[t] = LargestStep(ys.data() + start, std::min((t + 1) * StretchSize, n) - start);
   }
-  const auto largest = [&](std::vector<double>& into, std::size_t blocks) {
-    into.resize((blockSteps_.size() + blocks - 1) / blocks);
-    into.shrink_to_fit();
-    for (std::size_t g = 0; g < into.size(); ++g) {
-      const std::size_t end = std::min(blockSteps_.size(), (g + 1) * blocks);
-      into[g] = *std::max_element(blockSteps_.begin() + static_cast<std::ptrdiff_t>(g * blocks),
-                                  blockSteps_.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-  };
-  largest(stretchSteps_, StretchBlocks);
-  largest(groupSteps_, GroupBlocks);
+  constexpr std::size_t GroupStretches = GroupBlocks / StretchBlocks;
+  groupSteps_.resize(groups_.size());
+  groupSteps_.shrink_to_fit();
+  for (std::size_t g = 0; g < groupSteps_.size(); ++g) {
+    const std::size_t end = std::min(stretchSteps_.size(), (g + 1) * GroupStretches);
+    groupSteps_[g] = *std::max_element(stretchSteps_.begin() + static_cast<std::ptrdiff_t>(g * GroupStretches),
+                                       stretchSteps_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
   built_ = true;
 }
 
@@ -136,19 +135,14 @@ double cls_BlockSummary::MaxStep(const std::vector<double>& ys, std::size_t firs
   if (first >= last) return 0;
   if (!built_) Build(ys);
   double m = 0;
-  // The blocks of the ordinates first + 1 ... last: those up to the next stretch boundary,
-  // the whole stretches up to the next group boundary, the whole groups, then the whole
-  // stretches and the blocks after them.
-  const std::size_t end = last / BlockSize + 1;
-  std::size_t b = (first + 1) / BlockSize;
-  for (; b < end && b % StretchBlocks != 0; ++b) m = std::max(m, blockSteps_[b]);
-  for (; b % GroupBlocks != 0 && b + StretchBlocks <= end; b += StretchBlocks)
-    m = std::max(m, stretchSteps_[b / StretchBlocks]);
-  if (b % GroupBlocks == 0)
-    for (; b + GroupBlocks <= end; b += GroupBlocks) m = std::max(m, groupSteps_[b / GroupBlocks]);
-  if (b % StretchBlocks == 0)
-    for (; b + StretchBlocks <= end; b += StretchBlocks) m = std::max(m, stretchSteps_[b / StretchBlocks]);
-  for (; b < end; ++b) m = std::max(m, blockSteps_[b]);
+  // The stretches of the ordinates first + 1 ... last: those up to the next group boundary,
+  // the whole groups, then the stretches after them.
+  constexpr std::size_t StretchSize = BlockSize * StretchBlocks, GroupStretches = GroupBlocks / StretchBlocks;
+  const std::size_t end = last / StretchSize + 1;
+  std::size_t t = (first + 1) / StretchSize;
+  for (; t < end && t % GroupStretches != 0; ++t) m = std::max(m, stretchSteps_[t]);
+  for (; t + GroupStretches <= end; t += GroupStretches) m = std::max(m, groupSteps_[t / GroupStretches]);
+  for (; t < end; ++t) m = std::max(m, stretchSteps_[t]);
   return m;
 }
 

@@ -2,8 +2,8 @@
 // stretch of 8 blocks and of every group of 64 blocks, so that the ordinate range of any run of samples costs a few
 // hundred steps whatever its length (drawing a whole view then costs time per pixel
 // column, however many samples each column holds); and the largest step from one ordinate
-// to the next in each of them, which tells where a track moves less than a pixel row per
-// sample. About 0.43 bytes per sample.
+// to the next in each stretch and group, which tells where a track moves less than a pixel
+// row per sample. About 0.30 bytes per sample.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -60,8 +60,8 @@ public:
   }
 
   // A bound on the steps |ys[i] - ys[i - 1]| for i in first + 1 ... last (both included): the
-  // largest of them and of the steps of the blocks holding those ordinates (whole blocks are
-  // looked at). A step from or to a not-a-number (an IEEE one; the undefined value is the
+  // largest of them and of the steps of the stretches holding those ordinates (whole
+  // stretches are looked at). A step from or to a not-a-number (an IEEE one; the undefined value is the
   // huge number it is) or an infinity counts as +infinity. 0 for a run of one ordinate or
   // none. `ys` as for Range.
   double MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
@@ -73,9 +73,8 @@ private:
   // The extremes of each stretch's and each group's blocks, folded as the blocks are.
   mutable std::vector<st_OrdinateRange> stretches_;
   mutable std::vector<st_OrdinateRange> groups_;
-  // The largest step into each ordinate of a block (from the one before it; the first
-  // ordinate of the track has none), and of a stretch's and a group's blocks.
-  mutable std::vector<double> blockSteps_;
+  // The largest step into each ordinate of a stretch (from the one before it; the first
+  // ordinate of the track has none), and of a group's stretches.
   mutable std::vector<double> stretchSteps_;
   mutable std::vector<double> groupSteps_;
   mutable bool built_ = false;

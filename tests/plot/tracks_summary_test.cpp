@@ -227,16 +227,17 @@ TEST(BlockSummary, RunsWithoutOrdinatesAreUndefined) {
   ExpectRange(track.OrdinateRange(90, 1000), {90, 99});
 }
 
-// The step bound covers the whole blocks of a run's ordinates: every step into an ordinate of
-// those blocks counts, whether within the run or beside it, and no other; a step from or to
+// The step bound covers the whole stretches of a run's ordinates: every step into an ordinate
+// of those stretches counts, whether within the run or beside it, and no other; a step from or to
 // a not-a-number or an infinity counts as +infinity, the undefined value as the number it is.
-TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsBlocks) {
-  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks,
-                        G = B * cls_BlockSummary::GroupBlocks;
+TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsStretches) {
+  constexpr std::size_t S = cls_BlockSummary::BlockSize * cls_BlockSummary::StretchBlocks,
+                        G = cls_BlockSummary::BlockSize * cls_BlockSummary::GroupBlocks;
   const std::size_t n = 3 * G + 2 * S + 100;
   std::mt19937 random(11);
   std::vector<double> ys(n);
-  for (std::size_t i = 0; i < n; ++i) ys[i] = std::sin(static_cast<double>(i) / 500) + 1e-4 * static_cast<double>(random() % 7);
+  for (std::size_t i = 0; i < n; ++i)
+    ys[i] = std::sin(static_cast<double>(i) / 500) + 1e-4 * static_cast<double>(random() % 7);
   ys[G - 1] = 5;        // a spike at a group's last ordinate: steps into it and out of it
   ys[G + S + 3] = QuietNaN;
   ys[2 * G + 10] = Inf;
@@ -246,7 +247,7 @@ TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsBlocks) {
   const cls_BlockSummary& summary = track.OrdinateSummary();
   const auto expected = [&](std::size_t first, std::size_t last) {
     double m = 0;
-    const std::size_t from = std::max<std::size_t>(1, (first + 1) / B * B), to = std::min(n, (last / B + 1) * B);
+    const std::size_t from = std::max<std::size_t>(1, (first + 1) / S * S), to = std::min(n, (last / S + 1) * S);
     for (std::size_t i = from; i < to; ++i) {
       const double step = std::fabs(ys[i] - ys[i - 1]);
       if (!std::isfinite(step)) return Inf;
@@ -257,9 +258,10 @@ TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsBlocks) {
   std::vector<std::pair<std::size_t, std::size_t>> runs = {
       {0, n - 1},          {0, 0},
       {5, 5},              {0, 1},
-      {G - 2, G - 1},      {G - 1, G},          // the spike's two steps, in two blocks
-      {0, G - B - 1},      {S, G - B - 1},      // all but the spike's block of the group
-      {G, 2 * G - 1},      {G + 1, G + S - 1},  // from the next group on: no spike, no not-a-number
+      {G - 2, G - 1},      {G - 1, G},          // the spike's two steps, in two stretches
+      {0, G - S - 1},      {S, G - S - 1},      // all but the spike's stretch of the group
+      {G, 2 * G - 1},      {G + 1, G + S - 1},  // the step out of the spike, in the next stretch
+      {G + 2 * S, 2 * G - 1},                   // no spike, no not-a-number
       {G + S, G + S + 3},  {2 * G + 11, 2 * G + S - 1},
       {2 * G, 2 * G + 9},  {2 * G + S - 1, 2 * G + S},
       {3 * G, n - 1},      {n - 1, n - 1},
@@ -276,7 +278,8 @@ TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsBlocks) {
   }
   EXPECT_EQ(summary.MaxStep(ys, 2 * G, 2 * G + 9), Inf);
   EXPECT_EQ(summary.MaxStep(ys, 2 * G + S - 1, 2 * G + S), std::fabs(NaN - ys[2 * G + S - 1]));
-  EXPECT_LT(summary.MaxStep(ys, G + 64, G + S - 1), 0.01);
+  EXPECT_LT(summary.MaxStep(ys, G + 2 * S, G + 3 * S - 1), 0.01);
+  EXPECT_EQ(summary.MaxStep(ys, G + 1, G + S - 1), std::fabs(ys[G] - 5));
   const std::vector<double> none;
   EXPECT_EQ(cls_BlockSummary().MaxStep(none, 0, 5), 0.0);
 }
