@@ -200,15 +200,16 @@ private:
   void AddRun(const st_ColumnRun& run, bool continuous);
   void Walk(std::size_t first, std::size_t last);
   // Where the run moves less than a row from each sample to the next (the steps of its
-  // blocks against the row scale), the rows its samples mark from the last back are
+  // stretches against the row scale), the rows its samples mark from the last back are
   // always one unbroken span, low_ ... high_, and a stretch of samples can only widen it by
   // rows met one after the other on the side it reaches beyond: those rows are taken in
   // that order from the stretch's range alone. A stretch reaching beyond both sides is
   // looked at by its smaller parts, at last sample by sample.
   bool Continuous(const st_ColumnRun& run) const;
   void ContinuousWalk(std::size_t first, std::size_t last);
-  // The whole units of a level (0 blocks, 1 stretches, 2 groups) from end_ back to stop.
-  void ContinuousUnits(std::size_t stop, int level);
+  // The whole units of a level (0 blocks, 1 stretches, 2 groups) from end_ back to stop,
+  // first tried together when `together` (a unit looked at by its parts has been tried).
+  void ContinuousUnits(std::size_t stop, int level, bool together = true);
   // Takes the rows the range adds to low_ ... high_ when they lie on one side; false (and
   // nothing taken) when they lie on both.
   bool Extend(const st_OrdinateRange& range);

@@ -486,7 +486,7 @@ void cls_MarkPositions::ScanWidening(std::size_t stop, const st_OrdinateRange& r
   high_ = std::max({high_, a, b});
 }
 
-void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level) {
+void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level, bool together) {
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
   constexpr std::size_t Sizes[] = {cls_BlockSummary::BlockSize,
@@ -496,7 +496,7 @@ void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level) {
   const auto entry = [&](std::size_t u) -> const st_OrdinateRange& {
     return level == 0 ? summary.Block(ys, u) : level == 1 ? summary.Stretch(ys, u) : summary.Group(ys, u);
   };
-  if (end_ - stop > size) {
+  if (together && end_ - stop > size) {
     st_OrdinateRange range = entry(end_ / size - 1);
     for (std::size_t u = stop / size; u + 1 < end_ / size; ++u) {
       const st_OrdinateRange& r = entry(u);
@@ -511,7 +511,7 @@ void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level) {
   while (end_ > stop && count_ - columnStart_ != columnRows_) {
     const st_OrdinateRange& range = entry(end_ / size - 1);
     if (Extend(range)) end_ -= size;
-    else if (level > 0) ContinuousUnits(end_ - size, level - 1);
+    else if (level > 0) ContinuousUnits(end_ - size, level - 1, false);
     else ScanWidening(end_ - size, range);
   }
 }

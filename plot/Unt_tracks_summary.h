@@ -61,9 +61,9 @@ public:
 
   // A bound on the steps |ys[i] - ys[i - 1]| for i in first + 1 ... last (both included): the
   // largest of them and of the steps of the stretches holding those ordinates (whole
-  // stretches are looked at). A step from or to a not-a-number (an IEEE one; the undefined value is the
-  // huge number it is) or an infinity counts as +infinity. 0 for a run of one ordinate or
-  // none. `ys` as for Range.
+  // stretches are looked at). A step from or to a not-a-number (an IEEE one; the undefined
+  // value is the huge number it is) or an infinity counts as +infinity. 0 for a run of one
+  // ordinate or none. `ys` as for Range.
   double MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
 
 private:
