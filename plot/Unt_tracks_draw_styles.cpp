@@ -223,7 +223,8 @@ bool cls_MarkPositions::Continuous(const st_ColumnRun& run) const {
   // Products less than 1 apart round to rows at most 1 apart; the bound leaves room for the
   // rounding of the products and of the steps.
   constexpr double StepBound = 0.99;
-  return track_.OrdinateSummary().MaxStep(track_.YValues(), run.First, run.Last) * scale < StepBound;
+  const double most = StepBound / scale;
+  return track_.OrdinateSummary().MaxStep(track_.YValues(), run.First, run.Last, most) < most;
 }
 
 namespace {

@@ -129,7 +129,8 @@ void cls_BlockSummary::Build(const std::vector<double>& ys) const {
   built_ = true;
 }
 
-double cls_BlockSummary::MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last) const {
+double cls_BlockSummary::MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last,
+                                 double enough) const {
   if (ys.empty()) return 0;
   last = std::min(last, ys.size() - 1);
   if (first >= last) return 0;
@@ -140,9 +141,10 @@ double cls_BlockSummary::MaxStep(const std::vector<double>& ys, std::size_t firs
   constexpr std::size_t StretchSize = BlockSize * StretchBlocks, GroupStretches = GroupBlocks / StretchBlocks;
   const std::size_t end = last / StretchSize + 1;
   std::size_t t = (first + 1) / StretchSize;
-  for (; t < end && t % GroupStretches != 0; ++t) m = std::max(m, stretchSteps_[t]);
-  for (; t + GroupStretches <= end; t += GroupStretches) m = std::max(m, groupSteps_[t / GroupStretches]);
-  for (; t < end; ++t) m = std::max(m, stretchSteps_[t]);
+  for (; t < end && t % GroupStretches != 0 && m <= enough; ++t) m = std::max(m, stretchSteps_[t]);
+  for (; t + GroupStretches <= end && m <= enough; t += GroupStretches)
+    m = std::max(m, groupSteps_[t / GroupStretches]);
+  for (; t < end && m <= enough; ++t) m = std::max(m, stretchSteps_[t]);
   return m;
 }
 

@@ -6,6 +6,7 @@
 // row per sample. About 0.30 bytes per sample.
 #pragma once
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // The smallest and the largest ordinate of a run of samples.
@@ -63,8 +64,10 @@ public:
   // largest of them and of the steps of the stretches holding those ordinates (whole
   // stretches are looked at). A step from or to a not-a-number (an IEEE one; the undefined
   // value is the huge number it is) or an infinity counts as +infinity. 0 for a run of one
-  // ordinate or none. `ys` as for Range.
-  double MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last) const;
+  // ordinate or none. `ys` as for Range. Once the bound passes `enough`, the walk ends early
+  // and gives what it has found, which then lies above `enough` too.
+  double MaxStep(const std::vector<double>& ys, std::size_t first, std::size_t last,
+                 double enough = std::numeric_limits<double>::infinity()) const;
 
 private:
   void Build(const std::vector<double>& ys) const;

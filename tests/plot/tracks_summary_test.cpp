@@ -280,6 +280,11 @@ TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsStretches) {
   EXPECT_EQ(summary.MaxStep(ys, 2 * G + S - 1, 2 * G + S), std::fabs(NaN - ys[2 * G + S - 1]));
   EXPECT_LT(summary.MaxStep(ys, G + 2 * S, G + 3 * S - 1), 0.01);
   EXPECT_EQ(summary.MaxStep(ys, G + 1, G + S - 1), std::fabs(ys[G] - 5));
+  // Ended early once past the bound asked for: above it, and no more than the whole bound.
+  const double whole = summary.MaxStep(ys, 0, n - 1), early = summary.MaxStep(ys, 0, n - 1, 1.0);
+  EXPECT_GT(early, 1.0);
+  EXPECT_LE(early, whole);
+  EXPECT_EQ(summary.MaxStep(ys, G + 2 * S, G + 3 * S - 1, 1.0), summary.MaxStep(ys, G + 2 * S, G + 3 * S - 1));
   const std::vector<double> none;
   EXPECT_EQ(cls_BlockSummary().MaxStep(none, 0, 5), 0.0);
 }
