@@ -229,6 +229,19 @@ bool cls_MarkPositions::Continuous(const st_ColumnRun& run) const {
 
 namespace {
 
+// The summary entries of units first ... end - 1 (end above first) folded as one range, the
+// last one first.
+template <typename Entry>
+st_OrdinateRange FoldUnits(std::size_t first, std::size_t end, const Entry& entry) {
+  st_OrdinateRange range = entry(end - 1);
+  for (std::size_t u = first; u + 1 < end; ++u) {
+    const st_OrdinateRange& r = entry(u);
+    range.Min = r.Min < range.Min ? r.Min : range.Min;
+    range.Max = range.Max < r.Max ? r.Max : range.Max;
+  }
+  return range;
+}
+
 // Asks for the memory of values[first, end) ahead of its use.
 template <typename T>
 void FetchAhead(const T* values, std::size_t first, std::size_t end) {
@@ -427,13 +440,7 @@ void cls_MarkPositions::Walk(std::size_t first, std::size_t last) {
   // first as one range when there are several, then one by one.
   const auto units = [&](std::size_t size, std::size_t stop, const auto& one, const auto& entry) {
     if (end - stop > size) {
-      st_OrdinateRange range = entry(end / size - 1);
-      for (std::size_t u = stop / size; u + 1 < end / size; ++u) {
-        const st_OrdinateRange& r = entry(u);
-        range.Min = r.Min < range.Min ? r.Min : range.Min;
-        range.Max = range.Max < r.Max ? r.Max : range.Max;
-      }
-      if (Settled(range)) {
+      if (Settled(FoldUnits(stop / size, end / size, entry))) {
         end = stop;
         return;
       }
@@ -498,13 +505,7 @@ void cls_MarkPositions::ContinuousUnits(std::size_t stop, int level, bool togeth
     return level == 0 ? summary.Block(ys, u) : level == 1 ? summary.Stretch(ys, u) : summary.Group(ys, u);
   };
   if (together && end_ - stop > size) {
-    st_OrdinateRange range = entry(end_ / size - 1);
-    for (std::size_t u = stop / size; u + 1 < end_ / size; ++u) {
-      const st_OrdinateRange& r = entry(u);
-      range.Min = r.Min < range.Min ? r.Min : range.Min;
-      range.Max = range.Max < r.Max ? r.Max : range.Max;
-    }
-    if (Extend(range)) {
+    if (Extend(FoldUnits(stop / size, end_ / size, entry))) {
       end_ = stop;
       return;
     }

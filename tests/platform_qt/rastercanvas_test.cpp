@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -814,26 +815,20 @@ TEST(RasterCanvas, EllipsesTogetherPaintWhatOneByOnePaints) {
   }
 }
 
-// The same on a canvas of several words of rows: figures whose columns cross from one word
-// of 64 rows to the next, figures as tall as a word and taller, in the modes in which the
-// last figure painting a pixel decides it.
-TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
-  constexpr int W = 90, H = 140;
+struct st_EllipsesCase {
+  const char* name;
+  int width, height;
+  std::optional<TRect> clip;
+};
+
+// Ellipses at `corners` drawn together and one by one, on a W x H canvas of noise, must paint
+// the same pixels, for every case, pen mode (given), pen style and solid or clear brush.
+void ExpectEllipsesTogetherAsOneByOne(int W, int H, const std::vector<TPoint>& corners,
+                                      const std::vector<st_EllipsesCase>& cases,
+                                      std::initializer_list<TPenMode> modes) {
   const TPixelImage noise = NoiseImage(W, H);
-  const std::vector<TPoint> corners = {{10, 10}, {20, 58}, {19, 62}, {22, 57}, {50, 121}, {52, 125},
-                                       {86, 135}, {-3, 60}, {40, 2},  {41, 70}, {60, 190}};
-  const struct {
-    const char* name;
-    int width, height;
-    std::optional<TRect> clip;
-  } cases[] = {
-      {"point marks", 8, 8, {}},
-      {"as tall as a word", 9, 64, {}},
-      {"taller than a word", 9, 65, {}},
-      {"clipped across words", 8, 8, TRect{18, 60, 60, 124}},
-  };
   TRasterCanvas together(W, H), oneByOne(W, H);
-  for (const TPenMode mode : {pmCopy, pmNotCopy, pmBlack, pmWhite}) {
+  for (const TPenMode mode : modes) {
     for (const TPenStyle style : {psSolid, psDot, psClear}) {
       for (const TBrushStyle brush : {bsSolid, bsClear}) {
         for (const auto& c : cases) {
@@ -855,6 +850,22 @@ TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
   }
 }
 
+// The same on a canvas of several words of rows: figures whose columns cross from one word
+// of 64 rows to the next, figures as tall as a word and taller, in the modes in which the
+// last figure painting a pixel decides it.
+TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
+  constexpr int W = 90, H = 140;
+  const std::vector<TPoint> corners = {{10, 10}, {20, 58}, {19, 62}, {22, 57}, {50, 121}, {52, 125},
+                                       {86, 135}, {-3, 60}, {40, 2},  {41, 70}, {60, 190}};
+  const std::vector<st_EllipsesCase> cases = {
+      {"point marks", 8, 8, {}},
+      {"as tall as a word", 9, 64, {}},
+      {"taller than a word", 9, 65, {}},
+      {"clipped across words", 8, 8, TRect{18, 60, 60, 124}},
+  };
+  ExpectEllipsesTogetherAsOneByOne(W, H, corners, cases, {pmCopy, pmNotCopy, pmBlack, pmWhite});
+}
+
 // A track's point marks come column by column, many at one pixel column: such runs of
 // figures are settled together where their rows fit two words of rows. Runs that fit and
 // runs that do not (spanning more rows, crossing the top or bottom edge), runs beside each
@@ -862,7 +873,6 @@ TEST(RasterCanvas, EllipsesTogetherAcrossWordsOfRows) {
 // drawing the figures one by one paints.
 TEST(RasterCanvas, EllipsesTogetherInColumnRuns) {
   constexpr int W = 90, H = 200;
-  const TPixelImage noise = NoiseImage(W, H);
   std::vector<TPoint> corners;
   std::uint64_t state = 0x2545F4914F6CDD1Dull;
   const auto next = [&state](int spread) {
@@ -892,38 +902,14 @@ TEST(RasterCanvas, EllipsesTogetherInColumnRuns) {
   };
   for (const auto& r : runs)
     for (int i = 0; i < r.count; ++i) corners.push_back({r.x, r.top + next(r.spread)});
-  const struct {
-    const char* name;
-    int width, height;
-    std::optional<TRect> clip;
-  } cases[] = {
+  const std::vector<st_EllipsesCase> cases = {
       {"point marks", 8, 8, {}},
       {"point marks, clipped", 8, 8, TRect{12, 50, 70, 150}},
       {"eight wide, a word tall", 8, 64, {}},
       {"eight wide, taller than a word", 8, 65, {}},
       {"another width", 7, 8, {}},
   };
-  TRasterCanvas together(W, H), oneByOne(W, H);
-  for (const TPenMode mode : {pmCopy, pmNotCopy}) {
-    for (const TPenStyle style : {psSolid, psDot, psClear}) {
-      for (const TBrushStyle brush : {bsSolid, bsClear}) {
-        for (const auto& c : cases) {
-          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode) + ", pen style " +
-                       std::to_string(style) + ", brush style " + std::to_string(brush));
-          for (TRasterCanvas* canvas : {&oneByOne, &together}) {
-            canvas->ClearClipRect();
-            canvas->Draw({0, 0, W, H}, noise);
-            if (c.clip) canvas->SetClipRect(*c.clip);
-            canvas->Pen = {RGBColor(0x5A, 0xC3, 0x0F), 1, style, mode};
-            canvas->Brush = {RGBColor(0xA6, 0x31, 0xE8), brush};
-          }
-          for (const TPoint& p : corners) oneByOne.Ellipse(p.X, p.Y, p.X + c.width, p.Y + c.height);
-          together.Ellipses(corners, c.width, c.height);
-          ASSERT_EQ(FirstDifference(together.Image(), oneByOne.Image()), "");
-        }
-      }
-    }
-  }
+  ExpectEllipsesTogetherAsOneByOne(W, H, corners, cases, {pmCopy, pmNotCopy});
 }
 
 // Wide lines in a raster operation that span many rows are painted in bands of rows; the

@@ -62,6 +62,16 @@ double RandomOrdinate(std::mt19937& random) {
   }
 }
 
+// 300 runs between random samples of n added to `runs`.
+void AddRandomRuns(std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t n, std::mt19937& random) {
+  std::uniform_int_distribution<std::size_t> index(0, n - 1);
+  for (int k = 0; k < 300; ++k) {
+    std::size_t a = index(random), b = index(random);
+    if (a > b) std::swap(a, b);
+    runs.push_back({a, b});
+  }
+}
+
 // Random runs (short ones, ones across many blocks, ones on block edges, the whole track)
 // against the scan.
 void ExpectRangesMatchScan(const cls_DataFnTrack& track, std::mt19937& random) {
@@ -162,12 +172,7 @@ TEST(BlockSummary, RangeOverGroupsMatchesTheScan) {
       {0, n - 1}, {Group, 2 * Group - 1}, {Group - 1, 9 * Group}, {Group + 1, 9 * Group + 64},
       {3 * Group - 5, 4 * Group + 5}, {3 * Group, 4 * Group - 1}, {5 * Group - 1, 6 * Group},
       {4 * Group + 1, 7 * Group - 1}, {8 * Group - 1, 10 * Group}, {11 * Group + 3, n - 1}};
-  std::uniform_int_distribution<std::size_t> index(0, n - 1);
-  for (int k = 0; k < 300; ++k) {
-    std::size_t a = index(random), b = index(random);
-    if (a > b) std::swap(a, b);
-    runs.push_back({a, b});
-  }
+  AddRandomRuns(runs, n, random);
   for (const auto& [first, last] : runs) {
     SCOPED_TRACE("run " + std::to_string(first) + " ... " + std::to_string(last));
     ExpectRange(track.OrdinateRange(first, last), ScanRange(ys, first, last));
@@ -266,12 +271,7 @@ TEST(BlockSummary, MaxStepIsTheLargestStepOfTheRunsStretches) {
       {2 * G, 2 * G + 9},  {2 * G + S - 1, 2 * G + S},
       {3 * G, n - 1},      {n - 1, n - 1},
   };
-  std::uniform_int_distribution<std::size_t> index(0, n - 1);
-  for (int k = 0; k < 300; ++k) {
-    std::size_t a = index(random), b = index(random);
-    if (a > b) std::swap(a, b);
-    runs.push_back({a, b});
-  }
+  AddRandomRuns(runs, n, random);
   for (const auto& [first, last] : runs) {
     SCOPED_TRACE("run " + std::to_string(first) + " ... " + std::to_string(last));
     EXPECT_TRUE(SameBits(summary.MaxStep(ys, first, last), first == last ? 0.0 : expected(first, last)));
