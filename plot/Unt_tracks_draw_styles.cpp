@@ -190,6 +190,8 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
   // A row beyond the int range is held at its end, which then must lie outside the band.
   fastRows_ = !rows.Log && rows.HasWholeOrigin && band.Top > nms_TavCommon::MinInt &&
               band.Bottom < nms_TavCommon::MaxInt;
+  const int nanRow = rows.Map(std::numeric_limits<double>::quiet_NaN());
+  nanInBand_ = nanRow >= band.Top && nanRow < band.Bottom;
 }
 
 void cls_MarkPositions::AddRun(const st_ColumnRun& run, bool continuous) {
@@ -198,6 +200,10 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run, bool continuous) {
   ++run_;
   std::fill(columnBits_.begin(), columnBits_.end(), 0);
   synced_ = count_;
+  if (nanInBand_) {
+    Scan(run.First, run.Last + 1);
+    return;
+  }
   // On a linear axis every sample's row lies between those of the run's extremes: once
   // each of those rows within the band is marked, the rest of the run adds nothing.
   columnStart_ = count_;
@@ -383,8 +389,8 @@ void cls_MarkPositions::Scan(std::size_t stop, std::size_t end) {
 // some sample's: so they add nothing when every row of that span within the band is marked
 // already, and add exactly one position when a single row of the span is unmarked and it is
 // one of the two ends (taken here). A range without extremes (nothing but not-a-numbers)
-// settles nothing. (A not-a-number ordinate, which the range passes over, maps to a row far
-// above any band.)
+// settles nothing. (A not-a-number ordinate, which the range passes over, maps to a row
+// beyond the band: AddRun walks no summary otherwise.)
 bool cls_MarkPositions::Settled(const st_OrdinateRange& range) {
   if (!(range.Min <= range.Max)) return false;
   const int a = rows_.Map(range.Min), b = rows_.Map(range.Max);

@@ -164,7 +164,10 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
   constexpr int Width = 60, Height = 220;
   constexpr std::size_t PerColumn = 5000, Columns = 20;
   constexpr double Huge = 1e300;  // beyond every row
-  enum class Form { Noise, Spike, Gap, Strays, Sine, Halves, Triangle, Narrowing };
+  // A level so far from zero that the whole view's rows reach the products near the int
+  // range's end, which is where a not-a-number's mark goes: row 109.
+  constexpr double Far = 119304647;
+  enum class Form { Noise, Spike, Gap, Strays, Sine, Halves, Triangle, Narrowing, FarStrays };
   const auto ordinate = [](Form form, std::size_t i, std::uint64_t& state) {
     state ^= state << 13;
     state ^= state >> 7;
@@ -199,6 +202,10 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         const double t = static_cast<double>(at);
         return 4 * (1 - t / PerColumn) * std::sin(2 * 3.141592653589793 * t / 625);
       }
+      case Form::FarStrays:
+        // Not-a-numbers within the columns and at the first sample of some.
+        if (at % 997 == 11 || (at == 0 && i / PerColumn % 3 == 1)) return std::nan("");
+        return Far + base + 0.5 * noise;
       case Form::Halves:
         // Quarters, which the whole view's 18 rows per unit put on half rows above and below
         // zero: rounded half away from zero.
@@ -209,6 +216,7 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
   const struct {
     const char* Name;
     Form Shape;
+    double Level = 0;  // of the views
   } tracks[] = {{"noise", Form::Noise},
                 {"a far row hit once early in each column", Form::Spike},
                 {"a gap between the rows of each column", Form::Gap},
@@ -216,7 +224,8 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
                 {"a sine reaching past the clip", Form::Sine},
                 {"ordinates on half rows", Form::Halves},
                 {"a triangle passing over rows", Form::Triangle},
-                {"swings shrinking along each column", Form::Narrowing}};
+                {"swings shrinking along each column", Form::Narrowing},
+                {"not-a-numbers in a view far from zero", Form::FarStrays, Far}};
   const struct {
     const char* Name;
     char Point;
@@ -244,7 +253,10 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
     const double span = static_cast<double>(PerColumn * Columns - 1);
     for (const auto& view : views) {
       frame.SetXView(view.From * span, (view.To - view.From) * span);
-      frame.SetYView(view.Bottom, view.Span);
+      frame.SetYView(t.Level + view.Bottom, view.Span);
+      if (t.Shape == Form::FarStrays && std::string(view.Name) == "whole") {
+        ASSERT_EQ(frame.YToRow(std::nan("")), 109);
+      }
       for (const auto& style : styles) {
         SCOPED_TRACE(std::string(t.Name) + ", " + view.Name + ", " + style.Name);
         track->PointStyle = style.Point;
