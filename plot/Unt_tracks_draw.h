@@ -239,10 +239,10 @@ private:
   std::uint32_t run_ = 0;
   // Whether Scan may map rows in batches, by the integer origin of the row map.
   bool fastRows_ = false;
-  // A not-a-number ordinate maps to the row of the int range's end, far beyond the band but
-  // in a view whose rows reach that end; summary ranges pass over it, so then every sample
-  // is looked at.
-  bool nanInBand_ = false;
+  // Whether every sample must be looked at: a not-a-number ordinate maps to the row of the
+  // int range's end, far beyond the band but in a view whose rows reach that end, and summary
+  // ranges pass over it; or the rows do not follow the ordinates.
+  bool everySample_ = false;
   // Where the positions of the run's column start, and how many rows of the band its
   // samples can mark at most (the maximum of size_t when that is not known).
   std::size_t columnStart_ = 0;

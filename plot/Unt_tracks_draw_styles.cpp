@@ -190,8 +190,11 @@ cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_Axis
   // A row beyond the int range is held at its end, which then must lie outside the band.
   fastRows_ = !rows.Log && rows.HasWholeOrigin && band.Top > nms_TavCommon::MinInt &&
               band.Bottom < nms_TavCommon::MaxInt;
+  // On a logarithmic axis the ordinates at or below zero take the far row of small
+  // ordinates only under a positive scale; under any other the rows do not follow the
+  // ordinates, and no range of them tells which rows its samples mark.
   const int nanRow = rows.Map(std::numeric_limits<double>::quiet_NaN());
-  nanInBand_ = nanRow >= band.Top && nanRow < band.Bottom;
+  everySample_ = (nanRow >= band.Top && nanRow < band.Bottom) || (rows.Log && !(rows.Scale > 0));
 }
 
 void cls_MarkPositions::AddRun(const st_ColumnRun& run, bool continuous) {
@@ -200,7 +203,7 @@ void cls_MarkPositions::AddRun(const st_ColumnRun& run, bool continuous) {
   ++run_;
   std::fill(columnBits_.begin(), columnBits_.end(), 0);
   synced_ = count_;
-  if (nanInBand_) {
+  if (everySample_) {
     Scan(run.First, run.Last + 1);
     return;
   }

@@ -235,7 +235,12 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
     const char* Name;
     double From, To;  // of the track's abscissas, as fractions
     double Bottom, Span;  // of the ordinates
-  } views[] = {{"whole", 0, 1, -5, 10}, {"zoomed in", 0.2, 0.7, -2, 4.5}};
+    bool Log = false;
+  } views[] = {{"whole", 0, 1, -5, 10},
+               {"zoomed in", 0.2, 0.7, -2, 4.5},
+               // 100 at the bottom, 0.01 at the top: ordinates at or below zero go to the far
+               // row below, the smallest positive ones beyond the top.
+               {"logarithmic, upside down", 0.4, 0.6, 100, -99.99, true}};
   cls_Frame frame(nullptr);
   tavtest::PlaceFrame(frame, 0, 0, Width, Height, 20, 20);
   frame.SampPerPix = 1 << 24;
@@ -253,6 +258,7 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
     const double span = static_cast<double>(PerColumn * Columns - 1);
     for (const auto& view : views) {
       frame.SetXView(view.From * span, (view.To - view.From) * span);
+      frame.LogY = view.Log;
       frame.SetYView(t.Level + view.Bottom, view.Span);
       if (t.Shape == Form::FarStrays && std::string(view.Name) == "whole") {
         ASSERT_EQ(frame.YToRow(std::nan("")), 109);
