@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -565,6 +566,102 @@ TEST_F(TrackDrawing, DegenerateFramesDrawWithoutFault) {
     EXPECT_EQ(hyperbola.PointsCount(), c.FunctionCount);
     const st_TrackValues v = hyperbola.ValuesAt(2);
     EXPECT_DOUBLE_EQ(v.Dx, c.FunctionDx);
+  }
+}
+
+// The positions of a track's point marks against marking every sample: each run of a column
+// from its last sample back, a row of the band taken at its first visit. Row maps in which
+// the walks over the block summary go by ordinate ranges (steps below a row, so that a
+// column's rows are one unbroken span, or just past that), and those in which they must
+// not: rows near the ends of the int range, a zero scale, a view whose not-a-numbers land
+// in the band, an upside-down logarithmic axis. Runs of one sample to thousands, beginning
+// and ending anywhere in a block.
+TEST(MarkPositions, ComeAsFromMarkingEverySample) {
+  using nms_TrackDrawing::st_AxisMap;
+  using nms_TrackDrawing::st_ColumnRun;
+  constexpr double MaxInt = nms_TavCommon::MaxInt;
+  const struct {
+    const char* name;
+    double scale;
+    int sign;
+    double offset;  // whole but for one case
+    bool log;
+    double from, step;  // the first product, and the largest step, in rows
+    bool quarters, nans;
+    bool nanRowInBand = false;
+  } cases[] = {
+      {"steps just below the bound", 18, -1, 0, false, 0, 0.989, false, false},
+      {"quarter rows, across zero", 18, -1, 0, false, 0.5, 0.75, true, false},
+      {"steps beyond a row", 18, -1, 0, false, 0, 1.2, false, false},
+      {"near the int range's end", 123456.789, -1, 100 - MaxInt, false, MaxInt - 150, 0.98, false, false},
+      {"near the int range's start", 123456.789, -1, MaxInt - 100, false, 150 - MaxInt, 0.98, false, false},
+      {"columns, a negative scale", -18, 1, 0, false, 0, 0.9, false, false},
+      {"a zero scale", 0, -1, 3, false, 0, 0.9, false, true},
+      {"an origin that is not whole", 18, -1, 0.5, false, 0, 0.9, false, false},
+      {"not-a-numbers in the band", 123456.789, -1, 100 - MaxInt, false, MaxInt - 150, 0.9, false, true, true},
+      {"logarithmic", 45, -1, 0, true, -30, 0.9, false, true},
+      {"logarithmic, upside down", -45, -1, 0, true, 30, 0.9, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    st_AxisMap rows;
+    rows.Edge = 200;
+    rows.Offset = c.offset;
+    rows.Scale = c.scale;
+    rows.Sign = c.sign;
+    rows.Log = c.log;
+    rows.HasWholeOrigin = c.offset == std::trunc(c.offset);
+    rows.WholeOrigin = 200 + c.sign * static_cast<std::int64_t>(c.offset);
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::size_t n = 20000;
+    const double perRow = c.scale == 0 ? 1 : 1 / std::fabs(c.scale);
+    cls_DataFnTrack track("t");
+    double p = c.from;
+    for (std::size_t i = 0; i < n; ++i) {
+      double y = c.log ? std::pow(10.0, p * perRow) : p * perRow;
+      if (c.nans && i % 1777 == 5) y = std::nan("");
+      if (c.log && i % 1931 == 7) y = i % 2 == 0 ? -1 : 1e300;  // rows far beyond either side
+      track.AddSample(static_cast<double>(i), y);
+      const double step = (2 * unit(random) - 1) * c.step;
+      p += c.quarters ? std::round(4 * step) / 4 : step;
+    }
+    const std::vector<double>& ys = track.YValues();
+    // Around the rows of the middle sample; from just above the not-a-numbers' row (100) on
+    // where that row is to lie in it.
+    const int middle = c.nanRowInBand ? 200 : rows.Map(ys[n / 2]);
+    const TRect band{0, middle - 120, 100, middle + 120};
+    if (c.nanRowInBand) {
+      ASSERT_EQ(rows.Map(std::nan("")), 100);
+    }
+    std::vector<st_ColumnRun> runs;
+    for (std::size_t first = 0, k = 0; first < n; ++k) {
+      const std::size_t length = k % 5 == 4 ? 1 + k % 3 : 1 + static_cast<std::size_t>(unit(random) * 6000);
+      st_ColumnRun run{static_cast<int>(k / 2 * 3 % 110), first, std::min(n, first + length) - 1, {ys[first], ys[first]}};
+      for (std::size_t i = first + 1; i <= run.Last; ++i) {
+        run.Range.Min = std::min(run.Range.Min, ys[i]);
+        run.Range.Max = std::max(run.Range.Max, ys[i]);
+      }
+      runs.push_back(run);
+      first = run.Last + 1;
+    }
+    std::vector<std::pair<int, int>> want;
+    for (std::size_t r = runs.size(); r-- > 0;) {
+      if (runs[r].Column >= band.Right) continue;
+      std::vector<bool> seen(static_cast<std::size_t>(band.Bottom - band.Top));
+      for (std::size_t i = runs[r].Last + 1; i-- > runs[r].First;) {
+        const int row = rows.Map(ys[i]);
+        if (row < band.Top || row >= band.Bottom || seen[static_cast<std::size_t>(row - band.Top)]) continue;
+        seen[static_cast<std::size_t>(row - band.Top)] = true;
+        want.push_back({runs[r].Column, row});
+      }
+    }
+    std::reverse(want.begin(), want.end());
+    nms_TrackDrawing::cls_MarkPositions marks(track, rows, band);
+    std::vector<std::pair<int, int>> got;
+    for (const TPoint& position : marks.InDrawingOrder(runs)) got.push_back({position.X, position.Y});
+    EXPECT_GT(want.size(), c.scale == 0 ? 5u : 100u);
+    EXPECT_EQ(got, want);
   }
 }
 
