@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Graphics.h"
 
@@ -66,6 +67,18 @@ public:
   // turn. A backend may draw them a faster way that ends in the same pixels.
   virtual void Ellipses(std::span<const TPoint> corners, int width, int height) {
     for (const TPoint& c : corners) Ellipse(TRect{c.X, c.Y, c.X + width, c.Y + height});
+  }
+  // Whether every ellipse in a box of width x height that this canvas draws with the present
+  // pen, brush and pen mode paints the pixels of `columns` about the box's top-left corner
+  // (bit y of columns[x] for the box's pixel (x, y)), each in one and the same value that
+  // does not depend on what the pixel held. Ellipses of that size then paint the union of
+  // their pixels, in whatever order they come. False, and columns left as they are, where
+  // the canvas does not promise that.
+  virtual bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) {
+    (void)width;
+    (void)height;
+    (void)columns;
+    return false;
   }
   // A rectangle whose corners are quarter ellipses of width cornerWidth and height cornerHeight.
   virtual void RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) = 0;

@@ -179,6 +179,16 @@ bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int half
 void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& frame, std::size_t first,
                      std::size_t end, const st_SamplePaint& paint);
 
+// The pixels of a point mark where a canvas paints every mark's pixels in one value whatever
+// lay beneath (TCanvas::UniformEllipseColumns): a set of marks then paints the union of their
+// pixels, in any order. Columns[x] holds bit y for the pixel (x - Half, y - Half) from the
+// mark's position; off where the canvas does not tell them so.
+struct st_MarkFootprint {
+  bool On = false;
+  int Half = 0;
+  std::vector<std::uint64_t> Columns;
+};
+
 // The distinct pixel positions of a track's point marks, column run by column run, at a cost
 // per distinct position rather than per sample: each run is walked from its last sample back
 // to its first, and a stretch of samples whose row range (from the block summary) holds no
@@ -187,17 +197,33 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
 // every pixel as the marks of all samples in order would under a pen mode in which a pixel painted again takes
 // the latest figure or the same value (copy, merge, mask and their kin); a position whose
 // mark cannot reach the band (the clip rectangle widened by a mark's half size) is left out.
+//
+// With a footprint that is on, only the union of the marks' pixels matters. Where some run
+// is not continuous (see Continuous), such a run's rows are then found from its last
+// samples, its extremes and those of its blocks or stretches alone, where the marks of those
+// rows, in its column and the columns beside, already paint every pixel that any other row
+// between the run's extremes would: the other rows' marks add nothing, whether any sample
+// has them or not. A run where they would, and every continuous run, is walked as above;
+// the positions come column by column.
 class cls_MarkPositions {
 public:
-  cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band);
+  cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band,
+                    st_MarkFootprint footprint = {});
   // The positions of the samples of `runs` (in the order of their samples), in the order to
   // draw them; they live as long as the finder, which is spent.
   std::span<TPoint> InDrawingOrder(std::span<const st_ColumnRun> runs);
 
 private:
-  // The samples First ... Last of one run; runs must come from the last one back.
-  // `continuous` is Continuous(run).
+  // The samples First ... Last of one run, their positions added in drawing order (the
+  // runs come from the last one back where the order matters). `continuous` is
+  // Continuous(run).
   void AddRun(const st_ColumnRun& run, bool continuous);
+  // InDrawingOrder with the footprint on; `continuous` holds Continuous of each run.
+  std::span<TPoint> UnionOrder(std::span<const st_ColumnRun> runs, const std::vector<char>& continuous);
+  // The row indices of the run's last samples (up to `samples` of them) and of the extremes
+  // of its whole units of `unit` samples, set in `known` (row index k as bit k & 63 of word
+  // (k >> 6) + 1).
+  void KnownRows(const st_ColumnRun& run, std::size_t samples, std::size_t unit, std::uint64_t* known);
   void Walk(std::size_t first, std::size_t last);
   // Where the run moves less than a row from each sample to the next (the steps of its
   // stretches against the row scale), the rows its samples mark from the last back are
@@ -230,6 +256,7 @@ private:
   const cls_DataFnTrack& track_;
   const st_AxisMap& rows_;
   TRect band_;
+  st_MarkFootprint footprint_;
   int column_ = 0;
   // Per row of the band: the run that marked it.
   std::vector<std::uint32_t> markedIn_;

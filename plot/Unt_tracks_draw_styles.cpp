@@ -1,6 +1,7 @@
 // Draws the fill lines, bars and point marks of sampled tracks with many samples per pixel
 // column: each style is decided per column run from the run's ordinate extremes (the block
-// summary), and marks are drawn once per distinct pixel position, so a paint costs what the
+// summary), and marks are drawn once per distinct pixel position (marks that paint one
+// colour only at the positions that paint what the others leave), so a paint costs what the
 // pixel columns and positions cost, not what the samples cost.
 #include <algorithm>
 #include <bit>
@@ -84,6 +85,18 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
   const std::int64_t reach = std::min<std::int64_t>(2 * std::int64_t{std::max(lineWeight, 0)} + 3, MaxMarkReach);
   return {ClampToInt(clip.Left - reach), ClampToInt(clip.Top - reach), ClampToInt(clip.Right + reach),
           ClampToInt(clip.Bottom + reach)};
+}
+
+// The pixels of the track's circle marks where the canvas paints each of them in one value.
+st_MarkFootprint MarkFootprint(const cls_DataFnTrack& track, TCanvas& canvas) {
+  const std::int64_t half = 2 * std::int64_t{track.LineWeight} + 2;
+  st_MarkFootprint footprint;
+  if (track.PointStyle != 'o' || half <= 0 || half > 32 ||
+      !canvas.UniformEllipseColumns(static_cast<int>(2 * half), static_cast<int>(2 * half), footprint.Columns))
+    return {};
+  footprint.On = true;
+  footprint.Half = static_cast<int>(half);
+  return footprint;
 }
 
 // The integer row map of a band: the row index within the band of ordinate v is
@@ -182,8 +195,9 @@ bool LayersKeepPicture(const cls_FunctionTrack& track, const TPen& pen, int half
   return true;
 }
 
-cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band)
-    : track_(track), rows_(rows), band_(band) {
+cls_MarkPositions::cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band,
+                                     st_MarkFootprint footprint)
+    : track_(track), rows_(rows), band_(band), footprint_(std::move(footprint)) {
   const auto height = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{band.Bottom} - band.Top));
   markedIn_.assign(height, 0);
   columnBits_.assign(height / 64 + 1, 0);
@@ -270,21 +284,28 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
       most += std::min(markedIn_.size(), run.Last - run.First + 1);
   positions_ = std::unique_ptr<TPoint[], st_Release>(std::allocator<TPoint>().allocate(most), st_Release{most});
   count_ = 0;
+  // Whether each run moves less than a row per sample (the continuous walk's runs).
+  std::vector<char> continuous(runs.size(), 0);
+  bool anyOther = false;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    continuous[r] = Continuous(runs[r]) ? 1 : 0;
+    anyOther = anyOther || (continuous[r] == 0 && runs[r].Column >= band_.Left && runs[r].Column < band_.Right);
+  }
+  // Continuous runs find their few rows quickly as they are.
+  if (footprint_.On && fastRows_ && !everySample_ && !markedIn_.empty() && anyOther)
+    return UnionOrder(runs, continuous);
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
-  bool continuous = !runs.empty() && Continuous(runs.back());
   for (std::size_t r = runs.size(); r-- > 0;) {
     // What the walk of the next run reads most is fetched while this one is walked: the
     // samples (but for a continuous walk, which reads few) and summary entries at its two
     // ends.
-    const bool walkContinuous = continuous;
     if (r > 0 && !ys.empty()) {
       const st_ColumnRun& ahead = runs[r - 1];
       const std::size_t first = ahead.First, end = ahead.Last + 1;
       const std::size_t length = end - first;
-      continuous = Continuous(ahead);
-      if (!continuous) {
+      if (continuous[r - 1] == 0) {
         FetchAhead(ys.data(), end - std::min(length, PrefetchSamples), end);
         FetchAhead(ys.data(), first, first + std::min(length, B));
       }
@@ -298,9 +319,198 @@ std::span<TPoint> cls_MarkPositions::InDrawingOrder(std::span<const st_ColumnRun
         FetchAhead(stretches, first / S, (end + S - 1) / S);
       }
     }
-    AddRun(runs[r], walkContinuous);
+    AddRun(runs[r], continuous[r] != 0);
   }
   std::reverse(positions_.get(), positions_.get() + count_);
+  return {positions_.get(), count_};
+}
+
+namespace {
+
+// Bit k & 63 of word (k >> 6) + 1 for row index k: the word before row 0 is clear, so that
+// the words of a span can be shifted by up to 63 rows either way.
+inline void SetRow(std::uint64_t* rows, std::size_t k) { rows[(k >> 6) + 1] |= std::uint64_t{1} << (k & 63); }
+
+// The words from ... to of rows (as SetRow lays them out) shifted down by `by` rows (0 to
+// 63) and or-ed into `into`: bit k of rows becomes bit k + by. Word to + 1 is written too.
+inline void OrShifted(std::uint64_t* into, const std::uint64_t* rows, std::size_t from, std::size_t to, unsigned by) {
+  for (std::size_t w = from; w <= to + 1; ++w)
+    into[w] |= (rows[w] << by) | (by != 0 ? rows[w - 1] >> (64 - by) : 0);
+}
+
+// Word w of rows seen `by` rows further on: bit k of the result is bit k + by of rows.
+inline std::uint64_t ShiftedWord(const std::uint64_t* rows, std::size_t w, unsigned by) {
+  return (rows[w] >> by) | (by != 0 ? rows[w + 1] << (64 - by) : 0);
+}
+
+}  // namespace
+
+void cls_MarkPositions::KnownRows(const st_ColumnRun& run, std::size_t samples, std::size_t unit,
+                                  std::uint64_t* known) {
+  const double* ys = track_.YValues().data();
+  const std::int64_t top = band_.Top, height = static_cast<std::int64_t>(markedIn_.size());
+  const st_BandRows map{rows_.Scale, static_cast<double>(rows_.WholeOrigin - top), static_cast<double>(rows_.Sign),
+                        static_cast<double>(height)};
+  const auto set = [&](const double* values, std::size_t n) {
+    std::int32_t k[ScanBatch];
+    for (std::size_t at = 0; at < n; at += ScanBatch) {
+      const std::size_t m = std::min(ScanBatch, n - at);
+      BandRows(map, values + at, m, k);
+      for (std::size_t i = 0; i < m; ++i) {
+        std::int64_t row = k[i];
+        if (row == UnmappedRow) row = std::int64_t{rows_.Map(values[at + i])} - top;
+        if (row >= 0 && row < height) SetRow(known, static_cast<std::size_t>(row));
+      }
+    }
+  };
+  const std::size_t end = run.Last + 1, length = end - run.First;
+  set(ys + end - std::min(length, samples), std::min(length, samples));
+  // The extremes of the whole units: rows that some sample of each has.
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  const std::vector<double>& values = track_.YValues();
+  double extremes[2 * ScanBatch];
+  std::size_t n = 0;
+  for (std::size_t u = (run.First + unit - 1) / unit; (u + 1) * unit <= end; ++u) {
+    const st_OrdinateRange& range = unit == cls_BlockSummary::BlockSize ? summary.Block(values, u)
+                                                                        : summary.Stretch(values, u);
+    if (!(range.Min <= range.Max)) continue;
+    extremes[n++] = range.Min;
+    extremes[n++] = range.Max;
+    if (n == 2 * ScanBatch) {
+      set(extremes, n);
+      n = 0;
+    }
+  }
+  set(extremes, n);
+}
+
+std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> runs, const std::vector<char>& continuous) {
+  constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
+  // How many of a column's last samples are looked at before its units' extremes.
+  constexpr std::size_t LastSamples = 32;
+  std::vector<std::size_t> inBand;
+  int leftmost = std::numeric_limits<int>::max(), rightmost = std::numeric_limits<int>::min();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (runs[r].Column < band_.Left || runs[r].Column >= band_.Right) continue;
+    inBand.push_back(r);
+    leftmost = std::min(leftmost, runs[r].Column);
+    rightmost = std::max(rightmost, runs[r].Column);
+  }
+  if (inBand.empty()) return {positions_.get(), 0};
+  const std::size_t height = markedIn_.size();
+  const std::size_t size = footprint_.Columns.size();
+  // Per run the rows known to be some sample's (row indices of the band); per pixel column
+  // from `leftmost - Half` on, the pixels their marks paint, as rows from Half above the
+  // band's top (a mark at row index k paints row k + y of its box's row y).
+  const std::size_t words = (height + 63) / 64 + 2, paintWords = (height + size + 63) / 64 + 2;
+  std::vector<std::uint64_t> known(inBand.size() * words, 0);
+  const auto across = static_cast<std::size_t>(std::int64_t{rightmost} - leftmost) + 1;
+  std::vector<std::uint64_t> painted((across + size) * paintWords, 0);
+  std::vector<std::pair<unsigned, unsigned>> pixels;  // (column, row) of the box
+  for (std::size_t x = 0; x < size; ++x)
+    for (std::uint64_t bits = footprint_.Columns[x]; bits != 0; bits &= bits - 1)
+      pixels.emplace_back(static_cast<unsigned>(x), static_cast<unsigned>(std::countr_zero(bits)));
+  // The rows between a run's extremes within the band, as word indices from ... to of its
+  // rows and the masks of its first and last word; open when those rows are not all known.
+  struct st_Span {
+    std::size_t From = 1, To = 0;
+    std::uint64_t FirstMask = 0, LastMask = 0;
+    bool Open = false;
+  };
+  std::vector<st_Span> spans(inBand.size());
+  const auto exactRows = [&](std::size_t c, bool continuous) {
+    // The run walked as when order matters; its positions give its rows.
+    const std::size_t start = count_;
+    AddRun(runs[inBand[c]], continuous);
+    std::uint64_t* rows = known.data() + c * words;
+    for (std::size_t i = start; i < count_; ++i)
+      SetRow(rows, static_cast<std::size_t>(std::int64_t{positions_[i].Y} - band_.Top));
+    count_ = start;
+  };
+  const auto stamp = [&](std::size_t c) {
+    const std::uint64_t* rows = known.data() + c * words;
+    std::size_t from = words, to = 0;
+    for (std::size_t w = 1; w + 1 < words; ++w)
+      if (rows[w] != 0) {
+        from = std::min(from, w);
+        to = w;
+      }
+    if (from > to) return;
+    const auto column = static_cast<std::size_t>(std::int64_t{runs[inBand[c]].Column} - leftmost);
+    for (const auto& [x, y] : pixels) OrShifted(painted.data() + (column + x) * paintWords, rows, from, to, y);
+  };
+  const std::vector<double>& ys = track_.YValues();
+  const cls_BlockSummary& summary = track_.OrdinateSummary();
+  const auto unitOf = [&](const st_ColumnRun& run) { return run.Last - run.First + 1 >= 32 * B ? S : B; };
+  for (std::size_t c = 0; c < inBand.size(); ++c) {
+    const st_ColumnRun& run = runs[inBand[c]];
+    const bool walk = continuous[inBand[c]] != 0;
+    if (c + 1 < inBand.size() && continuous[inBand[c + 1]] == 0) {
+      // What the next run's rows are found from is fetched while this one's are.
+      const st_ColumnRun& ahead = runs[inBand[c + 1]];
+      const std::size_t end = ahead.Last + 1, unit = unitOf(ahead);
+      FetchAhead(ys.data(), end - std::min(end - ahead.First, LastSamples), end);
+      if (end - ahead.First >= unit) {
+        const st_OrdinateRange* entries = unit == B ? &summary.Block(ys, 0) : &summary.Stretch(ys, 0);
+        FetchAhead(entries, (ahead.First + unit - 1) / unit, end / unit);
+      }
+    }
+    if (walk || !(run.Range.Min <= run.Range.Max)) {
+      exactRows(c, walk);
+      continue;
+    }
+    int low = 0, high = 0;
+    RunRows(rows_, run, low, high);
+    const std::int64_t from = std::max<std::int64_t>(low, band_.Top) - band_.Top;
+    const std::int64_t to = std::min<std::int64_t>(high, std::int64_t{band_.Bottom} - 1) - band_.Top;
+    if (from > to) continue;  // no row within the band
+    std::uint64_t* rows = known.data() + c * words;
+    // The extremes' rows are certainly some sample's.
+    if (low >= band_.Top) SetRow(rows, static_cast<std::size_t>(from));
+    if (high < band_.Bottom) SetRow(rows, static_cast<std::size_t>(to));
+    KnownRows(run, LastSamples, unitOf(run), rows);
+    st_Span& span = spans[c];
+    span.From = (static_cast<std::size_t>(from) >> 6) + 1;
+    span.To = (static_cast<std::size_t>(to) >> 6) + 1;
+    span.FirstMask = ~std::uint64_t{0} << (from & 63);
+    span.LastMask = ~std::uint64_t{0} >> (63 - (to & 63));
+    if (span.From == span.To) span.FirstMask = span.LastMask = span.FirstMask & span.LastMask;
+    for (std::size_t w = span.From; w <= span.To && !span.Open; ++w) {
+      const std::uint64_t mask = w == span.From ? span.FirstMask : w == span.To ? span.LastMask : ~std::uint64_t{0};
+      span.Open = (~rows[w] & mask) != 0;
+    }
+  }
+  for (std::size_t c = 0; c < inBand.size(); ++c) stamp(c);
+  // A run whose unknown rows' marks would paint a pixel that the known marks leave unpainted
+  // is walked; its rows then are all known, and their marks join the painted pixels.
+  for (std::size_t c = 0; c < inBand.size(); ++c) {
+    const st_Span& span = spans[c];
+    if (!span.Open) continue;
+    const std::uint64_t* rows = known.data() + c * words;
+    const auto column = static_cast<std::size_t>(std::int64_t{runs[inBand[c]].Column} - leftmost);
+    bool added = false;
+    for (std::size_t w = span.From; w <= span.To && !added; ++w) {
+      const std::uint64_t mask = w == span.From ? span.FirstMask : w == span.To ? span.LastMask : ~std::uint64_t{0};
+      // The unknown rows whose marks paint only pixels painted already.
+      const std::uint64_t unknown = ~rows[w] & mask;
+      std::uint64_t hidden = unknown;
+      for (auto p = pixels.begin(); p != pixels.end() && hidden != 0; ++p)
+        hidden &= ShiftedWord(painted.data() + (column + p->first) * paintWords, w, p->second);
+      added = hidden != unknown;
+    }
+    if (!added) continue;
+    exactRows(c, false);
+    stamp(c);
+  }
+  count_ = 0;
+  for (std::size_t c = 0; c < inBand.size(); ++c) {
+    const std::uint64_t* rows = known.data() + c * words;
+    const int column = runs[inBand[c]].Column;
+    for (std::size_t w = 1; w + 1 < words; ++w)
+      for (std::uint64_t bits = rows[w]; bits != 0; bits &= bits - 1)
+        positions_[count_++] = {column, static_cast<int>(band_.Top + static_cast<std::int64_t>(((w - 1) << 6) +
+                                                                                          static_cast<std::size_t>(std::countr_zero(bits))))};
+  }
   return {positions_.get(), count_};
 }
 
@@ -568,7 +778,7 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
     DrawColumnSpans(track, canvas, frame, first, end);
   }
   if (track.MarkPoints) {
-    cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight));
+    cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight), MarkFootprint(track, canvas));
     track.DrawPointMarks(marks.InDrawingOrder(runs));
   }
   canvas.MoveTo(last.X, last.Y);

@@ -1060,28 +1060,20 @@ void TRasterCanvas::Ellipses(std::span<const TPoint> corners, int width, int hei
 // is set once, by the last ellipse that paints it, with that ellipse's pen or brush. A dash
 // pattern's gaps paint nothing and so leave the pixel to an earlier ellipse. False sends the
 // ellipses one by one.
-bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, int height) {
-  const bool fill = Brush.Style == bsSolid;
-  const bool outline = Pen.Style != psClear;
+bool TRasterCanvas::EllipsesTogether(int width, int height) const {
   const bool lastWins = Pen.Mode == pmCopy || Pen.Mode == pmNotCopy || Pen.Mode == pmBlack || Pen.Mode == pmWhite;
   // A column of the figure is one 64-bit word of pixels.
-  if (!DirectEllipses || !lastWins || !(fill || Brush.Style == bsClear) || (outline && !IsThin()) || width <= 0 ||
-      height <= 0 || width > 64 || height > 64)
-    return false;
-  const QRectF visible = VisibleArea();
-  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
-  // As QRectF::contains, for the boxes of the corners.
-  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
-  if (rl == rr || rt == rb) return false;
-  const double w = width, h = height;
-  for (const TPoint& c : corners)
-    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
-  if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
-  const QRect pixels = visible.toAlignedRect();
-  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
-  // Per column of the figure: the pixels it paints, and those of them the pen paints.
+  return DirectEllipses && lastWins && (Brush.Style == bsSolid || Brush.Style == bsClear) &&
+         (Pen.Style == psClear || IsThin()) && width > 0 && height > 0 && width <= 64 && height <= 64;
+}
+
+void TRasterCanvas::EllipseColumns(int width, int height, std::array<std::uint64_t, 64>& paints,
+                                   std::array<std::uint64_t, 64>& pens) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
   const TEllipsePixels& shape = EllipseShape(width, height);
-  std::array<std::uint64_t, 64> paints{}, pens{};
+  paints.fill(0);
+  pens.fill(0);
   if (fill) {
     for (const QLine& run : outline ? shape.inside : shape.rows)
       for (int x = run.x1(); x <= run.x2(); ++x) paints[static_cast<std::size_t>(x)] |= std::uint64_t{1} << run.y1();
@@ -1095,6 +1087,40 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
     }
   }
   for (std::size_t x = 0; x < paints.size(); ++x) paints[x] |= pens[x];
+}
+
+bool TRasterCanvas::UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) {
+  if (!EllipsesTogether(width, height)) return false;
+  // Within reach of the visible area an ellipse takes the pixels of the direct path (beyond
+  // it, none that can be seen); the pen and the brush through the pen mode must give one value.
+  const bool fill = Brush.Style == bsSolid, outline = Pen.Style != psClear;
+  if (fill && outline &&
+      TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0) != TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0))
+    return false;
+  std::array<std::uint64_t, 64> paints{}, pens{};
+  EllipseColumns(width, height, paints, pens);
+  columns.assign(paints.begin(), paints.begin() + width);
+  return true;
+}
+
+bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, int height) {
+  const bool fill = Brush.Style == bsSolid;
+  const bool outline = Pen.Style != psClear;
+  if (!EllipsesTogether(width, height)) return false;
+  const QRectF visible = VisibleArea();
+  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
+  // As QRectF::contains, for the boxes of the corners.
+  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
+  if (rl == rr || rt == rb) return false;
+  const double w = width, h = height;
+  for (const TPoint& c : corners)
+    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
+  if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
+  const QRect pixels = visible.toAlignedRect();
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
+  // Per column of the figure: the pixels it paints, and those of them the pen paints.
+  std::array<std::uint64_t, 64> paints{}, pens{};
+  EllipseColumns(width, height, paints, pens);
   // The settled bits, one word of 64 rows per pixel column, with a margin of 64 columns on
   // either side and a word of rows above and below, so that a figure's column always falls
   // in two words of the same column; the margins and the rows past the bottom edge count as

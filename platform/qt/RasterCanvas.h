@@ -9,6 +9,7 @@
 #include <QString>
 #include <QPainter>
 #include <QPointF>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,7 @@ public:
   TColor Pixel(int x, int y) override;
 
   using TCanvas::Ellipse;
+  bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) override;
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
 
@@ -118,6 +120,12 @@ private:
   bool CombineRectangle(const QRectF& box);
   bool CombineEllipse(const QRectF& area);
   bool CombineEllipses(std::span<const TPoint> corners, int width, int height);
+  // Whether ellipses of the size, with the present tools, are combined together (those
+  // within reach); and the pixels each paints, per column of its box, and those of them the
+  // pen paints.
+  bool EllipsesTogether(int width, int height) const;
+  void EllipseColumns(int width, int height, std::array<std::uint64_t, 64>& paints,
+                      std::array<std::uint64_t, 64>& pens);
   const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
   const QFont& QtFont();
   bool CombineGlyphMasks(int x, int y, const QString& text);

@@ -59,6 +59,8 @@ struct st_Style {
   // Several styles at once: a dense track paints them as layers, one over the other, where
   // figures per sample interleave; compared where the view holds few samples.
   bool SparseOnly = false;
+  TBrushStyle Brush = bsSolid;
+  bool AreaAsLine = false;  // the area (and so the marks' brush) in the line's colour
 };
 
 const st_Style Styles[] = {
@@ -67,6 +69,11 @@ const st_Style Styles[] = {
     {"marks +, merge", true, false, false, false, '+', pmMerge, 1},
     {"marks x", true, false, false, false, 'x', pmCopy, 1},
     {"marks o, dotted", true, false, false, false, 'o', pmCopy, 1, psDot},
+    {"marks o, no brush", true, false, false, false, 'o', pmCopy, 1, psSolid, false, bsClear},
+    {"marks o, weight 3, no brush", true, false, false, false, 'o', pmCopy, 3, psSolid, false, bsClear},
+    {"marks o, dotted, no brush", true, false, false, false, 'o', pmCopy, 1, psDot, false, bsClear},
+    {"marks o, no outline", true, false, false, false, 'o', pmCopy, 2, psClear},
+    {"marks o, brush of the pen's colour", true, false, false, false, 'o', pmCopy, 1, psSolid, false, bsSolid, true},
     {"marks o, xor", true, false, false, false, 'o', pmXor, 1},
     {"marks q, not xor", true, false, false, false, 'q', pmNotXor, 1},
     {"fills", false, true, false, false, 'o', pmCopy, 1},
@@ -147,6 +154,8 @@ TEST_F(TrackStylesRender, EachStyleMatchesOneFigurePerSample) {
         track->PenMode = style.Mode;
         track->LineWeight = style.Weight;
         track->LineStyle = style.Line;
+        track->AreaStyle = style.Brush;
+        track->AreaColor = style.AreaAsLine ? clBlue : clLime;
         Paint(drawn, *track, false);
         Paint(reference, *track, true);
         ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
@@ -226,11 +235,21 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
                 {"a triangle passing over rows", Form::Triangle},
                 {"swings shrinking along each column", Form::Narrowing},
                 {"not-a-numbers in a view far from zero", Form::FarStrays, Far}};
+  // Circles without a brush, or with one of the pen's colour, paint one colour: only the
+  // union of their pixels counts, found from few samples where the marks around cover it.
   const struct {
     const char* Name;
     char Point;
     TPenMode Mode;
-  } styles[] = {{"circles", 'o', pmCopy}, {"squares", 'q', pmCopy}, {"crosses, xor", 'x', pmXor}};
+    TBrushStyle Brush = bsSolid;
+    TColor Area = clLime;
+    TPenStyle Line = psSolid;
+  } styles[] = {{"circles", 'o', pmCopy},
+                {"squares", 'q', pmCopy},
+                {"crosses, xor", 'x', pmXor},
+                {"rings", 'o', pmCopy, bsClear},
+                {"discs of the pen's colour", 'o', pmNotCopy, bsSolid, clBlue},
+                {"dotted rings", 'o', pmCopy, bsClear, clLime, psDot}};
   const struct {
     const char* Name;
     double From, To;  // of the track's abscissas, as fractions
@@ -267,6 +286,9 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         SCOPED_TRACE(std::string(t.Name) + ", " + view.Name + ", " + style.Name);
         track->PointStyle = style.Point;
         track->PenMode = style.Mode;
+        track->AreaStyle = style.Brush;
+        track->AreaColor = style.Area;
+        track->LineStyle = style.Line;
         for (const bool everySample : {false, true}) {
           TRasterCanvas& canvas = everySample ? reference : drawn;
           canvas.ClearClipRect();
@@ -280,6 +302,88 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         }
         ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
       }
+    }
+  }
+}
+
+// Marks that paint one colour (rings, or discs of the pen's colour) are found from a column's
+// last samples and the extremes of its blocks or stretches, where the marks of those rows,
+// there and in the columns beside it, cover every pixel the column's other rows could add.
+// Each column here keeps to a narrow band at its end and has, earlier, stray rows a few rows
+// beyond it in pairs, the farther one of a pair its block's extreme and the nearer one not:
+// whether the nearer rows' marks add pixels turns on single pixels at the band's edges and
+// on the columns beside. Several hundred random columns, as one mark per sample draws them.
+TEST(TrackStylesRenderLong, UniformMarksOfFewSamplesCoverWhatTheOtherRowsWould) {
+  constexpr int Width = 60, Height = 220;
+  constexpr std::size_t Columns = 20;
+  constexpr double RowsPerUnit = 18;  // the ordinates -5 ... 5 on rows 20 ... 200
+  cls_Frame frame(nullptr);
+  tavtest::PlaceFrame(frame, 0, 0, Width, Height, 20, 20);
+  frame.SampPerPix = 1 << 24;
+  frame.SetYView(-5, 10);
+  TRasterCanvas drawn(Width, Height), reference(Width, Height);
+  const struct {
+    const char* Name;
+    std::size_t PerColumn;  // blocks, or stretches from 32 blocks on, give the extremes
+    TBrushStyle Brush;
+    TColor Area;
+    int Weight;
+  } cases[] = {{"rings, columns of blocks", 1500, bsClear, clLime, 1},
+               {"rings, columns of stretches", 5000, bsClear, clLime, 1},
+               {"discs of the pen's colour", 1500, bsSolid, clBlue, 1},
+               {"wider rings", 1500, bsClear, clLime, 2}};
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&](std::uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  for (const auto& c : cases) {
+    for (int turn = 0; turn < 12; ++turn) {
+      SCOPED_TRACE(std::string(c.Name) + ", turn " + std::to_string(turn));
+      auto track = std::make_unique<cls_DataFnTrack>("t");
+      for (std::size_t column = 0; column < Columns; ++column) {
+        // The band's lowest row (from the middle of the view) and its height, per column.
+        const double base = static_cast<double>(next(7)) - 3, band = static_cast<double>(1 + next(4));
+        std::vector<double> ys(c.PerColumn);
+        for (double& y : ys) y = base + static_cast<double>(next(static_cast<std::uint64_t>(band)));
+        // Pairs of strays on either side, each pair within one block before the last 128
+        // samples: the farther one is the block's extreme.
+        const std::size_t pairs = next(6);
+        for (std::size_t p = 0; p < pairs; ++p) {
+          const std::size_t block = next((c.PerColumn - 128) / 64);
+          const bool below = next(2) == 0;
+          const double near = 1 + static_cast<double>(next(3)), far = near + 1 + static_cast<double>(next(6));
+          const double side = below ? -1 : band - 1;
+          const double sign = below ? -1 : 1;
+          ys[block * 64 + next(32)] = base + side + sign * near;
+          ys[block * 64 + 32 + next(32)] = base + side + sign * far;
+        }
+        for (std::size_t i = 0; i < ys.size(); ++i)
+          track->AddSample(static_cast<double>(column * c.PerColumn + i), ys[i] / RowsPerUnit);
+      }
+      track->Frame = &frame;
+      track->LineColor = clBlue;
+      track->AreaColor = c.Area;
+      track->AreaStyle = c.Brush;
+      track->LineWeight = c.Weight;
+      track->StrokeLines = false;
+      track->MarkPoints = true;
+      track->PointStyle = 'o';
+      frame.SetXView(0, static_cast<double>(Columns * c.PerColumn - 1));
+      for (const bool everySample : {false, true}) {
+        TRasterCanvas& canvas = everySample ? reference : drawn;
+        canvas.ClearClipRect();
+        canvas.Pen.Mode = pmCopy;
+        canvas.Brush = {clWhite, bsSolid};
+        canvas.FillRect({0, 0, Width, Height});
+        canvas.SetClipRect({0, 0, Width, Height - 10});
+        cls_Foil foil{&canvas, TRect{0, 0, Width, Height}, 1.0, false};
+        if (everySample) tavtest::DrawEverySample(*track, foil);
+        else track->DrawOnFoil(foil);
+      }
+      ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
     }
   }
 }
