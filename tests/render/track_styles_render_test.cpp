@@ -49,6 +49,25 @@ std::unique_ptr<cls_DataFnTrack> MakeTrack(Shape shape, std::size_t samples) {
   return track;
 }
 
+// The first pixel where the track's own drawing on `drawn` differs from one figure per sample
+// on `reference` (both the same size, painted white, clipped 10 pixels above the bottom as a
+// frame's draw clips: marks reach past it); empty when none does.
+std::string DifferenceFromEverySample(cls_DataFnTrack& track, TRasterCanvas& drawn, TRasterCanvas& reference) {
+  const int width = drawn.Image().width(), height = drawn.Image().height();
+  for (const bool everySample : {false, true}) {
+    TRasterCanvas& canvas = everySample ? reference : drawn;
+    canvas.ClearClipRect();
+    canvas.Pen.Mode = pmCopy;
+    canvas.Brush = {clWhite, bsSolid};
+    canvas.FillRect({0, 0, width, height});
+    canvas.SetClipRect({0, 0, width, height - 10});
+    cls_Foil foil{&canvas, TRect{0, 0, width, height}, 1.0, false};
+    if (everySample) tavtest::DrawEverySample(track, foil);
+    else track.DrawOnFoil(foil);
+  }
+  return tavtest::FirstDifference(drawn.Image(), reference.Image());
+}
+
 struct st_Style {
   const char* Name;
   bool Marks, Fills, Bars, Stroke;
@@ -108,17 +127,6 @@ protected:
     // No undersampling where the track is drawn sample by sample.
     frame.SampPerPix = 1 << 24;
   }
-
-  void Paint(TRasterCanvas& canvas, cls_DataFnTrack& track, bool everySample) {
-    canvas.ClearClipRect();
-    canvas.Pen.Mode = pmCopy;
-    canvas.Brush = {clWhite, bsSolid};
-    canvas.FillRect({0, 0, W, H});
-    canvas.SetClipRect({0, 0, W, H - 10});  // as the frame's draw clips; marks reach past it
-    cls_Foil foil{&canvas, TRect{0, 0, W, H}, 1.0, false};
-    if (everySample) tavtest::DrawEverySample(track, foil);
-    else track.DrawOnFoil(foil);
-  }
 };
 
 }  // namespace
@@ -156,9 +164,7 @@ TEST_F(TrackStylesRender, EachStyleMatchesOneFigurePerSample) {
         track->LineStyle = style.Line;
         track->AreaStyle = style.Brush;
         track->AreaColor = style.AreaAsLine ? clBlue : clLime;
-        Paint(drawn, *track, false);
-        Paint(reference, *track, true);
-        ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
+        ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
       }
     }
   }
@@ -289,18 +295,7 @@ TEST(TrackStylesRenderLong, MarksOfLongColumnsMatchOneFigurePerSample) {
         track->AreaStyle = style.Brush;
         track->AreaColor = style.Area;
         track->LineStyle = style.Line;
-        for (const bool everySample : {false, true}) {
-          TRasterCanvas& canvas = everySample ? reference : drawn;
-          canvas.ClearClipRect();
-          canvas.Pen.Mode = pmCopy;
-          canvas.Brush = {clWhite, bsSolid};
-          canvas.FillRect({0, 0, Width, Height});
-          canvas.SetClipRect({0, 0, Width, Height - 10});
-          cls_Foil foil{&canvas, TRect{0, 0, Width, Height}, 1.0, false};
-          if (everySample) tavtest::DrawEverySample(*track, foil);
-          else track->DrawOnFoil(foil);
-        }
-        ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
+        ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
       }
     }
   }
@@ -372,18 +367,7 @@ TEST(TrackStylesRenderLong, UniformMarksOfFewSamplesCoverWhatTheOtherRowsWould) 
       track->MarkPoints = true;
       track->PointStyle = 'o';
       frame.SetXView(0, static_cast<double>(Columns * c.PerColumn - 1));
-      for (const bool everySample : {false, true}) {
-        TRasterCanvas& canvas = everySample ? reference : drawn;
-        canvas.ClearClipRect();
-        canvas.Pen.Mode = pmCopy;
-        canvas.Brush = {clWhite, bsSolid};
-        canvas.FillRect({0, 0, Width, Height});
-        canvas.SetClipRect({0, 0, Width, Height - 10});
-        cls_Foil foil{&canvas, TRect{0, 0, Width, Height}, 1.0, false};
-        if (everySample) tavtest::DrawEverySample(*track, foil);
-        else track->DrawOnFoil(foil);
-      }
-      ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
+      ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
     }
   }
 }
