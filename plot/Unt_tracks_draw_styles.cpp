@@ -88,12 +88,18 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
 }
 
 // The pixels of the track's circle marks where the canvas paints each of them in one value.
+// The union costs a few word operations per pixel of a mark and column: marks of more pixels
+// than a ring of the largest size (a wide disc has thousands) keep the walk.
 st_MarkFootprint MarkFootprint(const cls_DataFnTrack& track, TCanvas& canvas) {
+  constexpr int MostPixels = 256;
   const std::int64_t half = 2 * std::int64_t{track.LineWeight} + 2;
   st_MarkFootprint footprint;
   if (track.PointStyle != 'o' || half <= 0 || half > 32 ||
       !canvas.UniformEllipseColumns(static_cast<int>(2 * half), static_cast<int>(2 * half), footprint.Columns))
     return {};
+  int pixels = 0;
+  for (const std::uint64_t column : footprint.Columns) pixels += std::popcount(column);
+  if (pixels > MostPixels) return {};
   footprint.On = true;
   footprint.Half = static_cast<int>(half);
   return footprint;
@@ -418,6 +424,9 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
     bool Open = false;
   };
   std::vector<st_Span> spans(inBand.size());
+  const auto maskOf = [](const st_Span& span, std::size_t w) {
+    return w == span.From ? span.FirstMask : w == span.To ? span.LastMask : ~std::uint64_t{0};
+  };
   const auto exactRows = [&](std::size_t c, bool continuous) {
     // The run walked as when order matters; its positions give its rows.
     const std::size_t start = count_;
@@ -476,8 +485,7 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
     span.LastMask = ~std::uint64_t{0} >> (63 - (to & 63));
     if (span.From == span.To) span.FirstMask = span.LastMask = span.FirstMask & span.LastMask;
     for (std::size_t w = span.From; w <= span.To && !span.Open; ++w) {
-      const std::uint64_t mask = w == span.From ? span.FirstMask : w == span.To ? span.LastMask : ~std::uint64_t{0};
-      span.Open = (~rows[w] & mask) != 0;
+      span.Open = (~rows[w] & maskOf(span, w)) != 0;
     }
   }
   for (std::size_t c = 0; c < inBand.size(); ++c) stamp(c);
@@ -490,9 +498,8 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
     const auto column = static_cast<std::size_t>(std::int64_t{runs[inBand[c]].Column} - leftmost);
     bool added = false;
     for (std::size_t w = span.From; w <= span.To && !added; ++w) {
-      const std::uint64_t mask = w == span.From ? span.FirstMask : w == span.To ? span.LastMask : ~std::uint64_t{0};
       // The unknown rows whose marks paint only pixels painted already.
-      const std::uint64_t unknown = ~rows[w] & mask;
+      const std::uint64_t unknown = ~rows[w] & maskOf(span, w);
       std::uint64_t hidden = unknown;
       for (auto p = pixels.begin(); p != pixels.end() && hidden != 0; ++p)
         hidden &= ShiftedWord(painted.data() + (column + p->first) * paintWords, w, p->second);
