@@ -200,11 +200,12 @@ struct st_MarkFootprint {
 //
 // With a footprint that is on, only the union of the marks' pixels matters. Where some run
 // is not continuous (see Continuous), such a run's rows are then found from its last
-// samples, its extremes and those of its blocks or stretches alone, where the marks of those
-// rows, in its column and the columns beside, already paint every pixel that any other row
-// between the run's extremes would: the other rows' marks add nothing, whether any sample
-// has them or not. A run where they would, and every continuous run, is walked as above;
-// the positions come column by column.
+// samples, its extremes and those of its blocks (of its stretches, when it has 8 or more,
+// and then of its blocks too where those leave a pixel open) alone, where the marks of
+// those rows, in its column and the columns beside, already paint every pixel that any
+// other row between the run's extremes would: the other rows' marks add nothing, whether
+// any sample has them or not. A run where they would, and every continuous run, is walked
+// as above; the positions come column by column.
 class cls_MarkPositions {
 public:
   cls_MarkPositions(const cls_DataFnTrack& track, const st_AxisMap& rows, const TRect& band,

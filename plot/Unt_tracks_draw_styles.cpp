@@ -450,7 +450,7 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
   };
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
-  const auto unitOf = [&](const st_ColumnRun& run) { return run.Last - run.First + 1 >= 32 * B ? S : B; };
+  const auto unitOf = [&](const st_ColumnRun& run) { return run.Last - run.First + 1 >= 8 * S ? S : B; };
   for (std::size_t c = 0; c < inBand.size(); ++c) {
     const st_ColumnRun& run = runs[inBand[c]];
     const bool walk = continuous[inBand[c]] != 0;
@@ -494,18 +494,27 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
   for (std::size_t c = 0; c < inBand.size(); ++c) {
     const st_Span& span = spans[c];
     if (!span.Open) continue;
-    const std::uint64_t* rows = known.data() + c * words;
+    std::uint64_t* rows = known.data() + c * words;
     const auto column = static_cast<std::size_t>(std::int64_t{runs[inBand[c]].Column} - leftmost);
-    bool added = false;
-    for (std::size_t w = span.From; w <= span.To && !added; ++w) {
-      // The unknown rows whose marks paint only pixels painted already.
-      const std::uint64_t unknown = ~rows[w] & maskOf(span, w);
-      std::uint64_t hidden = unknown;
-      for (auto p = pixels.begin(); p != pixels.end() && hidden != 0; ++p)
-        hidden &= ShiftedWord(painted.data() + (column + p->first) * paintWords, w, p->second);
-      added = hidden != unknown;
+    const auto adds = [&] {
+      for (std::size_t w = span.From; w <= span.To; ++w) {
+        // The unknown rows whose marks paint only pixels painted already.
+        const std::uint64_t unknown = ~rows[w] & maskOf(span, w);
+        std::uint64_t hidden = unknown;
+        for (auto p = pixels.begin(); p != pixels.end() && hidden != 0; ++p)
+          hidden &= ShiftedWord(painted.data() + (column + p->first) * paintWords, w, p->second);
+        if (hidden != unknown) return true;
+      }
+      return false;
+    };
+    if (!adds()) continue;
+    // A run that gave the extremes of its stretches gives those of its blocks next.
+    const st_ColumnRun& run = runs[inBand[c]];
+    if (unitOf(run) == S) {
+      KnownRows(run, 0, B, rows);
+      stamp(c);
+      if (!adds()) continue;
     }
-    if (!added) continue;
     exactRows(c, false);
     stamp(c);
   }
