@@ -393,7 +393,7 @@ void cls_MarkPositions::KnownRows(const st_ColumnRun& run, std::size_t samples, 
 std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> runs, const std::vector<char>& continuous) {
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
   // How many of a column's last samples are looked at before its units' extremes.
-  constexpr std::size_t LastSamples = 32;
+  constexpr std::size_t LastSamples = 16;
   std::vector<std::size_t> inBand;
   int leftmost = std::numeric_limits<int>::max(), rightmost = std::numeric_limits<int>::min();
   for (std::size_t r = 0; r < runs.size(); ++r) {
