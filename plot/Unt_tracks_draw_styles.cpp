@@ -490,7 +490,9 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
   }
   for (std::size_t c = 0; c < inBand.size(); ++c) stamp(c);
   // A run whose unknown rows' marks would paint a pixel that the known marks leave unpainted
-  // is walked; its rows then are all known, and their marks join the painted pixels.
+  // is given the extremes of its blocks next, where it gave those of its stretches, and is
+  // walked where that is not enough; its rows then are all known, and their marks join the
+  // painted pixels.
   for (std::size_t c = 0; c < inBand.size(); ++c) {
     const st_Span& span = spans[c];
     if (!span.Open) continue;
