@@ -7,6 +7,26 @@
 #include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
+namespace {
+
+// A strict delimiter that is also the decimal or the thousand separator gives fields and
+// numbers that no one can tell apart: the second of the two settings is refused, whichever
+// came first (a separator of the options counts as set before the file). LF is no strict
+// delimiter, NUL no thousand separator.
+void RefuseSharedCharacter(char strict, char decimal, char thousand) {
+  if (strict == '\n') return;
+  const std::string shown = "! (" + std::string(1, strict) + ") fields and numbers cannot be told apart: ";
+  if (strict == decimal)
+    throw Exception("Strict delimiter and decimal separator are identical" + shown +
+                    "choose another strict delimiter or decimal separator (#decimalseparator)");
+  if (thousand != '\0' && strict == thousand)
+    throw Exception("Strict delimiter and thousand separator are identical" + shown +
+                    "choose another strict delimiter, or no thousand separator (#thousandseparator without "
+                    "argument)");
+}
+
+}  // namespace
+
 void cls_StreamParser::ReadDirective() {
   ReadChar();  // the "#"
   const std::string keyword = LowerAscii(nms_TavCommon::Trim(ReadWord()));
@@ -74,14 +94,20 @@ void cls_StreamParser::ApplyDirective(const std::string& keyword, const std::str
     Tolerant = nms_TavCommon::StringToBool(argument);
   } else if (keyword == KeyDecimalSeparator) {
     note("Setting decimal separator: ");
-    DecimalSeparator = StrToChar(argument);
+    const char decimal = StrToChar(argument);
+    RefuseSharedCharacter(StrictDelimiter, decimal, ThousandSeparator);
+    DecimalSeparator = decimal;
     BuildClasses();
   } else if (keyword == KeyThousandSeparator) {
     note("Setting thousand separator: ");
-    ThousandSeparator = argument.empty() ? '\0' : StrToChar(argument);
+    const char thousand = argument.empty() ? '\0' : StrToChar(argument);
+    RefuseSharedCharacter(StrictDelimiter, DecimalSeparator, thousand);
+    ThousandSeparator = thousand;
   } else if (keyword == KeyStrictDelimiter) {
     note("Setting strict delimiter: ");
-    StrictDelimiter = StrToChar(argument);
+    const char strict = StrToChar(argument);
+    RefuseSharedCharacter(strict, DecimalSeparator, ThousandSeparator);
+    StrictDelimiter = strict;
   } else if (keyword == KeyMaxLines) {
     note("Setting maximum lines: ");
     MaxLines = StrToInt(argument);

@@ -5,8 +5,8 @@ TFormatSettings& FormatSettings() {
   return settings;
 }
 
-void ApplySeparators(char decimal, char thousand) {
+void ApplySeparators(char decimal, char thousand, const TFormatSettings& system) {
   TFormatSettings& s = FormatSettings();
-  s.DecimalSeparator = (decimal == '?' || decimal == 0) ? '.' : decimal;
-  s.ThousandSeparator = (thousand == '?') ? 0 : thousand;
+  s.DecimalSeparator = decimal == '?' ? system.DecimalSeparator : decimal == 0 ? '.' : decimal;
+  s.ThousandSeparator = (thousand == '?') ? system.ThousandSeparator : thousand;
 }

@@ -12,7 +12,7 @@ struct TFormatSettings {
 // The one global instance (the user-interface thread only).
 TFormatSettings& FormatSettings();
 
-// Applies the separators of the option set. "?" keeps the system's: on this platform that
-// means "." as decimal separator and no thousand separator (a grouping comma would swallow
-// delimiters in data files).
-void ApplySeparators(char decimal, char thousand);
+// Applies the separators of the option set. "?" takes the separator of `system`: the
+// system locale's as the shell has made them out (this layer reads no locale); "." and
+// none unless given. A decimal separator of 0 is ".".
+void ApplySeparators(char decimal, char thousand, const TFormatSettings& system = {});

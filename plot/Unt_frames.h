@@ -232,6 +232,9 @@ public:
   // the list is made unique first (y, y (2), y 3, ...); a track still in the seed colour
   // gets the next automatic colour. Always true.
   bool AddTrack(cls_Track* track);
+  // The name itself when no track has it, otherwise the first of name (2), name 3,
+  // name 4, ... that no track has: the name AddTrack gives a track of that name.
+  std::string UniqueTrackName(const std::string& name) const;
   // The position of that track pointer, or of the first track of exactly that name; the
   // list end when there is none.
   TrackList::iterator FindTrack(const cls_Track* track);
@@ -314,10 +317,6 @@ public:
 private:
   static inline int SerialCounter = 0;
   static inline std::uint64_t TrackListVersions = 0;
-
-  // The name itself when no track has it, otherwise the first of name (2), name 3,
-  // name 4, ... that no track has.
-  std::string UniqueTrackName(const std::string& name) const;
 
   // Unlists every track, then announces and deletes each; fires no layout event (the
   // destructor uses it).

@@ -59,8 +59,8 @@ std::uint64_t Bits(double v) {
 // one index map and length share the abscissas computed for them.
 class cls_ColumnLoader {
 public:
-  cls_ColumnLoader(const cls_Columns& columns, cls_Columns* owned, cls_Log* log)
-      : columns_(columns), owned_(owned), log_(log) {
+  cls_ColumnLoader(const cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned, cls_Log* log)
+      : frame_(frame), columns_(columns), owned_(owned), log_(log) {
     referenced_.assign(columns.size(), false);
     for (const cls_Column* column : columns) {
       if (column == nullptr || column->Type != ctOrdinate) continue;
@@ -72,9 +72,12 @@ public:
   // The track of the ordinate column at `index`: sample i is (abscissa i, ordinate i) for
   // every i that both columns reach, or (i x index scale + index offset, ordinate i) for
   // a column plotted by index. Raises EListError for an abscissa outside the columns.
+  // The track has the name the frame will give it (an unnamed column's is y, y (2), ...),
+  // so that the log's warnings name it as the legend and the plot tree do.
   std::unique_ptr<cls_DataFnTrack> Track(std::size_t index) {
     const cls_Column& column = *columns_[index];
     auto track = std::make_unique<cls_DataFnTrack>(column.Name);
+    track->Name = frame_.UniqueTrackName(track->Name);
     track->YQuantity.Unit = column.ValueScale.Unit;
     const st_Abscissa* x = nullptr;
     std::size_t n = Values(index).size();
@@ -94,11 +97,11 @@ public:
     // The rows are the abscissa column's when there is one: its lines are where they lie.
     const cls_Column& rows = column.Abscissa.Column < 0 ? column : AbscissaColumn(columns_, column.Abscissa.Column);
     if (x->Missing || HasMissing(y)) {
-      ReportOrder(*x->Values, y, column.Name, rows);
-      st_Abscissa kept = LeaveOutMissing(*x->Values, y, column.Name);
+      ReportOrder(*x->Values, y, track->Name, rows);
+      st_Abscissa kept = LeaveOutMissing(*x->Values, y, track->Name);
       track->TakeSamples(kept.Values, kept.Scan, std::move(y));
     } else {
-      if (!x->Scan.Ascending) ReportOrder(*x->Values, y, column.Name, rows);
+      if (!x->Scan.Ascending) ReportOrder(*x->Values, y, track->Name, rows);
       track->TakeSamples(x->Values, x->Scan, std::move(y));
     }
     return track;
@@ -215,6 +218,7 @@ private:
     return std::vector<double>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length));
   }
 
+  const cls_Frame& frame_;
   const cls_Columns& columns_;
   cls_Columns* owned_;
   cls_Log* log_;
@@ -241,7 +245,7 @@ bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) 
     frame.Markers.Add(marker);
   }
   cls_Log* log = frame.Owner != nullptr ? frame.Owner->GetLog() : nullptr;
-  cls_ColumnLoader loader(columns, owned, log);
+  cls_ColumnLoader loader(frame, columns, owned, log);
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const cls_Column& column = *columns[i];
     if (column.Type == ctRealPart) {

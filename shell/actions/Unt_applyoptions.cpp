@@ -22,6 +22,7 @@
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_volatiledrawer.h"
 #include "shell/actions/Unt_applyoptions_keys.h"
+#include "shell/actions/Unt_localeseparators.h"
 
 namespace nms_ApplyOptions {
 
@@ -175,11 +176,28 @@ void cls_OptionsApplier::ApplyDefaultFolder() {
     options_.DefaultDir.FromString(exeFolder_);
 }
 
-// On this platform "?" takes the separators of no locale: "." and none (a grouping comma
-// would swallow the delimiters of data files), so there is no system announcement to wait
-// for; an explicit separator beside a "?" stays in force.
+// "?" takes the system locale's separator where a data file can use it (the log says
+// which it took, and why not when it did not). No settings announcement tells of a change
+// of the locale here: "?" stands for the locale the program started in. An explicit
+// separator beside a "?" stays in force.
 void cls_OptionsApplier::ApplySeparators() {
-  ::ApplySeparators(options_.DecimalSeparator.Value, options_.ThousandSeparator.Value);
+  const char decimal = options_.DecimalSeparator.Value, thousand = options_.ThousandSeparator.Value;
+  TFormatSettings system;
+  if (decimal == '?' || thousand == '?') {
+    const nms_LocaleSeparators::st_Choice choice =
+        nms_LocaleSeparators::Choose(LocaleNumbers ? LocaleNumbers() : nms_LocaleSeparators::SystemLocaleNumbers(),
+                                     decimal, thousand, options_.ExpectedDelimiters.Value);
+    system = choice.Separators;
+    if (log_ != nullptr) {
+      for (const nms_LocaleSeparators::st_Choice::st_Line& line : choice.Lines) {
+        if (line.Warning)
+          log_->Warning(line.Text, "");
+        else
+          log_->SubEntry(line.Text, 0);
+      }
+    }
+  }
+  ::ApplySeparators(decimal, thousand, system);
   const TFormatSettings& s = FormatSettings();
   if (s.DecimalSeparator == s.ThousandSeparator && log_ != nullptr)
     log_->Error("Decimal and thousand separators are identical! (" + std::string(1, s.DecimalSeparator) +

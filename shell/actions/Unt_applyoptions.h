@@ -4,11 +4,13 @@
 // style defaults of the plot objects and every existing frame, and the actions' shortcuts;
 // around every store it writes the folder "exe" stands for as the word "exe".
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Graphics.h"
 #include "shell/actions/Unt_declarations.h"
+#include "shell/actions/Unt_localeseparators.h"
 
 class QToolBar;
 class cls_Log;
@@ -95,6 +97,9 @@ public:
   // ... and turned back into the folder once the store is over (also after a failed one),
   // since the users of DefaultDir expect a folder.
   void AfterStoreOptions();
+
+  // The locale whose separators "?" takes; unset: the system locale. For tests.
+  std::function<nms_LocaleSeparators::st_LocaleNumbers()> LocaleNumbers;
 
 private:
   void ApplyDefaultFolder();

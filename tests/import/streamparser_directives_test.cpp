@@ -190,3 +190,78 @@ TEST_F(StreamParserTest, IdenticalSeparatorsAreReportedAtConstruction) {
   Reset();
   EXPECT_FALSE(LogHas("are identical"));
 }
+
+// A strict delimiter that is also the decimal or the thousand separator leaves fields and
+// numbers that no one can tell apart ("0,0,12,5"): the second of the two settings fails at
+// its line, whichever came first; the separators of the options count as set before.
+TEST_F(StreamParserTest, StrictDelimiterMayNotBeASeparator) {
+  const std::string decimal =
+      "Invalid directive argument: Strict delimiter and decimal separator are identical! (,) fields and numbers "
+      "cannot be told apart: choose another strict delimiter or decimal separator (#decimalseparator)";
+  const std::string thousand =
+      "Invalid directive argument: Strict delimiter and thousand separator are identical! (,) fields and numbers "
+      "cannot be told apart: choose another strict delimiter, or no thousand separator (#thousandseparator without "
+      "argument)";
+  struct Case {
+    const char* name;
+    char optionDecimal, optionThousand;
+    const char* text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"decimal, then strict", '.', '\0', "#decimalseparator ,\n#strictdelimiter ,\n0,0,12,5\n",
+       "EParserError in Line 2, Character 19 : " + decimal},
+      {"strict, then decimal", '.', '\0', "#strictdelimiter ,\n#decimalseparator ,\n0,0,12,5\n",
+       "EParserError in Line 2, Character 20 : " + decimal},
+      {"thousand, then strict", '.', '\0', "#thousandseparator ,\n#strictdelimiter ,\n1,2\n",
+       "EParserError in Line 2, Character 19 : " + thousand},
+      {"strict, then thousand", '.', '\0', "// rain\n#strictdelimiter ,\n#thousandseparator ,\n1,2\n",
+       "EParserError in Line 3, Character 21 : " + thousand},
+      {"decimal of the options", ',', '\0', "#strictdelimiter ,\n1,2\n",
+       "EParserError in Line 1, Character 19 : " + decimal},
+      {"thousand of the options", '.', ',', "#title t\n#strictdelimiter ,\n1,2\n",
+       "EParserError in Line 2, Character 19 : " + thousand},
+      {"the default decimal point", '.', '\0', "#strictdelimiter .\n1.2\n",
+       "EParserError in Line 1, Character 19 : Invalid directive argument: Strict delimiter and decimal separator are "
+       "identical! (.) fields and numbers cannot be told apart: choose another strict delimiter or decimal separator "
+       "(#decimalseparator)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedSeparators separators(c.optionDecimal, c.optionThousand);
+    Reset();
+    EXPECT_EQ(ErrorOf<EParsingError>(c.text), c.message);
+  }
+}
+
+// The cures the error names read the file; a refused directive in the added lines is
+// logged and leaves the delimiter as it was.
+TEST_F(StreamParserTest, StrictDelimiterBesideOtherSeparatorsReads) {
+  struct Case {
+    const char* name;
+    char optionDecimal, optionThousand;
+    const char* added;
+    const char* text;
+    std::vector<std::vector<double>> columns;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"thousand switched off", '.', ',', "", "#thousandseparator\n#strictdelimiter ,\n1,2\n", {{1}, {2}}, nullptr},
+      {"another decimal", ',', '\0', "", "#decimalseparator .\n#strictdelimiter ,\n0,12.5\n", {{0}, {12.5}}, nullptr},
+      {"refused in the added lines", '.', '\0', "#strictdelimiter .\n", "1 2.5\n", {{1}, {2.5}},
+       "(X)   --  Invalid added lines: EParserError in Line 1, Character 19 : Invalid directive argument: Strict "
+       "delimiter and decimal separator are identical! (.)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedSeparators separators(c.optionDecimal, c.optionThousand);
+    Reset();
+    ASSERT_TRUE(Parse(c.text, c.added));
+    ASSERT_EQ(Columns(), c.columns.size());
+    for (std::size_t i = 0; i < c.columns.size(); ++i) EXPECT_EQ(Column(i), c.columns[i]);
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(LogHas(c.logged)) << LogText();
+      EXPECT_EQ(parser->StrictDelimiter, '\n');
+    }
+  }
+}

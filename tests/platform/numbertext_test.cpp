@@ -76,11 +76,22 @@ TEST(NumberText, FormatGeneralUsesTheGlobalDecimalSeparator) {
   EXPECT_EQ(FormatGeneral(1.5, 15, '.'), "1.5");
 }
 
-TEST(NumberText, ApplySeparatorsQuestionMarkMeansPointAndNoGrouping) {
+TEST(NumberText, ApplySeparatorsQuestionMarkTakesTheSystemsOrPointAndNoGrouping) {
   SeparatorGuard guard;
   ApplySeparators('?', '?');
   EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
   EXPECT_EQ(FormatSettings().ThousandSeparator, 0);
+  struct Case {
+    char decimal, thousand;
+    char appliedDecimal, appliedThousand;
+  };
+  const Case cases[] = {{'?', '?', ',', '.'}, {'?', '\a', ',', '\a'}, {';', '?', ';', '.'}, {0, '?', '.', '.'}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.decimal) + c.thousand);
+    ApplySeparators(c.decimal, c.thousand, TFormatSettings{',', '.'});
+    EXPECT_EQ(FormatSettings().DecimalSeparator, c.appliedDecimal);
+    EXPECT_EQ(FormatSettings().ThousandSeparator, c.appliedThousand);
+  }
 }
 
 TEST(NumberText, StrToFloatAcceptsTheGrammar) {

@@ -372,6 +372,33 @@ TEST_F(FrameLoad, EmptyFieldsOfACsvLeaveOutTheirRowsWithAWarning) {
   EXPECT_EQ(Track(1).YMax, 9);
 }
 
+// A file without a header (pandas' to_csv without header and index, a strict delimiter
+// in front): the warnings of rows left out name each track as the legend and the plot
+// tree show it, also when the frame has tracks of those names already.
+TEST_F(FrameLoad, LeftOutRowsOfUnnamedColumnsNameTheTracksAsShown) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  Load("strict_csv_without_header.txt");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"y", "y (2)", "y 3"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{0, 1, 2}));
+  EXPECT_EQ(Track(0).YValues(), (Values{0, 1, 2}));
+  EXPECT_EQ(Track(1).XValues(), (Values{0, 2}));
+  EXPECT_EQ(Track(1).YValues(), (Values{1.5, 3}));
+  EXPECT_EQ(Track(2).XValues(), (Values{1, 2}));
+  EXPECT_EQ(Track(2).YValues(), (Values{2.5, 3.5}));
+  Load("strict_csv_without_header.txt");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"y", "y (2)", "y 3", "y 4", "y 5", "y 6"}));
+  std::vector<std::string> warnings;
+  for (const std::string& line : lines.Lines())
+    if (line.find("rows with an empty field") != std::string::npos) warnings.push_back(line.substr(line.find("(!) ")));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"(!)   --  Track y (2): left out 1 of 3 rows with an empty field",
+                                                "(!)   --  Track y 3: left out 1 of 3 rows with an empty field",
+                                                "(!)   --  Track y 5: left out 1 of 3 rows with an empty field",
+                                                "(!)   --  Track y 6: left out 1 of 3 rows with an empty field"}));
+}
+
 // A measured track keeps one ordinate per abscissa in ascending order; merging and
 // sorting rows is said in the log with the first row where it happened (columns made by
 // hand have no lines), and rows in order say nothing.

@@ -312,6 +312,7 @@ TEST_F(ApplyOptions, IdenticalSeparatorsAreAnErrorAndStay) {
       {'?', '.', '.', '.', "Decimal and thousand separators are identical! (.) this will lead to number equivocations"},
       {'.', '\a', '.', '\a', nullptr},
   };
+  applier->LocaleNumbers = [] { return nms_LocaleSeparators::st_LocaleNumbers{"C", ".", ""}; };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.decimal) + c.thousand);
     options->DecimalSeparator.Value = c.decimal;
