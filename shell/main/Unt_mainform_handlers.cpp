@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -201,15 +202,17 @@ bool HasSampleLine(const TStrings& lines) {
                      [](const std::string& line) { return !nms_TavCommon::Trim(line).empty(); });
 }
 
-const char* const kNoSampleLine =
-    "Apply refused: the text holds no sample line, so the track keeps its samples. Write one line per sample "
-    "(abscissa, TAB, ordinate), or use Remove track to remove the track.";
+// Two lines of the message pane, each short enough to be read without scrolling.
+const char* const kNoSampleLine[] = {
+    "Apply refused: the text holds no sample line, and the track keeps its samples.",
+    "Write one line per sample (abscissa, TAB, ordinate), or use Remove track to remove the track."};
 
-// The editor's message pane holds this one message, at its position.
-void ShowOnlyMessage(TfrmSynEditor& editor, const std::string& text, std::uint32_t line, std::uint32_t character) {
+// The editor's message pane holds these messages alone, at one position.
+void ShowOnlyMessages(TfrmSynEditor& editor, std::initializer_list<std::string> texts, std::uint32_t line,
+                      std::uint32_t character) {
   editor.ctrMemo->clear();
   editor.MessagePositions.clear();
-  editor.AddMessage(text, line, character);
+  for (const std::string& text : texts) editor.AddMessage(text, line, character);
 }
 
 }  // namespace
@@ -233,7 +236,7 @@ void TfrmTavrMain::actTrackDataExecute() {
     TStrings lines;
     editor.GetLines(lines);
     if (HasSampleLine(lines)) return true;
-    ShowOnlyMessage(editor, kNoSampleLine, 1, 1);
+    ShowOnlyMessages(editor, {kNoSampleLine[0], kNoSampleLine[1]}, 1, 1);
     editor.GotoPosition(editor.MessagePositions.front());
     editor.synEditor->setFocus();
     return false;
@@ -253,7 +256,7 @@ void TfrmTavrMain::actTrackDataExecute() {
       break;
     } catch (const nms_TavCommon::EParsingError& e) {
       log_->Error("Track data", e.Message);
-      ShowOnlyMessage(editor, e.Message, e.Line, e.Character);
+      ShowOnlyMessages(editor, {e.Message}, e.Line, e.Character);
     }
   }
   plot->Invalidate();

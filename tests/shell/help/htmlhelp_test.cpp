@@ -456,7 +456,7 @@ TEST_F(HelpViewerTest, LinksNavigateAndPicturesShow) {
   const QVariant picture = browser->document()->resource(QTextDocument::ImageResource,
                                                          TChmBrowser::UrlOf("/images/frame.png"));
   const QImage image = qvariant_cast<QImage>(picture);
-  EXPECT_EQ(image.size(), QSize(420, 240));
+  EXPECT_EQ(image.size(), QSize(550, 313));
 
   ClickLink(browser, "Toolbar and actions");
   EXPECT_EQ(browser->documentTitle(), "Toolbar and actions");

@@ -712,8 +712,8 @@ TEST_F(MainFormHandlersTest, TrackDataWithoutASampleLineIsRefusedAndTheEditorSta
     Run(aiTrackData);
     EXPECT_TRUE(openAfterApply);
     EXPECT_EQ(message,
-              "Apply refused: the text holds no sample line, so the track keeps its samples. Write one line per "
-              "sample (abscissa, TAB, ordinate), or use Remove track to remove the track.");
+              "Apply refused: the text holds no sample line, and the track keeps its samples.\n"
+              "Write one line per sample (abscissa, TAB, ordinate), or use Remove track to remove the track.");
     EXPECT_EQ(statusAfterApply, "1 ; 1");
     EXPECT_EQ(xDuring, (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(yDuring, (std::vector<double>{1, 4, 9}));
