@@ -227,10 +227,17 @@ std::string cls_OptionTShortCut::Text(const TShortCut& value) const { return Sho
 
 namespace {
 
-// A value as the log shows it: a lone control character (the unset separator) reads "none",
-// which the log font would otherwise draw as a stray glyph.
+// A value as the log shows it: a lone control character (the default thousand separator BEL,
+// the default data delimiter TAB) reads as its ASCII name, which the log font would otherwise
+// draw as a stray glyph or as blank space. The option file keeps the character itself.
 std::string ShownValue(const std::string& text) {
-  return text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20 ? "none" : text;
+  static const char* const names[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",
+                                        "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  if (text.size() != 1) return text;
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 0x20) return names[c];
+  return c == 0x7F ? "DEL" : text;
 }
 
 }  // namespace

@@ -392,6 +392,10 @@ void TfrmSynEditor::showEvent(QShowEvent* event) {
   // The dock site takes its share of the window now that the window has its size.
   if (!ctrPane->isHidden() && !ctrPane->isFloating()) ShowDockSite(PaneArea());
   if (!MessagePositions.empty()) GotoPosition(MessagePositions.front());
+  // What the person types goes into the text, at the caret (a parse error's position): the
+  // search box, first in the tab order, would otherwise take the keys, and Return there
+  // would search and move the caret to the top.
+  synEditor->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSynEditor::reject() { done(mrCancel); }
@@ -725,6 +729,7 @@ void TfrmSynEditor::DoSearch() {
 }
 
 void TfrmSynEditor::Apply() {
+  if (OnApplyQuery && !OnApplyQuery()) return;
   if (Modified() && (!FileName.empty() || KeptStream != nullptr)) Save();
   if (isModal()) {
     done(mrYes);

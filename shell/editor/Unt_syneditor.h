@@ -89,6 +89,10 @@ public:
   // Where failures of the window's own commands go (a file that cannot be saved): the
   // caller may log them; by default they are shown in the status bar with an error beep.
   std::function<void(const std::string&)> OnError;
+  // Asked when the person applies, before anything is saved: false refuses the Apply and
+  // keeps the window open (the caller has said why, in the message pane). None: every
+  // Apply goes through.
+  std::function<bool()> OnApplyQuery;
 
   std::string FileName;
   TByteStream* KeptStream = nullptr;

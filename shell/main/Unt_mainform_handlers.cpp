@@ -3,8 +3,9 @@
 // presets, the track-data editor and the measure markers carry their own steps.
 #include <QAction>
 #include <QPlainTextEdit>
-
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -193,8 +194,33 @@ bool TfrmTavrMain::TrackListed(const cls_Track* track) const {
   return false;
 }
 
+namespace {
+
+// A text whose every line is blank would leave the track without a sample.
+bool HasSampleLine(const TStrings& lines) {
+  return std::any_of(lines.Lines().begin(), lines.Lines().end(),
+                     [](const std::string& line) { return !nms_TavCommon::Trim(line).empty(); });
+}
+
+// Two lines of the message pane, each short enough to be read without scrolling.
+const char* const kNoSampleLine[] = {
+    "Apply refused: the text holds no sample line, and the track keeps its samples.",
+    "Write one line per sample (abscissa, TAB, ordinate), or use Remove track to remove the track."};
+
+// The editor's message pane holds these messages alone, at one position.
+void ShowOnlyMessages(TfrmSynEditor& editor, std::initializer_list<std::string> texts, std::uint32_t line,
+                      std::uint32_t character) {
+  editor.ctrMemo->clear();
+  editor.MessagePositions.clear();
+  for (const std::string& text : texts) editor.AddMessage(text, line, character);
+}
+
+}  // namespace
+
 // The whole text is read before any sample changes; a line that does not read keeps the
-// editor open at that line with the error, the track and the edits as they were.
+// editor open at that line with the error, the track and the edits as they were. A text
+// without any sample line is refused while the editor stays open: emptying the track that
+// way could not be undone, and Remove track is the way to remove one.
 void TfrmTavrMain::actTrackDataExecute() {
   cls_Frame* frame = plot->GetCurrentFrame();
   // The enabled state may lag behind a track just removed.
@@ -206,6 +232,15 @@ void TfrmTavrMain::actTrackDataExecute() {
     track->ToStrings(lines);
     editor.SetLines(lines);
   }
+  editor.OnApplyQuery = [&editor] {
+    TStrings lines;
+    editor.GetLines(lines);
+    if (HasSampleLine(lines)) return true;
+    ShowOnlyMessages(editor, {kNoSampleLine[0], kNoSampleLine[1]}, 1, 1);
+    editor.GotoPosition(editor.MessagePositions.front());
+    editor.synEditor->setFocus();
+    return false;
+  };
   for (;;) {
     int answer = mrCancel;
     {
@@ -221,9 +256,7 @@ void TfrmTavrMain::actTrackDataExecute() {
       break;
     } catch (const nms_TavCommon::EParsingError& e) {
       log_->Error("Track data", e.Message);
-      editor.ctrMemo->clear();
-      editor.MessagePositions.clear();
-      editor.AddMessage(e.Message, e.Line, e.Character);
+      ShowOnlyMessages(editor, {e.Message}, e.Line, e.Character);
     }
   }
   plot->Invalidate();

@@ -238,21 +238,43 @@ TEST_F(OptionsSetTest, InvalidValuesOfEveryKind) {
   EXPECT_EQ(set.Exit.Value, 0);  // an unknown key name is no shortcut, not an error
 }
 
-// The unset thousand separator is a control character, which the log font would draw as a
-// stray glyph: the log names it.
-TEST_F(OptionsSetTest, UnsetSeparatorDefaultReadsNoneInTheLog) {
-  set.Read(set.List, dir.Write("sep.ini", "[Importer]\nDecimalSeparator=.\nThousandSeparator=ab\n"));
-  auto warnings = log.Warnings();
-  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                      "ThousandSeparator: invalid char " + Q("ab") + ", using default: " + Q("none")),
-            warnings.end());
-  set.Read(set.List, dir.Write("nosep.ini", "[Importer]\nDecimalSeparator=.\n"));
-  warnings = log.Warnings();
-  EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                      "Value " + Q("ThousandSeparator") + " in section " + Q("Importer") +
-                          " is missing, using default: " + Q("none")),
-            warnings.end());
-  EXPECT_EQ(set.ThousandSeparator.Value, '\a') << "the value itself is unchanged";
+// The default thousand separator (BEL) and data delimiter (TAB) are control characters,
+// which the log font would draw as a stray glyph or as blank space: the log names them by
+// their ASCII names, while the values themselves (and the option file) keep the characters.
+TEST_F(OptionsSetTest, ControlCharacterDefaultsAreNamedInTheLog) {
+  struct Case {
+    const char* name;
+    const char* ini;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"invalid thousand separator", "[Importer]\nThousandSeparator=ab\n[Exporter]\nDataDelimiter=;\n",
+       "ThousandSeparator: invalid char " + Q("ab") + ", using default: " + Q("BEL")},
+      {"missing thousand separator", "[Exporter]\nDataDelimiter=;\n",
+       "Value " + Q("ThousandSeparator") + " in section " + Q("Importer") + " is missing, using default: " + Q("BEL")},
+      {"invalid data delimiter", "[Importer]\nThousandSeparator=,\n[Exporter]\nDataDelimiter=tab\n",
+       "DataDelimiter: invalid char " + Q("tab") + ", using default: " + Q("TAB")},
+      {"missing data delimiter", "[Importer]\nThousandSeparator=,\n",
+       "Value " + Q("DataDelimiter") + " in section " + Q("Exporter") + " is missing, using default: " + Q("TAB")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.Clear();
+    set.Read(set.List, dir.Write("sep.ini", c.ini));
+    const auto warnings = log.Warnings();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end());
+    for (const std::string& w : warnings) {
+      EXPECT_EQ(w.find('\a'), std::string::npos) << w;
+      EXPECT_EQ(w.find('\t'), std::string::npos) << w;
+      EXPECT_EQ(w.find("none"), std::string::npos) << w;
+    }
+  }
+  EXPECT_EQ(set.ThousandSeparator.Value, ',');
+  EXPECT_EQ(set.DataDelimiter.Value, '\t') << "the value itself is the character";
+  set.Read(set.List, dir.Write("empty.ini", ""));
+  EXPECT_EQ(set.ThousandSeparator.Value, '\a');
+  EXPECT_EQ(set.ThousandSeparator.ToIniString(), "\a") << "the option file keeps the character raw";
+  EXPECT_EQ(set.DataDelimiter.ToIniString(), "\t");
 }
 
 TEST_F(OptionsSetTest, KeyOrderWithinASectionDoesNotMatter) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -421,6 +422,49 @@ TEST_F(SynEditorTest, ApplyOfTheParseErrorEditorRewritesTheFileByPath) {
   EXPECT_TRUE(parser.Parse(*source, ""));
   ASSERT_EQ(parser.Result.size(), 2u);
   EXPECT_EQ(parser.Result[1]->size(), 2u);
+}
+
+// A fix typed as soon as the parse-error editor shows goes into the text at the error: the
+// keys reach the editor control, not the search box, and Return ends a line instead of
+// searching (which would move the caret to 1 ; 1).
+TEST_F(SynEditorTest, ParseErrorEditorTakesTheTypedFixAtTheError) {
+  const std::string path = dir.Write("typed.txt", "1 2\n3 x\n5 6\n");
+  QWidget* focusAtShow = nullptr;
+  QWidget* keysWentTo = nullptr;
+  QLineEdit* searchBox = nullptr;
+  std::string statusAtShow, statusAfterKeys, searchText;
+  WhenShown([&] {
+    auto* shown = qobject_cast<TfrmSynEditor*>(QApplication::activeModalWidget());
+    if (shown == nullptr) return;
+    QApplication::processEvents();
+    focusAtShow = shown->focusWidget();
+    searchBox = shown->edtSearchText;
+    statusAtShow = shown->statusPanels[0]->text().toStdString();
+    keysWentTo = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : shown->focusWidget();
+    struct Key {
+      int key;
+      const char* text;
+    };
+    for (const Key& k : {Key{Qt::Key_Delete, ""}, Key{Qt::Key_4, "4"}, Key{Qt::Key_Return, "\r"}}) {
+      QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+      QKeyEvent release(QEvent::KeyRelease, k.key, Qt::NoModifier, QString::fromLatin1(k.text));
+      QApplication::sendEvent(keysWentTo, &press);
+      QApplication::sendEvent(keysWentTo, &release);
+    }
+    QApplication::processEvents();
+    statusAfterKeys = shown->statusPanels[0]->text().toStdString();
+    searchText = shown->edtSearchText->text().toStdString();
+    shown->actApply->trigger();
+  });
+  EXPECT_TRUE(EditParseError(nullptr, path, "EInvalidNumber in Line 2, Character 3 : x", 2, 3));
+  EXPECT_EQ(statusAtShow, "2 ; 3");
+  ASSERT_NE(focusAtShow, nullptr);
+  EXPECT_NE(focusAtShow, searchBox);
+  EXPECT_EQ(focusAtShow->objectName().toStdString(), "synEditor");
+  EXPECT_EQ(keysWentTo, focusAtShow);
+  EXPECT_EQ(searchText, "");
+  EXPECT_EQ(statusAfterKeys, "3 ; 1");
+  EXPECT_EQ(tavtest::ReadFile(path), "1 2\n3 4\n\n5 6\n");
 }
 
 TEST_F(SynEditorTest, DiscardOrCloseOfTheParseErrorEditorLeavesTheFile) {

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,9 +21,11 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
 #include "platform/qt/GuiApplication.h"
+#include "plot/Unt_tracks.h"
 #include "shell/help/Unt_chmfile.h"
 #include "shell/services/Unt_resources.h"
 #include "shell/services/Unt_windowplace.h"
+#include "tests/support/PlotTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -140,7 +143,7 @@ TEST_F(HelpFileTest, DataFileExamplesParse) {
     double firstOfFirst;
   };
   const std::vector<Expected> expected = {
-      {3, 3, 0}, {3, 4, 0}, {3, 2, 1.5}, {3, 2, 1}, {1, 3, 1}, {2, 2, 1}, {3, 3, 0},
+      {3, 3, 0}, {3, 4, 0}, {3, 2, 1.5}, {3, 3, 1990}, {3, 2, 1}, {1, 3, 1}, {2, 2, 1}, {3, 3, 0},
   };
   static const std::regex example("<pre class=\"example\">\n([^<]*)</pre>");
   std::vector<std::string> texts;
@@ -161,6 +164,53 @@ TEST_F(HelpFileTest, DataFileExamplesParse) {
     ASSERT_EQ(parser.Result.size(), expected[i].columns);
     EXPECT_EQ(parser.Result.back()->size(), expected[i].samples);
     EXPECT_EQ(parser.Result.front()->at(0), expected[i].firstOfFirst);
+  }
+}
+
+// The manual's words on empty fields under a strict delimiter are what the program does:
+// its example, loaded into a frame, leaves out the rows it names and logs the lines it quotes.
+TEST_F(HelpFileTest, StrictDelimiterExampleLoadsAsThePageSays) {
+  const std::string html = Page("/datafiles.html");
+  EXPECT_EQ(html.find("an empty field is an error"), std::string::npos);
+  EXPECT_NE(html.find("the log says how many rows each track left out"), std::string::npos);
+  static const std::regex example("<pre class=\"example\">\n(#strictdelimiter ,\n[^<]*)</pre>");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, example));
+  const std::string text = Unescaped(m[1].str());
+  EXPECT_NE(html.find("\"Track rain: left out\n1 of 3 rows with an empty field\""), std::string::npos);
+
+  cls_Log::ResetForTests();
+  TStringList lines;
+  cls_Log log("Test", &lines);
+  tavtest::ScriptedPlotHost host;
+  host.Log = &log;
+  cls_Frame frame(&host);
+  tavtest::PlaceFrame(frame, 0, 0, 520, 320, 10, 10);
+  cls_StreamParser parser(&log);
+  auto source = cls_ByteSource::FromText(text);
+  ASSERT_TRUE(parser.Parse(*source, ""));
+  frame.LoadColumns(std::move(parser.Result));
+  struct Expected {
+    const char* name;
+    std::vector<double> x, y;
+    const char* logLine;
+  };
+  const Expected expected[] = {{"rain", {1991, 1992}, {2.5, 3}, "Track rain: left out 1 of 3 rows with an empty field"},
+                               {"snow", {1990, 1992}, {5.3, 7}, "Track snow: left out 1 of 3 rows with an empty field"}};
+  ASSERT_EQ(frame.Tracks.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.name);
+    const cls_Track& track = **frame.TrackAt(static_cast<std::int64_t>(i));
+    EXPECT_EQ(track.Name, e.name);
+    std::vector<double> x, y;
+    track.GetXValues(x);
+    track.GetYValues(y);
+    EXPECT_EQ(x, e.x);
+    EXPECT_EQ(y, e.y);
+    EXPECT_EQ(std::count_if(lines.Lines().begin(), lines.Lines().end(),
+                            [&](const std::string& line) { return line.find(e.logLine) != std::string::npos; }),
+              1);
   }
 }
 
@@ -406,7 +456,7 @@ TEST_F(HelpViewerTest, LinksNavigateAndPicturesShow) {
   const QVariant picture = browser->document()->resource(QTextDocument::ImageResource,
                                                          TChmBrowser::UrlOf("/images/frame.png"));
   const QImage image = qvariant_cast<QImage>(picture);
-  EXPECT_EQ(image.size(), QSize(420, 240));
+  EXPECT_EQ(image.size(), QSize(550, 313));
 
   ClickLink(browser, "Toolbar and actions");
   EXPECT_EQ(browser->documentTitle(), "Toolbar and actions");

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -673,6 +674,53 @@ TEST_F(MainFormHandlersTest, TrackDataWithABadLineKeepsTheEditorAndTheTrack) {
   EXPECT_EQ(Abscissas(*track), (std::vector<double>{0, 1, 2}));
   EXPECT_EQ(Ordinates(*track), (std::vector<double>{1, 4, 9}));
   EXPECT_TRUE(LogHas("Track data"));
+}
+
+// Apply of a text without any sample line (the toolbar's Close file empties the text) would
+// remove every sample with no way back: it is refused with a message in the editor, which
+// stays open with the track as it was; a text with samples then applies as usual.
+TEST_F(MainFormHandlersTest, TrackDataWithoutASampleLineIsRefusedAndTheEditorStaysOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(TfrmSynEditor&)> empty;
+  };
+  const Case cases[] = {
+      {"close file", [](TfrmSynEditor& editor) { editor.actCloseFile->trigger(); }},
+      {"blank lines", [](TfrmSynEditor& editor) { Replace(editor, "\n \t\n\r\n"); }},
+  };
+  MakeForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load();
+    cls_Track* track = CurrentTrack();
+    ASSERT_NE(track, nullptr);
+    bool openAfterApply = false;
+    std::string message, statusAfterApply;
+    std::vector<double> xDuring, yDuring;
+    WhenEditorShown([&](TfrmSynEditor& editor) {
+      c.empty(editor);
+      editor.actApply->trigger();
+      QApplication::processEvents();
+      openAfterApply = editor.isVisible() && QApplication::activeModalWidget() == &editor;
+      message = editor.ctrMemo->toPlainText().toStdString();
+      statusAfterApply = editor.statusPanels[0]->text().toStdString();
+      xDuring = Abscissas(*track);
+      yDuring = Ordinates(*track);
+      Replace(editor, "7\t8\n");
+      editor.actApply->trigger();
+    });
+    Run(aiTrackData);
+    EXPECT_TRUE(openAfterApply);
+    EXPECT_EQ(message,
+              "Apply refused: the text holds no sample line, and the track keeps its samples.\n"
+              "Write one line per sample (abscissa, TAB, ordinate), or use Remove track to remove the track.");
+    EXPECT_EQ(statusAfterApply, "1 ; 1");
+    EXPECT_EQ(xDuring, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(yDuring, (std::vector<double>{1, 4, 9}));
+    EXPECT_EQ(Abscissas(*track), (std::vector<double>{7}));
+    EXPECT_EQ(Ordinates(*track), (std::vector<double>{8}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
 }
 
 TEST_F(MainFormHandlersTest, TrackDataWithoutACurrentTrackOpensNothing) {
