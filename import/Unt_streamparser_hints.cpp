@@ -46,8 +46,8 @@ std::string cls_StreamParser::HintFor(const nms_TavCommon::EParsingError& error)
   // The first row's fields are its runs of number characters, which the data loop may
   // read as more numbers than one each (a date 2026-12-17, a version 0.5.2).
   if (error.Line == dataFirstLine_)
-    return "This row reads as " + Num(fields) + what + " in " + Num(expected) +
-           " fields: a sign or a second decimal separator inside a field begins a new number";
+    return "This row reads as " + Num(fields) + what + " in " + Num(expected) + (expected == 1 ? " field" : " fields") +
+           ": a sign or a second decimal separator inside a field begins a new number";
   return "This row has " + Num(fields) + what + ", the first data row (line " + Num(dataFirstLine_) + ") has " +
          Num(expected);
 }

@@ -500,8 +500,8 @@ void cls_StreamParser::EndStrictRow() {
 }
 
 void cls_StreamParser::EndLooseRow(std::uint32_t line) {
-  const std::uint32_t columns =
-      std::min(static_cast<std::uint32_t>(std::max(Session.ExpectedColumns, 0)), static_cast<std::uint32_t>(Session.size()));
+  const auto expected = static_cast<std::uint32_t>(std::max(Session.ExpectedColumns, 0));
+  const std::uint32_t columns = std::min(expected, static_cast<std::uint32_t>(Session.size()));
   if (ColumnIndex != 0 && ColumnIndex < columns) {
     if (sessionShortRows_.Count++ == 0) sessionShortRows_ = {1, line, columns, rowDelimiter_};
     for (std::uint32_t column = ColumnIndex; column < columns; ++column) AppendMissing(column);

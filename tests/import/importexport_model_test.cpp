@@ -393,7 +393,9 @@ TEST_F(ColumnModelLog, ResolveLinksByName) {
       {{"a(nothing)", "x"},
        {-1, -1},
        {"\t . (!)   --  Track a: no column is named 'nothing', so it is plotted against the row index"}},
-      {{"a(a)"}, {-1}, {"\t . (!)   --  Track a: no other column is named 'a', so it is plotted against the row index"}},
+      {{"a(a)"},
+       {-1},
+       {"\t . (!)   --  Track a: no other column is named 'a', so it is plotted against the row index"}},
       // Parentheses in a simulator's column name: the first pair was taken for the link.
       {{"time[s]", "v(in)(time)[V]", "i\\(V1\\)(time)[A]"},
        {-1, -1, 0},

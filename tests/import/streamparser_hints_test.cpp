@@ -52,8 +52,8 @@ TEST_F(StreamParserTest, FirstParseErrorsOfRealFilesCarryTheirCure) {
        "EUnmatchingData in Line 3, Character 5 : expected 2 data columns",
        "This row has 4 fields, the first data row (line 2) has 2"},
       // No plain cause: the message alone.
-      {"letter in a later row", "1 2\n3 x\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1",
-       ""},
+      {"letter in a later row", "1 2\n3 x\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1", ""},
       {"point under a decimal comma", "#decimalseparator ,\n1,5 2.5\n",
        "EInvalidNumber in Line 2, Character 6 : not a valid number in data column 2", ""},
       {"punctuation under a strict delimiter", "#strictdelimiter ;\n1;2\n3:4\n",

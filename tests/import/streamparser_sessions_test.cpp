@@ -66,7 +66,8 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
        "1 row holds fewer numbers than the 3 columns, the first at line 2: its last columns have no sample in that row",
        ','},
       {"several short rows", "1 2 3\n4 5\n6\n7 8 9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "},
-       "2 rows hold fewer numbers than the 3 columns, the first at line 2: their last columns have no sample in those rows",
+       "2 rows hold fewer numbers than the 3 columns, the first at line 2: their last columns have no sample in those "
+       "rows",
        ','},
       {"semicolons", "1;2;3\n4;;6\n", {"1 4 ", "2 6 ", "3 - "},
        "1 row holds fewer numbers than the 3 columns, the first at line 2", ';'},
@@ -355,7 +356,8 @@ TEST_F(StreamParserTest, SingleColumnThatTheHeaderCannotSplitIsTheDataError) {
       {"one field a row", "#header <x><y(x)>\n1\n", "EUnmatchingData in Line 2, Character 2 : expected 2 data columns"},
       {"strict, no delimiter in the row", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n5\n6\n",
        "EUnmatchingData in Line 3, Character 2 : expected 3 data columns"},
-      {"strict, no data", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n", "EParserError in Line 3, Character 1 : No data columns found"},
+      {"strict, no data", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n",
+       "EParserError in Line 3, Character 1 : No data columns found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
