@@ -204,6 +204,10 @@ public:
 
   std::uint32_t Line = 0;
   std::uint32_t Character = 0;
+  // One line that tells the likely cure, where the cause is plain (a character that is no
+  // delimiter, a heading line read as data, a row of another field count); empty
+  // otherwise. Not part of Message: the reader of the error shows it on a line of its own.
+  std::string Hint;
 
 protected:
   // Message := FullMessage(text), with the ClassText of the object as it is now.

@@ -1,8 +1,9 @@
 // libFuzzer target of the text data parser: any bytes must end in a result or a positioned
-// parse error, with every value a finite double or the missing value of an empty field, and the same outcome four ways: the
-// general data loop alone, the fast row reader on one thread, parallel pieces of a few
-// bytes on four threads, and those again with the last percentage repeated (same values
-// bit for bit, same log, same error and position).
+// parse error (its hint one line at most), with every value a finite double or the missing
+// value of an empty field, and the same outcome four ways: the general data loop alone,
+// the fast row reader on one thread, parallel pieces of a few bytes on four threads, and
+// those again with the last percentage repeated (same values bit for bit, same log, same
+// error, position and hint).
 // Bytes before a first "\0\0" pair are the lines put in front of the stream.
 #include <cmath>
 #include <cstddef>
@@ -58,7 +59,9 @@ st_Outcome Run(const char* bytes, std::size_t size, const std::string& added, un
     outcome.Text = parser.Parse(*source, added) ? "parsed" : "aborted";
   } catch (const nms_TavCommon::EParsingError& e) {
     if (e.Line == 0) __builtin_trap();  // lines count from 1
-    outcome.Text = e.ClassText() + " " + e.Message + " " + std::to_string(e.Line) + ":" + std::to_string(e.Character);
+    if (e.Hint.find_first_of("\r\n") != std::string::npos) __builtin_trap();  // the hint is one line
+    outcome.Text = e.ClassText() + " " + e.Message + " " + std::to_string(e.Line) + ":" + std::to_string(e.Character) +
+                   " " + e.Hint;
   } catch (const Exception& e) {
     outcome.Text = "Exception " + e.Message;  // the resample failure and the other plain failures
   }

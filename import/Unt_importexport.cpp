@@ -122,6 +122,19 @@ bool LinkTarget(const cls_ColumnDeclaration& d, std::string& target) {
   return true;
 }
 
+// An ordinate whose abscissa names no column is plotted against the row index: the log
+// says so, and where the header passed over parentheses after the abscissa part
+// (v(in)(time)), how a backslash keeps them in the name.
+void WarnUnlinked(const cls_Column& column, bool itself, cls_Log* log) {
+  if (log == nullptr) return;
+  std::string text = "Track " + column.Name + ": no " + (itself ? "other " : "") + "column is named '" +
+                     column.Abscissa.Label + "', so it is plotted against the row index";
+  if (column.ParenthesesPassed)
+    text += "; a backslash keeps parentheses in a name: " +
+            nms_TavCommon::EscapeBrackets(column.Name + "(" + column.Abscissa.Label + ")");
+  log->Warning(text, "");
+}
+
 }  // namespace
 
 void cls_Columns::ResolveLinks(cls_Log* log) {
@@ -158,12 +171,14 @@ void cls_Columns::ResolveLinks(cls_Log* log) {
     std::string target;
     if (!LinkTarget(column, target)) continue;
     const auto match = named.find(target);
-    if (match == named.end()) continue;
-    const st_Positions& p = match->second;
-    if (p.Last != i)
-      column.Abscissa.Column = static_cast<std::int32_t>(p.Last);
-    else if (p.Count > 1)
-      column.Abscissa.Column = static_cast<std::int32_t>(p.BeforeLast);
+    if (match != named.end()) {
+      const st_Positions& p = match->second;
+      if (p.Last != i)
+        column.Abscissa.Column = static_cast<std::int32_t>(p.Last);
+      else if (p.Count > 1)
+        column.Abscissa.Column = static_cast<std::int32_t>(p.BeforeLast);
+    }
+    if (column.Abscissa.Column < 0 && column.Type == ctOrdinate) WarnUnlinked(column, match != named.end(), log);
   }
 }
 

@@ -178,6 +178,9 @@ public:
   cls_IndependentVariable Abscissa;
   nms_TavCommon::cls_ScaleUnitOffset ValueScale;
   ColumnType Type = ctOrdinate;
+  // Parse passed over a "(" between the abscissa part and the value part, as in
+  // v(in)(time): a name that holds parentheses without the backslashes that keep them.
+  bool ParenthesesPassed = false;
   // State of Parse while it runs (1 name, 2 abscissa part, 3 between parts, 4 value
   // part); no meaning afterwards.
   std::uint8_t ParseState = 0;

@@ -69,6 +69,7 @@ void ReadBody(const std::string& body, st_DeclarationParts& parts, cls_ColumnDec
       case psAbscissa: ReadAbscissaChar(c, parts, d); break;
       case psBetween:
         if (c == '[') d.ParseState = psValue;
+        if (c == '(') d.ParenthesesPassed = true;
         break;
       default:
         if (c != ']') parts.ValueText += c;
@@ -111,6 +112,7 @@ void cls_ColumnDeclaration::Parse(const std::string& text) {
   std::string prefix, body;
   const bool hasPrefix = SplitPrefix(text, prefix, body);
   Type = ctIndependent;
+  ParenthesesPassed = false;
   st_DeclarationParts parts;
   ReadBody(body, parts, *this);
 

@@ -127,8 +127,12 @@ char cls_StreamParser::PeekCharSlow() {
 void cls_StreamParser::StartLine() {
   lineBase_ = Position() - 1;
   endReads_ = 0;
-  if (StrictDelimiter != LF) EndStrictRow();
+  if (StrictDelimiter != LF)
+    EndStrictRow();
+  else if (ColumnIndex != 0)
+    EndLooseRow(Line - 1);
   ColumnIndex = 0;
+  rowDelimiter_ = 0;
 }
 
 bool cls_StreamParser::EndOfLine(char partner) {

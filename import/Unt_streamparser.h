@@ -259,13 +259,28 @@ private:
     if (column.size() == column.capacity()) GrowColumn(column);
     column.push_back(value);
   }
-  void CheckHeaderCount(std::int64_t count);
+  // `empty`: the data part holds nothing (the first row is the end of the text).
+  void CheckHeaderCount(std::int64_t count, bool empty);
   // With a strict delimiter: a field left empty, and at the end of a row that has begun,
   // the fields it did not reach, keep their rows' places with the missing value.
   void AppendMissing(std::uint32_t column);
   void EndStrictRow();
+  // Without a strict delimiter: a row that stopped short of the session's columns (ended
+  // on `line`) gives the columns it did not reach the missing value, so that no later
+  // value moves to an earlier row; counted for the warning at the end of the parse.
+  void EndLooseRow(std::uint32_t line);
+  // The short rows of a finished session count for the parse; the one warning of a parse
+  // that met short rows.
+  void CountShortRows();
+  void LogShortRows();
   // After the last row: a column that received no number at all stays without samples.
   void EmptyUnfilledColumns();
+  // The hint of a parse error of the data part, where its cause is plain; "" otherwise.
+  // May read on from the error's position (the parse ends there).
+  std::string HintFor(const nms_TavCommon::EParsingError& error);
+  // The fields of the current row from Current to its end (a line end, a comment, a
+  // directive or the end of the text), as the first-row check counts them.
+  std::uint64_t FieldsLeftInRow();
 
   // Post-processing (Unt_streamparser_post.cpp).
   void PostProcess();
@@ -315,6 +330,24 @@ private:
   std::uint32_t dataFirstLine_ = 0;
   std::vector<std::uint32_t> gapLines_;
   bool linesKnown_ = true;
+  // Rows without a strict delimiter that stopped short of the columns: how many, the line
+  // of the first, its session's column count and the last delimiter other than a blank it
+  // held (0: none). Those of the session being read join those of the finished sessions
+  // when it is post-processed.
+  struct st_ShortRows {
+    std::uint64_t Count = 0;
+    std::uint32_t FirstLine = 0;
+    std::uint32_t Columns = 0;
+    char Delimiter = 0;
+  };
+  st_ShortRows sessionShortRows_;
+  st_ShortRows shortRows_;
+  // The last delimiter other than a blank in the row being read.
+  char rowDelimiter_ = 0;
+  // The line of the last misplaced heading word that held a letter, and whether the line
+  // where the session's data part began held letters (there or in that word).
+  std::uint32_t headingTextLine_ = 0;
+  bool firstRowLetters_ = false;
   // Gives the session's columns whose every sample is a row of their own the lines.
   void KeepRowLines();
 };

@@ -15,7 +15,11 @@ std::string Num(std::uint64_t n) { return std::to_string(n); }
 }  // namespace
 
 void cls_StreamParser::PostProcess() {
-  if (StrictDelimiter != '\n') EndStrictRow();
+  if (StrictDelimiter != '\n')
+    EndStrictRow();
+  else
+    EndLooseRow(lineLimit_ ? Line - 1 : Line);
+  CountShortRows();
   EmptyUnfilledColumns();
   if (SplitFractions.empty() && Sequence.empty()) KeepRowLines();
   if (Log != nullptr) Log->SubEntry("Data ended, postprocessing...", 0);

@@ -18,6 +18,7 @@ constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 // The parse error of a mapped file that shrank while it was read.
 constexpr const char* FileChangedText = "File changed while reading";
+bool IsAsciiLetter(char c) { return (static_cast<unsigned>(c) | 0x20u) - 'a' < 26u; }
 }  // namespace
 
 bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {
@@ -36,10 +37,11 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   try {
     try {
       while (State != 0 && State != 7) Step();
-    } catch (const nms_TavCommon::EParsingError& e) {
+    } catch (nms_TavCommon::EParsingError& e) {
       // What the parser made of the zeros in place of a shrunk file's bytes is not the
       // file's fault: the change is the error, where the parse stopped.
       if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, e.Line, e.Character);
+      if (e.Hint.empty()) e.Hint = HintFor(e);
       throw;
     }
     if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, Line, CurrentCharacter());
@@ -51,6 +53,7 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
     DiscardSession();
     throw nms_TavCommon::EParsingError("Out of memory", Line, CurrentCharacter());
   }
+  LogShortRows();
   if (Log != nullptr) Log->Warning("Parsing aborted by user", "");
   return false;
 }
@@ -155,12 +158,17 @@ void cls_StreamParser::ReadAddedLines() {
 
 std::uint8_t cls_StreamParser::ParseHeading() {
   if (Log != nullptr) Log->SubEntry("Parsing heading part", 0);
+  // Nothing but blanks so far on the current line.
+  bool lineBlank = CurrentCharacter() <= 1;
   for (;;) {
     const char c = Current;
     if (IsNumberChar(c) || c == EndOfStream) return 4;
     if (c == '#') {
       ReadDirective();
       if (State == 7 || lineLimit_) return 7;
+    } else if (lineBlank && c == StrictDelimiter && StrictDelimiter != LF && c != '/' && !IsSpaceOrTab(c)) {
+      // A row whose first field is empty: the data part begins with it.
+      return 4;
     } else if (IsSpaceOrTab(c)) {
       ReadChar();
     } else if (c == '/') {
@@ -174,8 +182,13 @@ std::uint8_t cls_StreamParser::ParseHeading() {
       if (EndOfLine(c == CR ? LF : CR)) return 7;
     } else {
       ReadWord();
+      if (std::any_of(Token.begin(), Token.end(), IsAsciiLetter)) headingTextLine_ = Line;
       if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
     }
+    if (c == CR || c == LF)
+      lineBlank = true;
+    else if (!IsSpaceOrTab(c))
+      lineBlank = false;
     if (ProgressDue() && ReportProgress()) return 0;
   }
 }
@@ -211,6 +224,8 @@ void cls_StreamParser::SetReportMark() {
 // session's columns; the data loop then reads the row again.
 void cls_StreamParser::CheckFirstRow() {
   SavePosition();
+  firstRowLetters_ = headingTextLine_ != 0 && headingTextLine_ == Line;
+  const bool empty = Current == EndOfStream;
   std::uint64_t count = 0;
   while (SkipField()) ++count;
   if (StrictDelimiter != LF) ++count;
@@ -218,14 +233,14 @@ void cls_StreamParser::CheckFirstRow() {
   if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     throw nms_TavCommon::EParsingError("Too many data columns (" + Num(count) + ")", Line, CurrentCharacter());
   Session.ExpectedColumns = static_cast<std::int32_t>(count);
-  if (Header.Given) CheckHeaderCount(static_cast<std::int64_t>(count));
+  if (Header.Given) CheckHeaderCount(static_cast<std::int64_t>(count), empty);
   RestorePosition();
   // Every value takes a byte at least: all columns together never reserve for more values
   // than bytes remain (a row of a million numbers is a million columns of one sample).
   ReserveSession(std::min<std::uint64_t>(EstimateRows(), std::max<std::uint64_t>(Remaining() / count, 1)));
 }
 
-void cls_StreamParser::CheckHeaderCount(std::int64_t count) {
+void cls_StreamParser::CheckHeaderCount(std::int64_t count, bool empty) {
   const std::uint64_t declared = Header.size();
   if (static_cast<std::uint64_t>(count) == declared) {
     if (Log != nullptr) Log->Success("Found " + Num(declared) + " data columns as expected", "");
@@ -237,6 +252,15 @@ void cls_StreamParser::CheckHeaderCount(std::int64_t count) {
                  "");
   if (count != 1)
     throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(), static_cast<std::uint32_t>(declared));
+  // A header that no single column can be split into: what is wrong is the data, which
+  // has no rows at all or one field where the header declares more.
+  const bool splittable = std::all_of(Header.begin(), Header.end(), [](const cls_ColumnDeclaration& d) {
+    return d.Type == nms_ImportExport::ctOrdinate && d.Abscissa.Column == -1;
+  });
+  if (!splittable) {
+    if (empty) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+    throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(), static_cast<std::uint32_t>(declared));
+  }
   try {
     const std::string argument = Header.SplitArgument();
     if (Log != nullptr) Log->SubEntry("This single column will be splitted according to Header: " + argument, 0);
@@ -256,11 +280,13 @@ bool cls_StreamParser::SkipField() {
         ReadChar();
         return true;
       }
+      if (IsAsciiLetter(Current) && !IsNumberChar(Current)) firstRowLetters_ = true;
       ReadChar();
     }
   }
   while (!IsNumberChar(Current)) {
     if (Current == EndOfStream || Current == CR || Current == LF) return false;
+    if (IsAsciiLetter(Current)) firstRowLetters_ = true;
     ReadChar();
   }
   SkipNumberRun();
@@ -307,6 +333,7 @@ std::size_t cls_StreamParser::EstimateRows() const {
 void cls_StreamParser::ReserveSession(std::size_t rows) {
   nms_SessionReserve::MakeColumns(Session, static_cast<std::size_t>(Session.ExpectedColumns), rows);
   missing_ = 0;
+  sessionShortRows_ = {};
   sessionStart_ = Position();
 }
 
@@ -352,6 +379,7 @@ std::uint8_t cls_StreamParser::ParseData() {
         AppendValue(LastNumber);
       }
     } else if (!strict && (classes_[Byte(c)] & ccSkip) != 0) {
+      if (!IsSpaceOrTab(c)) rowDelimiter_ = c;
       ReadChar();
     } else if (c == EndOfStream || c == '#') {
       return 6;
@@ -471,6 +499,44 @@ void cls_StreamParser::EndStrictRow() {
   ExpectNumber = true;
 }
 
+void cls_StreamParser::EndLooseRow(std::uint32_t line) {
+  const auto expected = static_cast<std::uint32_t>(std::max(Session.ExpectedColumns, 0));
+  const std::uint32_t columns = std::min(expected, static_cast<std::uint32_t>(Session.size()));
+  if (ColumnIndex != 0 && ColumnIndex < columns) {
+    if (sessionShortRows_.Count++ == 0) sessionShortRows_ = {1, line, columns, rowDelimiter_};
+    for (std::uint32_t column = ColumnIndex; column < columns; ++column) AppendMissing(column);
+  }
+  ColumnIndex = 0;
+}
+
+void cls_StreamParser::CountShortRows() {
+  if (sessionShortRows_.Count == 0) return;
+  if (shortRows_.Count == 0) {
+    shortRows_ = sessionShortRows_;
+  } else {
+    shortRows_.Count += sessionShortRows_.Count;
+  }
+  sessionShortRows_ = {};
+}
+
+void cls_StreamParser::LogShortRows() {
+  if (shortRows_.Count == 0 || Log == nullptr) return;
+  const bool one = shortRows_.Count == 1;
+  // The directive names the delimiter the short row used; a blank or a control character
+  // cannot follow it, so those rows are told of the comma.
+  const unsigned char d = static_cast<unsigned char>(shortRows_.Delimiter);
+  const char shown = d > 0x20 && d < 0x7F ? shortRows_.Delimiter : ',';
+  Log->Warning(Num(shortRows_.Count) + (one ? " row holds" : " rows hold") + " fewer numbers than the " +
+                   Num(shortRows_.Columns) + " columns, the first at line " + Num(shortRows_.FirstLine) + ": " +
+                   (one ? "its" : "their") +
+                   " last columns have no sample in " + (one ? "that row" : "those rows"),
+               "");
+  Log->SubEntry(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a row fill "
+                            "its columns from the left; \"#strictdelimiter ") +
+                    shown + "\" keeps an empty field in its own column",
+                1);
+}
+
 void cls_StreamParser::EmptyUnfilledColumns() {
   if (missing_ == 0) return;
   missing_ = 0;
@@ -500,6 +566,7 @@ void cls_StreamParser::EndOfParse() {
   } catch (const Exception& e) {
     throw nms_TavCommon::EParsingError(e.Message, Line, CurrentCharacter());
   }
+  LogShortRows();
   if (Log != nullptr) Log->SubEntry("Nothing more to do", 0);
   LogStatistics(Position());
 }

@@ -90,7 +90,9 @@ public:
       track->XQuantity.Unit = abscissa.ValueScale.Unit;
       track->AbscissaName = abscissa.Name;
       const auto from = static_cast<std::size_t>(column.Abscissa.Column);
-      n = std::min(n, Values(from).size());
+      const std::size_t reached = Values(from).size();
+      if (reached < n) ReportShortAbscissa(column.Name, abscissa.Name, reached, n);
+      n = std::min(n, reached);
       x = &ColumnAbscissa(from, n);
     }
     std::vector<double> y = Ordinates(index, n);
@@ -138,6 +140,17 @@ private:
                     "");
     const st_AbscissaScan scan = ScanAbscissas(*kept);
     return st_Abscissa{std::move(kept), scan, false};
+  }
+
+  // The rows of an ordinate beyond the end of its abscissa column (a column without any
+  // number, a session of other length) give no sample: the log says how many.
+  void ReportShortAbscissa(const std::string& name, const std::string& abscissa, std::size_t reached,
+                           std::size_t rows) const {
+    if (log_ == nullptr) return;
+    log_->Warning("Track " + name + ": its abscissa column " + abscissa + " has " + std::to_string(reached) +
+                      " samples, so " + std::to_string(rows - reached) + " of its " + std::to_string(rows) +
+                      " rows are left out",
+                  "");
   }
 
   // A track keeps one ordinate per abscissa in ascending order: rows that repeat an

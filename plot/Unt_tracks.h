@@ -171,7 +171,8 @@ public:
   // arrays are equally long, the track takes them as they are: the ordinates as its own,
   // the abscissas shared with whoever else holds them; the extents then cost one pass over
   // the ordinates. Otherwise (and for a track that has samples) the pairs are added one by
-  // one, as far as both arrays reach, into arrays of the track's own.
+  // one, as far as both arrays reach, into arrays of the track's own; when pairs repeat an
+  // abscissa, the extents are then those of the samples kept (the later ordinates).
   void TakeSamples(cls_SampleMap::SharedValues x, const st_AbscissaScan& scan, std::vector<double> y);
   // Abscissas and ordinates in ascending order of abscissa.
   const std::vector<double>& XValues() const { return samples_.X(); }

@@ -38,8 +38,16 @@ void cls_DataFnTrack::TakeSamples(cls_SampleMap::SharedValues x, const st_Abscis
   if (x == nullptr) return;
   const std::size_t n = std::min(x->size(), y.size());
   if (!samples_.Empty() || !scan.Ascending || x->size() != y.size()) {
-    samples_.Reserve(samples_.Size() + n);
-    for (std::size_t i = 0; i < n; ++i) AddSample((*x)[i], y[i]);
+    const std::size_t before = samples_.Size();
+    samples_.Reserve(before + n);
+    std::size_t added = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      added += !std::isnan((*x)[i]);
+      AddSample((*x)[i], y[i]);
+    }
+    // Rows merged into an abscissa of an earlier row left their ordinates in the extents:
+    // the extents are those of the samples kept.
+    if (samples_.Size() != before + added) UpdateAllExtents();
     return;
   }
   if (n == 0) return;

@@ -243,7 +243,9 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
         loaded = ReadInto(path, addedLines, *frame, added);
       } catch (const nms_TavCommon::EParsingError& e) {
         log.Error("Parser", e.Message);
-        retry = host_.ParseErrorEditor().Edit(path, e.Message, e.Line, e.Character);
+        if (!e.Hint.empty()) log.SubEntry(e.Hint, 1);
+        const std::string shown = e.Hint.empty() ? e.Message : e.Message + "\n" + e.Hint;
+        retry = host_.ParseErrorEditor().Edit(path, shown, e.Line, e.Character);
         if (!FrameListed(frame)) return;
       }
     } while (retry && !loaded);

@@ -20,9 +20,11 @@ class cls_Tavrion;
 class IParseErrorEditor {
 public:
   virtual ~IParseErrorEditor() = default;
-  // Shows the file with the message at its line and character (from 1). True when the
-  // person applied: the file then holds exactly the edited text (written through the safe
-  // writer; a failed save leaves it as it was and answers false). False for Discard.
+  // Shows the file with the message at its line and character (from 1); each line of the
+  // message (the error, then its hint when it has one) is a line of the message area.
+  // True when the person applied: the file then holds exactly the edited text (written
+  // through the safe writer; a failed save leaves it as it was and answers false). False
+  // for Discard.
   virtual bool Edit(const std::string& path, const std::string& message, std::uint32_t line,
                     std::uint32_t character) = 0;
 };

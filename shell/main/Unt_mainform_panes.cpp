@@ -192,7 +192,14 @@ bool TParseErrorEditorDialog::Edit(const std::string& path, const std::string& m
                                    std::uint32_t character) {
   TfrmSynEditor editor(owner_);
   editor.LoadFromFile(path);
-  editor.AddMessage(message, line, character);
+  // The error and its hint, each on a line of the message area at the error's position.
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = message.find('\n', from);
+    editor.AddMessage(message.substr(from, end == std::string::npos ? std::string::npos : end - from), line, character);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
   // A save that fails leaves the file as it was and the window open, with the reason in
   // the log and the window's status bar.
   editor.OnError = [this, &editor](const std::string& reason) {

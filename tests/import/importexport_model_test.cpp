@@ -380,26 +380,42 @@ TEST_F(ColumnModelLog, ResolveLinksByName) {
   struct Case {
     std::vector<std::string> Declarations;
     std::vector<int> Links;
+    std::vector<std::string> Warnings;  // the log lines after "Resolving ..."
   } cases[] = {
-      {{"a(x)", "x"}, {1, -1}},
-      {{"x", "a(x)", "b(x)", "c()"}, {-1, 0, 0, -1}},
+      {{"a(x)", "x"}, {1, -1}, {}},
+      {{"x", "a(x)", "b(x)", "c()"}, {-1, 0, 0, -1}, {}},
       // A real part links to its imaginary partner; an ordinate to the later of two matches.
-      {{"Re{z}", "Im{z}", "y(z)"}, {1, -1, 1}},
-      {{"Im{z}", "Re{z}"}, {-1, 0}},
+      {{"Re{z}", "Im{z}", "y(z)"}, {1, -1, 1}, {}},
+      {{"Im{z}", "Re{z}"}, {-1, 0}, {}},
       // The last partner before a real part that comes last of its name.
-      {{"Im{z}", "Im{z}", "Re{z}", "y(z)"}, {-1, -1, 1, 2}},
-      // A label that names no column stays unresolved.
-      {{"a(nothing)", "x"}, {-1, -1}},
+      {{"Im{z}", "Im{z}", "Re{z}", "y(z)"}, {-1, -1, 1, 2}, {}},
+      // A label that names no column stays unresolved, and the log says so.
+      {{"a(nothing)", "x"},
+       {-1, -1},
+       {"\t . (!)   --  Track a: no column is named 'nothing', so it is plotted against the row index"}},
+      {{"a(a)"},
+       {-1},
+       {"\t . (!)   --  Track a: no other column is named 'a', so it is plotted against the row index"}},
+      // Parentheses in a simulator's column name: the first pair was taken for the link.
+      {{"time[s]", "v(in)(time)[V]", "i\\(V1\\)(time)[A]"},
+       {-1, -1, 0},
+       {"\t . (!)   --  Track v: no column is named 'in', so it is plotted against the row index; a backslash keeps "
+        "parentheses in a name: v\\(in\\)"}},
+      // A real part without its partner is no track: nothing to say here.
+      {{"Re{z}", "x"}, {-1, -1}, {}},
       // Unnamed columns take no part, and an indexed ordinate is not linked to them.
-      {{"", "", "y()"}, {-1, -1, -1}},
+      {{"", "", "y()"}, {-1, -1, -1}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Declarations));
+    lines.Clear();
     cls_Columns columns;
     Fill(columns, c.Declarations);
     columns.ResolveLinks(&log);
     EXPECT_EQ(Links(columns), c.Links);
-    EXPECT_EQ(Lines().back(), "\t . Resolving ordinate-abscissa links...");
+    std::vector<std::string> expected{"\t . Resolving ordinate-abscissa links..."};
+    expected.insert(expected.end(), c.Warnings.begin(), c.Warnings.end());
+    EXPECT_EQ(Lines(), expected);
   }
 }
 

@@ -11,8 +11,17 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
 #include "platform/FormatSettings.h"
+#include "platform/NumberText.h"
 
 namespace tavtest {
+
+// The samples of a column as text, the missing value as "-", so that columns with missing
+// values compare as wholes.
+inline std::string Shown(const std::vector<double>& values) {
+  std::string text;
+  for (const double v : values) text += (nms_ImportExport::IsMissing(v) ? std::string("-") : FormatRoundTrip(v)) + " ";
+  return text;
+}
 
 // Sets the global separators for one test and puts the defaults back.
 class ScopedSeparators {

@@ -1,8 +1,8 @@
 // Replays the inputs that once broke the parser or that probe its limits (the fuzzer's
 // regression corpus): each ends in the outcome pinned for it in fuzz_outcomes.txt, either
-// a result of so many columns and samples or an error with its message and position, and
-// every value is finite (or the missing value of an empty field); sequentially and in
-// parallel pieces alike.
+// a result of so many columns and samples or an error with its message, position and
+// hint, and every value is finite (or the missing value of an empty field); sequentially
+// and in parallel pieces alike.
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -75,7 +75,7 @@ TEST_F(StreamParserTest, FuzzRegressionCorpusEndsInItsPinnedOutcome) {
         for (const cls_Column* column : parser->Result) samples += column->size();
         outcome = "parsed " + std::to_string(Columns()) + " columns, " + std::to_string(samples) + " samples";
       } catch (const nms_TavCommon::EParsingError& e) {
-        outcome = e.Message;
+        outcome = e.Hint.empty() ? e.Message : e.Message + " | " + e.Hint;
       } catch (const Exception& e) {
         outcome = "Exception: " + e.Message;
       }

@@ -197,8 +197,10 @@ TEST_F(StreamParserTest, CommentsInHeadingAndData) {
   // The first row's line comment holds two more runs of number characters.
   ASSERT_EQ(Columns(), 4u);
   EXPECT_EQ(Column(0), (std::vector<double>{1, 6, 1}));
-  EXPECT_EQ(Column(1), (std::vector<double>{2, 7}));
+  // The short last row keeps its place; the columns that got no number stay empty.
+  EXPECT_EQ(tavtest::Shown(Column(1)), "2 7 - ");
   EXPECT_TRUE(Column(2).empty());
+  EXPECT_TRUE(Column(3).empty());
   EXPECT_EQ(LogCount("Found a comment in data part"), 3);
   EXPECT_TRUE(LogHas("(5 lines)"));
 }
@@ -259,20 +261,20 @@ TEST_F(StreamParserTest, EndOfStreamMarkIsNeverASeparator) {
   struct Case {
     char decimal, thousand;
     const char* text;
-    std::vector<double> first, second;
+    const char *first, *second;
   };
   const Case cases[] = {
-      {'.', cls_StreamParser::EndOfStream, "1 2\n3", {1, 3}, {2}},
-      {cls_StreamParser::EndOfStream, 0, "1 2", {1}, {2}},
-      {cls_StreamParser::EndOfStream, 0, "1 2\n3 4", {1, 3}, {2, 4}},
+      {'.', cls_StreamParser::EndOfStream, "1 2\n3", "1 3 ", "2 - "},
+      {cls_StreamParser::EndOfStream, 0, "1 2", "1 ", "2 "},
+      {cls_StreamParser::EndOfStream, 0, "1 2\n3 4", "1 3 ", "2 4 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ScopedSeparators separators(c.decimal, c.thousand);
     Reset();
     ASSERT_TRUE(Parse(c.text));
-    EXPECT_EQ(Column(0), c.first);
-    EXPECT_EQ(Column(1), c.second);
+    EXPECT_EQ(tavtest::Shown(Column(0)), c.first);
+    EXPECT_EQ(tavtest::Shown(Column(1)), c.second);
     EXPECT_TRUE(LogHas(std::string("Parsed ") + std::to_string(std::string(c.text).size()) + " chars"));
   }
 }

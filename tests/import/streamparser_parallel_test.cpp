@@ -1,6 +1,6 @@
 // The data part read by the fast row reader and in parallel pieces gives what the general
-// data loop gives alone: every value bit for bit, the log, the error's class, message, line
-// and character, the progress and the abort. Small pieces cut the short texts here into
+// data loop gives alone: every value bit for bit, the log, the error's class, message, line,
+// character and hint, the progress and the abort. Small pieces cut the short texts here into
 // many, so that every kind of line meets a piece boundary somewhere.
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ st_Outcome Parsed(const std::string& text, const st_Setup& setup) {
     outcome.Parsed = parser.Parse(*source, "");
   } catch (const nms_TavCommon::EParsingError& e) {
     outcome.Error = e.ClassText() + " | " + e.Message + " | " + std::to_string(e.Line) + ":" +
-                    std::to_string(e.Character);
+                    std::to_string(e.Character) + " | " + e.Hint;
   }
   for (const cls_Column* column : parser.Result) {
     std::vector<std::uint64_t> bits;
@@ -206,6 +206,8 @@ TEST(StreamParserParallel, FirstErrorInFileOrderWins) {
       {"error on the last line without line end", rows + "1 2 3", "EUnmatchingData"},
       {"error in a CR file", Rows(60, 2, "\r") + "1\r2 3 4\r" + Rows(20, 2, "\r"), "EUnmatchingData"},
       {"error after a comment", rows + "/* \n\n */ 1 2\n 3 4 5\n" + rows, "EUnmatchingData"},
+      {"comma that is no delimiter", rows + "1,2\n" + rows, "EInvalidNumber"},
+      {"short rows before an error", rows + "1\n" + rows + "2\n" + rows + "3 4 5 // 6\n", "EUnmatchingData"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

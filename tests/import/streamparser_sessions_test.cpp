@@ -9,6 +9,7 @@
 #include "tests/import/streamparser_fixture.h"
 
 using namespace nms_TavCommon;
+using tavtest::Shown;
 using tavtest::StreamParserTest;
 
 TEST_F(StreamParserTest, EmptyStreamHasNoDataColumns) {
@@ -30,30 +31,79 @@ TEST_F(StreamParserTest, FinalLineEndIsOptional) {
   }
 }
 
-TEST_F(StreamParserTest, TolerantDelimitersAndShortRows) {
-  parser->SetDelimiters(";|,");
-  ASSERT_TRUE(Parse("1 ; ; 2|3\n4,,5\n6\n7-8\n"));
-  ASSERT_EQ(Columns(), 3u);
-  EXPECT_EQ(Column(0), (std::vector<double>{1, 4, 6, 7}));
-  EXPECT_EQ(Column(1), (std::vector<double>{2, 5, -8}));
-  EXPECT_EQ(Column(2), (std::vector<double>{3}));
-}
-
 TEST_F(StreamParserTest, LongRowRaisesUnmatchingDataAtTheExtraNumber) {
   EXPECT_EQ(ErrorOf<EUnmatchingData>("1 2\n3 4 5\n"), "EUnmatchingData in Line 2, Character 5 : expected 2 data columns");
   // The rows before the error are not a result.
   EXPECT_EQ(Columns(), 0u);
 }
 
-namespace {
-// The samples of a column as text, the missing value as "-", so that columns with missing
-// values compare as wholes.
-std::string Shown(const std::vector<double>& values) {
-  std::string text;
-  for (const double v : values) text += (nms_ImportExport::IsMissing(v) ? std::string("-") : FormatRoundTrip(v)) + " ";
-  return text;
+
+TEST_F(StreamParserTest, TolerantDelimitersAndShortRows) {
+  parser->SetDelimiters(";|,");
+  ASSERT_TRUE(Parse("1 ; ; 2|3\n4,,5\n6\n7-8\n"));
+  ASSERT_EQ(Columns(), 3u);
+  // A run of delimiters is one separator; a short row's numbers fill from the left, and
+  // the columns it does not reach keep its place with the missing value.
+  EXPECT_EQ(Shown(Column(0)), "1 4 6 7 ");
+  EXPECT_EQ(Shown(Column(1)), "2 5 - -8 ");
+  EXPECT_EQ(Shown(Column(2)), "3 - - - ");
 }
-}  // namespace
+
+// Without a strict delimiter a row that stops short gives the columns it did not reach
+// the missing value, so that no later value moves to an earlier row; the parse warns once,
+// with the count and the first line, and names the directive that keeps empty fields in
+// their columns. A column that gets no number at all stays empty.
+TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Columns;
+    const char* Warning;  // nullptr: none
+    char Delimiter;       // named in the advice
+  };
+  const Case cases[] = {
+      {"csv with an empty field", "1990,1,5\n1991,,6\n1992,3,7\n", {"1990 1991 1992 ", "1 6 3 ", "5 - 7 "},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2: its last columns have no sample in that row",
+       ','},
+      {"several short rows", "1 2 3\n4 5\n6\n7 8 9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "},
+       "2 rows hold fewer numbers than the 3 columns, the first at line 2: their last columns have no sample in those "
+       "rows",
+       ','},
+      {"semicolons", "1;2;3\n4;;6\n", {"1 4 ", "2 6 ", "3 - "},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ';'},
+      {"last row without line end", "1 2 3\n4 5", {"1 4 ", "2 5 ", "3 - "},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+      {"row cut by a directive", "1 2\n3#title t\n4 5\n", {"1 3 ", "2 - ", "4 ", "5 "},
+       "1 row holds fewer numbers than the 2 columns, the first at line 2", ','},
+      {"short rows in two sessions", "1 2\n3\n#title t\n4 5\n6\n", {"1 3 ", "2 - ", "4 6 ", "5 - "},
+       "2 rows hold fewer numbers than the 2 columns, the first at line 2", ','},
+      {"line limit after a short row", "#maxlines 3\n1 2\n3\n4 5\n", {"1 3 ", "2 - "},
+       "1 row holds fewer numbers than the 2 columns, the first at line 3", ','},
+      {"comment after a short row", "1 2 3\n4 // gone\n5 6 7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+      {"column without numbers", "1 2 // 3\n4 5\n", {"1 4 ", "2 5 ", ""},
+       "2 rows hold fewer numbers than the 3 columns, the first at line 1", ','},
+      {"rescaled column", "#header <x><y(x)[2+1]><z(x)[10]>\n1 2 3\n4 5\n", {"1 4 ", "5 11 ", "30 - "},
+       "1 row holds fewer numbers than the 3 columns, the first at line 3", ','},
+      {"rows in full", "1 2\n3 4\n\n// c\n5 6\n", {"1 3 5 ", "2 4 6 "}, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    parser->SetDelimiters(";|,");
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Shown(Column(i)), c.Columns[i]) << i;
+    EXPECT_EQ(LogCount("fewer numbers than the"), c.Warning != nullptr ? 1 : 0) << LogText();
+    if (c.Warning == nullptr) continue;
+    EXPECT_EQ(LogCount(c.Warning), 1) << LogText();
+    EXPECT_EQ(LogCount(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a "
+                                   "row fill its columns from the left; \"#strictdelimiter ") +
+                       c.Delimiter + "\" keeps an empty field in its own column"),
+              1)
+        << LogText();
+  }
+}
 
 TEST_F(StreamParserTest, StrictFields) {
   ASSERT_TRUE(Parse("#strictdelimiter ;\n1;;3\n ; 5 ;6\n"));
@@ -107,8 +157,9 @@ TEST_F(StreamParserTest, StrictMissingFieldsKeepTheirRows) {
 }
 
 // The file line of each sample, where every row gave the column one: lines without a
-// sample (empty lines, comments, blanks) are passed over; a short row, a block comment
-// over several lines, split and resample leave the lines unknown (0).
+// sample (empty lines, comments, blanks) are passed over, and a short row gives every
+// column its row; a block comment over several lines, split and resample leave the lines
+// unknown (0).
 TEST_F(StreamParserTest, ColumnsKnowTheLinesOfTheirRows) {
   struct Case {
     const char* Name;
@@ -119,7 +170,7 @@ TEST_F(StreamParserTest, ColumnsKnowTheLinesOfTheirRows) {
       {"plain rows", "#title t\n1 2\n3 4\n", {{2, 3}, {2, 3}}},
       {"empty line and comment", "1 2\n\n3 4\n// c\n  \n5 6\n", {{1, 3, 6}, {1, 3, 6}}},
       {"strict with empty fields", "#strictdelimiter ;\n1;2\n\n;3\n4\n", {{2, 4, 5}, {2, 4, 5}}},
-      {"short row", "1 2\n3\n4 5\n", {{1, 2, 3}, {0, 0}}},
+      {"short row", "1 2\n3\n4 5\n", {{1, 2, 3}, {1, 2, 3}}},
       {"block comment over lines", "1 2\n/*\n*/\n3 4\n", {{0, 0}, {0, 0}}},
       {"second session", "1\n#title u\n2\n\n3\n", {{1}, {3, 5}}},
       {"resampled", "#resample [0:2:4)\n1\n2\n3\n4\n", {{0, 0}}},
@@ -291,9 +342,62 @@ TEST_F(StreamParserTest, SingleColumnIsSplitAmongTheHeader) {
   EXPECT_EQ(Column(0), (std::vector<double>{1, 2, 3, 4}));
   EXPECT_EQ(Column(1), (std::vector<double>{5, 6}));
   EXPECT_EQ(parser->Result[1]->Name, "b");
-  Reset();
-  EXPECT_EQ(ErrorOf<EParsingError>("#header <x><y(x)>\n1\n"),
-            "EParserError in Line 2, Character 2 : Column to be splitted must be indexed ordinates");
+}
+
+// One data column against a header that cannot be split into it: the error says what is
+// wrong with the data (a field count, or no data at all), not how the split failed.
+TEST_F(StreamParserTest, SingleColumnThatTheHeaderCannotSplitIsTheDataError) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    const char* Error;
+  };
+  const Case cases[] = {
+      {"one field a row", "#header <x><y(x)>\n1\n", "EUnmatchingData in Line 2, Character 2 : expected 2 data columns"},
+      {"strict, no delimiter in the row", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n5\n6\n",
+       "EUnmatchingData in Line 3, Character 2 : expected 3 data columns"},
+      {"strict, no data", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n",
+       "EParserError in Line 3, Character 1 : No data columns found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    try {
+      Parse(c.Text);
+      ADD_FAILURE() << "no error";
+    } catch (const EParsingError& e) {
+      EXPECT_EQ(e.Message, c.Error);
+    }
+    EXPECT_FALSE(LogHas("splitted")) << LogText();
+  }
+}
+
+// Under a strict delimiter a line that begins with the delimiter (after blanks or not) is
+// a row whose first field is empty: it begins the data part and keeps its values. A
+// delimiter after other text of a heading line stays heading text.
+TEST_F(StreamParserTest, StrictRowBeginningWithTheDelimiterBeginsTheDataPart) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Columns;
+    int Misplaced;  // "Misplaced text in heading part" warnings
+  };
+  const Case cases[] = {
+      {"first field empty", "#strictdelimiter ,\n,1,2\n3,4,5\n6,7,8\n", {"- 3 6 ", "1 4 7 ", "2 5 8 "}, 0},
+      {"blanks before the delimiter", "#strictdelimiter ;\n \t;1;2\n3;4;5\n", {"- 3 ", "1 4 ", "2 5 "}, 0},
+      {"every first field empty under a header", "#strictdelimiter ,\n#header <t><a(t)><b(t)>\n,1,2\n,3,4\n",
+       {"", "1 3 ", "2 4 "}, 0},
+      {"after a comment line", "#strictdelimiter ,\n// c\n,,2\n1,2,3\n", {"- 1 ", "- 2 ", "2 3 "}, 0},
+      {"delimiter after heading text", "#strictdelimiter ,\nnote ,x\n1,2\n", {"1 ", "2 "}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Text));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(Shown(Column(i)), c.Columns[i]) << i;
+    EXPECT_EQ(LogCount("Misplaced text in heading part"), c.Misplaced) << LogText();
+  }
 }
 
 TEST_F(StreamParserTest, DuplicateNamesAcrossSessionsFailAtTheEnd) {

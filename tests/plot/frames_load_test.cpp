@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -199,16 +200,23 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 
 // The track of an ordinate column built by adding its samples one at a time: sample i is
 // (abscissa i, ordinate i) while both columns reach, or (i x scale + offset, ordinate i).
+// Where rows merged into an earlier abscissa, the extents are those of the samples kept.
 std::unique_ptr<cls_DataFnTrack> AddedOneByOne(const cls_Columns& columns, std::size_t index) {
   const cls_Column& y = *columns[index];
   auto track = std::make_unique<cls_DataFnTrack>(y.Name);
+  int added = 0;
+  auto add = [&](double x, double v) {
+    added += !std::isnan(x);
+    track->AddSample(x, v);
+  };
   if (y.Abscissa.Column < 0) {
     const auto& map = y.Abscissa.IndexScale;
-    for (std::size_t i = 0; i < y.size(); ++i) track->AddSample(static_cast<double>(i) * map.Scale + map.Offset, y[i]);
-    return track;
+    for (std::size_t i = 0; i < y.size(); ++i) add(static_cast<double>(i) * map.Scale + map.Offset, y[i]);
+  } else {
+    const cls_Column& x = *columns[y.Abscissa.Column];
+    for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) add(x[i], y[i]);
   }
-  const cls_Column& x = *columns[y.Abscissa.Column];
-  for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) track->AddSample(x[i], y[i]);
+  if (track->PointsCount() != added) track->UpdateAllExtents();
   return track;
 }
 
@@ -446,4 +454,107 @@ TEST_F(FrameLoad, AFileWithRepeatedAndFallingTimesKeepsOneSamplePerTime) {
   EXPECT_EQ(CountLines(lines, "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, "
                               "first at line 6 (abscissa 2)"),
             1);
+}
+
+namespace {
+
+// Parses a data file with `delimiters` among the tolerant delimiters (as the
+// ExpectedDelimiters option gives them) and loads it into the frame.
+void LoadWithDelimiters(cls_Frame& frame, const std::string& file, const std::string& delimiters, cls_Log& log) {
+  std::unique_ptr<cls_ByteSource> source = cls_ByteSource::OpenFile(tavtest::DataPath("data/" + file));
+  cls_StreamParser parser(&log);
+  parser.SetDelimiters(delimiters);
+  ASSERT_TRUE(parser.Parse(*source, ""));
+  frame.LoadColumns(std::move(parser.Result));
+}
+
+}  // namespace
+
+// A comma-separated file whose empty field closes a row, read with "," as a tolerant
+// delimiter: the short row keeps its place, so every later value stays on its own week;
+// the parse says how many rows were short and how to keep an empty field in its column.
+TEST_F(FrameLoad, AShortRowWithoutAStrictDelimiterMovesNoLaterValue) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  LoadWithDelimiters(frame, "csv_empty_last_field_loose.txt", ";|,", log);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"co2", "trend"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{1, 2, 3, 4}));
+  EXPECT_EQ(Track(0).YValues(), (Values{315.7, 316.0, 316.2, 316.5}));
+  EXPECT_EQ(Track(1).XValues(), (Values{1, 3, 4}));
+  EXPECT_EQ(Track(1).YValues(), (Values{315.0, 315.2, 315.3}));
+  EXPECT_EQ(Track(1).XMin, 1);
+  EXPECT_EQ(Track(1).XMax, 4);
+  EXPECT_EQ(Track(1).YMin, 315.0);
+  EXPECT_EQ(Track(1).YMax, 315.3);
+  EXPECT_EQ(CountLines(lines, "1 row holds fewer numbers than the 3 columns, the first at line 3: its last columns "
+                              "have no sample in that row"),
+            1);
+  EXPECT_EQ(CountLines(lines, "\"#strictdelimiter ,\" keeps an empty field in its own column"), 1);
+  EXPECT_EQ(CountLines(lines, "Track trend: left out 1 of 4 rows with an empty field"), 1);
+  EXPECT_EQ(CountLines(lines, "Track co2:"), 0);
+}
+
+// Four rows a year plotted against the year keep the last ordinate of each year, and the
+// extents (the Statistics text, the fit, the autoscale) describe those samples only.
+TEST_F(FrameLoad, MergedRowsLeaveNoTraceInTheExtents) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  Load("quarters_repeat_the_year.txt");
+  ASSERT_EQ(Names(), (std::vector<std::string>{"q", "v"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{2001, 2002}));
+  EXPECT_EQ(Track(0).YValues(), (Values{4, 4}));
+  EXPECT_EQ(Track(0).SummaryText(),
+            "  Number of samples: 2\n"
+            "  Independent variable range: 1, from 2001 to 2002\n"
+            "  Abscissa range: 1, from 2001 to 2002\n"
+            "  Ordinate range: 2.22044604925031E-16, from 4 to 4\n"
+            "  Minimum abscissa increment: 1");
+  EXPECT_EQ(Track(1).YValues(), (Values{40, 80}));
+  EXPECT_EQ(Track(1).YMin, 40);
+  EXPECT_EQ(Track(1).YMax, 80);
+  EXPECT_EQ(CountLines(lines, "Track q: 6 rows merged into an abscissa of an earlier row, first at line 4 (abscissa "
+                              "2001)"),
+            1);
+}
+
+// A header link that names no column: the track is plotted against the row index and the
+// log says so; where the header passed over parentheses, it tells how a backslash keeps
+// them in the name.
+TEST_F(FrameLoad, AHeaderLinkThatNamesNoColumnIsReported) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/header_parentheses_in_names.txt"), &log);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"v", "i(V1)"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{0, 1, 2}));
+  EXPECT_EQ(Track(0).YValues(), (Values{1, 2, 3}));
+  EXPECT_EQ(Track(0).AbscissaName, "in");
+  EXPECT_EQ(Track(1).XValues(), (Values{0, 1, 2}));
+  EXPECT_EQ(Track(1).YValues(), (Values{0.1, 0.2, 0.3}));
+  EXPECT_EQ(Track(1).AbscissaName, "time");
+  EXPECT_EQ(CountLines(lines, "(!)   --  Track v: no column is named 'in', so it is plotted against the row index; a "
+                              "backslash keeps parentheses in a name: v\\(in\\)"),
+            1);
+  EXPECT_EQ(CountLines(lines, "Track i(V1):"), 0);
+}
+
+// A strict file whose every first field is empty reads its rows; the abscissa column got
+// no number, so its tracks have no sample, and the log says why.
+TEST_F(FrameLoad, OrdinatesBeyondTheirAbscissaColumnAreReported) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/strict_first_fields_empty.txt"), &log);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Track(0).PointsCount(), 0);
+  EXPECT_EQ(Track(1).PointsCount(), 0);
+  EXPECT_EQ(CountLines(lines, "Track a: its abscissa column t has 0 samples, so 2 of its 2 rows are left out"), 1);
+  EXPECT_EQ(CountLines(lines, "Track b: its abscissa column t has 0 samples, so 2 of its 2 rows are left out"), 1);
+  EXPECT_EQ(CountLines(lines, "Misplaced text"), 0);
 }

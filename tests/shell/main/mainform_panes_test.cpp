@@ -69,6 +69,27 @@ TEST_F(ParseErrorEditorDialogTest, ApplyWritesExactlyTheEditedText) {
   EXPECT_EQ(tavtest::ReadFile(file), "2\n3\n");
 }
 
+// The error and its hint stand on lines of their own in the message area, each at the
+// error's position; the caret is there.
+TEST_F(ParseErrorEditorDialogTest, ErrorAndHintAreLinesOfTheMessageArea) {
+  TParseErrorEditorDialog dialog(nullptr, log.get());
+  std::string shown;
+  int caretLine = -1, caretIndex = -1;
+  WhenShown({[&](TfrmSynEditor& e) {
+               shown = e.ctrMemo->toPlainText().toStdString();
+               e.synEditor->getCursorPosition(&caretLine, &caretIndex);
+             },
+             [](TfrmSynEditor& e) { e.actDiscard->trigger(); }});
+  EXPECT_FALSE(dialog.Edit(file, "EUnmatchingData in Line 3, Character 3 : expected 1 data columns\nThis row has 2 "
+                                 "numbers, the first data row (line 1) has 1",
+                           3, 3));
+  EXPECT_EQ(shown,
+            "EUnmatchingData in Line 3, Character 3 : expected 1 data columns\nThis row has 2 numbers, the first data "
+            "row (line 1) has 1");
+  EXPECT_EQ(caretLine, 2);
+  EXPECT_EQ(caretIndex, 2);
+}
+
 TEST_F(ParseErrorEditorDialogTest, DiscardLeavesTheFileAsItWas) {
   TParseErrorEditorDialog dialog(nullptr, log.get());
   WhenShown({[](TfrmSynEditor& e) { Replace(e, "9\n"); }, [](TfrmSynEditor& e) { e.actDiscard->trigger(); }});

@@ -596,8 +596,13 @@ TEST_F(MainFormTest, ParseErrorEditorFixesTheFileAndTheRetryLoadsIt) {
   ASSERT_EQ(editor.Calls.size(), 1u);
   EXPECT_EQ(editor.Calls[0].Path, file);
   EXPECT_EQ(editor.Calls[0].Line, 3u);
-  EXPECT_NE(editor.Calls[0].Message.find("Line 3"), std::string::npos);
-  EXPECT_TRUE(Logged(mark, " (X) Parser  --  " + editor.Calls[0].Message));
+  EXPECT_EQ(editor.Calls[0].Character, 3u);
+  // The error's message, and on a line of its own the hint, in the editor and in the log.
+  const std::string error = "EUnmatchingData in Line 3, Character 3 : expected 1 data columns";
+  const std::string hint = "This row has 2 numbers, the first data row (line 1) has 1";
+  EXPECT_EQ(editor.Calls[0].Message, error + "\n" + hint);
+  EXPECT_TRUE(Logged(mark, " (X) Parser  --  " + error));
+  EXPECT_TRUE(Logged(mark, "\t\t . " + hint));
   EXPECT_EQ(tavtest::ReadFile(file), "2\n3\n");
   EXPECT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
   EXPECT_EQ(form->Plot()->Frames.front()->Tracks.front()->PointsCount(), 2);
