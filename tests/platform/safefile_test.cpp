@@ -401,7 +401,8 @@ TEST_F(SafeFile, ALinkSwappedWhileItIsLookedAtNeverTakesTheWrite) {
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   const std::string home = dir.File("victim"), shared = dir.File("shared");
   fs::create_directory(home);
-  const std::string precious = dir.Write("victim/precious.txt", "precious");
+  // The other's link text is as long as the victim's: the texts differ in their bytes only.
+  const std::string precious = dir.Write("victim/prec.txt", "precious");
   tavtest::GiveToUnprivilegedUser(home);
   ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
   FolderOf(shared, 0, 02775);
@@ -410,7 +411,7 @@ TEST_F(SafeFile, ALinkSwappedWhileItIsLookedAtNeverTakesTheWrite) {
   tavtest::GiveToUnprivilegedUser(shared + "/results");
   const std::string plot = shared + "/plot.csv", evil = shared + "/evil";
   LinkOf("results/run-01.csv", plot, victim);
-  LinkOf(precious, evil, other);
+  LinkOf("../victim/prec.txt", evil, other);
 
   // The other user swaps the two names until the stop pipe closes, then reports how often.
   int ready[2], stop[2], report[2];
