@@ -13,9 +13,10 @@
 // target), one byte choosing the path to write, and the bytes to write (at most 4096). The
 // step kind's two low bits: 0 writes a file, 1 makes a link, 2 removes the name, 3 does
 // what its next two bits say: nothing (0), a pipe (1), a pipe of the second user (2), or
-// the name's folder opened to others (3: sticky and writable by all for an even target
-// byte, writable by the group for an odd one). A file or link whose kind has 1 in those
-// next two bits is the second user's. The second user's entries exist only when the check
+// by the target byte's two low bits (3): the name's folder made sticky and writable by all
+// (0) or writable by its group (1), the name removed when it is an empty folder (2), so
+// that a link can take its place in the folder part of a path, or nothing (3). A file or
+// link whose kind has 1 in those next two bits is the second user's. The second user's entries exist only when the check
 // runs as root; otherwise they are the writer's own. It runs in a scratch folder of its
 // own: "top" with the folders "top/a" and "top/b", inside an otherwise empty folder that
 // relative targets with ".." may reach. Header only: the fuzz target links no test library.
@@ -160,8 +161,10 @@ inline std::string CheckSafeFileInput(const std::uint8_t* data, std::size_t size
         if (more == 1 || more == 2) {
           (void)::mkfifo(name.c_str(), 0666);
           if (more == 2) (void)::lchown(name.c_str(), kSecondUser, kSecondUser);
-        } else if (more == 3) {
-          (void)::chmod(FolderOfPath(name).c_str(), data[at + 2] % 2 == 0 ? 01777 : 02775);
+        } else if (more == 3 && data[at + 2] % 4 < 2) {
+          (void)::chmod(FolderOfPath(name).c_str(), data[at + 2] % 4 == 0 ? 01777 : 02775);
+        } else if (more == 3 && data[at + 2] % 4 == 2) {
+          (void)::rmdir(name.c_str());
         }
         break;  // more == 0: a step that does nothing
     }
