@@ -21,6 +21,7 @@
 // own: "top" with the folders "top/a" and "top/b", inside an otherwise empty folder that
 // relative targets with ".." may reach. Header only: the fuzz target links no test library.
 #pragma once
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,9 +147,11 @@ inline std::string CheckSafeFileInput(const std::uint8_t* data, std::size_t size
     const unsigned more = (data[at] / 4) % 4;
     switch (data[at] % 4) {
       case 0:
-        if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
-          std::fputs(("old " + std::to_string(step)).c_str(), f);
-          std::fclose(f);
+        // Without waiting: a pipe at the name takes no file (the open fails at once).
+        if (const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666); fd >= 0) {
+          const std::string text = "old " + std::to_string(step);
+          (void)!::write(fd, text.data(), text.size());
+          ::close(fd);
         }
         if (more == 1) (void)::lchown(name.c_str(), kSecondUser, kSecondUser);
         break;
