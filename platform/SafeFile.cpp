@@ -69,7 +69,6 @@ bool WriteAll(int fd, std::string_view bytes) {
 struct Place {
   FileDescriptor Folder;
   std::string Name;
-  std::string Shown;  // the path as messages name it
 };
 
 // A folder that other users can write: a group or other write bit, sticky or not.
@@ -130,8 +129,7 @@ struct Target {
   Place First;           // the path's own name in its folder: a new file is made here
   bool Exists = false;   // the path leads to an entry (never a link); the rest is set then
   Place Found;           // that entry's name in its folder
-  FileDescriptor Entry;  // the entry, opened without access (O_PATH)
-  struct stat Status {};
+  struct stat Status {};  // that entry's, read from the descriptor it was looked at through
 };
 
 // Walks the path one name at a time, each opened once without following it (O_PATH and
@@ -169,7 +167,6 @@ void Resolve(const std::string& path, Target& target) {
       target.First.Folder.Reset(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
       if (!target.First.Folder.Valid()) CannotCreate(path);
       target.First.Name = step.Name;
-      target.First.Shown = path;
     }
     FileDescriptor entry(::openat(folder.Get(), step.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
@@ -206,8 +203,6 @@ void Resolve(const std::string& path, Target& target) {
       target.Exists = true;
       target.Found.Folder = std::move(folder);
       target.Found.Name = step.Name;
-      target.Found.Shown = step.Shown;
-      target.Entry = std::move(entry);
       target.Status = st;
       return;
     }
