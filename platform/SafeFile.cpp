@@ -1,9 +1,11 @@
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <fcntl.h>
 #include <string>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
-#include "platform/FileNames.h"
 
 namespace {
 
@@ -62,100 +63,154 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A name in a folder held open: every step on the file (its status, the link it is, the
-// temporary file, the rename) names it relative to the folder's descriptor, so a folder
-// swapped meanwhile never redirects a later step.
+// A name in a folder held open: every step on the file (its status, the temporary file,
+// the rename) names it relative to the folder's descriptor, so a folder swapped meanwhile
+// never redirects a later step.
 struct Place {
   FileDescriptor Folder;
   std::string Name;
-  std::string Shown;  // the path as messages name it
 };
 
-// Opens the folder of `path` (relative to the folder `at`) and names the file in it. False
-// when the path names no file (it ends with "/") or its folder cannot be opened; errno
-// then says why.
-bool Locate(int at, const std::string& path, const std::string& shown, Place& place) {
-  place.Name = FileNameOfPath(path);
-  place.Shown = shown;
-  if (place.Name.empty()) {
-    // A folder, or nothing (a link to "missing/" leads nowhere, as one to "missing" does).
-    struct stat st;
-    if (::fstatat(at, path.c_str(), &st, 0) == 0) errno = EISDIR;
-    return false;
-  }
-  place.Folder.Reset(::openat(at, FolderOfPath(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  return place.Folder.Valid();
+// A folder that other users can write: a group or other write bit, sticky or not.
+bool OthersCanWrite(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// Whether an entry of `owner` in the folder is one this user may follow or write: in a
+// folder that other users can write, only this user's own entries and the folder owner's
+// are. Another user's link there would make this user's write replace a file of that
+// user's choosing; another user's pipe, device or file there would take the bytes for
+// that user to read. The kernel's protected-symlinks, -fifos and -regular settings apply
+// such a rule to sticky world-writable folders when they are on; here it holds whatever
+// those settings are.
+bool Trusted(uid_t owner, const struct stat& folder) {
+  return !OthersCanWrite(folder) || owner == ::geteuid() || owner == folder.st_uid;
 }
 
-// A link in a folder that other users can write (a group or other write bit, sticky or
-// not) is followed only when it belongs to this user or to the folder's owner: another
-// user's link there would make this user's write replace a file of that user's choosing.
-// The kernel's protected-symlinks setting applies the rule to sticky world-writable
-// folders when it is on; here it holds whatever that setting is.
-void RefuseForeignLink(const Place& link, const struct stat& st, const std::string& path) {
-  struct stat folder;
-  if (::fstat(link.Folder.Get(), &folder) != 0) CannotCreate(path);
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || st.st_uid == ::geteuid() || st.st_uid == folder.st_uid) return;
-  throw EInOutError("Cannot create file \"" + path + "\": \"" + link.Shown +
-                    "\" is another user's link in a folder that other users can write");
+[[noreturn]] void RefuseForeign(const std::string& path, const std::string& shown, bool link) {
+  throw EInOutError("Cannot create file \"" + path + "\": \"" + shown + "\" is another user's " +
+                    (link ? "link" : "file") + " in a folder that other users can write");
 }
 
 // As many links as the system follows in one path.
 constexpr int kMaxLinks = 40;
 
-// Where a write to `path` ends up: the file a symbolic link leads to (links followed one
-// by one, each from the folder that holds it), so that replacing the file keeps the link;
-// the path itself otherwise, and for a link that leads nowhere. `st` gets the file's
-// status; false when there is no file (a new one is created at `place`).
-bool FindTarget(const std::string& path, Place& first, Place& later, Place*& place, struct stat& st) {
-  if (!Locate(AT_FDCWD, path, path, first)) CannotCreate(path);
-  place = &first;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    if (::fstatat(place->Folder.Get(), place->Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) CannotCreate(path);
-      place = &first;  // missing, or a link that leads nowhere: replaced by the file
-      return false;
+// One name of a path still to be walked, and the path up to it as messages show it.
+struct Step {
+  std::string Name;
+  std::string Shown;
+};
+
+// Puts the names of `text` in front of `pending`, in order (the empty ones of doubled
+// and trailing "/" dropped); each is shown as `base` followed by the text up to it.
+void PushNames(std::deque<Step>& pending, const std::string& text, const std::string& base) {
+  std::vector<Step> names;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('/', at), text.size());
+    if (end > at) {
+      const std::string upTo = text.substr(0, end);
+      const std::string shown = base.empty() ? upTo : base.back() == '/' ? base + upTo : base + "/" + upTo;
+      names.push_back({text.substr(at, end - at), shown});
     }
-    if (!S_ISLNK(st.st_mode)) return true;
-    RefuseForeignLink(*place, st, path);
-    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    const ssize_t n = ::readlinkat(place->Folder.Get(), place->Name.c_str(), text.data(), text.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) CannotCreate(path);  // changed meanwhile
-    const std::string target(text.data(), static_cast<std::size_t>(n));
-    const bool besideLink = target.front() != '/' && place->Shown.find('/') != std::string::npos;
-    const std::string shown = besideLink ? FolderOfPath(place->Shown) + target : target;
-    Place next;
-    if (!Locate(place->Folder.Get(), target, shown, next)) {
-      if (errno != ENOENT) CannotCreate(path);
-      place = &first;
-      return false;
-    }
-    later = std::move(next);
-    place = &later;
+    at = end + 1;
   }
-  CannotCreate(path);  // a loop of links
+  pending.insert(pending.begin(), names.begin(), names.end());
 }
 
-// The permissions a direct creation gives a new file: 0666 without the umask. Read from
-// the process status, because umask() can only be read by setting it, which would race
-// with other threads creating files.
-mode_t CreationMode() {
-  mode_t mask = 022;
-  if (std::FILE* f = std::fopen("/proc/self/status", "rb")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      const std::string_view text(line);
-      if (text.substr(0, 6) != "Umask:") continue;
-      std::size_t at = 6;
-      while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-      unsigned value = 0;
-      const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value, 8);
-      if (error == std::errc() && end != text.data() + at) mask = static_cast<mode_t>(value & 0777);
-      break;
+// The text of the link open at `link` (O_PATH), read from that descriptor: the very link
+// whose owner was checked. "" when it cannot be read.
+std::string LinkText(int link) {
+  std::vector<char> text(PATH_MAX + 1);
+  const ssize_t n = ::readlinkat(link, "", text.data(), text.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return "";
+  return std::string(text.data(), static_cast<std::size_t>(n));
+}
+
+// Where a write to a path ends up.
+struct Target {
+  Place First;           // the path's own name in its folder: a new file is made here
+  bool Exists = false;   // the path leads to an entry (never a link); the rest is set then
+  Place Found;           // that entry's name in its folder
+  struct stat Status {};  // that entry's, read from the descriptor it was looked at through
+};
+
+// Walks the path one name at a time, each opened once without following it (O_PATH and
+// O_NOFOLLOW) from the folder before it, its owner and, for a link, its text read from
+// that one descriptor: the link checked is the link followed. Links are followed one by
+// one from the folder that holds each, in the folder part of the path as at its end, so
+// that replacing the file keeps the link; every link on the way and the entry at the end
+// are held to Trusted. The path's own name, when missing or a link that leads nowhere, is
+// where the file is made (Exists false).
+void Resolve(const std::string& path, Target& target) {
+  if (path.empty() || path.back() == '/') CannotCreate(path);  // a folder, or nothing
+  const bool absolute = path.front() == '/';
+  FileDescriptor folder(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) CannotCreate(path);
+  std::string shownFolder = absolute ? "/" : "";
+  std::deque<Step> pending;
+  PushNames(pending, path, "");
+  bool following = false;     // the path's own name is a link, followed
+  bool endsInFolder = false;  // the link followed ends in "/": it must lead to a folder
+  int links = 0;
+  while (!pending.empty()) {
+    const Step step = std::move(pending.front());
+    pending.pop_front();
+    const bool last = pending.empty() && !endsInFolder;
+    if (step.Name == "." || step.Name == "..") {
+      if (last) CannotCreate(path);  // a folder
+      if (step.Name == "..") {
+        folder.Reset(::openat(folder.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.Valid()) CannotCreate(path);
+      }
+      shownFolder = step.Shown;
+      continue;
     }
-    std::fclose(f);
+    if (last && !following) {
+      target.First.Folder.Reset(::fcntl(folder.Get(), F_DUPFD_CLOEXEC, 0));
+      if (!target.First.Folder.Valid()) CannotCreate(path);
+      target.First.Name = step.Name;
+    }
+    FileDescriptor entry(::openat(folder.Get(), step.Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (!entry.Valid() || ::fstat(entry.Get(), &st) != 0) {
+      // Nothing there: a new file at the path's own name, also in place of a link that
+      // leads nowhere; a missing folder of the path itself is a failure.
+      if (errno == ENOENT && (last || following)) return;
+      CannotCreate(path);
+    }
+    struct stat holder;
+    if (::fstat(folder.Get(), &holder) != 0) CannotCreate(path);
+    const bool trusted = Trusted(st.st_uid, holder);
+    if (S_ISLNK(st.st_mode)) {
+      if (!trusted) RefuseForeign(path, step.Shown, true);
+      if (++links > kMaxLinks) CannotCreate(path);  // a loop of links
+      const std::string text = LinkText(entry.Get());
+      if (text.empty()) CannotCreate(path);
+      if (last) {
+        following = true;
+        endsInFolder = text.back() == '/';
+      }
+      if (text.front() == '/') {
+        folder.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.Valid()) CannotCreate(path);
+        PushNames(pending, text, "");
+        shownFolder = "/";
+      } else {
+        PushNames(pending, text, shownFolder);
+      }
+      continue;
+    }
+    if (last) {
+      if (!S_ISDIR(st.st_mode) && !trusted) RefuseForeign(path, step.Shown, false);
+      target.Exists = true;
+      target.Found.Folder = std::move(folder);
+      target.Found.Name = step.Name;
+      target.Status = st;
+      return;
+    }
+    if (!S_ISDIR(st.st_mode)) CannotCreate(path);  // a file where the path needs a folder
+    folder = std::move(entry);
+    shownFolder = step.Shown;
   }
-  return static_cast<mode_t>(0666 & ~mask);
+  CannotCreate(path);  // the link leads to a folder
 }
 
 // At most `limit` bytes of the name, cut before a UTF-8 continuation byte.
@@ -177,17 +232,18 @@ std::string RandomPart() {
   return part;
 }
 
-// Creates a new file of its own beside the target, owner-only: ".~" + the start of the
-// target's name + six random characters + ".tmp". The name stays far below the 255-byte
-// limit of a file name whatever the target's length. Exclusive creation never opens a file
-// or follows a link that is already there. Returns -1 and the reason in `error` on failure.
-int CreateTemporary(const Place& place, std::string& temp, int& error) {
+// Creates a new file of its own beside the target with the permissions `mode`: ".~" + the
+// start of the target's name + six random characters + ".tmp". The name stays far below
+// the 255-byte limit of a file name whatever the target's length. Exclusive creation never
+// opens a file or follows a link that is already there. Returns -1 and the reason in
+// `error` on failure.
+int CreateTemporary(const Place& place, mode_t mode, std::string& temp, int& error) {
   constexpr std::size_t kPrefixLimit = 32;
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     temp = ".~" + std::string(NamePrefix(place.Name, kPrefixLimit)) + "." + RandomPart() + ".tmp";
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    const int fd = ::openat(place.Folder.Get(), temp.c_str(), flags, 0600);
+    const int fd = ::openat(place.Folder.Get(), temp.c_str(), flags, mode);
     error = errno;
     if (fd >= 0 || error != EEXIST) return fd;
   }
@@ -229,17 +285,24 @@ bool AttributeNames(int file, std::vector<char>& names) {
   }
 }
 
+// The name of a file's access ACL among its extended attributes.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
 // Gives the new file every extended attribute of the old one: the ACL, through which other
-// users may read or write it, and the attributes of the user's programs. False when one
-// cannot be read or set (an attribute this user may not set, a file system that takes none):
-// the new file would then take away what the old one had.
+// users may read or write it, and the attributes of the user's programs. An old file
+// without an ACL leaves the new one without one too, though the folder's default ACL gave
+// it one: that would let users read or write it whom the old file kept out. False when an
+// attribute cannot be read, set or taken away (an attribute this user may not set, a file
+// system that takes none): the new file would then not be what the old one was.
 bool CopyAttributes(int from, int to) {
   std::vector<char> names;
   if (!AttributeNames(from, names)) return false;
   std::vector<char> value;
+  bool acl = false;
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     at += std::char_traits<char>::length(name) + 1;
+    acl = acl || std::string_view(name) == kAccessAcl;
     ssize_t size = -1;
     for (;;) {
       size = ::fgetxattr(from, name, nullptr, 0);
@@ -254,24 +317,24 @@ bool CopyAttributes(int from, int to) {
     }
     if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0) return false;
   }
-  return true;
+  return acl || ::fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-// Gives the new file the old file's owner, group and permissions (a new target: the
-// creation permissions). The owner and group are kept where this user may set them (root
-// may; others may set a group of their own); the permissions always. The owner is set
-// first: changing it clears the set-user-ID and set-group-ID bits.
-bool TakeOver(int fd, const struct stat* old) {
-  if (old == nullptr) return ::fchmod(fd, CreationMode()) == 0;
+// Gives the new file the old file's owner, group and permissions. The owner and group are
+// kept where this user may set them (root may; others may set a group of their own); the
+// permissions always. The owner is set first: changing it clears the set-user-ID and
+// set-group-ID bits.
+bool TakeOver(int fd, const struct stat& old) {
   struct stat now;
-  if (::fstat(fd, &now) == 0 && (now.st_uid != old->st_uid || now.st_gid != old->st_gid)) {
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+  if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
-  return ::fchmod(fd, old->st_mode & 07777) == 0;
+  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // Writes the temporary file whole, gives it the old file's attributes (`old` and the open
-// `file`; none for a new target), flushes it to disk and renames it over the target in the
+// `file`; none for a new target, which keeps what its creation gave it: the permissions of
+// the umask or of the folder's default ACL), flushes it to disk and renames it over the target in the
 // same folder. False when the new file cannot stand in for the old one although the old one
 // may be written: the old file's extended attributes cannot be given to it, or the rename
 // is forbidden (a sticky folder and another user's file: EPERM, EACCES; a file mounted on
@@ -280,7 +343,7 @@ bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const Place& place
                  std::string_view bytes, const std::string& path) {
   const int folder = place.Folder.Get();
   // The owner first: a change of owner drops some attributes (a file's capabilities).
-  const bool written = WriteAll(fd.Get(), bytes) && TakeOver(fd.Get(), old);
+  const bool written = WriteAll(fd.Get(), bytes) && (old == nullptr || TakeOver(fd.Get(), *old));
   const bool attributes = written && (old == nullptr || CopyAttributes(file, fd.Get()));
   if (written && !attributes) {
     fd.Close();
@@ -301,33 +364,38 @@ bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const Place& place
 }  // namespace
 
 void WriteFileSafely(const std::string& path, std::string_view bytes) {
-  Place first, later;
-  Place* place = nullptr;
-  struct stat st;
-  const bool exists = FindTarget(path, first, later, place, st);
-  if (exists && S_ISDIR(st.st_mode)) CannotCreate(path);
-  // The same open a direct write makes (without truncating and without waiting) tells
-  // whether this user may write the file (root may, as its direct write would); the file
-  // stays open, so its status and attributes are those of the file that was found.
+  Target target;
+  Resolve(path, target);
+  const Place& place = target.Exists ? target.Found : target.First;
+  struct stat st = target.Status;
+  if (target.Exists && S_ISDIR(st.st_mode)) CannotCreate(path);
+  // The same open a direct write makes (without truncating and without waiting: it never
+  // blocks, not even at a pipe or a device) tells whether this user may write the file
+  // (root may, as its direct write would); the file stays open, so its status and
+  // attributes are those of the file that was written. It must be the entry that was
+  // checked: another one in its place meanwhile is refused.
   FileDescriptor file;
-  if (exists) {
-    file.Reset(::openat(place->Folder.Get(), place->Name.c_str(),
-                        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+  if (target.Exists) {
+    file.Reset(::openat(place.Folder.Get(), place.Name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.Valid()) {
       if (errno == ENXIO && S_ISFIFO(st.st_mode))
         throw EInOutError("Cannot create file \"" + path + "\": no process reads from the pipe");
       CannotCreate(path);
     }
-    if (::fstat(file.Get(), &st) != 0) CannotCreate(path);
+    if (::fstat(file.Get(), &st) != 0 || st.st_dev != target.Status.st_dev || st.st_ino != target.Status.st_ino)
+      CannotCreate(path);
     if (!S_ISREG(st.st_mode)) return WriteInPlace(file, bytes, false, path);
   }
+  // A new file is made as a direct write makes it (0666 within the umask, or as the
+  // folder's default ACL says); the new one for a file that is there is owner-only until it
+  // takes that file's permissions.
   std::string temp;
   int error = 0;
-  FileDescriptor fd(CreateTemporary(*place, temp, error));
+  FileDescriptor fd(CreateTemporary(place, target.Exists ? 0600 : 0666, temp, error));
   if (!fd.Valid()) {
-    if (exists && (error == EACCES || error == EPERM)) return WriteInPlace(file, bytes, true, path);
+    if (target.Exists && (error == EACCES || error == EPERM)) return WriteInPlace(file, bytes, true, path);
     CannotCreate(path);
   }
-  if (!ReplaceWith(fd, temp, *place, exists ? &st : nullptr, file.Get(), bytes, path))
+  if (!ReplaceWith(fd, temp, place, target.Exists ? &st : nullptr, file.Get(), bytes, path))
     WriteInPlace(file, bytes, true, path);
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,16 +57,14 @@ std::string CheckOwnFolder(const std::string& folder) {
   return "";
 }
 
-std::string SingleInstanceFolderIn(const std::string& runtimeFolder, const std::string& tempFolder,
-                                   std::string& error) {
-  error.clear();
-  if (!runtimeFolder.empty() && runtimeFolder.front() == '/') {
-    const std::string runtime = WithoutTrailingSlashes(runtimeFolder);
-    if (CheckOwnFolder(runtime).empty()) return runtime;
-  }
-  std::string temp = WithoutTrailingSlashes(tempFolder.empty() ? std::string("/tmp") : tempFolder);
-  if (temp == "/") temp.clear();
-  const std::string folder = temp + "/Tavrion-" + IntToStr(static_cast<long long>(::geteuid()));
+namespace {
+
+// "Tavrion-" + the effective user id in `base` (a folder path), made owner-only when
+// missing; "" with `error` set when it cannot be made or fails CheckOwnFolder.
+std::string OwnSubfolder(const std::string& base, std::string& error) {
+  std::string parent = WithoutTrailingSlashes(base);
+  if (parent == "/") parent.clear();
+  const std::string folder = parent + "/Tavrion-" + IntToStr(static_cast<long long>(::geteuid()));
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     error = "Cannot make the folder " + folder + ": " + std::strerror(errno);
     return "";
@@ -74,21 +73,83 @@ std::string SingleInstanceFolderIn(const std::string& runtimeFolder, const std::
   return error.empty() ? folder : std::string();
 }
 
-std::string SingleInstanceFolder(std::string& error) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return SingleInstanceFolderIn(runtime != nullptr ? runtime : "", QFile::encodeName(QDir::tempPath()).toStdString(),
-                                error);
+// "" when `folder` (made owner-only when missing; a link to a folder is followed) is a
+// folder of this user that no other user can write; else why not.
+std::string CheckUnchangeableByOthers(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return "Cannot make the folder " + folder + ": " + std::strerror(errno);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return "The folder " + folder + " cannot be read: " + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (st.st_uid != ::geteuid())
+    return "The folder " + folder + " belongs to user " + IntToStr(static_cast<long long>(st.st_uid));
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return "Other users can write the folder " + folder + " (mode " + Octal(st.st_mode & 07777) + ")";
+  return "";
 }
 
-std::string SingleInstanceSocketPath(const QString& name, std::string& error) {
+// The user's cache folder: XDG_CACHE_HOME when it is an absolute path, else ".cache" in
+// the home folder (HOME, else the user's entry in the user database); "" when there is no
+// home folder.
+std::string UserCacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/') return WithoutTrailingSlashes(cache);
+  std::string home;
+  if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+    home = variable;
+  } else {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+      home = found->pw_dir;
+  }
+  home = WithoutTrailingSlashes(home);
+  return home.empty() ? std::string() : (home == "/" ? std::string() : home) + "/.cache";
+}
+
+}  // namespace
+
+std::string SingleInstanceFolderIn(const std::string& runtimeFolder, const std::string& tempFolder,
+                                   const std::string& ownFolder, std::string& error, std::string& note) {
   error.clear();
+  note.clear();
+  if (!runtimeFolder.empty() && runtimeFolder.front() == '/') {
+    const std::string runtime = WithoutTrailingSlashes(runtimeFolder);
+    if (CheckOwnFolder(runtime).empty()) return runtime;
+  }
+  const std::string folder = OwnSubfolder(tempFolder.empty() ? std::string("/tmp") : tempFolder, error);
+  if (!folder.empty() || ownFolder.empty() || ownFolder.front() != '/') return folder;
+  // Another user may make the temporary folder's one before this user's first start: the
+  // socket then goes where only this user can make a folder.
+  const std::string refused = error;
+  error = CheckUnchangeableByOthers(ownFolder);
+  const std::string own = error.empty() ? OwnSubfolder(ownFolder, error) : std::string();
+  if (own.empty()) {
+    error = refused + "; " + error;
+    return "";
+  }
+  note = refused + ": the socket of the single instance is in " + own;
+  return own;
+}
+
+std::string SingleInstanceFolder(std::string& error, std::string& note) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return SingleInstanceFolderIn(runtime != nullptr ? runtime : "", QFile::encodeName(QDir::tempPath()).toStdString(),
+                                UserCacheFolder(), error, note);
+}
+
+std::string SingleInstanceSocketPath(const QString& name, std::string& error, std::string& note) {
+  error.clear();
+  note.clear();
   const std::string bytes = QFile::encodeName(name).toStdString();
   if (!bytes.empty() && bytes.front() == '/') {
     const std::size_t slash = bytes.find_last_of('/');
     error = CheckOwnFolder(slash == 0 ? std::string("/") : bytes.substr(0, slash));
     return error.empty() ? bytes : std::string();
   }
-  const std::string folder = SingleInstanceFolder(error);
+  const std::string folder = SingleInstanceFolder(error, note);
   return folder.empty() ? std::string() : folder + "/" + bytes;
 }
 
@@ -122,14 +183,16 @@ QString TSingleInstanceServer::FullServerName() const {
 
 TSingleInstanceServer::TListen TSingleInstanceServer::Listen() {
   error_.clear();
-  note_.clear();
+  notes_.clear();
   if (server_ == nullptr) {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &TSingleInstanceServer::AcceptPending);
   }
   if (server_->isListening()) return TListen::Listening;
-  const std::string socketPath = SingleInstanceSocketPath(name_, error_);
+  std::string folderNote;
+  const std::string socketPath = SingleInstanceSocketPath(name_, error_, folderNote);
+  if (!folderNote.empty()) notes_.push_back(folderNote);
   if (socketPath.empty()) return TListen::Failed;
   const QString path = QFile::decodeName(QByteArray::fromStdString(socketPath));
   // With owner-only access the socket is made aside and renamed into place, which would
@@ -156,7 +219,7 @@ TSingleInstanceServer::TListen TSingleInstanceServer::Listen() {
 }
 
 // True when an instance of this user accepts connections at the path. False with error_
-// empty when the socket is stale or another user's (note_ tells that); false with error_
+// empty when the socket is stale or another user's (notes_ tells that); false with error_
 // set when it cannot be reached.
 bool TSingleInstanceServer::ProbeAlive(const QString& path) {
   QLocalSocket probe;
@@ -166,8 +229,8 @@ bool TSingleInstanceServer::ProbeAlive(const QString& path) {
     // Leaving without a byte is a probe: the instance drops it silently.
     probe.abort();
     if (peer == static_cast<long>(::geteuid())) return true;
-    note_ = "A process of user " + IntToStr(static_cast<long long>(peer)) + " listened at " + ToStd(path) +
-            ": its socket was replaced";
+    notes_.push_back("A process of user " + IntToStr(static_cast<long long>(peer)) + " listened at " + ToStd(path) +
+            ": its socket was replaced");
     return false;
   }
   const QLocalSocket::LocalSocketError e = probe.error();
@@ -272,7 +335,8 @@ THandOver HandOverToRunningInstance(const QString& name, const std::vector<std::
     error = e.Message;
     return THandOver::TooLong;
   }
-  const std::string socketPath = SingleInstanceSocketPath(name, error);
+  std::string note;
+  const std::string socketPath = SingleInstanceSocketPath(name, error, note);
   if (socketPath.empty()) return THandOver::Stranger;
   QLocalSocket socket;
   socket.connectToServer(QFile::decodeName(QByteArray::fromStdString(socketPath)));

@@ -25,17 +25,24 @@ std::string CheckOwnFolder(const std::string& folder);
 
 // The folder of the socket and its lock, checked now: `runtimeFolder` (XDG_RUNTIME_DIR)
 // when it passes CheckOwnFolder; else `tempFolder` + "/Tavrion-" + the effective user id,
-// made owner-only when missing and checked the same way. "" with `error` set when neither
-// is ours (another user made the second one first).
+// made owner-only when missing and checked the same way. When another user made that one
+// first (or it fails the check otherwise), `ownFolder` + "/Tavrion-" + the effective user
+// id, made and checked the same way, where `ownFolder` (the user's cache folder, made
+// owner-only when missing) belongs to this user and no other user can write it: nobody
+// else can make or change the folder there. `note` then says why the temporary folder's
+// one was passed over and which folder holds the socket. "" with `error` set when none is
+// ours (an empty `ownFolder` is none).
 std::string SingleInstanceFolderIn(const std::string& runtimeFolder, const std::string& tempFolder,
-                                   std::string& error);
-// The same with XDG_RUNTIME_DIR and the system's temporary folder of now.
-std::string SingleInstanceFolder(std::string& error);
+                                   const std::string& ownFolder, std::string& error, std::string& note);
+// The same with XDG_RUNTIME_DIR, the system's temporary folder and the user's cache folder
+// (XDG_CACHE_HOME, else ".cache" in the home folder) of now.
+std::string SingleInstanceFolder(std::string& error, std::string& note);
 
 // The path of the socket for a server name, its folder checked now: a name that is an
 // absolute path is used as it is (its folder must pass CheckOwnFolder); a bare name goes
-// into SingleInstanceFolder. "" with `error` set when the folder is not ours.
-std::string SingleInstanceSocketPath(const QString& name, std::string& error);
+// into SingleInstanceFolder (whose note goes to `note`). "" with `error` set when the
+// folder is not ours.
+std::string SingleInstanceSocketPath(const QString& name, std::string& error, std::string& note);
 
 // The effective user id of the process at the other end of a connected local socket
 // descriptor, as the kernel recorded it; -1 when it cannot be read.
@@ -70,8 +77,9 @@ public:
   // tells it).
   TListen Listen();
   const std::string& ErrorText() const { return error_; }
-  // What the last Listen met that the start should log ("" when nothing).
-  const std::string& Note() const { return note_; }
+  // What the last Listen met that the start should log, in order (none when nothing): a
+  // socket folder other than the temporary folder's, a stranger's socket replaced.
+  const std::vector<std::string>& Notes() const { return notes_; }
   // The path of the socket while listening.
   QString FullServerName() const;
 
@@ -90,7 +98,7 @@ private:
   QString name_;
   QLocalServer* server_ = nullptr;
   std::string error_;
-  std::string note_;
+  std::vector<std::string> notes_;
 };
 
 // The sending side. `name` as SingleInstanceSocketPath takes it.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cfenv>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -27,6 +28,10 @@ constexpr const char* kHelpFile = "Tavrion.chm";
 // nothing traps. This is the default of the process; a library loaded before us could
 // have unmasked some.
 void MaskFloatingPointExceptions() { fedisableexcept(FE_ALL_EXCEPT); }
+
+// A pipe whose reader has gone (an export to a FIFO whose reader stopped early, a peer that
+// left) fails the write with EPIPE, which the writer reports, instead of ending the program.
+void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void ReportFailure(const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", kTitle, message.c_str());
@@ -88,7 +93,8 @@ bool ListenOrHandOver(TSingleInstanceServer& server, const QDeadlineTimer& deadl
   int backOffMs = 20;
   for (int attempt = 0;; ++attempt) {
     listening = server.Listen();
-    if (!server.Note().empty()) start.Notes.push_back(server.Note());
+    for (const std::string& note : server.Notes())
+      if (std::find(start.Notes.begin(), start.Notes.end(), note) == start.Notes.end()) start.Notes.push_back(note);
     if (listening == TSingleInstanceServer::TListen::Listening || !start.HandOverWanted) return false;
     std::string error;
     const THandOver outcome = HandOverToRunningInstance(serverName, start.HandOver, deadline, error);
@@ -231,6 +237,7 @@ std::string PathTooLongToHandOver(const std::vector<std::string>& arguments) {
 
 int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings) {
   MaskFloatingPointExceptions();
+  IgnoreBrokenPipes();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   const QString serverName = settings.ServerName.isEmpty() ? SingleInstanceServerName() : settings.ServerName;
   // One deadline for the whole hand-over: a running instance that does not answer (stopped,

@@ -1,7 +1,7 @@
-// The program's entry: floating-point exceptions masked, the single instance (a second
-// start with "@" hands its command line to the running instance and ends), the
-// application object, the main window and the event loop; and the running instance's
-// side of a hand-over.
+// The program's entry: floating-point exceptions masked, SIGPIPE ignored, the single
+// instance (a second start with "@" hands its command line to the running instance and
+// ends), the application object, the main window and the event loop; and the running
+// instance's side of a hand-over.
 #pragma once
 #include <QString>
 #include <functional>
@@ -59,7 +59,9 @@ struct st_StartSettings {
 // the first in the meantime) hands over to that one after all. A command line that cannot
 // be handed over faithfully (beyond what a hand-over carries, or a path too long for the
 // running instance to open once made absolute) is opened by this start itself, in its own
-// window. What the start met on the way is logged in the window's log.
+// window. What the start met on the way is logged in the window's log. SIGPIPE is ignored
+// from the start on: a write to a pipe whose reader has gone fails (EPIPE) and is reported
+// as a failed write, rather than ending the program.
 int RunTavrion(int argc, char** argv, const MainWindowFactory& createWindow, const st_StartSettings& settings = {});
 
 // Whether the start can show a box to a person: a platform that shows windows (not the

@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <algorithm>
@@ -314,6 +318,289 @@ TEST_F(SafeFile, AnotherUsersLinkInAFolderOthersCanWriteIsRefused) {
     fs::remove_all(home);
     fs::remove_all(shared);
   }
+}
+
+// The group of the shared folders in the tests of two users.
+constexpr unsigned kSharedGroup = 65532;
+
+// The link error for `link` on the way of `path`.
+std::string ForeignLink(const std::string& path, const std::string& link) {
+  return CannotCreate(path) + ": \"" + link + "\" is another user's link in a folder that other users can write";
+}
+
+// Makes `path` a link to `to` of user `owner`.
+void LinkOf(const std::string& to, const std::string& path, unsigned owner) {
+  fs::create_symlink(to, path);
+  ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0);
+}
+
+// Makes the folder with an owner, the shared group and a mode.
+void FolderOf(const std::string& path, unsigned owner, int mode) {
+  fs::create_directory(path);
+  ASSERT_EQ(::chown(path.c_str(), owner, kSharedGroup), 0);
+  ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+}
+
+// A link in the folder part of the path is held to the rule of the link at its end:
+// another user's link "plots -> ~victim/work" in a shared folder would make an export to
+// "shared/plots/out.csv" replace the victim's "work/out.csv", also when the victim's own
+// link leads there. The victim's own links, and the folder owner's, are followed.
+TEST_F(SafeFile, LinksInTheFolderPartAreCheckedAsTheLinkAtTheEnd) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  struct Case {
+    const char* name;
+    int sharedMode;
+    unsigned linkOwner;   // of "shared/plots -> victim/work"
+    const char* written;  // relative to the test's folder
+    bool followed;
+  };
+  const Case cases[] = {
+      {"sticky folder, another user's link as a folder", 01777, other, "shared/plots/out.csv", false},
+      {"group-writable folder, another user's link as a folder", 02775, other, "shared/plots/out.csv", false},
+      {"world-writable folder, another user's link deeper in the path", 0777, other, "shared/plots/sub/../out.csv",
+       false},
+      {"own link into the shared folder, on through another user's link", 01777, other, "victim/to-plots", false},
+      {"own link in the shared folder", 01777, victim, "shared/plots/out.csv", true},
+      {"the shared folder owner's link", 02775, 0, "shared/plots/out.csv", true},
+      {"own link into the shared folder, on through an own link", 01777, victim, "victim/to-plots", true},
+      {"own links in own folders", 01777, other, "victim/latest/out.csv", true},
+  };
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), shared = dir.File("shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(home + "/work/sub");
+    const std::string mine = dir.Write("victim/work/out.csv", "mine");
+    LinkOf("work", home + "/latest", victim);
+    LinkOf(shared + "/plots/out.csv", home + "/to-plots", victim);
+    tavtest::GiveToUnprivilegedUser(home);
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    FolderOf(shared, 0, c.sharedMode);
+    LinkOf(home + "/work", shared + "/plots", c.linkOwner);
+    const std::string written = dir.File(c.written);
+    const std::string outcome = tavtest::AsUser(victim, [&] { return Outcome(written, "new"); }, kSharedGroup);
+    EXPECT_EQ(outcome, c.followed ? "ok" : ForeignLink(written, shared + "/plots"));
+    EXPECT_EQ(tavtest::ReadFile(mine), c.followed ? "new" : "mine");
+    EXPECT_EQ(tavtest::FilesIn(home + "/work"), (Names{"out.csv", "sub"}));
+    EXPECT_EQ(tavtest::FilesIn(shared), Names{"plots"});
+    fs::remove_all(home);
+    fs::remove_all(shared);
+  }
+}
+
+// Another member of a group-writable folder swaps the victim's own link with one of
+// theirs, again and again (an atomic exchange of the two names), while the victim exports
+// through the link: each export writes the file the victim's link leads to or refuses the
+// other's link, and the victim's file that the other's link names never changes. (Where
+// the link's owner and its text were read by name one after the other, about one export
+// in five replaced that file.)
+TEST_F(SafeFile, ALinkSwappedWhileItIsLookedAtNeverTakesTheWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), shared = dir.File("shared");
+  fs::create_directory(home);
+  // The other's link text is as long as the victim's: the texts differ in their bytes only.
+  const std::string precious = dir.Write("victim/prec.txt", "precious");
+  tavtest::GiveToUnprivilegedUser(home);
+  ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+  FolderOf(shared, 0, 02775);
+  fs::create_directory(shared + "/results");
+  const std::string run = dir.Write("shared/results/run-01.csv", "old");
+  tavtest::GiveToUnprivilegedUser(shared + "/results");
+  const std::string plot = shared + "/plot.csv", evil = shared + "/evil";
+  LinkOf("results/run-01.csv", plot, victim);
+  LinkOf("../victim/prec.txt", evil, other);
+
+  // The other user swaps the two names until the stop pipe closes, then reports how often.
+  int ready[2], stop[2], report[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    ::close(ready[0]);
+    ::close(stop[1]);
+    ::close(report[0]);
+    const gid_t groups[] = {kSharedGroup};
+    if (::setgroups(1, groups) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+      ::_exit(2);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    long swaps = 0;
+    char byte;
+    while (::read(stop[0], &byte, 1) < 0 && errno == EAGAIN) {
+      if (::renameat2(AT_FDCWD, plot.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE) != 0) ::_exit(3);
+      if (++swaps == 100) (void)!::write(ready[1], "r", 1);
+    }
+    if (swaps % 2 != 0) (void)::renameat2(AT_FDCWD, plot.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE);
+    const std::string text = std::to_string(swaps);
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(stop[0]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not swap the links";
+
+  constexpr int kExports = 400;
+  const std::string refused = ForeignLink(plot, plot);
+  const std::string outcome = tavtest::AsUser(
+      victim,
+      [&] {
+        int written = 0, refusals = 0;
+        std::string others;
+        for (int i = 0; i < kExports; ++i) {
+          const std::string what = Outcome(plot, "export " + std::to_string(i));
+          if (what == "ok") ++written;
+          else if (what == refused) ++refusals;
+          else others += what + "; ";
+        }
+        return std::string(written > 0 ? "ok; " : "") + (refusals > 0 ? "refused; " : "") + others;
+      },
+      kSharedGroup);
+  ::close(stop[1]);
+  std::string swaps;
+  char buffer[32];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) swaps.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(swapper, &status, 0);
+  ::close(ready[0]);
+  ::close(report[0]);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(std::atol(swaps.c_str()), 300L) << "too few swaps to meet the exports";
+  // Both happened: exports through the victim's link and refusals of the other's.
+  EXPECT_EQ(outcome, "ok; refused; ");
+  EXPECT_EQ(tavtest::ReadFile(precious), "precious");
+  EXPECT_EQ(tavtest::ReadFile(run).rfind("export ", 0), 0u);
+  EXPECT_EQ(fs::read_symlink(plot).string(), "results/run-01.csv");
+  EXPECT_EQ(tavtest::FilesIn(shared), (Names{"evil", "plot.csv", "results"}));
+  EXPECT_EQ(tavtest::FilesIn(shared + "/results"), Names{"run-01.csv"});
+}
+
+// In a folder that other users can write, another user's pipe, device or file at the
+// export's name would give them the bytes (a pipe with a reader, a file of mode 666 in a
+// sticky folder written in place): refused as their link is. The victim's own pipe, and
+// what the folder's owner put there, are written; so is another user's file in a folder
+// that only they can write.
+TEST_F(SafeFile, AnotherUsersPipeDeviceOrFileInAFolderOthersCanWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  enum class Kind { Pipe, File, Device };
+  struct Case {
+    const char* name;
+    unsigned folderOwner;
+    int folderMode;
+    Kind kind;
+    unsigned owner;
+    bool written;
+  };
+  const Case cases[] = {
+      {"sticky folder, another user's pipe", 0, 01777, Kind::Pipe, other, false},
+      {"group-writable folder, another user's pipe", 0, 02775, Kind::Pipe, other, false},
+      {"sticky folder, another user's file", 0, 01777, Kind::File, other, false},
+      {"group-writable folder, another user's file", 0, 02775, Kind::File, other, false},
+      {"sticky folder, another user's device", 0, 01777, Kind::Device, other, false},
+      {"sticky folder, own pipe", 0, 01777, Kind::Pipe, victim, true},
+      {"sticky folder, the folder owner's pipe", 0, 01777, Kind::Pipe, 0, true},
+      {"sticky folder, the folder owner's file", 0, 01777, Kind::File, 0, true},
+      {"another user's own folder, their file", other, 0755, Kind::File, other, true},
+  };
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string shared = dir.File("shared"), path = shared + "/plot.csv";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderOf(shared, c.folderOwner, c.folderMode);
+    if (c.kind == Kind::Pipe) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    } else if (c.kind == Kind::File) {
+      dir.Write("shared/plot.csv", "theirs");
+    } else {
+      ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);  // a null device
+    }
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    // A reader that is there already, as the other user's would be.
+    const int reader = c.kind == Kind::Pipe ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const std::string outcome = tavtest::AsUser(victim, [&] { return Outcome(path, "the export"); }, kSharedGroup);
+    std::string got;
+    if (reader >= 0) {
+      char buffer[64];
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      got.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+      ::close(reader);
+    } else if (c.kind == Kind::File) {
+      got = tavtest::ReadFile(path);
+    }
+    EXPECT_EQ(outcome, c.written ? "ok"
+                                 : CannotCreate(path) + ": \"" + path +
+                                       "\" is another user's file in a folder that other users can write");
+    EXPECT_EQ(got, c.kind == Kind::Device ? "" : c.written ? "the export" : c.kind == Kind::File ? "theirs" : "");
+    EXPECT_EQ(tavtest::FilesIn(shared), Names{"plot.csv"});
+    fs::remove_all(shared);
+  }
+}
+
+// A default ACL that lets the other user read and write every new file of the folder.
+std::string DefaultAclForTheOtherUser() {
+  struct Entry {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  };
+  const std::uint32_t version = 2, anyone = 0xFFFFFFFF;
+  const Entry entries[] = {
+      {0x01, 7, anyone},                // the owner
+      {0x02, 6, tavtest::kOtherUserId},  // a named user
+      {0x04, 5, anyone},                // the owning group
+      {0x10, 7, anyone},                // the mask
+      {0x20, 0, anyone},                // others
+  };
+  std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+  for (const Entry& e : entries) {
+    acl.append(reinterpret_cast<const char*>(&e.tag), 2);
+    acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
+    acl.append(reinterpret_cast<const char*>(&e.id), 4);
+  }
+  return acl;
+}
+
+// A new file in a folder with a default ACL gets what a direct creation gives it: the
+// umask gives way to the ACL, whose mask keeps the collaborator's read and write. A file
+// that was there without an ACL keeps its permissions and stays without one.
+TEST_F(SafeFile, ANewFileInAFolderWithADefaultAclIsMadeAsADirectCreationMakesIt) {
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string folder = dir.File("team");
+  fs::create_directory(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  const std::string plain = dir.Write("team/plain.csv", "old");
+  const std::string acl = DefaultAclForTheOtherUser();
+  if (::lsetxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the file system keeps no ACL here: " << std::strerror(errno);
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  const std::string direct = folder + "/direct.csv", safe = folder + "/safe.csv";
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::umask(022);
+    const int fd = ::open(direct.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return std::string("cannot create the direct file");
+    ::close(fd);
+    return Outcome(safe, "new") + "; " + Outcome(plain, "new");
+  });
+  EXPECT_EQ(outcome, "ok; ok");
+  EXPECT_NE(AttributeOf(direct, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(AttributeOf(safe, "system.posix_acl_access"), AttributeOf(direct, "system.posix_acl_access"));
+  EXPECT_EQ(tavtest::ModeOf(direct), 0660);  // the group bits show the mask: read and write
+  EXPECT_EQ(tavtest::ModeOf(safe), 0660);
+  EXPECT_EQ(AttributeOf(plain, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(tavtest::ModeOf(plain), 0644);
+  EXPECT_EQ(tavtest::ReadFile(plain), "new");
+  if (::geteuid() == 0) {
+    EXPECT_EQ(tavtest::AsUser(tavtest::kOtherUserId, [&] { return Outcome(safe, "theirs"); }), "ok");
+    EXPECT_EQ(tavtest::ReadFile(safe), "theirs");
+  }
+  EXPECT_EQ(tavtest::FilesIn(folder), (Names{"direct.csv", "plain.csv", "safe.csv"}));
 }
 
 TEST_F(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/socket.h>
@@ -277,8 +278,8 @@ TEST(SingleInstanceFolder, OnlyAFolderOfOursThatNobodyElseEnters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::string error;
-    EXPECT_EQ(SingleInstanceFolderIn(c.Runtime, dir.File("tmp"), error), c.Folder);
+    std::string error, note;
+    EXPECT_EQ(SingleInstanceFolderIn(c.Runtime, dir.File("tmp"), "", error, note), c.Folder);
     EXPECT_EQ(error, "");
     if (!c.Runtime.empty() && c.Runtime.front() == '/') {
       EXPECT_EQ(CheckOwnFolder(c.Runtime), c.Why);
@@ -288,14 +289,77 @@ TEST(SingleInstanceFolder, OnlyAFolderOfOursThatNobodyElseEnters) {
 
   // The fallback is checked at every use: opened up, or another user's, it is refused.
   ASSERT_EQ(::chmod(fallback.c_str(), 0711), 0);
-  std::string error;
-  EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), error), "");
+  std::string error, note;
+  EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), "", error, note), "");
   EXPECT_EQ(error, "The folder " + fallback + " is open to other users (mode 0711)");
   ASSERT_EQ(::chmod(fallback.c_str(), 0700), 0);
   if (root) {
     tavtest::GiveToUnprivilegedUser(fallback);
-    EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), error), "");
+    EXPECT_EQ(SingleInstanceFolderIn("", dir.File("tmp"), "", error, note), "");
     EXPECT_EQ(error, "The folder " + fallback + " belongs to user 65534");
+  }
+}
+
+// Where XDG_RUNTIME_DIR is not set, another user who makes "Tavrion-" + the victim's id in
+// the temporary folder first must not switch the hand-over off: the socket goes into the
+// victim's cache folder, which no other user can write, and the note says so. The cache
+// folder is made owner-only when missing; one that others can write, or that is another
+// user's, is refused as well.
+TEST(SingleInstanceFolder, AnotherUsersFolderInTheTemporaryFolderSendsTheSocketToTheUsersOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  tavtest::TempDir dir;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string tmp = dir.File("tmp"), home = dir.File("home"), cache = home + "/.cache";
+  const std::string taken = tmp + "/Tavrion-65534", own = cache + "/Tavrion-65534";
+  const std::string refused = "The folder " + taken + " belongs to user 65533";
+  struct Case {
+    const char* Name;
+    int CacheMode;         // 0: no cache folder yet
+    unsigned CacheOwner;
+    std::string Result;    // folder | error | note
+  };
+  const Case cases[] = {
+      {"no cache folder yet", 0, victim, own + "||" + refused + ": the socket of the single instance is in " + own},
+      {"an owner-only cache folder", 0700, victim,
+       own + "||" + refused + ": the socket of the single instance is in " + own},
+      {"a cache folder others may read", 0755, victim,
+       own + "||" + refused + ": the socket of the single instance is in " + own},
+      {"a cache folder the group can write", 0775, victim,
+       "|" + refused + "; Other users can write the folder " + cache + " (mode 0775)|"},
+      {"another user's cache folder", 0700, other, "|" + refused + "; The folder " + cache + " belongs to user 65533|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(::mkdir(tmp.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(tmp.c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), victim, victim), 0);
+    if (c.CacheMode != 0) {
+      ASSERT_EQ(::mkdir(cache.c_str(), 0700), 0);
+      ASSERT_EQ(::chown(cache.c_str(), c.CacheOwner, c.CacheOwner), 0);
+      ASSERT_EQ(::chmod(cache.c_str(), static_cast<mode_t>(c.CacheMode)), 0);
+    }
+    EXPECT_EQ(tavtest::AsUser(other, [&] { return std::to_string(::mkdir(taken.c_str(), 0700)); }), "0");
+    const std::string result = tavtest::AsUser(victim, [&] {
+      std::string error, note;
+      const std::string folder = SingleInstanceFolderIn("", tmp, cache, error, note);
+      return folder + "|" + error + "|" + note;
+    });
+    EXPECT_EQ(result, c.Result);
+    if (c.Result.front() != '|') {
+      EXPECT_EQ(tavtest::ModeOf(own), 0700);
+      EXPECT_EQ(tavtest::ModeOf(cache), c.CacheMode == 0 ? 0700 : c.CacheMode);
+      // Checked at every use, as the temporary folder's one is.
+      ASSERT_EQ(::chmod(own.c_str(), 0750), 0);
+      EXPECT_EQ(tavtest::AsUser(victim, [&] {
+                  std::string error, note;
+                  return SingleInstanceFolderIn("", tmp, cache, error, note) + "|" + error;
+                }),
+                "|" + refused + "; The folder " + own + " is open to other users (mode 0750)");
+    }
+    std::filesystem::remove_all(tmp);
+    std::filesystem::remove_all(home);
   }
 }
 
@@ -340,7 +404,8 @@ TEST_F(SingleInstance, ListenerOfAnotherUserIsReplaced) {
   tavtest::StrangerListener stranger(name.toStdString());
   ASSERT_TRUE(stranger.Ready()) << stranger.Error();
   ASSERT_EQ(server.Listen(), TSingleInstanceServer::TListen::Listening) << server.ErrorText();
-  EXPECT_EQ(server.Note(), "A process of user 65534 listened at " + name.toStdString() + ": its socket was replaced");
+  EXPECT_EQ(server.Notes(),
+            Args{"A process of user 65534 listened at " + name.toStdString() + ": its socket was replaced"});
   EXPECT_EQ(RawExchange(nms_HandOver::Encode({"y"})), "\x01");
   Spin(50);
   EXPECT_EQ(delivered, (std::vector<Args>{{"y"}}));

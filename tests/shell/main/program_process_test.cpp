@@ -9,8 +9,13 @@
 #include <QStringList>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
 #include <memory>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
 #include <string>
@@ -213,6 +218,89 @@ TEST_F(ProgramProcesses, FailedStartShowsItsErrorBoxWhileTheApplicationExists) {
   EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(start.exitCode(), 1);
   EXPECT_EQ(tavtest::ReadFile(out), "box:with application:Cannot load the layout\n");
+}
+
+// A pipe's reader that leaves early: the program ignores SIGPIPE, so the export fails with
+// its error instead of ending the program.
+TEST_F(ProgramProcesses, AWriteToAPipeWhoseReaderLeftFailsWithoutEndingTheProgram) {
+  const std::string out = dir.File("pipe.out"), pipe = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // the helper holds no reader
+  ASSERT_GE(reader, 0);
+  QProcess start;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TAV_START_WRITE", QString::fromStdString(pipe));
+  start.setProcessEnvironment(environment);
+  Start(start, out, {}, false, false);
+  // The first bytes have come: the writer has the pipe open. The reader leaves.
+  pollfd ready{reader, POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 10000), 1);
+  char buffer[16];
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), static_cast<ssize_t>(sizeof buffer));
+  ::close(reader);
+  ASSERT_TRUE(start.waitForFinished(10000));
+  EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(start.exitCode(), 0);
+  EXPECT_EQ(tavtest::ReadFile(out), "shown\nwrite:Cannot write file \"" + pipe + "\"\n");
+}
+
+// Without XDG_RUNTIME_DIR, another user has made "Tavrion-" + the victim's id in the
+// temporary folder: the victim's first start listens in the victim's cache folder and says
+// so, and a second start with "@" finds it there and hands over.
+TEST_F(ProgramProcesses, AnotherUsersFolderInTheTemporaryFolderDoesNotSwitchTheHandOverOff) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string tmp = dir.File("tmp"), home = dir.File("home");
+  ASSERT_EQ(::mkdir(tmp.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(tmp.c_str(), 01777), 0);
+  ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(::chown(home.c_str(), victim, victim), 0);
+  const std::string taken = tmp + "/Tavrion-65534";
+  ASSERT_EQ(tavtest::AsUser(other, [&] { return std::to_string(::mkdir(taken.c_str(), 0700)); }), "0");
+  auto prepare = [&](QProcess& process, const std::string& out) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.remove("XDG_CACHE_HOME");
+    environment.remove("TAV_START_SERVER");
+    environment.insert("TMPDIR", QString::fromStdString(tmp));
+    environment.insert("HOME", QString::fromStdString(home));
+    environment.insert("TAV_START_OUT", QString::fromStdString(out));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QString::fromStdString(home));
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setChildProcessModifier([victim] {
+      ::setpgid(0, 0);
+      if (::setgroups(0, nullptr) != 0 || ::setresgid(victim, victim, victim) != 0 ||
+          ::setresuid(victim, victim, victim) != 0)
+        ::_exit(97);
+    });
+  };
+  const std::string firstOut = home + "/first.out", secondOut = home + "/second.out";
+  QProcess first, second;
+  prepare(first, firstOut);
+  first.start(QStringLiteral(TAV_START_HELPER), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  ASSERT_TRUE(WaitFor(firstOut, "shown")) << first.readAllStandardError().toStdString();
+  const std::string own = home + "/.cache/Tavrion-65534";
+  EXPECT_EQ(tavtest::FilesIn(own), std::vector<std::string>{"Tavrion-65534"});
+  EXPECT_EQ(tavtest::ModeOf(own), 0700);
+  prepare(second, secondOut);
+  second.start(QStringLiteral(TAV_START_HELPER), {"@/data/run.txt"});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(tavtest::ReadFile(secondOut), "") << "the second start made a window";
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(tavtest::ReadFile(firstOut), "shown\nargs:@/data/run.txt\n");
+  const std::string errors = first.readAllStandardError().toStdString();
+  EXPECT_NE(errors.find("Tavrion: The folder " + taken + " belongs to user 65533: the socket of the single instance is in " +
+                        own + "\n"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(tavtest::FilesIn(taken), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // TAV_START_HANDOVERS hand-overs (1 when not set), or by itself after 20 s. With
 // TAV_START_FAIL set the window cannot be made. Error boxes write "box:" + whether the
 // application object exists + ":" + their text; with TAV_START_DISPLAY set the start counts
-// as one with a display (the box of a failed hand-over is shown).
+// as one with a display (the box of a failed hand-over is shown). With TAV_START_WRITE set
+// the shown window writes 1 MiB to that path through the safe writer, writes "write:" + the
+// outcome ("ok" or the error) and ends the event loop.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
 #include "shell/main/Unt_program.h"
 
 namespace {
@@ -46,6 +49,16 @@ public:
   void Show() override {
     Append("shown");
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    if (const char* path = std::getenv("TAV_START_WRITE")) {
+      std::string outcome = "ok";
+      try {
+        WriteFileSafely(path, std::string(1 << 20, 'x'));
+      } catch (const EInOutError& e) {
+        outcome = e.Message;
+      }
+      Append("write:" + outcome);
+      QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    }
   }
   void BringToFront() override {}
   void ProcessArgs(const std::vector<std::string>& arguments) override {
