@@ -472,6 +472,31 @@ void TRasterCanvas::LineTo(int x, int y) {
     StrokeWide(QPointF(from.X, from.Y), QPointF(x, y));
 }
 
+// The segments of a solid wide polyline, each a line with round ends, as the chain of LineTo
+// paints them, where consecutive segments up and down one column (the span of a dense track's
+// pixel column) are one line from the column's top row to its bottom row: the lines of a
+// column, each a column of the pen's width with its round ends, cover just what that one line
+// covers, at a third of the cost.
+void TRasterCanvas::StrokeWideSegments(std::span<const TPoint> points) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const TPoint a = points[i - 1];
+    std::size_t last = i;
+    int top = std::min(a.Y, points[i].Y), bottom = std::max(a.Y, points[i].Y);
+    if (points[i].X == a.X) {
+      while (last + 1 < points.size() && points[last + 1].X == a.X) {
+        ++last;
+        top = std::min(top, points[last].Y);
+        bottom = std::max(bottom, points[last].Y);
+      }
+    }
+    if (last > i)
+      StrokeWide(QPointF(a.X, top), QPointF(a.X, bottom));
+    else
+      StrokeWide(QPointF(a.X, a.Y), QPointF(points[i].X, points[i].Y));
+    i = last;
+  }
+}
+
 void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
   if (run.size() >= 2) {
     ApplyWidePen();
@@ -503,6 +528,10 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
   } kept{wideDashPhase_, wideDashPhase_};
   wideDashPhase_ = 0;
   if (WideSegments && RepaintKeepsValue(Pen.Mode)) {
+    if (!IsDashedWide()) {
+      StrokeWideSegments(points);
+      return;
+    }
     for (std::size_t i = 1; i < points.size(); ++i)
       StrokeWide(QPointF(points[i - 1].X, points[i - 1].Y), QPointF(points[i].X, points[i].Y));
     return;

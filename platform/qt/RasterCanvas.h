@@ -138,6 +138,7 @@ private:
   void InvalidatePainterTools() { widePenValid_ = false; }
   void StrokeWide(QPointF from, QPointF to);
   void FlushWideRun(std::vector<QPointF>& run);
+  void StrokeWideSegments(std::span<const TPoint> points);
   // A run of pixels [Left, Right) on row Y of the canvas.
   struct KeptSpan {
     int Y = 0;
