@@ -476,7 +476,7 @@ void TRasterCanvas::LineTo(int x, int y) {
 // paints them, where consecutive segments up and down one column (the span of a dense track's
 // pixel column) are one line from the column's top row to its bottom row: the lines of a
 // column, each a column of the pen's width with its round ends, cover just what that one line
-// covers, at a third of the cost.
+// covers, and a Qt call costs more than the pixels of a short segment.
 void TRasterCanvas::StrokeWideSegments(std::span<const TPoint> points) {
   for (std::size_t i = 1; i < points.size(); ++i) {
     const TPoint a = points[i - 1];
