@@ -5,6 +5,9 @@
 // and of a smooth one, in the whole view and zoomed to a tenth of it.
 // Targets: every style at most 3 x the lines at 10,000,000 samples, and no style's paint
 // growing more than 2 x from 1,000,000 to 10,000,000 samples.
+// Then wide pens (see RunWide): weights 2, 3 and 5 at most 3 x weight 1 on the screen and
+// 3 x the page's 1-pixel pen on a page, dashed and dotted at most 3 x solid, none growing
+// more than 2 x from 1,000,000 to 10,000,000 samples.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "common/Unt_tavcommon.h"
 #include "platform/NumberText.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
@@ -130,9 +134,119 @@ Times RunSize(std::size_t samples, bool noisy, const st_Only* only = nullptr) {
   return times;
 }
 
+// ---- Wide pens ------------------------------------------------------------------------------
+
+// A dense noisy track in the whole view, stroked with pens of line weight 2, 3 and 5 against
+// weight 1: on a 1000 x 600 screen, and on a 3300 x 2400 page (an A4 page at 300 dpi) with
+// the pen scaled as the printed page scales it (the plot 1000 pixels wide on the screen, so
+// 3.3 page pixels a weight) against that page's paint with a pen of 1 pixel; and the page's
+// dashed and dotted wide pens against its solid ones.
+constexpr double PageScale = 3.3;
+constexpr int PageWidth = 3300, PageHeight = 2400;
+
+struct st_WideCase {
+  bool Page;
+  int Weight;  // 0: the page's pen of 1 pixel
+  TPenStyle Style;
+};
+
+// The best stroke of the track on the canvas, the frame filling it.
+double TimeWide(std::size_t samples, const st_WideCase& c, int bestOf) {
+  const int width = c.Page ? PageWidth : CanvasWidth, height = c.Page ? PageHeight : CanvasHeight;
+  TRasterCanvas canvas(width, height);
+  canvas.GeometricPens = c.Page;
+  const double scale = c.Page && c.Weight > 0 ? PageScale : 1.0;
+  cls_Foil foil{&canvas, TRect{0, 0, width, height}, scale, false};
+  cls_Frame frame(nullptr);
+  frame.Width = width;
+  frame.Height = height;
+  frame.SampPerPix = 32;
+  auto owned = std::make_unique<cls_DataFnTrack>("bench");
+  cls_DataFnTrack& track = *owned;
+  frame.AddTrack(owned.release());
+  track.LineColor = clBlack;
+  track.LineWeight = std::max(c.Weight, 1);
+  track.LineStyle = c.Style;
+  LoadTrack(track, samples, true);
+  frame.DrawOnFoil(foil);
+  frame.FitToTrack(&track);
+  const TRect clip{frame.GetLeft(), frame.GetTop(), frame.GetLeft() + frame.Width, frame.GetTop() + frame.Height};
+  return bench::BestMilliseconds(
+      [&] {
+        canvas.SetClipRect(clip);
+        track.DrawOnFoil(foil);
+      },
+      [&] {
+        canvas.ClearClipRect();
+        bench::PaintWhite(canvas, width, height);
+      },
+      bestOf);
+}
+
+std::string StyleName(TPenStyle style) {
+  return style == psDash ? "dashed" : style == psDot ? "dotted" : "solid";
+}
+
+int RunWide(const std::vector<std::size_t>& sizes) {
+  const int weights[] = {2, 3, 5};
+  std::map<std::size_t, std::map<std::string, double>> ms;
+  for (const std::size_t n : sizes) {
+    ms[n]["screen 1"] = TimeWide(n, {false, 1, psSolid}, BestOf);
+    for (const int w : weights) ms[n]["screen " + std::to_string(w)] = TimeWide(n, {false, w, psSolid}, BestOf);
+    ms[n]["page pen 1"] = TimeWide(n, {true, 0, psSolid}, 5);
+    for (const int w : {1, 2, 3, 5})
+      for (const TPenStyle style : {psSolid, psDash, psDot})
+        if (style == psSolid || w > 1)
+          ms[n]["page " + std::to_string(w) + " " + StyleName(style)] = TimeWide(n, {true, w, style}, 5);
+  }
+  for (const std::size_t n : sizes) {
+    Print("== dense noisy track, " + std::to_string(n) + " samples, whole view");
+    const double thin = ms[n]["screen 1"];
+    Print("  screen " + std::to_string(CanvasWidth) + " x " + std::to_string(CanvasHeight) + ", weight 1: " +
+          Num(thin) + " ms");
+    for (const int w : weights) {
+      const double t = ms[n]["screen " + std::to_string(w)];
+      Print("  screen, weight " + std::to_string(w) + ": " + Num(t) + " ms, ratio to weight 1 " + Num(t / thin, 3) +
+            Verdict(t / thin, RatioTarget));
+    }
+    const double pagePen1 = ms[n]["page pen 1"];
+    Print("  page " + std::to_string(PageWidth) + " x " + std::to_string(PageHeight) + ", pen of 1 pixel: " +
+          Num(pagePen1) + " ms");
+    for (const int w : {1, 2, 3, 5}) {
+      const std::string name = "page " + std::to_string(w) + " solid";
+      const double t = ms[n][name];
+      Print("  page, weight " + std::to_string(w) + " (pen " +
+            std::to_string(nms_TavCommon::RoundToInt(w * PageScale)) + " pixels): " + Num(t) +
+            " ms, ratio to the pen of 1 pixel " + Num(t / pagePen1, 3) + Verdict(t / pagePen1, RatioTarget));
+      if (w == 1) continue;
+      for (const TPenStyle style : {psDash, psDot}) {
+        const double d = ms[n]["page " + std::to_string(w) + " " + StyleName(style)];
+        Print("    " + StyleName(style) + ": " + Num(d) + " ms, ratio to solid " + Num(d / t, 3) +
+              Verdict(d / t, RatioTarget));
+      }
+    }
+  }
+  if (ms.count(1000000) != 0 && ms.count(10000000) != 0) {
+    Print("== growth from 1000000 to 10000000 samples");
+    for (const auto& [name, t] : ms[1000000]) {
+      const double growth = ms[10000000][name] / t;
+      Print("  " + name + ": " + Num(growth, 3) + Verdict(growth, GrowthTarget));
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "wide") {
+    // styles_bench wide [SAMPLES ...]: the wide pens alone (200,000, 1,000,000 and
+    // 10,000,000 samples unless given).
+    std::vector<std::size_t> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::stoull(argv[i]));
+    if (sizes.empty()) sizes = {200000, 1000000, 10000000};
+    return RunWide(sizes);
+  }
   if (argc >= 5) {
     // styles_bench STYLE noisy|smooth whole|zoomed SAMPLES [TURNS]: one case alone, for a
     // profile.
@@ -162,5 +276,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  return 0;
+  return RunWide({200000, 1000000, 10000000});
 }

@@ -130,24 +130,30 @@ int cls_Tavrion::ShowMessageBox(const std::string& text, const std::string& capt
 // ---- Window events ---------------------------------------------------------------------
 
 void cls_Tavrion::WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (Painting()) return;
   PointerPoint = TPoint{x, y};
   if (OnMouseDown) OnMouseDown(button, shift, x, y);
 }
 
 void cls_Tavrion::WindowMouseMove(TShiftState shift, int x, int y) {
+  if (Painting()) return;
   if (OnMouseMove) OnMouseMove(shift, x, y);
 }
 
 void cls_Tavrion::WindowMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (Painting()) return;
   PointerPoint = TPoint{x, y};
   if (OnMouseUp) OnMouseUp(button, shift, x, y);
 }
 
 void cls_Tavrion::WindowDblClick(TShiftState shift, int x, int y) {
+  if (Painting()) return;
   if (OnDblClick) OnDblClick(shift, x, y);
 }
 
 bool cls_Tavrion::WindowMouseWheel(TShiftState shift, int steps, int x, int y) {
+  // Taken and dropped: a pane under the plot does not scroll instead.
+  if (Painting()) return true;
   // Without a form that hands the wheel over, the modes never see it.
   if (!WheelForm || !OnMouseWheel) return false;
   PointerPoint = TPoint{x, y};
@@ -155,10 +161,12 @@ bool cls_Tavrion::WindowMouseWheel(TShiftState shift, int steps, int x, int y) {
 }
 
 void cls_Tavrion::WindowKeyDown(std::uint16_t key, TShiftState shift) {
+  if (Painting()) return;
   if (KeyHandler) KeyHandler(key, shift);
 }
 
 void cls_Tavrion::WindowKeyUp(std::uint16_t key, TShiftState shift) {
+  if (Painting()) return;
   PlotKeyUp(key, shift);
   if (OnKeyUp) OnKeyUp(key, shift);
 }

@@ -188,6 +188,11 @@ public:
   void PaintOnFoil(cls_Frame* frame, cls_Foil* foil);
   // Marks the picture dirty; the window repaints at the next occasion.
   void Invalidate();
+  // True while a paint is under way. A paint on a printed page reports its progress, and the
+  // report lets the window's events run (so that Abort works): meanwhile the control takes
+  // none of its window's input or timer ticks and paints nothing on the screen, which it
+  // repaints once the page is done.
+  bool Painting() const { return PaintDepth > 0; }
 
   // "NaN" for the undefined value, otherwise the general float format with FloatPrecision
   // digits and FloatDigits exponent digits.
@@ -420,7 +425,9 @@ public:
   void WindowKeyDown(std::uint16_t key, TShiftState shift) override;
   void WindowKeyUp(std::uint16_t key, TShiftState shift) override;
   void WindowFocusLost() override;
-  void WindowPaint() override { Paint(); }
+  void WindowPaint() override {
+    if (!Painting()) Paint();
+  }
 
   // The window's client rectangle: the control fills it.
   TRect BoundsRect() const { return Window.ClientRect(); }
@@ -466,6 +473,9 @@ private:
   void RestoreScreenLayout();
   // A paint on another foil, for the guard's lifetime (Unt_tavrion_paint.cpp).
   class OtherFoilPaint;
+  // The paints under way (see Painting), and the guard that counts one.
+  int PaintDepth = 0;
+  class PaintUnderWay;
   static void SetFoilMargins(cls_SizedObject& object, double scale);
   std::string LayoutWarningText(std::size_t frames, std::uint32_t sum) const;
   // Rows[row]; EListError outside the layout.

@@ -79,7 +79,10 @@ void cls_Tavrion::InstallHandlers(PlotMode mode) {
     return [this, h](TShiftState s, int steps, int x, int y) { return (this->*h)(s, steps, x, y); };
   };
   auto key = [this](void (cls_Tavrion::*h)(std::uint16_t, TShiftState)) -> KeyEvent {
-    return [this, h](std::uint16_t k, TShiftState s) { (this->*h)(k, s); };
+    // The main window hands its keys on here too: none moves a view a page is drawn from.
+    return [this, h](std::uint16_t k, TShiftState s) {
+      if (!Painting()) (this->*h)(k, s);
+    };
   };
   // Select's wheel and keys serve measure and edit mode too; pan's serve pen mode.
   OnMouseDown = press(&cls_Tavrion::SelectMouseDown);
@@ -133,6 +136,7 @@ bool cls_Tavrion::EndTemporaryMode() {
 }
 
 void cls_Tavrion::PlotKeyUp(std::uint16_t key, TShiftState) {
+  if (Painting()) return;
   if (key == ShortCutKey(ZoomToggle) || key == ShortCutKey(PanToggle)) EndTemporaryMode();
   KeyHeld = false;
   FireStateChanged();

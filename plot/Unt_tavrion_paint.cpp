@@ -65,7 +65,19 @@ private:
   std::vector<SavedLegend> saved_;
 };
 
+class cls_Tavrion::PaintUnderWay {
+public:
+  explicit PaintUnderWay(cls_Tavrion& control) : control_(control) { ++control_.PaintDepth; }
+  ~PaintUnderWay() { --control_.PaintDepth; }
+  PaintUnderWay(const PaintUnderWay&) = delete;
+  PaintUnderWay& operator=(const PaintUnderWay&) = delete;
+
+private:
+  cls_Tavrion& control_;
+};
+
 void cls_Tavrion::Paint() {
+  const PaintUnderWay underWay(*this);
   Counter->Start(PaintSlot);
   Drawer->Forget();
   const bool onScreen = CurrentFoil == ScreenFoil;
@@ -119,6 +131,7 @@ void cls_Tavrion::PaintFrames() {
 void cls_Tavrion::PaintOnFoil(cls_Frame* frame, cls_Foil* foil) {
   if (foil == nullptr) return;
   if (frame != nullptr) {
+    const PaintUnderWay underWay(*this);
     OtherFoilPaint other(*this, *foil);
     frame->SetLeft(foil->Rect.Left);
     frame->SetTop(foil->Rect.Top);

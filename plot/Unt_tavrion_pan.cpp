@@ -56,6 +56,8 @@ void cls_Tavrion::TrackContinuousPanSpeed() {
 }
 
 void cls_Tavrion::OnPanTimer() {
+  // A tick during a page's paint would move a view that is being drawn.
+  if (Painting()) return;
   const double dt = PanTimer->Interval() * 0.001;
   if (GetCurrentFrame() != nullptr) {
     switch (PanState) {

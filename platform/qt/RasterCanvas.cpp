@@ -86,6 +86,25 @@ std::optional<QPainter::CompositionMode> CompositionOf(TPenMode mode) {
   return QPainter::CompositionMode_SourceOver;
 }
 
+// The pen modes under which a pixel painted twice with the same colour is the pixel painted
+// once.
+bool RepaintKeepsValue(TPenMode mode) {
+  switch (mode) {
+    case pmBlack:
+    case pmWhite:
+    case pmNop:
+    case pmCopy:
+    case pmNotCopy:
+    case pmMergeNotPen:
+    case pmMaskNotPen:
+    case pmMerge:
+    case pmMask:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // An 8 x 8 tile of the hatch in the brush colour, transparent between the lines. Tiles are
 // aligned to the canvas origin.
 QImage HatchTile(TBrushStyle style, QRgb color) {
@@ -257,6 +276,7 @@ void ReleasePixelMemory(void* holder) { delete static_cast<PixelMemory*>(holder)
 
 void TRasterCanvas::Resize(int width, int height, TColor background) {
   EndPainting();
+  stopped_ = false;
   width = std::max(width, 0);
   height = std::max(height, 0);
   image_ = QImage();
@@ -299,6 +319,41 @@ void TRasterCanvas::EndPainting() {
   painter_.reset();
   bits_ = nullptr;
   lineTargetValid_ = false;
+}
+
+void TRasterCanvas::ReportDrawing(std::function<bool()> report, std::chrono::milliseconds interval) {
+  report_ = std::move(report);
+  reportInterval_ = std::max(interval, std::chrono::milliseconds(0));
+  reportDue_ = std::chrono::steady_clock::now() + reportInterval_;
+  callsBeforeClock_ = 0;
+}
+
+// The clock is read every kCallsPerClockRead calls only: a dense track on a page makes
+// millions of drawing calls of a few pixels each.
+void TRasterCanvas::Drew() {
+  if (!report_ || stopped_) return;
+  constexpr int kCallsPerClockRead = 32;
+  if (reportInterval_.count() > 0) {
+    if (--callsBeforeClock_ > 0) return;
+    callsBeforeClock_ = kCallsPerClockRead;
+    if (std::chrono::steady_clock::now() < reportDue_) return;
+  }
+  // The report may run the window's events: what the canvas holds stays as it is. A report
+  // that raised stops the drawing as an abort would.
+  const std::function<bool()> report = report_;
+  bool stop = true;
+  try {
+    stop = report();
+  } catch (...) {
+  }
+  reportDue_ = std::chrono::steady_clock::now() + reportInterval_;
+  if (!stop) return;
+  stopped_ = true;
+  EndPainting();
+}
+
+TRasterCanvas::DrawingCall::~DrawingCall() {
+  if (--canvas_.drawingDepth_ == 0) canvas_.Drew();
 }
 
 // The pixels drawing can reach: the image within the clip rectangle; empty when none.
@@ -407,6 +462,7 @@ void TRasterCanvas::MoveTo(int x, int y) {
 }
 
 void TRasterCanvas::LineTo(int x, int y) {
+  const DrawingCall call(*this);
   const TPoint from = penPos_;
   penPos_ = {x, y};
   if (!painter_ || Pen.Mode == pmNop || Pen.Style == psClear) return;
@@ -414,6 +470,31 @@ void TRasterCanvas::LineTo(int x, int y) {
     StepLine(LineTarget(), from.X, from.Y, x, y, dashPhase_);
   else
     StrokeWide(QPointF(from.X, from.Y), QPointF(x, y));
+}
+
+// The segments of a solid wide polyline, each a line with round ends, as the chain of LineTo
+// paints them, where consecutive segments up and down one column (the span of a dense track's
+// pixel column) are one line from the column's top row to its bottom row: the lines of a
+// column, each a column of the pen's width with its round ends, cover just what that one line
+// covers, and a Qt call costs more than the pixels of a short segment.
+void TRasterCanvas::StrokeWideSegments(std::span<const TPoint> points) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const TPoint a = points[i - 1];
+    std::size_t last = i;
+    int top = std::min(a.Y, points[i].Y), bottom = std::max(a.Y, points[i].Y);
+    if (points[i].X == a.X) {
+      while (last + 1 < points.size() && points[last + 1].X == a.X) {
+        ++last;
+        top = std::min(top, points[last].Y);
+        bottom = std::max(bottom, points[last].Y);
+      }
+    }
+    if (last > i)
+      StrokeWide(QPointF(a.X, top), QPointF(a.X, bottom));
+    else
+      StrokeWide(QPointF(a.X, a.Y), QPointF(points[i].X, points[i].Y));
+    i = last;
+  }
 }
 
 void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
@@ -426,6 +507,7 @@ void TRasterCanvas::FlushWideRun(std::vector<QPointF>& run) {
 }
 
 void TRasterCanvas::Polyline(std::span<const TPoint> points) {
+  const DrawingCall call(*this);
   if (!painter_ || points.size() < 2 || Pen.Mode == pmNop || Pen.Style == psClear) return;
   if (IsThin()) {
     const TPixelTarget& target = LineTarget();
@@ -434,16 +516,29 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
       StepLine(target, points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y, phase);
     return;
   }
-  // Wide pens: runs of segments inside the reach go to Qt as one polyline; a segment that
-  // leaves it ends the run and is cut on its own. One dash pattern runs along them all; the
-  // pen position's chain goes on afterwards where it was.
-  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  // Wide pens in the modes that repaint a pixel to the same value: the pixels of the chain of
+  // LineTo, one line per segment (round ends, or flat ones on dashes), the dash pattern
+  // running on. Qt's stroker costs about the square of the points of one polyline with
+  // joins: a dense track's span polyline took a minute on a printed page.
+  // The pen position's chain goes on afterwards where it was.
   struct KeptPhase {
     double& phase;
     double kept;
     ~KeptPhase() { phase = kept; }
   } kept{wideDashPhase_, wideDashPhase_};
   wideDashPhase_ = 0;
+  if (WideSegments && RepaintKeepsValue(Pen.Mode)) {
+    if (!IsDashedWide()) {
+      StrokeWideSegments(points);
+      return;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i)
+      StrokeWide(QPointF(points[i - 1].X, points[i - 1].Y), QPointF(points[i].X, points[i].Y));
+    return;
+  }
+  // Other wide pens: runs of segments inside the reach go to Qt as polylines; a segment that
+  // leaves it ends the run and is cut on its own. One dash pattern runs along them all.
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
   points_.clear();
   for (std::size_t i = 1; i < points.size(); ++i) {
     const QPointF a(points[i - 1].X, points[i - 1].Y), b(points[i].X, points[i].Y);
@@ -965,6 +1060,7 @@ bool TRasterCanvas::CombineRectangle(const QRectF& box) {
 }
 
 void TRasterCanvas::Rectangle(const TRect& rect) {
+  const DrawingCall call(*this);
   const QRectF box = Normalized(rect);
   if (box.width() <= 0 || box.height() <= 0) return;
   if (CombineRectangle(box)) return;
@@ -976,6 +1072,7 @@ void TRasterCanvas::Rectangle(const TRect& rect) {
 }
 
 void TRasterCanvas::Ellipse(const TRect& box) {
+  const DrawingCall call(*this);
   const QRectF area = Normalized(box);
   if (area.width() <= 0 || area.height() <= 0) return;
   // Ellipses within reach with a 1-pixel outline or none are set pixel by pixel, so that small
@@ -1051,6 +1148,7 @@ bool TRasterCanvas::CombineEllipse(const QRectF& area) {
 }
 
 void TRasterCanvas::Ellipses(std::span<const TPoint> corners, int width, int height) {
+  const DrawingCall call(*this);
   if (!CombineEllipses(corners, width, height)) TCanvas::Ellipses(corners, width, height);
 }
 
@@ -1151,6 +1249,7 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
 }
 
 void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {
+  const DrawingCall call(*this);
   const QRectF box = Normalized(rect);
   if (box.width() <= 0 || box.height() <= 0) return;
   const double rx = std::min(std::abs(static_cast<double>(cornerWidth)) / 2, box.width() / 2);
@@ -1163,6 +1262,7 @@ void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeig
 }
 
 void TRasterCanvas::Polygon(std::span<const TPoint> points) {
+  const DrawingCall call(*this);
   if (points.size() < 2) return;
   QPolygonF polygon;
   polygon.reserve(static_cast<qsizetype>(points.size()));
@@ -1177,6 +1277,7 @@ void TRasterCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TRasterCanvas::FillRect(const TRect& rect) {
+  const DrawingCall call(*this);
   if (!painter_ || Brush.Style == bsClear) return;
   const QRectF box = Normalized(rect) & VisibleArea();
   if (box.width() <= 0 || box.height() <= 0) return;
@@ -1189,6 +1290,7 @@ void TRasterCanvas::FillRect(const TRect& rect) {
 }
 
 void TRasterCanvas::PolyBezier(std::span<const TPoint> points) {
+  const DrawingCall call(*this);
   if (points.size() < 4) return;
   Figure figure;
   figure.outlined = true;
@@ -1202,6 +1304,7 @@ void TRasterCanvas::PolyBezier(std::span<const TPoint> points) {
 }
 
 void TRasterCanvas::Arc(const TRect& box, int startX, int startY, int endX, int endY) {
+  const DrawingCall call(*this);
   const QRectF area = OutlineBox(Normalized(box), Pen);
   if (area.width() <= 0 || area.height() <= 0) return;
   // The rays' directions as angles of the ellipse's own parameter (y pointing up).
@@ -1280,6 +1383,7 @@ std::vector<int> TRasterCanvas::PrefixWidths(std::u16string_view units) {
 }
 
 void TRasterCanvas::TextOut(int x, int y, std::string_view text) {
+  const DrawingCall call(*this);
   const QString string = ToQString(text);
   const int width = TextAdvance(string);
   penPos_ = {SaturatedSum(x, width), y};
@@ -1360,6 +1464,7 @@ bool TRasterCanvas::CombineGlyphMasks(int x, int y, const QString& text) {
 }
 
 void TRasterCanvas::TextPath(int x, int y, std::string_view text) {
+  const DrawingCall call(*this);
   const QString string = ToQString(text);
   if (VolatileTexts && CombineGlyphMasks(x, y, string)) return;
   const bool keep = KeepsTextPixels();
@@ -1418,6 +1523,7 @@ void TRasterCanvas::ClearClipRect() {
 }
 
 void TRasterCanvas::Draw(const TRect& dest, const TPixelImage& image) {
+  const DrawingCall call(*this);
   if (!painter_ || image.Width <= 0 || image.Height <= 0 ||
       image.Pixels.size() < static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height))
     return;

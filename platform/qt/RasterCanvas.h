@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QPointF>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +67,16 @@ public:
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
 
+  // Reports while the canvas draws: `report` runs once `interval` has passed since this call
+  // or its last run (at every drawing call for an interval of 0), between drawing calls. When
+  // it answers true (or raises) the canvas stops: every later drawing call paints nothing,
+  // until the canvas is resized. An empty
+  // report ends the reports. A printed page reports its progress this way, so that the
+  // window's events (an Abort among them) run while it is drawn.
+  void ReportDrawing(std::function<bool()> report, std::chrono::milliseconds interval);
+  // Whether a report stopped the drawing.
+  bool Stopped() const { return stopped_; }
+
   // Pens wider than 1 pixel keep their style (dash, dot, dash-dot, dash-dot-dot): their
   // dashes and gaps are as many line widths long as the 1-pixel pen's are pixels, with flat
   // ends, and the pattern continues over successive LineTo calls. A printed page sets it;
@@ -86,6 +98,12 @@ public:
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
   // tests compare the bands against.
   static inline bool BandedStrokes = true;
+  // Wide polylines in the pen modes that repaint a pixel to the same value paint the chain of
+  // LineTo (a line per segment, round ends on solid pens, the dash pattern running on), at a
+  // cost linear in their points. False hands each run to Qt as one polyline with round joins
+  // (xor and its kin always take that way, so that no pixel is combined twice), which tests
+  // compare against.
+  static inline bool WideSegments = true;
   // The pixels of the last texts filled through a mask are kept and combined again when the
   // same text is drawn at the same place with the same font and clip (the overlay erasing a
   // read-out that the glyph masks do not draw); false fills every text anew, which tests
@@ -97,6 +115,21 @@ private:
 
   void BeginPainting();
   void EndPainting();
+  // One drawing call done: the report runs when it is due (see ReportDrawing).
+  void Drew();
+  // Brackets a public drawing call; the outermost one's end counts as one call drawn. The
+  // report runs after the call's last use of the painter, which a stop ends.
+  class DrawingCall {
+  public:
+    explicit DrawingCall(TRasterCanvas& canvas) : canvas_(canvas) { ++canvas_.drawingDepth_; }
+    ~DrawingCall();
+    DrawingCall(const DrawingCall&) = delete;
+    DrawingCall& operator=(const DrawingCall&) = delete;
+
+  private:
+    TRasterCanvas& canvas_;
+  };
+  int drawingDepth_ = 0;
   QRectF VisibleArea() const;
   bool IsThin() const;
   bool IsDashedWide() const;
@@ -105,6 +138,7 @@ private:
   void InvalidatePainterTools() { widePenValid_ = false; }
   void StrokeWide(QPointF from, QPointF to);
   void FlushWideRun(std::vector<QPointF>& run);
+  void StrokeWideSegments(std::span<const TPoint> points);
   // A run of pixels [Left, Right) on row Y of the canvas.
   struct KeptSpan {
     int Y = 0;
@@ -132,6 +166,12 @@ private:
   int TextAdvance(const QString& text);
 
   QImage image_;
+  // The drawing reports (see ReportDrawing): the calls left before the clock is read again.
+  std::function<bool()> report_;
+  std::chrono::milliseconds reportInterval_{0};
+  std::chrono::steady_clock::time_point reportDue_;
+  int callsBeforeClock_ = 0;
+  bool stopped_ = false;
   // The memory image_ was made on; shared with every image that still refers to it.
   std::shared_ptr<std::vector<std::uint32_t>> memory_;
   std::unique_ptr<QPainter> painter_;

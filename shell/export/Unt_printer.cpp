@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -205,6 +206,16 @@ struct JobProgress {
     if (Job.Progress) Job.Progress(percent, Abort);
     if (Abort) throw PrintAborted{};
   }
+  // A report while the page is drawn: how much of it is left is not known, so the
+  // percentage goes from 34 on towards 50 by ever smaller steps (34, 36, 38, 40 and so on).
+  // True when an abort was asked for: the drawing stops and nothing raises through it.
+  bool WhileDrawing() {
+    ++DrawingReports;
+    Last = 30 + 20 * DrawingReports / (DrawingReports + 4);
+    if (Job.Progress) Job.Progress(Last, Abort);
+    return Abort;
+  }
+  int DrawingReports = 0;
 };
 
 struct PageSetup {
@@ -245,9 +256,11 @@ PageSetup SetUpPage(const st_PrintJob& job, QPrinter& printer, const st_ExtraPri
   return page;
 }
 
-// Draws the page's content on its raster image.
-void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, const PageSetup& page,
+// Draws the page's content on its raster image. In the redraw mode the drawing reports its
+// progress; an abort asked for there raises PrintAborted once the plot is back on the screen.
+void RenderPage(JobProgress& progress, const st_ExtraPrintOptions& options, const PageSetup& page,
                 const TPixelImage& bitmap, const std::string& title, TRasterCanvas& canvas) {
+  const st_PrintJob& job = progress.Job;
   if (job.PrintInfoText) {
     // The canvas's own font at the page's resolution, so the line keeps its point size;
     // written only when the margin above the image has room for it.
@@ -268,7 +281,11 @@ void RenderPage(const st_PrintJob& job, const st_ExtraPrintOptions& options, con
   const double scale = screenWidth > 0 ? static_cast<double>(page.Rect.Width()) / screenWidth : 1.0;
   cls_Foil foil{&canvas, page.Rect, scale, false, page.Resolution};
   canvas.GeometricPens = true;
+  canvas.ReportDrawing([&progress] { return progress.WhileDrawing(); },
+                       std::chrono::milliseconds(std::max(job.DrawingReportMs, 0)));
   plot.PaintOnFoil(nullptr, &foil);
+  canvas.ReportDrawing(nullptr, std::chrono::milliseconds(0));
+  if (canvas.Stopped()) throw PrintAborted{};
 }
 
 // A PDF file: the page made in memory, then written through the safe writer. Qt's PDF
@@ -337,7 +354,7 @@ bool PrintJob(JobProgress& progress, QPrinter& printer, const st_ExtraPrintOptio
     if (canvas.Image().isNull())
       throw Exception("Not enough memory for a page of " + std::to_string(page.Width) + " x " +
                       std::to_string(page.Height) + " pixels");
-    RenderPage(job, options, page, bitmap, title, canvas);
+    RenderPage(progress, options, page, bitmap, title, canvas);
     progress.Report(50);
     PrintPage(progress, printer, canvas.Image());
     return true;

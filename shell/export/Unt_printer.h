@@ -124,6 +124,9 @@ struct st_PrintJob {
   // Paints a pending picture into the screen's buffer; called right before the screen
   // image is captured (entering the busy state may have resized the plot). May be empty.
   std::function<void()> PaintPending;
+  // How often the redraw mode reports its progress while the page is drawn, in
+  // milliseconds (0: after every drawing call).
+  int DrawingReportMs = 100;
 };
 
 // The Print action. Returns true when a page was printed. The flags NoBackground and
@@ -134,7 +137,9 @@ struct st_PrintJob {
 // old file untouched. An abort asked for during the job (through the progress's flag,
 // which printing keeps to itself) stops it. Progress: 10 and 20, then after a cancelled
 // print dialog 90, after a chosen printer 30, 50, 80 and 90 in every outcome (an error or
-// an abort skips the steps up to 80).
+// an abort skips the steps up to 80). While the redraw mode draws the page, it reports every
+// DrawingReportMs, from 34 on towards 50, and an abort asked for then stops the drawing; the
+// plot control takes no input meanwhile (cls_Tavrion::Painting).
 bool PrintPlot(const st_PrintJob& job);
 
 }  // namespace nms_Printer

@@ -286,6 +286,9 @@ void TfrmTavrMain::ConnectActionHandlers() {
 
 void TfrmTavrMain::RunAction(int index) {
   if (!wiring_ || index < 0 || static_cast<std::size_t>(index) >= wiring_->Handlers.size()) return;
+  // While a page is drawn, its progress lets the events run: only Abort and Exit (whose close
+  // waits for the work's end) act then; the others would change what is being drawn.
+  if (plot != nullptr && plot->Painting() && index != aiAbort && index != aiExit) return;
   const std::function<void()> handler = wiring_->Handlers[static_cast<std::size_t>(index)];
   try {
     if (handler)

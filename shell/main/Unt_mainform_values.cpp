@@ -79,8 +79,10 @@ void TfrmTavrMain::RefreshPlotTree() {
   plot->FillTree(*treeSink_, false);
 }
 
+// While a page is drawn (its progress lets these events run) the tree neither selects nor
+// moves what is being drawn.
 void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const QPoint& position) {
-  if (plot == nullptr) return;
+  if (plot == nullptr || plot->Painting()) return;
   QTreeWidgetItem* item = treePlot->itemAt(position);
   if (item == nullptr) item = treePlot->currentItem();
   if (item != nullptr) {
@@ -101,7 +103,7 @@ bool TfrmTavrMain::TreeDropAllowed(int draggedLevel, int targetLevel) {
 }
 
 void TfrmTavrMain::TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
-  if (plot == nullptr || dragged == nullptr || target == nullptr) return;
+  if (plot == nullptr || plot->Painting() || dragged == nullptr || target == nullptr) return;
   const int from = TPlotTreeWidgetSink::LevelOf(dragged);
   const int to = TPlotTreeWidgetSink::LevelOf(target);
   if (!TreeDropAllowed(from, to)) return;

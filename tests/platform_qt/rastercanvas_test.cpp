@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -983,6 +984,147 @@ TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
   banded.FillRect({0, 0, W, H});
   EXPECT_EQ(banded.Pixel(0, 0), clRed);
   EXPECT_EQ(banded.Pixel(W - 1, H - 1), clRed);
+}
+
+// Long wide polylines cost time linear in their points: in the pen modes that repaint a pixel
+// to the same value they must paint what the chain of LineTo paints, in every width and
+// style (solid on the screen, dashed on a page, the dash pattern running on over the
+// segments), also where segments that leave the reach of the visible area break the run. In
+// the other modes the run stays one draw, whose pixels are each combined once.
+TEST(RasterCanvas, WidePolylinesPaintTheChainOfLinesOrTheWholeRun) {
+  constexpr int W = 200, H = 160;
+  const TPixelImage noise = NoiseImage(W, H);
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&](int n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int>(state % static_cast<std::uint64_t>(n));
+  };
+  struct Case {
+    const char* name;
+    std::vector<TPoint> points;
+    std::optional<TRect> clip;
+  };
+  std::vector<Case> cases;
+  {
+    // A zig-zag down the columns, as a dense track's column spans make it.
+    Case spans{"column spans", {}, {}};
+    for (int x = 5; x < W - 5; ++x) {
+      spans.points.push_back({x, 10 + next(140)});
+      spans.points.push_back({x, 10 + next(140)});
+    }
+    cases.push_back(spans);
+    Case random{"random points", {}, {}};
+    for (int i = 0; i < 150; ++i) random.points.push_back({next(W), next(H)});
+    cases.push_back(random);
+    Case clipped = random;
+    clipped.name = "random points, clipped";
+    clipped.clip = TRect{30, 20, 170, 120};
+    cases.push_back(clipped);
+    // Every fifth point far beyond the reach: the run breaks there, and goes on after.
+    Case far{"runs broken by far points", {}, {}};
+    for (int i = 0; i < 150; ++i)
+      far.points.push_back(i % 5 == 4 ? TPoint{next(W), 1000000} : TPoint{next(W), next(H)});
+    cases.push_back(far);
+    // Sharp turns, where one polyline joins what the chain gives round ends.
+    Case turns{"sharp turns", {}, {}};
+    for (int i = 0; i < 65; ++i) turns.points.push_back({3 * i, i % 2 == 0 ? 20 : 140});
+    cases.push_back(turns);
+  }
+  struct Restore {
+    ~Restore() { TRasterCanvas::WideSegments = true; }
+  } restore;
+  TRasterCanvas pieces(W, H), whole(W, H);
+  const auto draw = [&](TRasterCanvas& canvas, const Case& c, const TPen& pen, bool geometric, bool inPieces,
+                        bool chain) {
+    canvas.ClearClipRect();
+    canvas.Pen.Mode = pmCopy;
+    canvas.Draw({0, 0, W, H}, noise);
+    if (c.clip) canvas.SetClipRect(*c.clip);
+    canvas.GeometricPens = geometric;
+    canvas.Pen = pen;
+    TRasterCanvas::WideSegments = inPieces;
+    if (chain) {
+      canvas.MoveTo(c.points[0].X, c.points[0].Y);
+      for (const TPoint& p : c.points) canvas.LineTo(p.X, p.Y);
+    } else {
+      canvas.Polyline(c.points);
+    }
+    // The chain of the pen position goes on after the polyline as before it.
+    canvas.MoveTo(7, 7);
+    canvas.LineTo(190, 150);
+  };
+  for (const Case& c : cases) {
+    for (const int width : {2, 3, 5}) {
+      for (const TPenStyle style : {psSolid, psDash, psDot, psDashDotDot}) {
+        for (const bool geometric : {false, true}) {
+          // The modes that repaint a pixel to the same value, and two that do not.
+          for (const TPenMode mode : {pmCopy, pmMerge, pmMask, pmNotCopy, pmMergeNotPen, pmBlack, pmXor, pmNotXor}) {
+            const int m = mode;
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width) + ", style " +
+                         std::to_string(style) + (geometric ? ", page" : ", screen") + ", mode " + std::to_string(m));
+            const TPen pen{RGBColor(0x5A, 0xC3, 0x0F), width, style, mode};
+            const bool repaintKeeps = mode == pmBlack || mode == pmWhite || mode == pmNop || mode == pmCopy ||
+                                      mode == pmNotCopy || mode == pmMergeNotPen || mode == pmMaskNotPen ||
+                                      mode == pmMerge || mode == pmMask;
+            const bool chain = repaintKeeps;
+            draw(whole, c, pen, geometric, false, chain);
+            draw(pieces, c, pen, geometric, true, false);
+            ASSERT_EQ(FirstDifference(pieces.Image(), whole.Image()), "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// A page reports while it is drawn: the report runs between drawing calls, and an answer of
+// true stops the drawing there, every later call painting nothing; a resized canvas draws
+// again.
+TEST(RasterCanvas, DrawingReportsRunBetweenCallsAndCanStopTheDrawing) {
+  TRasterCanvas canvas(40, 20);
+  canvas.Pen = {clBlack, 1, psSolid, pmCopy};
+  int reports = 0;
+  int stopAt = 3;
+  canvas.ReportDrawing([&] { return ++reports == stopAt; }, std::chrono::milliseconds(0));
+  canvas.MoveTo(0, 1);
+  canvas.LineTo(40, 1);
+  EXPECT_EQ(reports, 1);
+  // A figure that draws through other calls of the canvas counts once.
+  canvas.Brush = {clBlack, bsSolid};
+  canvas.Rectangle(TRect{0, 3, 10, 6});
+  EXPECT_EQ(reports, 2);
+  EXPECT_FALSE(canvas.Stopped());
+  canvas.FillRect({0, 8, 40, 9});
+  EXPECT_EQ(reports, 3);
+  EXPECT_TRUE(canvas.Stopped());
+  EXPECT_EQ(canvas.Pixel(5, 8), clBlack);  // the call that reported was drawn
+  // Stopped: nothing more is painted and nothing more reported.
+  canvas.MoveTo(0, 12);
+  canvas.LineTo(40, 12);
+  canvas.FillRect({0, 14, 40, 16});
+  canvas.TextOut(0, 0, "x");
+  EXPECT_EQ(canvas.Pixel(5, 12), clWhite);
+  EXPECT_EQ(canvas.Pixel(5, 15), clWhite);
+  EXPECT_EQ(reports, 3);
+  // A report that raises stops as well.
+  canvas.Resize(40, 20);
+  EXPECT_FALSE(canvas.Stopped());
+  canvas.ReportDrawing([]() -> bool { throw Exception("report failed"); }, std::chrono::milliseconds(0));
+  canvas.FillRect({0, 0, 40, 1});
+  EXPECT_TRUE(canvas.Stopped());
+  // Without reports, or with a long interval, drawing goes on.
+  canvas.Resize(40, 20);
+  reports = 0;
+  stopAt = 1;
+  canvas.ReportDrawing([&] { return ++reports == stopAt; }, std::chrono::hours(1));
+  for (int i = 0; i < 100; ++i) canvas.FillRect({0, 0, 40, 1});
+  EXPECT_EQ(reports, 0);
+  canvas.ReportDrawing(nullptr, std::chrono::milliseconds(0));
+  canvas.FillRect({0, 0, 40, 1});
+  EXPECT_EQ(reports, 0);
+  EXPECT_FALSE(canvas.Stopped());
 }
 
 TEST_F(RasterCanvasTest, CoordinatesFarOutsideAreCutNotWrapped) {

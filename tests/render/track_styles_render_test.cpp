@@ -371,3 +371,61 @@ TEST(TrackStylesRenderLong, UniformMarksOfFewSamplesCoverWhatTheOtherRowsWould) 
     }
   }
 }
+
+// Strokes of pens wider than a pixel must paint what one line per sample paints: dense tracks
+// as column spans (whose long polylines the canvas paints as the chain of their segments),
+// sparse ones, and tracks reaching past the clip and far beyond the view. On the screen a
+// styled wide pen draws solid; on a printed page it keeps its dashes, which run along the
+// span polyline of a dense track, so there the dashes are compared where every sample has
+// a column of its own (the canvas tests compare the chain on dense polylines).
+TEST_F(TrackStylesRender, WideStrokesMatchOneLinePerSample) {
+  const struct {
+    const char* Name;
+    Shape Form;
+    std::size_t Samples;
+    double Gain = 1;  // of the ordinates: beyond 1 they reach past the view
+  } tracks[] = {
+      {"dense noisy", Shape::Noisy, 8000},
+      {"dense smooth", Shape::Smooth, 8000},
+      {"dense back and forth", Shape::BackAndForth, 8000},
+      {"sparse noisy", Shape::Noisy, 150},
+      {"noisy, cut by the clip", Shape::Noisy, 8000, 2.5},
+      {"noisy, far beyond the view", Shape::Noisy, 3000, 1e7},
+  };
+  const struct {
+    const char* Name;
+    TPenStyle Style;
+  } styles[] = {{"solid", psSolid}, {"dashed", psDash}, {"dotted", psDot}, {"dash-dot", psDashDot}};
+  const struct {
+    const char* Name;
+    double From, To;
+  } views[] = {{"whole", 0, 1}, {"zoomed in", 0.3, 0.5}, {"zoomed far in", 0.4, 0.405}};
+  for (const auto& t : tracks) {
+    std::unique_ptr<cls_DataFnTrack> made = MakeTrack(t.Form, t.Samples);
+    auto track = std::make_unique<cls_DataFnTrack>("t");
+    for (std::size_t i = 0; i < t.Samples; ++i) track->AddSample(made->XValues()[i], t.Gain * made->YValues()[i]);
+    track->Frame = &frame;
+    track->LineColor = clBlue;
+    const double span = static_cast<double>(t.Samples - 1);
+    for (const auto& view : views) {
+      frame.SetXView(view.From * span, (view.To - view.From) * span);
+      const bool sparse = (view.To - view.From) * span < 200;
+      for (const auto& style : styles) {
+        for (const int weight : {2, 3, 5}) {
+          for (const TPenMode mode : {pmCopy, pmMerge, pmMask}) {
+            for (const bool page : {false, true}) {
+              if (page && style.Style != psSolid && !sparse) continue;
+              SCOPED_TRACE(std::string(t.Name) + ", " + view.Name + ", " + style.Name + ", weight " +
+                           std::to_string(weight) + ", mode " + std::to_string(mode) + (page ? ", page" : ""));
+              track->LineStyle = style.Style;
+              track->LineWeight = weight;
+              track->PenMode = mode;
+              drawn.GeometricPens = reference.GeometricPens = page;
+              ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
+            }
+          }
+        }
+      }
+    }
+  }
+}

@@ -665,3 +665,68 @@ TEST_F(PrintJobTest, ModeDialogAndPrintDialogAnswers) {
 }
 
 }  // namespace
+
+// While the redraw mode draws the page it reports its progress (here after every drawing
+// call), from 34 on towards 50; an abort asked for then stops the drawing, and the job ends
+// as any abort does: no file, the plot back on the screen.
+TEST_F(PrintJobTest, AbortWhileThePageIsDrawnStopsIt) {
+  {
+    std::ofstream old(services.PdfPath, std::ios::binary);
+    old << "old";
+  }
+  services.Mode = {2, false};
+  job.DrawingReportMs = 0;
+  abortAt = 34;
+  const int paints = plot->PaintCount;
+  EXPECT_FALSE(PrintPlot(job));
+  EXPECT_EQ(reported, (std::vector<int>{10, 20, 30, 34, 80, 90}));
+  EXPECT_TRUE(Logged("Printing aborted by user"));
+  EXPECT_FALSE(Logged("Printing completed"));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"page.pdf"});
+  std::ifstream in(services.PdfPath, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "old");
+  EXPECT_FALSE(plot->Painting());
+  EXPECT_EQ(plot->CurrentFoil, plot->ScreenFoil);
+  EXPECT_EQ(plot->PaintCount, paints + 1);  // the page's paint, cut short
+  EXPECT_EQ(busy, 0);
+}
+
+// The reports let the window's events run in the middle of the page's paint: the plot takes
+// none of its keys, wheel turns, presses or paint requests then, and the page is printed as
+// the plot stood when it began. Afterwards the same key pans the view again.
+TEST_F(PrintJobTest, WhileThePageIsDrawnThePlotTakesNoInput) {
+  if (!HasReaders()) GTEST_SKIP() << "pdfinfo or pdftoppm (poppler-utils) missing";
+  services.Mode = {2, false};
+  job.DrawingReportMs = 0;
+  plot->SetMode(2);  // pan mode: the arrow keys move the view
+  cls_Frame& frame = *plot->Frames.front();
+  const double start = frame.XStart, span = frame.XSpan;
+  int duringPaint = 0, paintsDuring = -1;
+  job.Progress = [&](int percent, bool&) {
+    reported.push_back(percent);
+    if (percent <= 30 || percent >= 50 || !plot->Painting()) return;
+    ++duringPaint;
+    const int paints = plot->PaintCount;
+    if (plot->KeyHandler) plot->KeyHandler(VK_RIGHT, 0);
+    plot->PlotKeyUp(VK_RIGHT, 0);
+    plot->WindowKeyDown(VK_RIGHT, 0);
+    EXPECT_TRUE(plot->WindowMouseWheel(0, 1, 100, 100));
+    plot->WindowMouseDown(mbLeft, ssLeft, 100, 100);
+    plot->WindowMouseMove(ssLeft, 150, 120);
+    plot->WindowMouseUp(mbLeft, 0, 150, 120);
+    plot->WindowPaint();
+    paintsDuring = plot->PaintCount - paints;
+  };
+  EXPECT_TRUE(PrintPlot(job));
+  EXPECT_GT(duringPaint, 0);
+  EXPECT_EQ(paintsDuring, 0);
+  ASSERT_GE(reported.size(), 8u);
+  EXPECT_EQ(std::vector<int>(reported.begin(), reported.begin() + 5), (std::vector<int>{10, 20, 30, 34, 36}));
+  EXPECT_EQ(std::vector<int>(reported.end() - 3, reported.end()), (std::vector<int>{50, 80, 90}));
+  EXPECT_EQ(frame.XStart, start);
+  EXPECT_EQ(frame.XSpan, span);
+  EXPECT_FALSE(plot->Painting());
+  plot->KeyHandler(VK_RIGHT, 0);
+  plot->PlotKeyUp(VK_RIGHT, 0);
+  EXPECT_NE(frame.XStart, start);
+}

@@ -257,3 +257,26 @@ TEST(PrinterUnit, StartsAndEndsOnlyCountReferences) {
 }
 
 }  // namespace
+
+// While the plot paints (a printed page's paint lets the window's events run, so that Abort
+// works) the actions wait: none may change the frames that are being drawn. Once the paint
+// is done they act again.
+TEST_F(MainFormExportTest, ActionsDoNothingWhileThePlotPaints) {
+  cls_Tavrion* plot = form->Plot();
+  const std::size_t frames = plot->Frames.size();
+  const std::function<void()> painted = plot->OnPainted;
+  int during = 0;
+  plot->OnPainted = [&] {
+    ++during;
+    EXPECT_TRUE(plot->Painting());
+    form->RunAction(aiAddFrame);
+    form->RunAction(aiClearAll);
+  };
+  plot->Paint();
+  plot->OnPainted = painted;
+  EXPECT_EQ(during, 1);
+  EXPECT_FALSE(plot->Painting());
+  EXPECT_EQ(plot->Frames.size(), frames);
+  form->RunAction(aiAddFrame);
+  EXPECT_EQ(plot->Frames.size(), frames + 1);
+}
