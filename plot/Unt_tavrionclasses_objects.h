@@ -202,7 +202,9 @@ private:
   std::unordered_map<std::string, int> nameWidths_;
 
   void ComputeSpacing(const cls_Foil& foil);
-  void DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half);
+  // The box's top left corner on the foil.
+  TPoint Corner(const cls_Foil& foil) const;
+  void DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half, TPoint corner);
 };
 
 // ---- Markers and labels ----------------------------------------------------------------
