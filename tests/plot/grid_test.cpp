@@ -409,6 +409,50 @@ TEST_F(GridTest, WideOrdinatesKeepTheirSignsAndDigits) {
   }
 }
 
+// Labels keep off the axes' labels drawn before them: a label that would meet one is left
+// out, and an ordinate set of which one would meet one takes the shorter form first. The
+// turned y label "speed of the motor" (108 x 13) covers columns 10 to 23 from row 40 (the
+// plot area's top) down to row 148, where the ordinates 2E7 and 4E7 have their rows; the
+// x label "time in seconds since start" (162 wide) ends at the plot area's right edge and
+// covers the label 10 below it. y from -6e7 to 5e7 with a step of 2e7, x from 0 to 10
+// with lines at 5 and 10.
+TEST_F(GridTest, LabelsKeepOffTheAxesLabels) {
+  struct Case {
+    const char* xLabel;
+    const char* yLabel;
+    int marginX;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"", "", 62, {"5", "10", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+      // "40000000" would start at column 21.
+      {"", "speed of the motor", 62, {"5", "10", "-6E7", "-4E7", "-2E7", "2E7", "4E7"}},
+      // "2E7" and "4E7" would start at column 19.
+      {"", "speed of the motor", 30, {"5", "10", "-6E7", "-4E7", "-2E7"}},
+      // It covers 10, leaving 5 alone: the next smaller step, 2, labels 2 and 4 (it covers
+      // 6 and 8 too).
+      {"time in seconds since start", "", 62, {"2", "4", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marginX << " \"" << c.xLabel << "\" \"" << c.yLabel << "\"");
+    tavtest::PlaceFrame(frame, 10, 20, 520, 340, c.marginX, 20);
+    grid.Vertical.SetDivisions({1, 2, 5});
+    grid.Horizontal.SetDivisions({1, 2, 5});
+    grid.Vertical.Distance = 120;
+    grid.Horizontal.Distance = 30;
+    View(0, 10, -6e7, 1.1e8);
+    ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 5);
+    ASSERT_DOUBLE_EQ(grid.Horizontal.Step(), 2e7);
+    frame.Axes->XLabel = c.xLabel;
+    frame.Axes->YLabel = c.yLabel;
+    FoilObjectTest::Draw(*frame.Axes);
+    Draw();
+    std::vector<std::string> texts;
+    for (const auto& call : canvas.CallsOf(TCanvasOp::TextOut)) texts.push_back(call.Text);
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
 // Labels of one set that would come closer than a blank (6 pixels) to the one written
 // before them are left out while their lines stay: abscissa labels 9.2 pixels apart and up
 // to 18 wide, ordinate labels 10 pixels apart and 13 high. A left margin of 30 holds the
