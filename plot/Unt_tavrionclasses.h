@@ -96,9 +96,10 @@ inline int MapToPixel(double edge, int sign, double offset, double product) {
 // it is.
 inline double ScaleDivisor(double scale) { return scale == 0 ? std::numeric_limits<double>::epsilon() : scale; }
 // A margin of a foil in pixels of the screen, against which the font sizes (in points) of
-// the texts written in it are held: the margin over the foil's room for text, truncated.
-// The margin itself where the room is not positive.
-inline int TextRoomMargin(int margin, double room) { return room > 0 ? TruncToInt(margin / room) : margin; }
+// the texts written in it are held: the margin over the foil's room for text, rounded (a
+// base margin of 10 is 31 pixels at the room 3.125, and 10 again). The margin itself where
+// the room is not positive.
+inline int TextRoomMargin(int margin, double room) { return room > 0 ? FastRoundToInt(margin / room) : margin; }
 }  // namespace nms_PlotPixels
 
 // The kind of a plot object, as the selection, the plot tree and the property pages use it.

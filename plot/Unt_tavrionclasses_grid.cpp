@@ -137,7 +137,8 @@ st_LabelledLines LayOutLabels(TCanvas& canvas, const st_LabelRoom& room, std::ve
     if (!shorten || tooWide) continue;
     const TSize size = canvas.TextExtent(set.Texts.back());
     const TPoint at = place(tick, size);
-    tooWide = at.X < room.Frame.GetLeft() || Meets(BoxOf(at, size), room.YLabel) || Meets(BoxOf(at, size), room.XLabel);
+    const st_LabelBox box = BoxOf(at, size);
+    tooWide = at.X < room.Frame.GetLeft() || Meets(box, room.YLabel) || Meets(box, room.XLabel);
   }
   if (tooWide)
     for (std::string& label : set.Texts) label = cls_Grid::ShortForm(label);
@@ -162,11 +163,10 @@ st_LabelledLines LayOutLabels(TCanvas& canvas, const st_LabelRoom& room, std::ve
 // position costs little (no value of the view, nothing to measure).
 constexpr int MaxAutoShifts = 1000;
 
-// The finest step a small plot area takes: on a linear axis lines half a label height apart
-// (the labels then go on every second or third of them);
-// on a logarithmic one a ninth of the view's start, below which the first line is already
-// past nine steps and its decade's lines fall on the whole multiples of its power of ten
-// whatever the step.
+// The finest step a small plot area takes: on a linear axis lines half a label height
+// apart (the labels then go on every second or third of them); on a logarithmic one a
+// ninth of the view's start, below which the first line is already past nine steps and its
+// decade's lines fall on the whole multiples of its power of ten whatever the step.
 double FinestStep(bool log, double start, double unitsPerPixel, int labelHeight) {
   return log ? start / 9 : std::fabs(unitsPerPixel) * labelHeight / 2;
 }
@@ -357,8 +357,11 @@ void cls_Grid::DrawVerticalLines(const cls_Foil& foil) {
     // At most one line per pixel column of the plot area.
     std::vector<st_Tick> ticks =
         Ticks(f.XStart, f.XSpan, step, f.LogX, f.PlotWidth(), skip, [&f](double v) { return f.XToCol(v); });
-    if (shift == 0) return LayOutLabels(canvas, room, std::move(ticks), false, [&f](double v) { return f.FormatAbscissa(v); }, place);
-    return LayOutLabels(canvas, room, std::move(ticks), false, [&f, step](double v) { return f.FormatAbscissa(v, step); }, place);
+    // A step denser than the set's own may need more digits.
+    const auto format = [&f, step, shift](double v) {
+      return shift == 0 ? f.FormatAbscissa(v) : f.FormatAbscissa(v, step);
+    };
+    return LayOutLabels(canvas, room, std::move(ticks), false, format, place);
   };
   const int labelHeight = canvas.TextHeight("1");
   const double finest = FinestStep(f.LogX, f.XStart, f.XUnitsPerPixel(), labelHeight);
@@ -388,8 +391,10 @@ void cls_Grid::DrawHorizontalLines(const cls_Foil& foil) {
   const auto layout = [&](double step, int shift) {
     std::vector<st_Tick> ticks =
         Ticks(f.YStart, f.YSpan, step, f.LogY, f.PlotHeight(), skip, [&f](double v) { return f.YToRow(v); });
-    if (shift == 0) return LayOutLabels(canvas, room, std::move(ticks), true, [&f](double v) { return f.FormatOrdinate(v); }, place);
-    return LayOutLabels(canvas, room, std::move(ticks), true, [&f, step](double v) { return f.FormatOrdinate(v, step); }, place);
+    const auto format = [&f, step, shift](double v) {
+      return shift == 0 ? f.FormatOrdinate(v) : f.FormatOrdinate(v, step);
+    };
+    return LayOutLabels(canvas, room, std::move(ticks), true, format, place);
   };
   const double finest = FinestStep(f.LogY, f.YStart, f.YUnitsPerPixel(), labelHeight);
   const double shown = StepOfLines(f.YStart, Horizontal.Step(), f.LogY);

@@ -219,7 +219,8 @@ TEST_F(SmallFrameGrid, TwoLabelsWhereverADenserStepGivesThem) {
           Texts st_Labels::*member;
         } axes[] = {
             {"x", frame->Grid->Vertical, own.X, labels.X, frame->PlotWidth(), frame->XUnitsPerPixel(), &st_Labels::X},
-            {"y", frame->Grid->Horizontal, own.Y, labels.Y, frame->PlotHeight(), frame->YUnitsPerPixel(), &st_Labels::Y},
+            {"y", frame->Grid->Horizontal, own.Y, labels.Y, frame->PlotHeight(), frame->YUnitsPerPixel(),
+             &st_Labels::Y},
         };
         for (Axis& a : axes) {
           SCOPED_TRACE(a.name);
@@ -237,7 +238,8 @@ TEST_F(SmallFrameGrid, TwoLabelsWhereverADenserStepGivesThem) {
               const double step = a.lines.StepAt(d);
               if (step < shown && step >= finest) offsets.push_back(d);
             }
-            std::sort(offsets.begin(), offsets.end(), [&](int p, int q) { return a.lines.StepAt(p) > a.lines.StepAt(q); });
+            std::sort(offsets.begin(), offsets.end(),
+                      [&](int p, int q) { return a.lines.StepAt(p) > a.lines.StepAt(q); });
             for (int d : offsets) {
               a.lines.DensityOffset = d;
               a.lines.DensityChosen = true;

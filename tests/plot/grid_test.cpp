@@ -431,7 +431,8 @@ TEST_F(GridTest, LabelsKeepOffTheAxesLabels) {
       {"", "speed of the motor", 30, {"5", "10", "-6E7", "-4E7", "-2E7"}},
       // It covers 10, leaving 5 alone: the next smaller step, 2, labels 2 and 4 (it covers
       // 6 and 8 too).
-      {"time in seconds since start", "", 62, {"2", "4", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+      {"time in seconds since start", "", 62,
+       {"2", "4", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.marginX << " \"" << c.xLabel << "\" \"" << c.yLabel << "\"");
