@@ -157,6 +157,16 @@ std::string cls_Frame::FormatOrdinate(double value) const {
   return nms_TavCommon::NumberToText(value, YPrecision, YDigits);
 }
 
+std::string cls_Frame::FormatAbscissa(double value, double step) const {
+  const int precision = std::max(XPrecision, LabelPrecision(step, XStart, XStart + XSpan));
+  return nms_TavCommon::NumberToText(value, precision, XDigits);
+}
+
+std::string cls_Frame::FormatOrdinate(double value, double step) const {
+  const int precision = std::max(YPrecision, LabelPrecision(step, YStart, YStart + YSpan));
+  return nms_TavCommon::NumberToText(value, precision, YDigits);
+}
+
 std::string cls_Frame::FloatToText(double value) const {
   if (Owner != nullptr) return Owner->FloatToText(value);
   return nms_TavCommon::NumberToText(value, 12, 3);

@@ -135,6 +135,10 @@ public:
   // 12 without an owner).
   std::string FormatAbscissa(double value) const;
   std::string FormatOrdinate(double value) const;
+  // A grid label at a step other than the grid's own (a denser one that a small plot area
+  // takes): the axis precision, raised to the digits that the step's values need.
+  std::string FormatAbscissa(double value, double step) const;
+  std::string FormatOrdinate(double value, double step) const;
   std::string FloatToText(double value) const;
   // The Scale of the foil the plot is being drawn on; 1 without an owner.
   double FoilScale() const;
@@ -328,7 +332,7 @@ private:
   void ComputeMargins(const cls_Foil& foil);
   void UpdateScales();
   void DrawBox(TCanvas& canvas);
-  void DrawTitle(TCanvas& canvas);
+  void DrawTitle(TCanvas& canvas, double room);
   void DrawContents(cls_Foil& foil);
 };
 

@@ -37,11 +37,14 @@ private:
 bool cls_Frame::IsOver(const TPoint& p) { return cls_SizedObject::IsOver(p); }
 
 void cls_Frame::ComputeMargins(const cls_Foil& foil) {
-  // Margins that leave no plot area fall back to a sixth of the frame, which is already
-  // measured in pixels of this foil and so is not scaled again.
-  MarginX = nms_PlotPixels::TruncToInt(BaseMarginX * foil.Scale);
+  // The margins hold the titles and the grid's labels: they grow with the foil's room for
+  // text, which on a page whose text keeps its point size exceeds the plot's scale. Margins
+  // that leave no plot area fall back to a sixth of the frame, which is already measured in
+  // pixels of this foil and so is not scaled again.
+  const double room = foil.TextRoom();
+  MarginX = nms_PlotPixels::TruncToInt(BaseMarginX * room);
   if (PlotWidth() <= 0) MarginX = Width / 6;
-  MarginY = nms_PlotPixels::TruncToInt(BaseMarginY * foil.Scale);
+  MarginY = nms_PlotPixels::TruncToInt(BaseMarginY * room);
   if (PlotHeight() <= 0) MarginY = Height / 6;
 }
 
@@ -68,7 +71,7 @@ void cls_Frame::Draw(cls_Foil& foil) {
   TCanvas& canvas = *Canvas;
   ScopedClip clip(canvas, TRect{GetLeft(), GetTop(), GetLeft() + Width, GetTop() + Height});
   DrawBox(canvas);
-  DrawTitle(canvas);
+  DrawTitle(canvas, foil.TextRoom());
   UpdateScales();
   DrawContents(foil);
 }
@@ -85,12 +88,14 @@ void cls_Frame::DrawBox(TCanvas& canvas) {
   canvas.Rectangle(PlotLeft(), PlotTop(), PlotRight(), PlotBottom());
 }
 
-void cls_Frame::DrawTitle(TCanvas& canvas) {
+void cls_Frame::DrawTitle(TCanvas& canvas, double room) {
   const int size = canvas.Font.Size;
   const TFontStyles style = canvas.Font.Style;
   canvas.Font.Style |= fsBold;
-  // The title never grows taller than the margin it is written in.
-  canvas.Font.Size = std::min(static_cast<int>(static_cast<long long>(size) * TitleMag / 100), std::min(MarginX, MarginY));
+  // The title never grows taller than the margin it is written in: its size in points at
+  // most the smaller margin in pixels of the screen (the margin over the room for text).
+  canvas.Font.Size = std::min(static_cast<int>(static_cast<long long>(size) * TitleMag / 100),
+                              nms_PlotPixels::TextRoomMargin(std::min(MarginX, MarginY), room));
   const int x = CenterTitle ? GetLeft() + (Width - canvas.TextWidth(Title)) / 2 : GetLeft() + MarginX;
   canvas.TextOut(x, GetTop() + 1, Title);
   canvas.Font.Size = size;

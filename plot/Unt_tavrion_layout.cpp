@@ -245,7 +245,7 @@ cls_Frame* cls_Tavrion::CreateFrameAt(const FramePlacement& placement) {
     return nullptr;
   }
   frame->Axes->Reset();
-  SetFoilMargins(*frame, CurrentFoil->Scale);
+  SetFoilMargins(*frame, CurrentFoil->TextRoom());
   SetFoilMargins(*frame->Legend, CurrentFoil->Scale);
   frame->Legend->Reset();
   return frame;

@@ -152,5 +152,5 @@ void cls_Tavrion::RestoreScreenLayout() {
   ScreenFoil->Rect = BoundsRect();
   ArrangeFrames();
   // The margins the other foil's draw computed give way to the screen's.
-  for (cls_Frame* frame : Frames) SetFoilMargins(*frame, ScreenFoil->Scale);
+  for (cls_Frame* frame : Frames) SetFoilMargins(*frame, ScreenFoil->TextRoom());
 }

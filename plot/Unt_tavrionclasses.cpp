@@ -43,6 +43,18 @@ void cls_FoilObject::Assign(const cls_FoilObject* other) {
   LineStyle = other->LineStyle;
 }
 
+double cls_Foil::TextScale() const {
+  if (ScaleFonts) return Scale;
+  const int ppi = PixelsPerInch > 0 ? PixelsPerInch : ScreenPixelsPerInch;
+  return static_cast<double>(ppi) / ScreenPixelsPerInch;
+}
+
+double cls_Foil::TextRoom() const {
+  // Written so that a not-a-number scale stays one, as the margins expect of it.
+  const double text = TextScale();
+  return text > Scale ? text : Scale;
+}
+
 void cls_FoilObject::SetFont(const TFont& font) { *Font = font; }
 
 bool cls_FoilObject::Differs(const cls_FoilObject& other) const {

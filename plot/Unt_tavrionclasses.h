@@ -31,6 +31,15 @@ struct cls_Foil {
   // scaled: the screen's, or the printer's resolution on a page. 0 or less counts as the
   // screen's.
   int PixelsPerInch = ScreenPixelsPerInch;
+
+  // How many times larger text is here than on the screen: Scale where fonts are scaled,
+  // otherwise the fonts' pixels per inch over the screen's (a 300 dpi page: 3.125).
+  double TextScale() const;
+  // The factor of the room kept around text (margins, the gaps between the plot area and
+  // its labels, the titles' distance from the border): the larger of Scale and TextScale.
+  // It is Scale on the screen and on pictures; on a page whose text keeps its point size
+  // it grows with that text, so that titles and labels stand apart there as on the screen.
+  double TextRoom() const;
 };
 
 // Pixel arithmetic of the plot objects: sums of coordinates and sizes scaled by a foil
@@ -86,6 +95,11 @@ inline int MapToPixel(double edge, int sign, double offset, double product) {
 // however small (a view 1e20 wide has 6.4e-18 pixels per unit on 640 pixels), is used as
 // it is.
 inline double ScaleDivisor(double scale) { return scale == 0 ? std::numeric_limits<double>::epsilon() : scale; }
+// A margin of a foil in pixels of the screen, against which the font sizes (in points) of
+// the texts written in it are held: the margin over the foil's room for text, rounded (a
+// base margin of 10 is 31 pixels at the room 3.125, and 10 again). The margin itself where
+// the room is not positive.
+inline int TextRoomMargin(int margin, double room) { return room > 0 ? FastRoundToInt(margin / room) : margin; }
 }  // namespace nms_PlotPixels
 
 // The kind of a plot object, as the selection, the plot tree and the property pages use it.

@@ -74,11 +74,13 @@ void cls_Axes::DrawVerticalAxis() {
   Canvas->Polygon(head);
 }
 
-void cls_Axes::DrawLabels() {
+void cls_Axes::DrawLabels(const cls_Foil& foil) {
   TCanvas& canvas = *Canvas;
   canvas.Brush.Style = bsClear;
-  // The labels live in the margins: a font taller than the smaller margin shrinks to it.
-  const int smaller = std::min(Frame->MarginX, Frame->MarginY);
+  // The labels live in the margins: a font taller than the smaller margin shrinks to it
+  // (points against the margin in pixels of the screen).
+  const double room = foil.TextRoom();
+  const int smaller = nms_PlotPixels::TextRoomMargin(std::min(Frame->MarginX, Frame->MarginY), room);
   if (Font->Size >= smaller) canvas.Font.Size = smaller;
 
   const bool hasTrack = Frame->CurrentTrack != Frame->Tracks.end();
@@ -87,14 +89,20 @@ void cls_Axes::DrawLabels() {
   const int left = Frame->GetLeft(), top = Frame->GetTop();
   const int width = Frame->Width, height = Frame->Height;
 
+  // 3 pixels of the screen above the frame's bottom edge, as far as the grid's labels keep
+  // from the plot area.
+  const int offset = TruncToInt(3 * room);
   const TSize xSize = canvas.TextExtent(xText);
   const int x = CenterAxesLabels ? left + (width - xSize.cx) / 2 : left + width - Frame->MarginX - xSize.cx;
-  canvas.TextOut(x, top + height - xSize.cy - 3, xText);
+  const int xTop = top + height - xSize.cy - offset;
+  canvas.TextOut(x, xTop, xText);
+  XLabelBox = xText.empty() ? TRect{} : TRect{x, xTop, x + xSize.cx, xTop + xSize.cy};
 
   // Measured before turning: the text's width runs upward from the starting row.
-  const int yWidth = canvas.TextWidth(yText);
-  const int y = CenterAxesLabels ? top + height - (height - yWidth) / 2 : top + Frame->MarginY + yWidth;
+  const TSize ySize = canvas.TextExtent(yText);
+  const int y = CenterAxesLabels ? top + height - (height - ySize.cx) / 2 : top + Frame->MarginY + ySize.cx;
   nms_TavCommon::TextOutRotated(canvas, left, y, yText, 90);
+  YLabelBox = yText.empty() ? TRect{} : TRect{left, y - ySize.cx, left + ySize.cy, y};
 }
 
 void cls_Axes::Draw(cls_Foil& foil) {
@@ -103,7 +111,7 @@ void cls_Axes::Draw(cls_Foil& foil) {
   ComputeOrigin();
   DrawHorizontalAxis();
   DrawVerticalAxis();
-  DrawLabels();
+  DrawLabels(foil);
 }
 
 bool cls_Axes::IsOver(const TPoint& p) {

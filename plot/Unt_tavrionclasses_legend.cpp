@@ -49,12 +49,28 @@ void cls_Legend::Reset() {
 }
 
 void cls_Legend::ComputeSpacing(const cls_Foil& foil) {
-  // Width and Height are those of the previous draw (or of the frame after Reset), already
-  // in pixels of a foil: the fallback to a sixth of them is not scaled again.
-  MarginX = TruncToInt(BaseMarginX * foil.Scale);
+  // The spacing around the names grows with the foil's room for text, as the frame's
+  // margins do. Width and Height are those of the previous draw (or of the frame after
+  // Reset), already in pixels of a foil: the fallback to a sixth of them is not scaled
+  // again.
+  const double room = foil.TextRoom();
+  MarginX = TruncToInt(BaseMarginX * room);
   if (std::int64_t{Width} - 2 * std::int64_t{MarginX} < 1) MarginX = Width / 6;
-  MarginY = TruncToInt(BaseMarginY * foil.Scale);
+  MarginY = TruncToInt(BaseMarginY * room);
   if (std::int64_t{Height} - 2 * std::int64_t{MarginY} < 1) MarginY = Height / 6;
+}
+
+TPoint cls_Legend::Corner(const cls_Foil& foil) const {
+  // Where the frame's margins grew beyond the foil's scale (a page whose text keeps its
+  // point size), the legend moves on by that growth, so that it keeps off the labels in
+  // the margins as on the screen.
+  TPoint corner{GetLeft(), GetTop()};
+  if (Frame == nullptr) return corner;
+  const std::int64_t growX = std::int64_t{Frame->MarginX} - TruncToInt(Frame->BaseMarginX * foil.Scale);
+  const std::int64_t growY = std::int64_t{Frame->MarginY} - TruncToInt(Frame->BaseMarginY * foil.Scale);
+  corner.X = ClampToInt(corner.X + std::max<std::int64_t>(growX, 0));
+  corner.Y = ClampToInt(corner.Y + std::max<std::int64_t>(growY, 0));
+  return corner;
 }
 
 int cls_Legend::LongestNameWidth() {
@@ -77,9 +93,9 @@ int cls_Legend::LongestNameWidth() {
   return widest;
 }
 
-void cls_Legend::DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half) {
-  const int y = GetTop() + MarginY + half + index * RowHeight;
-  const int x1 = GetLeft() + MarginX;
+void cls_Legend::DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half, TPoint corner) {
+  const int y = corner.Y + MarginY + half + index * RowHeight;
+  const int x1 = corner.X + MarginX;
   const int x2 = x1 + stroke;
   // The sample leaves the canvas with the track's pen, brush and font.
   if (auto* function = dynamic_cast<cls_FunctionTrack*>(&track)) function->DrawLegendSample(foil, {x1, y}, {x2, y});
@@ -97,16 +113,17 @@ void cls_Legend::Draw(cls_Foil& foil) {
   const int half = RowHeight / 2;
   Width = ClampToInt(std::int64_t{LongestNameWidth()} + 3 * std::int64_t{MarginX} + stroke);
   Height = ClampToInt(static_cast<std::int64_t>(Frame->Tracks.size()) * RowHeight + 2 * std::int64_t{MarginY} + 1);
-  Canvas->Rectangle(GetLeft(), GetTop(), GetLeft() + Width, GetTop() + Height);
+  const TPoint corner = Corner(foil);
+  Canvas->Rectangle(corner.X, corner.Y, corner.X + Width, corner.Y + Height);
   // Rows that begin below the clip leave no pixel: a frame of many tracks draws only the
   // rows it shows.
   const bool clipped = Canvas->HasClipRect();
   const std::int64_t clipBottom = Canvas->ClipRect().Bottom;
   int index = 0;
   for (cls_Track* track : Frame->Tracks) {
-    const std::int64_t line = std::int64_t{GetTop()} + MarginY + half + std::int64_t{index} * RowHeight;
+    const std::int64_t line = std::int64_t{corner.Y} + MarginY + half + std::int64_t{index} * RowHeight;
     if (!clipped || RowTop(line, half, RowHeight, track->LineWeight, foil.Scale) < clipBottom)
-      DrawRow(foil, *track, index, stroke, half);
+      DrawRow(foil, *track, index, stroke, half, corner);
     ++index;
   }
 }

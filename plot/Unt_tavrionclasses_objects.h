@@ -37,6 +37,11 @@ public:
   // Length and half width of an arrow head in pixels of the last foil drawn on.
   int ArrowLength = 7;
   int ArrowHalfWidth = 3;
+  // The text cells of the x label and of the turned y label as the last Draw wrote them
+  // (right and bottom exclusive); empty for an empty text. The grid keeps its labels off
+  // them.
+  TRect XLabelBox;
+  TRect YLabelBox;
 
   void Draw(cls_Foil& foil) override;
   // Within LineWeight (exclusive) of either line; the lines are taken as unbounded.
@@ -53,7 +58,7 @@ private:
   void ComputeArrowSize(const cls_Foil& foil);
   void DrawHorizontalAxis();
   void DrawVerticalAxis();
-  void DrawLabels();
+  void DrawLabels(const cls_Foil& foil);
 };
 
 // ---- Grid ------------------------------------------------------------------------------
@@ -75,6 +80,12 @@ struct cls_GridLines {
   int DensityOffset = 0;
   // Decade of the step.
   int Exponent = 0;
+  // How many positions along the sequence the grid's last Draw went below the step to
+  // label at least two values of a small plot area (0 or negative; see cls_Grid::Draw).
+  int AutoOffset = 0;
+  // True once the user's Grid + or Grid - changed this set: the lines then keep the
+  // chosen density, however few labels it leaves. Cleared with the density offset.
+  bool DensityChosen = false;
 
   // Stores a copy of the values. An empty list falls back to the single division 1: every
   // step computation divides by Count.
@@ -89,7 +100,11 @@ struct cls_GridLines {
   // on a linear one the user's density offset is kept.
   void SetStep(double raw, bool log);
   // The current step: 10^decade x Divisions[index]; 1 while there are no divisions.
-  double Step() const;
+  double Step() const { return StepAt(0); }
+  // The step `shift` positions along the sequence from the current one (negative: smaller).
+  double StepAt(int shift) const;
+  // The step the lines were last drawn with: AutoOffset positions from the current one.
+  double ShownStep() const { return StepAt(AutoOffset); }
 };
 
 // Vertical lines at nice abscissa values and horizontal lines at nice ordinate values across
@@ -118,14 +133,19 @@ public:
   // every change of either.
   void SetVerticalStep();
   void SetHorizontalStep();
-  // -1 makes both sets denser, +1 sparser, each by one nice step, within limits: never
-  // denser than about two font sizes, never sparser than the whole view.
+  // -1 makes both sets denser, +1 sparser, each by one nice step from the step drawn last,
+  // within limits: never denser than about two font sizes, never sparser than the whole
+  // view. A set so changed keeps the chosen density until Reset.
   void ChangeDensity(int delta);
   void ChangeVerticalDensity(int delta);
 
+  // The lines and their labels. Where a plot area holds at least three label heights
+  // along an axis but fewer than two of its values get a label at the set's step (a small
+  // frame, whose one value may lie on the axis), the set takes the next smaller steps of
+  // its sequence until two do, unless the user chose its density.
   void Draw(cls_Foil& foil) override;
   bool IsOver(const TPoint&) override { return false; }
-  // Both density offsets back to 0.
+  // Both density offsets back to 0, and the sets' densities no longer the user's choice.
   void Reset() override;
 
   // The shorter exact form of a label in the general number format: a whole number whose
@@ -182,7 +202,9 @@ private:
   std::unordered_map<std::string, int> nameWidths_;
 
   void ComputeSpacing(const cls_Foil& foil);
-  void DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half);
+  // The box's top left corner on the foil.
+  TPoint Corner(const cls_Foil& foil) const;
+  void DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke, int half, TPoint corner);
 };
 
 // ---- Markers and labels ----------------------------------------------------------------

@@ -156,6 +156,18 @@ void PrintBitmap(TCanvas& canvas, const TRect& rect, const TPixelImage& bitmap) 
 
 std::string JobTitle(const TDateTimeParts& when) { return "Tavrion Print " + FormatDateTime("hh.nn dd.mm.yyyy", when); }
 
+void DrawPlotOnPage(cls_Tavrion& plot, TRasterCanvas& canvas, const TRect& rect, int resolution) {
+  // The scale turns screen pixels into page pixels: the plot control's width is the
+  // screen's. Lines and the plot scale with it; text keeps its point size at the page's
+  // resolution, and the foil's room for text (margins, gaps) follows that text; styled
+  // pens keep their dashes.
+  const int screenWidth = plot.BoundsRect().Width();
+  const double scale = screenWidth > 0 ? static_cast<double>(rect.Width()) / screenWidth : 1.0;
+  cls_Foil foil{&canvas, rect, scale, false, resolution};
+  canvas.GeometricPens = true;
+  plot.PaintOnFoil(nullptr, &foil);
+}
+
 // ---- The services of the running program ----------------------------------------------------
 
 int TQtPrintServices::ChooseMode(st_ExtraPrintOptions& options) { return ChooseExtraPrintOptions(&options, owner_); }
@@ -272,18 +284,10 @@ void RenderPage(JobProgress& progress, const st_ExtraPrintOptions& options, cons
     PrintBitmap(canvas, page.Rect, bitmap);
     return;
   }
-  cls_Tavrion& plot = *job.Plot;
-  plot.NoBackground = options.NoBackground;
-  // The scale turns screen pixels into page pixels: the plot control's width is the
-  // screen's. Lines, margins and the plot scale with it; text keeps its point size at the
-  // page's resolution, and styled pens keep their dashes.
-  const int screenWidth = plot.BoundsRect().Width();
-  const double scale = screenWidth > 0 ? static_cast<double>(page.Rect.Width()) / screenWidth : 1.0;
-  cls_Foil foil{&canvas, page.Rect, scale, false, page.Resolution};
-  canvas.GeometricPens = true;
+  job.Plot->NoBackground = options.NoBackground;
   canvas.ReportDrawing([&progress] { return progress.WhileDrawing(); },
                        std::chrono::milliseconds(std::max(job.DrawingReportMs, 0)));
-  plot.PaintOnFoil(nullptr, &foil);
+  DrawPlotOnPage(*job.Plot, canvas, page.Rect, page.Resolution);
   canvas.ReportDrawing(nullptr, std::chrono::milliseconds(0));
   if (canvas.Stopped()) throw PrintAborted{};
 }

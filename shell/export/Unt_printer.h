@@ -17,6 +17,7 @@ class QCheckBox;
 class QPrinter;
 class QToolButton;
 class cls_Log;
+class TRasterCanvas;
 class cls_Tavrion;
 
 // What the print-mode dialog chose.
@@ -73,6 +74,13 @@ TRect BitmapRectangle(int pageWidth, int pageHeight, int margin, int bitmapWidth
 // The redraw mode's rectangle: the page less the margin on every side; empty when nothing
 // is left.
 TRect PaperRectangle(int pageWidth, int pageHeight, int margin);
+
+// The redraw mode's page: every frame of the plot drawn on the rectangle of the page's
+// canvas, whose pixels per inch are `resolution`. Lines, the frames and their plots scale
+// with the page (the rectangle's width over the plot control's); text keeps its point
+// size, and the margins and the gaps around titles and labels grow with that text, so that
+// they stand apart on the page as on the screen. The plot's screen layout comes back after.
+void DrawPlotOnPage(cls_Tavrion& plot, TRasterCanvas& canvas, const TRect& rect, int resolution);
 
 // Stretches the bitmap onto the rectangle of the (page image's) canvas.
 void PrintBitmap(TCanvas& canvas, const TRect& rect, const TPixelImage& bitmap);

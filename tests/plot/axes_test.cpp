@@ -88,9 +88,10 @@ TEST_F(AxesTest, LayoutOnKnownFrames) {
       {"wide margins cap the arrow at 15 pixels", 0, 0, 40, 1, false,
        {"MoveTo 10,300", "LineTo 490,300", "Polygon 490,304 505,300 490,296", "MoveTo 50,340", "LineTo 50,60",
         "Polygon 46,60 50,45 54,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\"", "MoveTo 490,324"}},
+      // The x label keeps 3 pixels times the scale above the frame's bottom edge.
       {"scale 4 lets the margins decide", 0, 0, 40, 4, false,
        {"MoveTo 10,300", "LineTo 490,300", "Polygon 490,311 528,300 490,289", "MoveTo 50,340", "LineTo 50,60",
-        "Polygon 39,60 50,22 61,60", "TextOut 466,324 \"time\"", "TextOut 10,84 \"volt\"", "MoveTo 490,324"}},
+        "Polygon 39,60 50,22 61,60", "TextOut 466,315 \"time\"", "TextOut 10,84 \"volt\"", "MoveTo 490,315"}},
       {"centred labels", 0, 0, 10, 1, true,
        {"MoveTo 10,330", "LineTo 520,330", "Polygon 520,332 529,330 520,328", "MoveTo 20,340", "LineTo 20,30",
         "Polygon 18,30 20,21 22,30", "TextOut 258,324 \"time\"", "TextOut 10,192 \"volt\"", "MoveTo 282,324"}},

@@ -296,14 +296,17 @@ TEST_F(GridTest, LinesAndLabelsOnKnownFrames) {
     Trace expected;
   };
   // x: 0 to 10, divisions 1, 2, 5, distance 120: step 5. y: 0 to 3 over 300 pixels,
-  // divisions 1, 2, 5, distance 100: step 2. The lines at 0 lie on the axes and are skipped.
+  // divisions 1, 2, 5, distance 100: step 2, whose one value beside the axis is 2, so the
+  // next smaller step, 1, labels 1, 2 and 3. The lines at 0 lie on the axes and are skipped.
   const std::vector<Case> cases = {
       {"lines across the plot area, labels below and left of it", 0,
        {"MoveTo 270,340", "LineTo 270,40", "TextOut 267,343 \"5\"", "MoveTo 520,340", "LineTo 520,40",
-        "TextOut 514,343 \"10\"", "MoveTo 20,140", "LineTo 520,140", "TextOut 11,134 \"2\""}},
+        "TextOut 514,343 \"10\"", "MoveTo 20,240", "LineTo 520,240", "TextOut 11,234 \"1\"", "MoveTo 20,140",
+        "LineTo 520,140", "TextOut 11,134 \"2\"", "MoveTo 20,40", "LineTo 520,40", "TextOut 11,34 \"3\""}},
       {"a value rounded one pixel past the plot area keeps its label", 50.1,
-       {"MoveTo 271,340", "LineTo 271,40", "TextOut 268,343 \"5\"", "TextOut 515,343 \"10\"", "MoveTo 20,140",
-        "LineTo 520,140", "TextOut 11,134 \"2\""}},
+       {"MoveTo 271,340", "LineTo 271,40", "TextOut 268,343 \"5\"", "TextOut 515,343 \"10\"", "MoveTo 20,240",
+        "LineTo 520,240", "TextOut 11,234 \"1\"", "MoveTo 20,140", "LineTo 520,140", "TextOut 11,134 \"2\"",
+        "MoveTo 20,40", "LineTo 520,40", "TextOut 11,34 \"3\""}},
   };
   grid.Vertical.SetDivisions({1, 2, 5});
   grid.Horizontal.SetDivisions({1, 2, 5});
@@ -334,40 +337,58 @@ TEST_F(GridTest, LabelOfALineBeyondTheIntRangeIsLeftOut) {
   }
 }
 
-TEST_F(GridTest, LabelGapGrowsWithTheFoilScale) {
-  // A left margin of 20: the ordinate label "2" ends 6 pixels before the plot area.
-  tavtest::PlaceFrame(frame, 10, 20, 520, 340, 20, 20);
-  grid.Vertical.SetDivisions({1, 2, 5});
-  grid.Horizontal.SetDivisions({1, 2, 5});
-  grid.Vertical.Distance = 120;
-  grid.Horizontal.Distance = 100;
-  View(0, 10, 0, 3);
-  foil.Scale = 2;
-  Draw();
-  const auto texts = canvas.CallsOf(TCanvasOp::TextOut);
-  ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0].Points[0], (TPoint{267, 346}));
-  EXPECT_EQ(texts[2].Points[0], (TPoint{18, 134}));
+TEST_F(GridTest, LabelGapGrowsWithTheFoilsRoomForText) {
+  // The gap between the plot area and the labels is 3 pixels times the foil's room for
+  // text: its scale, or on a page whose text keeps its point size (300 dpi: 3.125 times the
+  // screen's) that text's growth. The plot area spans rows 45 to 345 (100 pixels a unit);
+  // the ordinate label "2" ends a gap before it.
+  struct Case {
+    double scale;
+    bool scaleFonts;
+    int pixelsPerInch;
+    int gap;
+  };
+  const Case cases[] = {{1, false, 96, 3}, {2, false, 96, 6}, {2, true, 96, 6}, {2, false, 300, 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << (c.scaleFonts ? " scaled fonts " : " ") << c.pixelsPerInch);
+    tavtest::PlaceFrame(frame, 10, 20, 520, 350, 20, 25);
+    grid.Vertical.SetDivisions({1, 2, 5});
+    grid.Horizontal.SetDivisions({1, 2, 5});
+    grid.Vertical.Distance = 120;
+    grid.Horizontal.Distance = 100;
+    View(0, 10, 0, 3);
+    foil.Scale = c.scale;
+    foil.ScaleFonts = c.scaleFonts;
+    foil.PixelsPerInch = c.pixelsPerInch;
+    Draw();
+    const auto texts = canvas.CallsOf(TCanvasOp::TextOut);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].Text, "5");
+    EXPECT_EQ(texts[0].Points[0], (TPoint{267, 345 + c.gap}));
+    EXPECT_EQ(texts[3].Text, "2");
+    EXPECT_EQ(texts[3].Points[0], (TPoint{30 - 6 - c.gap, 139}));
+  }
 }
 
 // Every label written lies whole inside the frame: ordinates too wide for the left margin
 // are written in the shorter exact form, and one that still does not fit is left out, never
 // cut (a cut "-60000000" would read as a positive number). y from -6e7 to 5e7 (data down to
-// -53,415,064) with a step of 2e7; x from 0 to 10 with a line at 10 only.
+// -53,415,064) with a step of 2e7; x from 0 to 10 with lines at 5 and 10.
 TEST_F(GridTest, WideOrdinatesKeepTheirSignsAndDigits) {
   struct Case {
     int marginX;
     std::vector<std::string> texts;
   };
   const Case cases[] = {
-      {70, {"10", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
-      {40, {"10", "-6E7", "-4E7", "-2E7", "2E7", "4E7"}},
+      {70, {"5", "10", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+      {40, {"5", "10", "-6E7", "-4E7", "-2E7", "2E7", "4E7"}},
       // "-6E7" would start 2 pixels left of the frame, "2E7" 4 pixels inside it.
-      {25, {"10", "2E7", "4E7"}},
+      {25, {"5", "10", "2E7", "4E7"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.marginX);
     tavtest::PlaceFrame(frame, 10, 20, 520, 340, c.marginX, 20);
+    grid.Vertical.SetDivisions({1, 2, 5});
     grid.Horizontal.SetDivisions({1, 2, 5});
     grid.Horizontal.Distance = 30;
     grid.Vertical.Distance = 120;
@@ -384,7 +405,52 @@ TEST_F(GridTest, WideOrdinatesKeepTheirSignsAndDigits) {
       EXPECT_LE(call.Points[0].Y + size.cy, 360) << call.Text;
     }
     EXPECT_EQ(texts, c.texts);
-    EXPECT_EQ(canvas.CallsOf(TCanvasOp::LineTo).size(), 6u) << "every line stays";
+    EXPECT_EQ(canvas.CallsOf(TCanvasOp::LineTo).size(), 7u) << "every line stays";
+  }
+}
+
+// Labels keep off the axes' labels drawn before them: a label that would meet one is left
+// out, and an ordinate set of which one would meet one takes the shorter form first. The
+// turned y label "speed of the motor" (108 x 13) covers columns 10 to 23 from row 40 (the
+// plot area's top) down to row 148, where the ordinates 2E7 and 4E7 have their rows; the
+// x label "time in seconds since start" (162 wide) ends at the plot area's right edge and
+// covers the label 10 below it. y from -6e7 to 5e7 with a step of 2e7, x from 0 to 10
+// with lines at 5 and 10.
+TEST_F(GridTest, LabelsKeepOffTheAxesLabels) {
+  struct Case {
+    const char* xLabel;
+    const char* yLabel;
+    int marginX;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"", "", 62, {"5", "10", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+      // "40000000" would start at column 21.
+      {"", "speed of the motor", 62, {"5", "10", "-6E7", "-4E7", "-2E7", "2E7", "4E7"}},
+      // "2E7" and "4E7" would start at column 19.
+      {"", "speed of the motor", 30, {"5", "10", "-6E7", "-4E7", "-2E7"}},
+      // It covers 10, leaving 5 alone: the next smaller step, 2, labels 2 and 4 (it covers
+      // 6 and 8 too).
+      {"time in seconds since start", "", 62,
+       {"2", "4", "-60000000", "-40000000", "-20000000", "20000000", "40000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.marginX << " \"" << c.xLabel << "\" \"" << c.yLabel << "\"");
+    tavtest::PlaceFrame(frame, 10, 20, 520, 340, c.marginX, 20);
+    grid.Vertical.SetDivisions({1, 2, 5});
+    grid.Horizontal.SetDivisions({1, 2, 5});
+    grid.Vertical.Distance = 120;
+    grid.Horizontal.Distance = 30;
+    View(0, 10, -6e7, 1.1e8);
+    ASSERT_DOUBLE_EQ(grid.Vertical.Step(), 5);
+    ASSERT_DOUBLE_EQ(grid.Horizontal.Step(), 2e7);
+    frame.Axes->XLabel = c.xLabel;
+    frame.Axes->YLabel = c.yLabel;
+    FoilObjectTest::Draw(*frame.Axes);
+    Draw();
+    std::vector<std::string> texts;
+    for (const auto& call : canvas.CallsOf(TCanvasOp::TextOut)) texts.push_back(call.Text);
+    EXPECT_EQ(texts, c.texts);
   }
 }
 

@@ -239,7 +239,8 @@ TEST_F(ControlTest, NewFrameGetsScreenMargins) {
 // and its grid steps follow its new plot area, and its grid draws its lines there. On 200 x
 // 200 with gaps of 10 the frame's plot area goes from 180 - 20 to 85 - 20 rows, so the view
 // of 10 goes from 16 to 6.5 pixels a unit and 50 pixels from 3.125 to 7.7 units: steps of 5,
-// then of 10 (the line at 0 is the axis's).
+// then of 10 (the line at 0 is the axis's), whose one value beside the axis leaves the
+// lines at the next smaller step, 5, in a plot area of 65 pixels.
 TEST_F(ControlTest, AppendedFrameLeavesTheOthersScalesAndGridFollowingTheirPlotArea) {
   window.Client = TRect{0, 0, 200, 200};
   control->ScreenFoil->Rect = window.Client;
@@ -247,6 +248,8 @@ TEST_F(ControlTest, AppendedFrameLeavesTheOthersScalesAndGridFollowingTheirPlotA
   ASSERT_NE(first, nullptr);
   first->Grid->Horizontal.Distance = 50;
   first->Grid->Horizontal.SetDivisionsFromText("1|2|5");
+  // A left margin with room for the label 10.
+  first->BaseMarginX = 30;
   first->SetYView(0, 10);
   // The rows of the frame's horizontal grid lines (dotted, across its plot area) in a paint.
   const auto gridRows = [&] {
@@ -265,7 +268,7 @@ TEST_F(ControlTest, AppendedFrameLeavesTheOthersScalesAndGridFollowingTheirPlotA
   EXPECT_DOUBLE_EQ(first->Grid->Horizontal.Step(), 5);
 
   ASSERT_NE(control->AppendFrame(), nullptr);
-  EXPECT_EQ(gridRows(), (std::vector<int>{20}));
+  EXPECT_EQ(gridRows(), (std::vector<int>{52, 20}));
   EXPECT_EQ(first->PlotHeight(), 65);
   EXPECT_DOUBLE_EQ(first->YScale, 6.5);
   EXPECT_DOUBLE_EQ(first->Grid->Horizontal.Step(), 10);

@@ -41,12 +41,15 @@ protected:
 TEST_F(FrameRenderTest, PlainColumnsDrawFrameBackgroundAndTracks) {
   LoadAndDraw("plain_two_columns.txt");
   ASSERT_EQ(frame.MarginX, 10);
-  // Border and plot-area rectangle in the border colour, background elsewhere.
-  EXPECT_EQ(At(0, 150), frame.LineColor);
-  EXPECT_EQ(At(399, 150), frame.LineColor);
-  EXPECT_EQ(At(389, 150), frame.LineColor);
-  EXPECT_EQ(At(5, 150), frame.AreaColor);
-  EXPECT_EQ(At(300, 150), frame.AreaColor);
+  // Border and plot-area rectangle in the border colour, background elsewhere: on a row
+  // between the grid's lines at the ordinates 4 and 5 (the step of 10 labels nothing that
+  // the margin of 10 holds, so the grid takes the step 1, whose single digits it holds).
+  const int row = frame.YToRow(4.5);
+  EXPECT_EQ(At(0, row), frame.LineColor);
+  EXPECT_EQ(At(399, row), frame.LineColor);
+  EXPECT_EQ(At(389, row), frame.LineColor);
+  EXPECT_EQ(At(5, row), frame.AreaColor);
+  EXPECT_EQ(At(300, row), frame.AreaColor);
   // The legend box is filled in its own colour, over the plot, with its spacing from the
   // first draw on, and each row shows its track's sample stroke.
   const cls_Legend& legend = *frame.Legend;
@@ -66,9 +69,9 @@ TEST_F(FrameRenderTest, PlainColumnsDrawFrameBackgroundAndTracks) {
     EXPECT_EQ(AtSample(x, 2), TrackColor(1));
   }
   // The horizontal track is one solid pixel row between its samples.
-  const int row = frame.YToRow(2);
-  for (int x = frame.XToCol(3); x < frame.XToCol(4); ++x) EXPECT_EQ(At(x, row), TrackColor(1)) << x;
-  EXPECT_EQ(At(frame.XToCol(3.5), row - 1), frame.AreaColor);
+  const int trackRow = frame.YToRow(2);
+  for (int x = frame.XToCol(3); x < frame.XToCol(4); ++x) EXPECT_EQ(At(x, trackRow), TrackColor(1)) << x;
+  EXPECT_EQ(At(frame.XToCol(3.5), trackRow - 1), frame.AreaColor);
 }
 
 TEST_F(FrameRenderTest, HeaderTitleIsWrittenInTheTopMargin) {

@@ -460,8 +460,9 @@ Runs RunsOf(const QImage& image, int y, int from, int to, const std::function<bo
   return runs;
 }
 
-// Redraw on paper: text keeps its point size at the page's resolution, while lines, margins
-// and the plot scale with the page (here 840 / 400 = 2.1 times the screen). The 12 pt bold
+// Redraw on paper: text keeps its point size at the page's resolution, while lines and the
+// plot scale with the page (here 840 / 400 = 2.1 times the screen) and the margins with its
+// text. The 12 pt bold
 // title of a PDF rendered at 300 dpi stands as tall as the same text drawn at 12 pt and
 // 300 dpi; it stood about two thirds of that, at the screen's 96 dpi times the scale.
 TEST_F(PrintJobTest, RedrawKeepsThePointSizeOfText) {
@@ -470,7 +471,9 @@ TEST_F(PrintJobTest, RedrawKeepsThePointSizeOfText) {
   cls_Frame* frame = plot->AppendFrame();
   tavtest::LoadDataFile(*frame, tavtest::DataPath("data/title_and_markers.txt"));
   frame->Font->Size = 11;  // the title: 110 % of it, 12 pt
-  frame->BaseMarginY = 40;  // room above the plot area for the title on the page
+  // Margins that hold the title unshrunk (on the screen as on the page).
+  frame->BaseMarginX = 40;
+  frame->BaseMarginY = 40;
   frame->Legend->Visible = false;  // it would cover the title's start
   plot->Paint();
   services.Mode = {2, false};
@@ -490,9 +493,9 @@ TEST_F(PrintJobTest, RedrawKeepsThePointSizeOfText) {
   const int expected = refBottom - refTop + 1;
   ASSERT_GT(expected, 30);  // 12 pt at 300 dpi: capitals about 35 rows
 
-  // The title's cell on the page: at the frame's top left, inside its margin (21 pixels),
-  // below the frame's border (2 pixels).
-  const int left = 30 + 21, top = 31;
+  // The title's cell on the page: at the frame's top left, inside its margin, which grows
+  // with the page's text (40 x 300 / 96 = 125 pixels), below the frame's border (2 pixels).
+  const int left = 30 + 125, top = 31;
   const auto [pageTop, pageBottom] = InkRows(page, QRect(left, top + 2, cell.cx, cell.cy - 2));
   const int printed = pageBottom - pageTop + 1;
   EXPECT_NEAR(printed, expected, expected * 0.15) << "rows " << pageTop << " to " << pageBottom;
