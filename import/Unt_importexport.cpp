@@ -137,6 +137,17 @@ void WarnUnlinked(const cls_Column& column, bool itself, cls_Log* log) {
 
 }  // namespace
 
+// The later of the two declarations that clash with column i's name: i itself when a
+// column before it has the name, otherwise the next column after it that has it.
+std::size_t cls_Columns::RepeatOf(std::size_t i) const {
+  const std::string& name = (*this)[i]->Name;
+  for (std::size_t j = 0; j < i; ++j)
+    if ((*this)[j]->Name == name) return i;
+  for (std::size_t j = i + 1; j < size(); ++j)
+    if ((*this)[j]->Name == name) return j;
+  return i;
+}
+
 void cls_Columns::ResolveLinks(cls_Log* log) {
   const bool allIndependent =
       std::all_of(begin(), end(), [](const cls_Column* c) { return c->Type == ctIndependent; });
@@ -166,8 +177,7 @@ void cls_Columns::ResolveLinks(cls_Log* log) {
   for (std::size_t i = 0; i < size(); ++i) {
     cls_Column& column = *(*this)[i];
     if (column.Name.empty()) continue;
-    if (!IsComplexPart(column) && named[column.Name].Count > 1)
-      throw Exception("Two or more columns have the same name " + column.Name);
+    if (!IsComplexPart(column) && named[column.Name].Count > 1) throw EDuplicateName(column.Name, RepeatOf(i));
     std::string target;
     if (!LinkTarget(column, target)) continue;
     const auto match = named.find(target);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Exceptions.h"
+
 class cls_Log;
 class TStrings;
 
@@ -136,6 +138,10 @@ inline constexpr std::string_view KeyThousandSeparator = "thousandseparator";
 inline constexpr std::string_view KeyStrictDelimiter = "strictdelimiter";
 inline constexpr std::string_view KeyMaxLines = "maxlines";
 inline constexpr std::string_view KeyEnd = "end";
+// Every keyword, in the order the directives are tried.
+inline constexpr std::string_view DirectiveKeys[] = {
+    KeyHeader, KeyResample, KeySplit,   KeyTitle,  KeyXLabel, KeyYLabel,   KeyXMarker,
+    KeyYMarker, KeyTolerant, KeyDecimalSeparator, KeyThousandSeparator, KeyStrictDelimiter, KeyMaxLines, KeyEnd};
 inline constexpr std::string_view PrefixReal = "Re";
 inline constexpr std::string_view PrefixImaginary = "Im";
 
@@ -242,6 +248,20 @@ public:
   // columns of a session.
   std::uint32_t FirstLine = 0;
   std::shared_ptr<const std::vector<std::uint32_t>> GapLines;
+  // Where the header directive that declared the column stands in the file: the line and
+  // character of its "#" (0: not declared by a header of the file itself).
+  std::uint32_t HeaderLine = 0;
+  std::uint32_t HeaderCharacter = 0;
+};
+
+// "Two or more columns have the same name " + name, raised by cls_Columns::ResolveLinks:
+// `Column` is the position of the declaration that repeated the name (the later of the
+// two that clash).
+class EDuplicateName : public Exception {
+public:
+  EDuplicateName(const std::string& name, std::size_t column)
+      : Exception("Two or more columns have the same name " + name), Column(column) {}
+  std::size_t Column;
 };
 
 // A marker line: vertical at an abscissa (xmarker) or horizontal at an ordinate (ymarker).
@@ -263,8 +283,10 @@ public:
   // Sets the abscissa Column of every named column by the names (an ordinate's label, a
   // real part's own name for its imaginary partner). When no column is an ordinate, logs
   // "No ordinate declared, I'll plot all by index" and makes every column an ordinate.
-  // Raises Exception "Two or more columns have the same name " + name.
+  // Raises EDuplicateName "Two or more columns have the same name " + name.
   void ResolveLinks(cls_Log* log);
+  // The position of the later of the two declarations that clash with column i's name.
+  std::size_t RepeatOf(std::size_t i) const;
   // "Overall columns summary:" and one summary per column.
   void LogSummary(cls_Log* log) const;
   // The largest sample count of all columns; 0 without columns.

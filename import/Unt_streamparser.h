@@ -344,10 +344,26 @@ private:
   st_ShortRows shortRows_;
   // The last delimiter other than a blank in the row being read.
   char rowDelimiter_ = 0;
-  // The line of the last misplaced heading word that held a letter, and whether the line
-  // where the session's data part began held letters (there or in that word).
-  std::uint32_t headingTextLine_ = 0;
+  // Whether the first row of the session's data part held letters.
   bool firstRowLetters_ = false;
+  // A heading line that begins with other text is heading to its end: the line of such
+  // text (0: none yet), and whether the one hint of the parse about such lines was logged.
+  std::uint32_t textLine_ = 0;
+  bool textLineHinted_ = false;
+  void HintTextLine();
+  // The "#" of the directive being read (line 0: a directive that no "#" of the text
+  // began), and the keyword as it was written when it is no directive.
+  std::uint32_t directiveLine_ = 0;
+  std::uint32_t directiveCharacter_ = 0;
+  bool unknownDirective_ = false;
+  std::string unknownKeyword_;
+  // The "#" of the current session's header directive in the file (0: none, or one of
+  // the added lines); the session's columns carry it.
+  std::uint32_t headerLine_ = 0;
+  std::uint32_t headerCharacter_ = 0;
+  // The hints of errors outside the data part; "" where the cause is not plain.
+  std::string DirectiveHint() const;
+  std::string NonNumberWordHint();
   // Gives the session's columns whose every sample is a row of their own the lines.
   void KeepRowLines();
 };

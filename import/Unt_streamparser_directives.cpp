@@ -28,21 +28,31 @@ void RefuseSharedCharacter(char strict, char decimal, char thousand) {
 }  // namespace
 
 void cls_StreamParser::ReadDirective() {
+  struct st_Forget {
+    std::uint32_t& Line;
+    ~st_Forget() { Line = 0; }
+  } forget{directiveLine_};
+  directiveLine_ = Line;
+  directiveCharacter_ = CurrentCharacter();
   ReadChar();  // the "#"
-  const std::string keyword = LowerAscii(nms_TavCommon::Trim(ReadWord()));
+  unknownKeyword_ = nms_TavCommon::Trim(ReadWord());
+  const std::string keyword = LowerAscii(unknownKeyword_);
   const std::string argument = nms_TavCommon::Trim(ReadArgument());
   ProcessDirective(keyword, argument);
 }
 
 void cls_StreamParser::ProcessDirective(const std::string& keyword, const std::string& argument) {
   using namespace nms_ImportExport;
-  static const std::string_view known[] = {
-      KeyHeader, KeyResample, KeySplit,           KeyTitle,            KeyXLabel,
-      KeyYLabel, KeyXMarker,  KeyYMarker,         KeyTolerant,         KeyDecimalSeparator,
-      KeyThousandSeparator,   KeyStrictDelimiter, KeyMaxLines,         KeyEnd};
   bool isKnown = false;
-  for (std::string_view k : known) isKnown = isKnown || keyword == k;
-  if (!isKnown) throw nms_TavCommon::EParsingError("Unknown directive", Line, CurrentCharacter());
+  for (std::string_view k : DirectiveKeys) isKnown = isKnown || keyword == k;
+  if (!isKnown) {
+    // At the "#": a remark line of another program ("# Created by ...") is long, and the
+    // editor opened at its end would hide where it begins.
+    unknownDirective_ = true;
+    if (directiveLine_ == 0) unknownKeyword_ = keyword;
+    throw nms_TavCommon::EParsingError("Unknown directive", directiveLine_ != 0 ? directiveLine_ : Line,
+                                       directiveLine_ != 0 ? directiveCharacter_ : CurrentCharacter());
+  }
   try {
     ApplyDirective(keyword, argument);
   } catch (const Exception& e) {
@@ -67,6 +77,9 @@ void cls_StreamParser::ApplyDirective(const std::string& keyword, const std::str
     cls_DataHeader header;
     header.Parse(argument);
     Header = header;
+    const bool inFile = State != 3 && directiveLine_ != 0;
+    headerLine_ = inFile ? directiveLine_ : 0;
+    headerCharacter_ = inFile ? directiveCharacter_ : 0;
     if (Log != nullptr) Header.LogSummary(Log);
   } else if (keyword == KeyResample) {
     note("Found resample directive: ");

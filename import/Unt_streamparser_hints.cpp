@@ -10,6 +10,8 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 
+bool IsLetter(char c) { return (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20u) - 'a' < 26u; }
+
 // Printable ASCII that is neither a letter nor a digit.
 bool IsPunctuation(char c) {
   const unsigned u = static_cast<unsigned char>(c);
@@ -20,11 +22,16 @@ bool IsPunctuation(char c) {
 }  // namespace
 
 std::string cls_StreamParser::HintFor(const nms_TavCommon::EParsingError& error) {
+  if (unknownDirective_) return DirectiveHint();
   if (State != 5) return "";
   const auto* invalid = dynamic_cast<const nms_TavCommon::EInvalidNumber*>(&error);
   const auto* unmatching = dynamic_cast<const nms_TavCommon::EUnmatchingData*>(&error);
   if (invalid == nullptr && unmatching == nullptr) return "";
   const bool strict = StrictDelimiter != LF;
+  if (invalid != nullptr) {
+    std::string word = NonNumberWordHint();
+    if (!word.empty()) return word;
+  }
   // A heading line that began with a number character (a version, a dash, a word with an
   // "e") became the first data row: its letters fail, or its count misleads every row.
   if (firstRowLetters_)
@@ -50,6 +57,40 @@ std::string cls_StreamParser::HintFor(const nms_TavCommon::EParsingError& error)
            ": a sign or a second decimal separator inside a field begins a new number";
   return "This row has " + Num(fields) + what + ", the first data row (line " + Num(dataFirstLine_) + ") has " +
          Num(expected);
+}
+
+// Data files of another program begin with remarks after a "#" ("# Created by ...").
+std::string cls_StreamParser::DirectiveHint() const {
+  using namespace nms_ImportExport;
+  std::string list;
+  for (std::size_t i = 0; i < std::size(DirectiveKeys); ++i) {
+    if (i > 0) list += i + 1 == std::size(DirectiveKeys) ? " and " : ", ";
+    list += DirectiveKeys[i];
+  }
+  const std::string read =
+      unknownKeyword_.empty() ? "No keyword follows the '#'" : "'" + unknownKeyword_ + "' is no directive";
+  return read + ": the directives are " + list + "; comment lines begin with //";
+}
+
+// The words that other programs write for a value that is not a number or is infinite,
+// with a sign or not, in any case: the error stands at the first letter of the word.
+std::string cls_StreamParser::NonNumberWordHint() {
+  // The byte before Current, where the window still holds it: a sign the number reader took.
+  const char before = p_ - window_ >= 2 ? p_[-2] : '\0';
+  const char sign = before == '+' || before == '-' ? before : '\0';
+  std::string word;
+  while (word.size() < 4 && IsLetter(Current)) {
+    word += Current;
+    ReadChar();
+  }
+  if (IsLetter(Current) || IsDigit(Current)) return "";
+  std::string lower;
+  for (char c : word) lower += static_cast<char>(c | 0x20);
+  if (lower != "nan" && lower != "inf") return "";
+  if (sign != '\0') word.insert(word.begin(), sign);
+  return "'" + word +
+         "' is no number: the program reads no NaN or Inf; under #strictdelimiter an empty field in its place leaves "
+         "that row out of its track";
 }
 
 std::uint64_t cls_StreamParser::FieldsLeftInRow() {

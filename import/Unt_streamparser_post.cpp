@@ -57,7 +57,11 @@ void cls_StreamParser::AssignHeader() {
     throw nms_TavCommon::EParsingError("Declared columns (" + Num(Header.size()) +
                                            ") does not match actual colums after split (" + Num(Session.size()) + ")",
                                        Line, CurrentCharacter());
-  for (std::size_t i = 0; i < Session.size(); ++i) static_cast<cls_ColumnDeclaration&>(*Session[i]) = Header[i];
+  for (std::size_t i = 0; i < Session.size(); ++i) {
+    static_cast<cls_ColumnDeclaration&>(*Session[i]) = Header[i];
+    Session[i]->HeaderLine = headerLine_;
+    Session[i]->HeaderCharacter = headerCharacter_;
+  }
 }
 
 void cls_StreamParser::RescaleColumns() {

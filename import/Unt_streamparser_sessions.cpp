@@ -125,6 +125,8 @@ void cls_StreamParser::StartSession() {
     Log->SubEntry(" =========== Starting a new data session", 0);
   }
   Header.Clear();
+  headerLine_ = 0;
+  headerCharacter_ = 0;
   Sequence.clear();
   SplitFractions.clear();
 }
@@ -147,6 +149,13 @@ void cls_StreamParser::ReadAddedLines() {
   try {
     BeginRead(*text);
     ParseHeading();
+  } catch (const nms_TavCommon::EParsingError& e) {
+    if (Log != nullptr) {
+      Log->Error("Invalid added lines: " + e.Message, "");
+      const std::string hint = HintFor(e);
+      if (!hint.empty()) Log->SubEntry(hint, 1);
+    }
+    unknownDirective_ = false;
   } catch (const Exception& e) {
     if (Log != nullptr) Log->Error("Invalid added lines: " + e.Message, "");
   } catch (...) {
@@ -156,16 +165,26 @@ void cls_StreamParser::ReadAddedLines() {
   finish();
 }
 
+// A line that begins with a number character starts the data part; a line whose text
+// comes first (a remark such as "; Sample Rate 8000") is heading to its end, its numbers
+// warned as misplaced text like its words. Comments and directives keep their meaning.
 std::uint8_t cls_StreamParser::ParseHeading() {
   if (Log != nullptr) Log->SubEntry("Parsing heading part", 0);
   // Nothing but blanks so far on the current line.
   bool lineBlank = CurrentCharacter() <= 1;
+  textLine_ = 0;
+  auto done = [this](std::uint8_t state) {
+    HintTextLine();
+    return state;
+  };
   for (;;) {
     const char c = Current;
-    if (IsNumberChar(c) || c == EndOfStream) return 4;
+    if (textLine_ != 0 && textLine_ != Line) HintTextLine();  // a block comment ended the line
+    const bool text = textLine_ == Line;
+    if (c == EndOfStream || (IsNumberChar(c) && !text)) return done(4);
     if (c == '#') {
       ReadDirective();
-      if (State == 7 || lineLimit_) return 7;
+      if (State == 7 || lineLimit_) return done(7);
     } else if (lineBlank && c == StrictDelimiter && StrictDelimiter != LF && c != '/' && !IsSpaceOrTab(c)) {
       // A row whose first field is empty: the data part begins with it.
       return 4;
@@ -176,21 +195,37 @@ std::uint8_t cls_StreamParser::ParseHeading() {
         if (Log != nullptr)
           Log->Warning("Single comment char at line " + Num(Line) + ", char " + Num(CurrentCharacter()), "");
         ReadChar();
+        textLine_ = Line;
       }
-      if (lineLimit_) return 7;
+      if (lineLimit_) return done(7);
     } else if (c == CR || c == LF) {
+      HintTextLine();
       if (EndOfLine(c == CR ? LF : CR)) return 7;
     } else {
+      textLine_ = Line;
       ReadWord();
-      if (std::any_of(Token.begin(), Token.end(), IsAsciiLetter)) headingTextLine_ = Line;
       if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
     }
     if (c == CR || c == LF)
       lineBlank = true;
     else if (!IsSpaceOrTab(c))
       lineBlank = false;
-    if (ProgressDue() && ReportProgress()) return 0;
+    if (ProgressDue() && ReportProgress()) return done(0);
   }
+}
+
+// Once a parse, after the first heading line that began with other text.
+void cls_StreamParser::HintTextLine() {
+  if (textLine_ == 0) return;
+  const std::uint32_t line = textLine_;
+  textLine_ = 0;
+  if (textLineHinted_) return;
+  textLineHinted_ = true;
+  if (Log != nullptr)
+    Log->Warning("Line " + Num(line) +
+                     " begins with text: it is heading to its end, and numbers in it are no data (comment lines "
+                     "begin with //)",
+                 "");
 }
 
 // Reports when the read position has reached the next step; true when the closure asks
@@ -224,7 +259,7 @@ void cls_StreamParser::SetReportMark() {
 // session's columns; the data loop then reads the row again.
 void cls_StreamParser::CheckFirstRow() {
   SavePosition();
-  firstRowLetters_ = headingTextLine_ != 0 && headingTextLine_ == Line;
+  firstRowLetters_ = false;
   const bool empty = Current == EndOfStream;
   std::uint64_t count = 0;
   while (SkipField()) ++count;
@@ -563,6 +598,11 @@ void cls_StreamParser::EndOfParse() {
   try {
     Result.ResolveLinks(Log);
     if (Log != nullptr) Result.LogSummary(Log);
+  } catch (const nms_ImportExport::EDuplicateName& e) {
+    // At the header that repeated the name, where the editor can mend it.
+    const cls_Column& repeat = *Result.at(e.Column);
+    if (repeat.HeaderLine == 0) throw nms_TavCommon::EParsingError(e.Message, Line, CurrentCharacter());
+    throw nms_TavCommon::EParsingError(e.Message, repeat.HeaderLine, repeat.HeaderCharacter);
   } catch (const Exception& e) {
     throw nms_TavCommon::EParsingError(e.Message, Line, CurrentCharacter());
   }

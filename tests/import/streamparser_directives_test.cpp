@@ -61,9 +61,11 @@ TEST_F(StreamParserTest, DirectiveFailuresArePositioned) {
     const char* message;
   };
   const Case cases[] = {
-      {"#remark here\n1\n", "EParserError in Line 1, Character 13 : Unknown directive"},
-      {"#\n1\n", "EParserError in Line 1, Character 2 : Unknown directive"},
-      {"#titlex a\n1\n", "EParserError in Line 1, Character 10 : Unknown directive"},
+      // An unknown keyword stands at its "#"; an invalid argument at the line end after it.
+      {"#remark here\n1\n", "EParserError in Line 1, Character 1 : Unknown directive"},
+      {"#\n1\n", "EParserError in Line 1, Character 1 : Unknown directive"},
+      {"#titlex a\n1\n", "EParserError in Line 1, Character 1 : Unknown directive"},
+      {"#title t\n  \t# remark\n1\n", "EParserError in Line 2, Character 4 : Unknown directive"},
       {"#strictdelimiter\n1\n",
        "EParserError in Line 1, Character 17 : Invalid directive argument: '' is not a valid character"},
       // The argument is trimmed: TAB or space can never be the strict delimiter.

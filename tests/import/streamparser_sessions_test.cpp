@@ -274,7 +274,11 @@ TEST_F(StreamParserTest, AddedLinesStopAtANumberAndTheirErrorsAreLogged) {
   EXPECT_EQ(Column(0), std::vector<double>{5});
   Reset();
   ASSERT_TRUE(Parse("1\n", "#bogus\n#title never\n"));
-  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 7 : Unknown directive"));
+  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 1 : Unknown directive"));
+  EXPECT_TRUE(LogHas("'bogus' is no directive: the directives are header, resample, split, title, xlabel, ylabel, "
+                     "xmarker, ymarker, tolerant, decimalseparator, thousandseparator, strictdelimiter, maxlines and "
+                     "end; comment lines begin with //"))
+      << LogText();
   EXPECT_TRUE(parser->Result.Title.empty());
   EXPECT_EQ(Column(0), std::vector<double>{1});
 }
@@ -400,9 +404,33 @@ TEST_F(StreamParserTest, StrictRowBeginningWithTheDelimiterBeginsTheDataPart) {
   }
 }
 
-TEST_F(StreamParserTest, DuplicateNamesAcrossSessionsFailAtTheEnd) {
-  EXPECT_EQ(ErrorOf<EParsingError>("#header <a()>\n1\n#header <a()>\n2\n"),
-            "EParserError in Line 5, Character 1 : Two or more columns have the same name a");
+// The error stands at the "#" of the header that repeated the name (the later of the two
+// that clash), where the editor opens. A header of the added lines, which has no line of
+// the file, is always the earlier one: it declares the first session.
+TEST_F(StreamParserTest, DuplicateNamesAcrossSessionsFailAtTheLaterHeader) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Added;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"two sessions", "#header <a()>\n1\n#header <a()>\n2\n", "",
+       "EParserError in Line 3, Character 1 : Two or more columns have the same name a"},
+      {"three sessions: the first repeat", "#header <a()>\n1\n\n  #header <b()>\n2\n#header <a()>\n3\n#header <a()>\n4\n",
+       "", "EParserError in Line 6, Character 1 : Two or more columns have the same name a"},
+      {"blanks before the hash", "#header <t><a(t)>\n1 2\n \t#header <t><b(t)>\n3 4\n", "",
+       "EParserError in Line 3, Character 3 : Two or more columns have the same name t"},
+      {"a plain column after complex parts", "#header <Re{z}><Im{z}>\n1 2\n#header <z()>\n3\n", "",
+       "EParserError in Line 3, Character 1 : Two or more columns have the same name z"},
+      {"the later in the file, the first in the added lines", "1\n#header <a()>\n2\n", "#header <a()>\n",
+       "EParserError in Line 2, Character 1 : Two or more columns have the same name a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    EXPECT_EQ(ErrorOf<EParsingError>(c.Text, c.Added), c.Message);
+  }
 }
 
 TEST_F(StreamParserTest, EndStatisticsAndSummary) {
@@ -513,7 +541,7 @@ TEST_F(StreamParserTest, ByteOrderMarkAtTheStartIsNoCharacter) {
   const Case cases[] = {
       {"mark alone", Bom, "EParserError in Line 1, Character 1 : No data columns found"},
       {"bad number on line 1", Bom + "1 x\n", "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1"},
-      {"unknown directive on line 1", Bom + "#tilte t\n", "EParserError in Line 1, Character 9 : Unknown directive"},
+      {"unknown directive on line 1", Bom + "#tilte t\n", "EParserError in Line 1, Character 1 : Unknown directive"},
       {"a mark on line 2 is text", "1\n" + Bom + "2\n",
        "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0"},
       {"a mark after the first byte is text", " " + Bom + "1\n", "EParserError in Line 2, Character 1 : No data columns found"},
