@@ -56,6 +56,26 @@ enum TPenMode : std::uint8_t {
   pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
 };
 
+// The pen modes under which painting a pixel again with the same colour leaves it as painted
+// once (no inverting or xor-ing), and a later figure's colour replaces or combines with an
+// earlier one's the same way whatever came between.
+constexpr bool RepaintKeepsPixel(TPenMode mode) {
+  switch (mode) {
+    case pmBlack:
+    case pmWhite:
+    case pmNop:
+    case pmCopy:
+    case pmNotCopy:
+    case pmMergeNotPen:
+    case pmMaskNotPen:
+    case pmMerge:
+    case pmMask:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Font style set: bit flags.
 enum TFontStyle : std::uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = std::uint8_t;

@@ -71,26 +71,6 @@ void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_Sample
   if (track.MarkPoints) track.DrawPointMark(px, py);
 }
 
-// The pen modes under which painting a pixel again with the same colour leaves it as painted
-// once, and a later figure's colour replaces or combines with an earlier one's the same way
-// whatever came between.
-bool RepaintKeepsPixel(TPenMode mode) {
-  switch (mode) {
-    case pmBlack:
-    case pmWhite:
-    case pmNop:
-    case pmCopy:
-    case pmNotCopy:
-    case pmMergeNotPen:
-    case pmMaskNotPen:
-    case pmMerge:
-    case pmMask:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool SpanReductionKeepsPicture(const TPen& pen) {
   // inverting and xor-ing modes: a pixel painted twice differs
   if (!RepaintKeepsPixel(pen.Mode)) return false;

@@ -78,10 +78,6 @@ int HistogramHalfWidth(const cls_Frame& frame, double minStep, int lineWeight);
 // the pen position where it was, so strokes join the samples with fills on as well.
 void PaintDrawnSample(cls_FunctionTrack& track, TCanvas& canvas, const st_SamplePaint& paint, int px, int py);
 
-// The pen modes under which painting a pixel again with the same colour leaves it as painted
-// once (no inverting or xor-ing).
-bool RepaintKeepsPixel(TPenMode mode);
-
 // True when drawing the samples of one pixel column as the vertical span they cover gives
 // the very pixels of drawing every segment: a solid line (or one too wide to be styled,
 // or none at all), and a pen mode under which painting a pixel twice equals painting it

@@ -86,25 +86,6 @@ std::optional<QPainter::CompositionMode> CompositionOf(TPenMode mode) {
   return QPainter::CompositionMode_SourceOver;
 }
 
-// The pen modes under which a pixel painted twice with the same colour is the pixel painted
-// once.
-bool RepaintKeepsValue(TPenMode mode) {
-  switch (mode) {
-    case pmBlack:
-    case pmWhite:
-    case pmNop:
-    case pmCopy:
-    case pmNotCopy:
-    case pmMergeNotPen:
-    case pmMaskNotPen:
-    case pmMerge:
-    case pmMask:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // An 8 x 8 tile of the hatch in the brush colour, transparent between the lines. Tiles are
 // aligned to the canvas origin.
 QImage HatchTile(TBrushStyle style, QRgb color) {
@@ -527,7 +508,7 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
     ~KeptPhase() { phase = kept; }
   } kept{wideDashPhase_, wideDashPhase_};
   wideDashPhase_ = 0;
-  if (WideSegments && RepaintKeepsValue(Pen.Mode)) {
+  if (WideSegments && RepaintKeepsPixel(Pen.Mode)) {
     if (!IsDashedWide()) {
       StrokeWideSegments(points);
       return;

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <initializer_list>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -52,28 +53,33 @@ std::string AttributeOf(const std::string& path, const char* name) {
   return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
 }
 
-// An access ACL in the kernel's attribute form: the owner may read and write, the
-// unprivileged user may read, the owning group and others nothing (mode 0640 with the mask).
-std::string ReadableByTheUnprivilegedUser() {
-  struct Entry {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-  };
-  const std::uint32_t version = 2, anyone = 0xFFFFFFFF;
-  const Entry entries[] = {
-      {0x01, 6, anyone},                   // the owner
-      {0x02, 4, tavtest::kUnprivilegedId},  // a named user
-      {0x04, 0, anyone},                   // the owning group
-      {0x10, 4, anyone},                   // the mask
-      {0x20, 0, anyone},                   // others
-  };
+// An ACL in the kernel's attribute form (as the access and default ACL attributes hold it).
+struct AclEntry {
+  std::uint16_t tag, permissions;
+  std::uint32_t id;
+};
+constexpr std::uint32_t kAclAnyone = 0xFFFFFFFF;
+std::string AclAttribute(std::initializer_list<AclEntry> entries) {
+  const std::uint32_t version = 2;
   std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
-  for (const Entry& e : entries) {
+  for (const AclEntry& e : entries) {
     acl.append(reinterpret_cast<const char*>(&e.tag), 2);
     acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
     acl.append(reinterpret_cast<const char*>(&e.id), 4);
   }
   return acl;
+}
+
+// An access ACL: the owner may read and write, the unprivileged user may read, the owning
+// group and others nothing (mode 0640 with the mask).
+std::string ReadableByTheUnprivilegedUser() {
+  return AclAttribute({
+      {0x01, 6, kAclAnyone},                // the owner
+      {0x02, 4, tavtest::kUnprivilegedId},  // a named user
+      {0x04, 0, kAclAnyone},                // the owning group
+      {0x10, 4, kAclAnyone},                // the mask
+      {0x20, 0, kAclAnyone},                // others
+  });
 }
 
 class SafeFile : public testing::Test {
@@ -546,25 +552,13 @@ TEST_F(SafeFile, AnotherUsersPipeDeviceOrFileInAFolderOthersCanWriteIsRefused) {
 
 // A default ACL that lets the other user read and write every new file of the folder.
 std::string DefaultAclForTheOtherUser() {
-  struct Entry {
-    std::uint16_t tag, permissions;
-    std::uint32_t id;
-  };
-  const std::uint32_t version = 2, anyone = 0xFFFFFFFF;
-  const Entry entries[] = {
-      {0x01, 7, anyone},                // the owner
+  return AclAttribute({
+      {0x01, 7, kAclAnyone},              // the owner
       {0x02, 6, tavtest::kOtherUserId},  // a named user
-      {0x04, 5, anyone},                // the owning group
-      {0x10, 7, anyone},                // the mask
-      {0x20, 0, anyone},                // others
-  };
-  std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
-  for (const Entry& e : entries) {
-    acl.append(reinterpret_cast<const char*>(&e.tag), 2);
-    acl.append(reinterpret_cast<const char*>(&e.permissions), 2);
-    acl.append(reinterpret_cast<const char*>(&e.id), 4);
-  }
-  return acl;
+      {0x04, 5, kAclAnyone},              // the owning group
+      {0x10, 7, kAclAnyone},              // the mask
+      {0x20, 0, kAclAnyone},              // others
+  });
 }
 
 // A new file in a folder with a default ACL gets what a direct creation gives it: the
