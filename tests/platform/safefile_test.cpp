@@ -84,7 +84,7 @@ std::string ReadableByTheUnprivilegedUser() {
 
 class SafeFile : public testing::Test {
 protected:
-  tavtest::TempDir dir;
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
 };
 
 TEST_F(SafeFile, ANewFileGetsTheCreationPermissionsOfTheUmask) {

@@ -81,7 +81,7 @@ protected:
     return answer;
   }
 
-  tavtest::TempDir dir;  // owner-only: the socket's folder, of this test alone
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};  // owner-only: the socket's folder, of this test alone
   QString name = QString::fromStdString(dir.File("instance"));
   TSingleInstanceServer server{name};
   std::vector<Args> delivered;
@@ -308,7 +308,7 @@ TEST(SingleInstanceFolder, OnlyAFolderOfOursThatNobodyElseEnters) {
 TEST(SingleInstanceFolder, AnotherUsersFolderInTheTemporaryFolderSendsTheSocketToTheUsersOwn) {
   if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
   const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
-  tavtest::TempDir dir;
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   const std::string tmp = dir.File("tmp"), home = dir.File("home"), cache = home + "/.cache";
   const std::string taken = tmp + "/Tavrion-65534", own = cache + "/Tavrion-65534";

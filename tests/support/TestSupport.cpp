@@ -15,8 +15,23 @@
 
 namespace tavtest {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavtest-XXXXXX").string();
+namespace {
+
+// True when every folder on the way to `folder` lets other users pass through it.
+bool OthersCanReach(const std::filesystem::path& folder) {
+  for (std::filesystem::path p = folder;; p = p.parent_path()) {
+    struct stat st {};
+    if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    if (p == p.parent_path()) return true;
+  }
+}
+
+}  // namespace
+
+TempDir::TempDir(Reach reach) {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  if (reach == Reach::OtherUsers && !OthersCanReach(base)) base = "/tmp";
+  std::string pattern = (base / "tavtest-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary folder");

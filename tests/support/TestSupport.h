@@ -14,9 +14,13 @@
 namespace tavtest {
 
 // A fresh folder under the system's temporary folder, removed with its contents at the end.
+// Tests that let another user into the folder ask for one that other users can reach: a
+// private temporary folder (mode 0700, as many logins have) keeps them out, so the folder is
+// then made in /tmp instead.
 class TempDir {
 public:
-  TempDir();
+  enum class Reach { Owner, OtherUsers };
+  explicit TempDir(Reach reach = Reach::Owner);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -67,7 +67,7 @@ protected:
     return tavtest::ReadFile(path).find(text) != std::string::npos;
   }
 
-  tavtest::TempDir dir;  // owner-only: the socket's folder
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};  // owner-only: the socket's folder
   QString name = QString::fromStdString(dir.File("instance"));
   // Where the starts' error streams go: SeparateChannels keeps them for the test.
   QProcess::ProcessChannelMode errorChannel = QProcess::ForwardedErrorChannel;

@@ -45,7 +45,7 @@ TEST(OptionFile, PlaceFollowsTheWriteRightsOfTheExecutableFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tavtest::TempDir dir;
+    tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
     ::chmod(dir.Path().c_str(), 0755);
     const std::string exe = dir.File("bin");
     const std::string home = dir.File("home");
@@ -69,7 +69,7 @@ TEST(OptionFile, PlaceFollowsTheWriteRightsOfTheExecutableFolder) {
 // Only the choice of the configuration folder makes it: a run beside the executable leaves
 // the user's home as it was.
 TEST(OptionFile, ConfigurationFolderIsMadeOnlyWhenChosen) {
-  tavtest::TempDir dir;
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
   ::chmod(dir.Path().c_str(), 0755);
   const std::string exe = dir.File("bin");
   fs::create_directories(exe);
@@ -113,7 +113,7 @@ TEST(OptionFile, AFolderOrFileOfOtherUsersIsNotUsed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    tavtest::TempDir dir;
+    tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
     ::chmod(dir.Path().c_str(), 0755);
     const std::string exe = dir.File("bin");
     const std::string home = dir.File("home");
