@@ -2,8 +2,11 @@
 //
 // 1-pixel lines are stepped straight into the image's pixels (PixelLines), which gives the
 // exact end-pixel and dash rules in every direction and costs little per LineTo; a Polyline is
-// one pass over its points. Wider lines go to QPainter with the pen mode as its raster
-// operation, one painter call per run of points. Closed figures in a pen mode other than copy
+// one pass over its points. Wider lines within reach of the visible area are combined
+// straight into the pixels as well (WideLines: the pixels within half the pen width of the
+// line, round ends, or a page's flat-ended dashes), a polyline's rows joined where its lines
+// overlap; lines cut to the reach, huge pens and polylines in xor-like modes go to QPainter
+// with the pen mode as its raster operation. Closed figures in a pen mode other than copy
 // are first painted into a mask and then combined pixel by pixel, so fill and outline touch
 // every pixel exactly once and hatch gaps stay untouched. Rectangles with a solid or clear
 // brush and at most a 1-pixel outline (the overlay's rubber band) skip the mask: their pixels
@@ -33,6 +36,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/PixelLines.h"
 #include "platform/qt/TextPositions.h"
+#include "platform/qt/WideLines.h"
 
 using namespace RasterGeometry;
 
@@ -403,6 +407,17 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   double cut = 0;
   if (area.isEmpty() || (!(reach.contains(from) && reach.contains(to)) && !ClipSegment(reach, from, to, cut)))
     return;
+  // A line within the reach is combined straight into the pixels (WideLines); one cut to the
+  // reach, or of a huge pen, goes to Qt's stroker.
+  if (cut == 0 && reach.contains(from) && reach.contains(to) &&
+      WideLines::Fits(Pen.Width, static_cast<std::int64_t>(to.x() - from.x()),
+                      static_cast<std::int64_t>(to.y() - from.y()))) {
+    PaintWide(from, to, length);
+    return;
+  }
+  // The joined rows first, so that every pixel takes its lines in their order (Qt's stroker
+  // and the pixels written here differ in the unused top byte of pmBlack's pixels).
+  if (joiningWide_) wideRows_.Flush();
   wideDashPhase_ += cut * length;
   ApplyWidePen();
   wideDashPhase_ -= cut * length;
@@ -436,6 +451,34 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
     painter_->setClipping(false);
 }
 
+// One wide line whose ends are pixels within the reach: round-ended when solid, its dashes
+// flat-ended pieces when it keeps its style, the pattern starting where the last line's ended.
+void TRasterCanvas::PaintWide(QPointF from, QPointF to, double length) {
+  // A polyline has begun the rows that join its lines' spans (see Polyline).
+  if (!joiningWide_) wideRows_.Begin(LineTarget(), false);
+  WideLines::TRowSpans& target = wideRows_;
+  const auto x0 = static_cast<std::int64_t>(from.x()), y0 = static_cast<std::int64_t>(from.y());
+  const auto x1 = static_cast<std::int64_t>(to.x()), y1 = static_cast<std::int64_t>(to.y());
+  if (!IsDashedWide()) {
+    WideLines::Round(target, Pen.Width, x0, y0, x1, y1);
+    return;
+  }
+  // Dashes and gaps as many line widths long as the 1-pixel pen's are pixels; the pattern is
+  // at wideDashPhase_ half a pixel before the line's first centre, and the line ends at its
+  // last one.
+  const std::span<const int> runs = DashRunsOf(Pen.Style);
+  double period = 0;
+  for (const int run : runs) period += static_cast<double>(run) * Pen.Width;
+  double at = -std::fmod(wideDashPhase_, period);
+  if (at > 0) at -= period;
+  const double end = length + 0.5;
+  for (std::size_t i = 0; at < end; i = (i + 1) % runs.size()) {
+    const double next = at + static_cast<double>(runs[i]) * Pen.Width;
+    if (i % 2 == 0 && next > 0) WideLines::Piece(target, Pen.Width, x0, y0, x1, y1, at, next);
+    at = next;
+  }
+}
+
 void TRasterCanvas::MoveTo(int x, int y) {
   penPos_ = {x, y};
   dashPhase_ = 0;
@@ -457,7 +500,7 @@ void TRasterCanvas::LineTo(int x, int y) {
 // paints them, where consecutive segments up and down one column (the span of a dense track's
 // pixel column) are one line from the column's top row to its bottom row: the lines of a
 // column, each a column of the pen's width with its round ends, cover just what that one line
-// covers, and a Qt call costs more than the pixels of a short segment.
+// covers, and a line costs more than the pixels of a short segment.
 void TRasterCanvas::StrokeWideSegments(std::span<const TPoint> points) {
   for (std::size_t i = 1; i < points.size(); ++i) {
     const TPoint a = points[i - 1];
@@ -509,6 +552,17 @@ void TRasterCanvas::Polyline(std::span<const TPoint> points) {
   } kept{wideDashPhase_, wideDashPhase_};
   wideDashPhase_ = 0;
   if (WideSegments && RepaintKeepsPixel(Pen.Mode)) {
+    // The lines' rows are joined where they overlap, and every pixel combined once: in these
+    // modes the same pixels as each line on its own.
+    wideRows_.Begin(LineTarget(), true);
+    struct Joining {
+      TRasterCanvas& canvas;
+      explicit Joining(TRasterCanvas& c) : canvas(c) { canvas.joiningWide_ = true; }
+      ~Joining() {
+        canvas.joiningWide_ = false;
+        canvas.wideRows_.Flush();
+      }
+    } joining(*this);
     if (!IsDashedWide()) {
       StrokeWideSegments(points);
       return;

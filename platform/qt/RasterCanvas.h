@@ -21,6 +21,7 @@
 #include "platform/Canvas.h"
 #include "platform/qt/CanvasGeometry.h"
 #include "platform/qt/PixelLines.h"
+#include "platform/qt/WideLines.h"
 #include "platform/qt/RasterCanvasGlyphs.h"
 
 class TRasterCanvas : public TCanvas {
@@ -137,6 +138,7 @@ private:
   void ApplyWidePen();
   void InvalidatePainterTools() { widePenValid_ = false; }
   void StrokeWide(QPointF from, QPointF to);
+  void PaintWide(QPointF from, QPointF to, double length);
   void FlushWideRun(std::vector<QPointF>& run);
   void StrokeWideSegments(std::span<const TPoint> points);
   // A run of pixels [Left, Right) on row Y of the canvas.
@@ -189,6 +191,9 @@ private:
   std::int64_t dashPhase_ = 0;
   // The same for dashed wide lines (GeometricPens), in pixels along the lines.
   double wideDashPhase_ = 0;
+  // The rows of wide lines on their way into the pixels; joined during a polyline.
+  WideLines::TRowSpans wideRows_;
+  bool joiningWide_ = false;
   // The Qt font built for Font, rebuilt when Font changes.
   std::optional<TFont> fontKey_;
   QFont qtFont_;
