@@ -394,7 +394,7 @@ void TRasterCanvas::ApplyWidePen() {
 }
 
 // One wide line, cut to the reach of the visible area.
-void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
+void TRasterCanvas::StrokeWide(QPointF from, QPointF to, std::int64_t skipFrom, std::int64_t skipTo) {
   const QRectF area = VisibleArea();
   const QRectF reach = area.adjusted(-kReach, -kReach, kReach, kReach);
   const double length = QLineF(from, to).length();
@@ -412,7 +412,7 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
   if (cut == 0 && reach.contains(from) && reach.contains(to) &&
       WideLines::Fits(Pen.Width, static_cast<std::int64_t>(to.x() - from.x()),
                       static_cast<std::int64_t>(to.y() - from.y()))) {
-    PaintWide(from, to, length);
+    PaintWide(from, to, skipFrom, skipTo);
     return;
   }
   // The joined rows first, so that every pixel takes its lines in their order (Qt's stroker
@@ -453,30 +453,19 @@ void TRasterCanvas::StrokeWide(QPointF from, QPointF to) {
 
 // One wide line whose ends are pixels within the reach: round-ended when solid, its dashes
 // flat-ended pieces when it keeps its style, the pattern starting where the last line's ended.
-void TRasterCanvas::PaintWide(QPointF from, QPointF to, double length) {
+void TRasterCanvas::PaintWide(QPointF from, QPointF to, std::int64_t skipFrom, std::int64_t skipTo) {
   // A polyline has begun the rows that join its lines' spans (see Polyline).
   if (!joiningWide_) wideRows_.Begin(LineTarget(), false);
   WideLines::TRowSpans& target = wideRows_;
   const auto x0 = static_cast<std::int64_t>(from.x()), y0 = static_cast<std::int64_t>(from.y());
   const auto x1 = static_cast<std::int64_t>(to.x()), y1 = static_cast<std::int64_t>(to.y());
   if (!IsDashedWide()) {
-    WideLines::Round(target, Pen.Width, x0, y0, x1, y1);
+    WideLines::Round(target, Pen.Width, x0, y0, x1, y1, skipFrom, skipTo);
     return;
   }
   // Dashes and gaps as many line widths long as the 1-pixel pen's are pixels; the pattern is
-  // at wideDashPhase_ half a pixel before the line's first centre, and the line ends at its
-  // last one.
-  const std::span<const int> runs = DashRunsOf(Pen.Style);
-  double period = 0;
-  for (const int run : runs) period += static_cast<double>(run) * Pen.Width;
-  double at = -std::fmod(wideDashPhase_, period);
-  if (at > 0) at -= period;
-  const double end = length + 0.5;
-  for (std::size_t i = 0; at < end; i = (i + 1) % runs.size()) {
-    const double next = at + static_cast<double>(runs[i]) * Pen.Width;
-    if (i % 2 == 0 && next > 0) WideLines::Piece(target, Pen.Width, x0, y0, x1, y1, at, next);
-    at = next;
-  }
+  // at wideDashPhase_ half a pixel before the line's first centre.
+  WideLines::Dashed(target, Pen.Width, x0, y0, x1, y1, DashRunsOf(Pen.Style), wideDashPhase_);
 }
 
 void TRasterCanvas::MoveTo(int x, int y) {
@@ -502,22 +491,51 @@ void TRasterCanvas::LineTo(int x, int y) {
 // column, each a column of the pen's width with its round ends, cover just what that one line
 // covers, and a line costs more than the pixels of a short segment.
 void TRasterCanvas::StrokeWideSegments(std::span<const TPoint> points) {
+  // A run of points in one column: the rows from its top to its bottom.
+  struct Column {
+    bool Valid = false;
+    int X = 0, Top = 0, Bottom = 0;
+  };
+  const auto runFrom = [&](std::size_t first, std::size_t& last) {
+    Column c{true, points[first].X, points[first].Y, points[first].Y};
+    last = first;
+    while (last + 1 < points.size() && points[last + 1].X == c.X) {
+      ++last;
+      c.Top = std::min(c.Top, points[last].Y);
+      c.Bottom = std::max(c.Bottom, points[last].Y);
+    }
+    return c;
+  };
+  const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
+  const bool ours = WideLines::Fits(Pen.Width, 0, 0);
+  const auto within = [&](const Column& c) {
+    return reach.contains(QPointF(c.X, c.Top)) && reach.contains(QPointF(c.X, c.Bottom));
+  };
+  Column previous;  // the column whose run ended at points[i - 1]
   for (std::size_t i = 1; i < points.size(); ++i) {
-    const TPoint a = points[i - 1];
-    std::size_t last = i;
-    int top = std::min(a.Y, points[i].Y), bottom = std::max(a.Y, points[i].Y);
-    if (points[i].X == a.X) {
-      while (last + 1 < points.size() && points[last + 1].X == a.X) {
-        ++last;
-        top = std::min(top, points[last].Y);
-        bottom = std::max(bottom, points[last].Y);
+    const TPoint a = points[i - 1], b = points[i];
+    if (b.X == a.X) {
+      std::size_t last = 0;
+      previous = runFrom(i - 1, last);
+      StrokeWide(QPointF(a.X, previous.Top), QPointF(a.X, previous.Bottom));
+      i = last;
+      continue;
+    }
+    // A line from one column's run to the next one's: on the rows that both runs cover, its
+    // pixels lie within their spans (its centre line stays between the two columns, and
+    // they reach half the width to either side), so only the other rows are painted.
+    std::int64_t skipFrom = 1, skipTo = 0;
+    if (ours && previous.Valid && previous.X == a.X && std::abs(std::int64_t{b.X} - a.X) == 1 &&
+        i + 1 < points.size() && points[i + 1].X == b.X) {
+      std::size_t last = 0;
+      const Column next = runFrom(i, last);
+      if (within(previous) && within(next)) {
+        skipFrom = std::max(previous.Top, next.Top);
+        skipTo = std::min(previous.Bottom, next.Bottom);
       }
     }
-    if (last > i)
-      StrokeWide(QPointF(a.X, top), QPointF(a.X, bottom));
-    else
-      StrokeWide(QPointF(a.X, a.Y), QPointF(points[i].X, points[i].Y));
-    i = last;
+    StrokeWide(QPointF(a.X, a.Y), QPointF(b.X, b.Y), skipFrom, skipTo);
+    previous = Column{};
   }
 }
 

@@ -137,8 +137,10 @@ private:
   const TPixelTarget& LineTarget();
   void ApplyWidePen();
   void InvalidatePainterTools() { widePenValid_ = false; }
-  void StrokeWide(QPointF from, QPointF to);
-  void PaintWide(QPointF from, QPointF to, double length);
+  // A wide line; a solid one painted here leaves out the rows [skipFrom, skipTo], which other
+  // lines of the polyline cover.
+  void StrokeWide(QPointF from, QPointF to, std::int64_t skipFrom = 1, std::int64_t skipTo = 0);
+  void PaintWide(QPointF from, QPointF to, std::int64_t skipFrom, std::int64_t skipTo);
   void FlushWideRun(std::vector<QPointF>& run);
   void StrokeWideSegments(std::span<const TPoint> points);
   // A run of pixels [Left, Right) on row Y of the canvas.

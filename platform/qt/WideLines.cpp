@@ -21,15 +21,20 @@ std::int64_t Floor(double x) {
   return static_cast<double>(i) > x ? i - 1 : i;
 }
 
-// a / b rounded down and up, b != 0.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+// ceil(a / b) and floor(a / b) for b != 0, from the quotient in double (perB = 1 / b) put
+// right in whole numbers: a division costs many times a row's other work.
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b, double perB) {
+  std::int64_t q = -Floor(-(static_cast<double>(a) * perB));
+  if (b > 0) {
+    while (q * b < a) ++q;
+    while ((q - 1) * b >= a) --q;
+  } else {
+    while (q * b > a) ++q;
+    while ((q - 1) * b <= a) --q;
+  }
+  return q;
 }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
-}
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b, double perB) { return -CeilDiv(-a, b, perB); }
 
 // A line relative to its start pixel's centre: every pixel (u, v) is given by its offset from
 // the start pixel.
@@ -108,14 +113,22 @@ void PixelsWithin(double left, double right, std::int64_t v, Inside inside, std:
   first = -kFar;
   last = kFar;
   if (left > -kInfinity) {
-    first = Floor(left) + 1;
-    const std::int64_t u = Floor(left + 0.5);
-    if (std::abs(left - static_cast<double>(u)) < kNearCentre) first = inside(u, v) ? u : u + 1;
+    const std::int64_t below = Floor(left);
+    const double over = left - static_cast<double>(below);
+    first = below + 1;
+    if (over < kNearCentre || over > 1 - kNearCentre) {
+      const std::int64_t u = over < kNearCentre ? below : below + 1;
+      first = inside(u, v) ? u : u + 1;
+    }
   }
   if (right < kInfinity) {
-    last = Floor(right);
-    const std::int64_t u = Floor(right + 0.5);
-    if (std::abs(right - static_cast<double>(u)) < kNearCentre) last = inside(u, v) ? u : u - 1;
+    const std::int64_t below = Floor(right);
+    const double over = right - static_cast<double>(below);
+    last = below;
+    if (over < kNearCentre || over > 1 - kNearCentre) {
+      const std::int64_t u = over < kNearCentre ? below : below + 1;
+      last = inside(u, v) ? u : u - 1;
+    }
   }
 }
 
@@ -169,6 +182,10 @@ void TRowSpans::Add(std::int64_t y, std::int64_t left, std::int64_t right) {
   open = Span{left, right};
 }
 
+void TRowSpans::AddRows(std::int64_t firstRow, std::int64_t lastRow, std::int64_t left, std::int64_t right) {
+  for (std::int64_t y = firstRow; y <= lastRow; ++y) Add(y, left, right);
+}
+
 void TRowSpans::Flush() {
   if (!joining_) return;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -182,27 +199,54 @@ bool Fits(int width, std::int64_t dx, std::int64_t dy) {
   return width >= 2 && width <= MaxWidth && std::abs(dx) <= MaxStep && std::abs(dy) <= MaxStep;
 }
 
-void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::int64_t skipFrom, std::int64_t skipTo) {
   const TPixelTarget& target = rows.Target();
   std::int64_t top = 0, bottom = 0;
   if (!Fits(width, x1 - x0, y1 - y0) || !RowsOf(target, y0, y1, width, top, bottom)) return;
   const Segment s(width, x1 - x0, y1 - y0);
   const auto inside = [&s](std::int64_t u, std::int64_t v) { return InsideRound(s, u, v); };
   const double r2 = s.Radius * s.Radius;
-  // A vertical line's rows from end to end are all its straight sides' span.
+  const double dx = static_cast<double>(s.Dx), dy = static_cast<double>(s.Dy);
+  // Rows further than this from both ends' rows cross the sides only.
+  const std::int64_t endRows = width / 2 + 1;
+  // A vertical line's rows from end to end all paint its straight sides' span.
   const std::int64_t sidesFrom = std::min<std::int64_t>(0, s.Dy), sidesTo = std::max<std::int64_t>(0, s.Dy);
-  bool haveSides = false;
-  std::int64_t sidesFirst = 0, sidesLast = 0;
   for (std::int64_t y = top; y <= bottom; ++y) {
+    if (y >= skipFrom && y <= skipTo) {
+      y = skipTo;
+      continue;
+    }
     const std::int64_t v = y - y0;
-    if (s.Dx == 0 && v >= sidesFrom && v <= sidesTo && haveSides) {
-      rows.Add(y, x0 + sidesFirst, x0 + sidesLast);
+    const double va = static_cast<double>(v), vb = static_cast<double>(v - s.Dy);
+    std::int64_t first = 0, last = 0;
+    if (s.Dy != 0 && std::abs(v) > endRows && std::abs(v - s.Dy) > endRows) {
+      if (s.Dx == 0) {
+        // Between the ends: the span of the row just past the start's round end, which is
+        // every such row's.
+        if (v < sidesFrom || v > sidesTo) continue;
+        double a = 0, b = 0;
+        SidesOfRow(s, v, a, b);
+        PixelsWithin(a, b, v, inside, first, last);
+        std::int64_t lastRow = std::min(bottom, y0 + sidesTo - endRows - 1);
+        if (skipFrom <= skipTo && skipFrom > y) lastRow = std::min(lastRow, skipFrom - 1);
+        if (first <= last) rows.AddRows(y, lastRow, x0 + first, x0 + last);
+        y = lastRow;
+        continue;
+      }
+      // The sides, held between the perpendiculars through the two ends.
+      const double a0 = (va * dx - s.RadiusLength) * s.PerDy, b0 = (va * dx + s.RadiusLength) * s.PerDy;
+      const double p0 = -va * dy * s.PerDx, p1 = (static_cast<double>(s.Length2) - va * dy) * s.PerDx;
+      const double left = std::max(std::min(a0, b0), std::min(p0, p1));
+      const double right = std::min(std::max(a0, b0), std::max(p0, p1));
+      if (left > right) continue;
+      PixelsWithin(left, right, v, inside, first, last);
+      if (first <= last) rows.Add(y, x0 + first, x0 + last);
       continue;
     }
     // The row's crossings of the two round ends and of the sides between them: the outline
     // is convex, so together they are one interval.
     double left = kInfinity, right = -kInfinity;
-    const double va = static_cast<double>(v), vb = static_cast<double>(v - s.Dy);
     if (va * va <= r2) {
       const double h = std::sqrt(r2 - va * va);
       left = std::min(left, -h);
@@ -210,8 +254,8 @@ void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::in
     }
     if (vb * vb <= r2) {
       const double h = std::sqrt(r2 - vb * vb);
-      left = std::min(left, static_cast<double>(s.Dx) - h);
-      right = std::max(right, static_cast<double>(s.Dx) + h);
+      left = std::min(left, dx - h);
+      right = std::max(right, dx + h);
     }
     double a = 0, b = 0;
     const bool sides = s.Length2 > 0 && SidesOfRow(s, v, a, b);
@@ -221,8 +265,8 @@ void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::in
     if (sides) {
       // Held between the perpendiculars through the two ends.
       if (s.Dx != 0) {
-        const double p0 = -va * static_cast<double>(s.Dy) * s.PerDx;
-        const double p1 = (static_cast<double>(s.Length2) - va * static_cast<double>(s.Dy)) * s.PerDx;
+        const double p0 = -va * dy * s.PerDx;
+        const double p1 = (static_cast<double>(s.Length2) - va * dy) * s.PerDx;
         a = std::max(a, std::min(p0, p1));
         b = std::min(b, std::max(p0, p1));
       } else if (v * s.Dy < 0 || v * s.Dy > s.Length2) {
@@ -234,59 +278,88 @@ void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::in
       }
     }
     if (left > right) continue;
-    std::int64_t first = 0, last = 0;
     PixelsWithin(left, right, v, inside, first, last);
-    if (s.Dx == 0 && v >= sidesFrom && v <= sidesTo) {
-      haveSides = true;
-      sidesFirst = first;
-      sidesLast = last;
-    }
     if (first <= last) rows.Add(y, x0 + first, x0 + last);
   }
 }
 
-void Piece(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-           double from, double to) {
+namespace {
+
+// The piece of the line between [from, to) along it (see Piece).
+void PieceOf(TRowSpans& rows, const Segment& s, std::int64_t x0, std::int64_t y0, double from, double to) {
   const TPixelTarget& target = rows.Target();
-  std::int64_t top = 0, bottom = 0;
-  if (!Fits(width, x1 - x0, y1 - y0) || !RowsOf(target, y0, y1, width, top, bottom)) return;
-  const Segment s(width, x1 - x0, y1 - y0);
-  if (s.Length2 == 0) return;
   from = std::max(from, 0.0);
   to = std::min(to, s.Length + 0.5);
   if (!(from < to)) return;
   // The rows of the piece alone: its ends' rows and half the width around them.
   const double down = static_cast<double>(s.Dy) / s.Length;
   const double yFrom = (from - 0.5) * down, yTo = (to - 0.5) * down;
-  top = std::max(top, y0 + Floor(std::min(yFrom, yTo) - s.Radius) - 1);
-  bottom = std::min(bottom, y0 - Floor(-(std::max(yFrom, yTo) + s.Radius)) + 1);
+  const std::int64_t top = std::max<std::int64_t>(target.Top, y0 + Floor(std::min(yFrom, yTo) - s.Radius) - 1);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{target.Bottom} - 1,
+                                                     y0 - Floor(-(std::max(yFrom, yTo) + s.Radius)) + 1);
   const auto inside = [&s](std::int64_t u, std::int64_t v) { return InsideSides(s, u, v); };
   // Along the line, p = u dx + v dy (a whole number) runs over [pFirst, pLast] for the
   // centres of the piece; the line's end is open, the next line's start takes its centres.
   const std::int64_t pFirst = -Floor(-(from - 0.5) * s.Length);
   const std::int64_t pLast = std::min(-Floor(-(to - 0.5) * s.Length) - 1, s.Length2 - 1);
-  if (pFirst > pLast) return;
+  if (pFirst > pLast || top > bottom) return;
+  if (s.Dx == 0) {
+    // Upright: the sides' one span on the rows whose v dy lies in [pFirst, pLast].
+    double a = 0, b = 0;
+    SidesOfRow(s, 0, a, b);
+    std::int64_t first = 0, last = 0;
+    PixelsWithin(a, b, 0, inside, first, last);
+    const double perDy = s.PerDy;
+    const std::int64_t vFrom = s.Dy > 0 ? CeilDiv(pFirst, s.Dy, perDy) : CeilDiv(pLast, s.Dy, perDy);
+    const std::int64_t vTo = s.Dy > 0 ? FloorDiv(pLast, s.Dy, perDy) : FloorDiv(pFirst, s.Dy, perDy);
+    const std::int64_t fromRow = std::max(top, y0 + vFrom), toRow = std::min(bottom, y0 + vTo);
+    if (first <= last && fromRow <= toRow) rows.AddRows(fromRow, toRow, x0 + first, x0 + last);
+    return;
+  }
   for (std::int64_t y = top; y <= bottom; ++y) {
     const std::int64_t v = y - y0;
     double a = 0, b = 0;
     if (!SidesOfRow(s, v, a, b)) continue;
     std::int64_t first = 0, last = 0;
     PixelsWithin(a, b, v, inside, first, last);
+    // u dx within [pFirst - along, pLast - along].
     const std::int64_t along = v * s.Dy;
-    if (s.Dx == 0) {
-      if (along < pFirst || along > pLast) continue;
+    const std::int64_t lo = pFirst - along, hi = pLast - along;
+    if (s.Dx > 0) {
+      first = std::max(first, CeilDiv(lo, s.Dx, s.PerDx));
+      last = std::min(last, FloorDiv(hi, s.Dx, s.PerDx));
     } else {
-      // u dx within [pFirst - along, pLast - along].
-      const std::int64_t lo = pFirst - along, hi = pLast - along;
-      if (s.Dx > 0) {
-        first = std::max(first, CeilDiv(lo, s.Dx));
-        last = std::min(last, FloorDiv(hi, s.Dx));
-      } else {
-        first = std::max(first, CeilDiv(hi, s.Dx));
-        last = std::min(last, FloorDiv(lo, s.Dx));
-      }
+      first = std::max(first, CeilDiv(hi, s.Dx, s.PerDx));
+      last = std::min(last, FloorDiv(lo, s.Dx, s.PerDx));
     }
     if (first <= last) rows.Add(y, x0 + first, x0 + last);
+  }
+}
+
+}  // namespace
+
+void Piece(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           double from, double to) {
+  if (!Fits(width, x1 - x0, y1 - y0) || rows.Target().Bits == nullptr || (x0 == x1 && y0 == y1)) return;
+  PieceOf(rows, Segment(width, x1 - x0, y1 - y0), x0, y0, from, to);
+}
+
+void Dashed(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+            std::span<const int> runs, double phase) {
+  if (!Fits(width, x1 - x0, y1 - y0) || rows.Target().Bits == nullptr || (x0 == x1 && y0 == y1) || runs.empty())
+    return;
+  const Segment s(width, x1 - x0, y1 - y0);
+  double period = 0;
+  for (const int run : runs) period += static_cast<double>(run) * width;
+  if (!(period > 0)) return;
+  // The pattern's start at or before the line's.
+  double at = -std::fmod(phase, period);
+  if (at > 0) at -= period;
+  const double end = s.Length + 0.5;
+  for (std::size_t i = 0; at < end; i = (i + 1) % runs.size()) {
+    const double next = at + static_cast<double>(runs[i]) * width;
+    if (i % 2 == 0 && next > 0) PieceOf(rows, s, x0, y0, at, next);
+    at = next;
   }
 }
 

@@ -12,6 +12,7 @@
 // general stroker.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/qt/PixelLines.h"
@@ -29,6 +30,8 @@ class TRowSpans {
   void Begin(const TPixelTarget& target, bool joining);
   // The pixels [left, right] of row y (within the target's rows).
   void Add(std::int64_t y, std::int64_t left, std::int64_t right);
+  // The same span on the rows [firstRow, lastRow].
+  void AddRows(std::int64_t firstRow, std::int64_t lastRow, std::int64_t left, std::int64_t right);
   void Flush();
   const TPixelTarget& Target() const { return target_; }
 
@@ -49,12 +52,18 @@ constexpr int MaxWidth = 1 << 16;
 bool Fits(int width, std::int64_t dx, std::int64_t dy);
 
 // The round-ended line from (x0, y0) to (x1, y1), `width` pixels wide, each of its pixels
-// once (the target's dashes are not used).
-void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+// once (the target's dashes are not used), but for the rows [skipFrom, skipTo].
+void Round(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+           std::int64_t skipFrom = 1, std::int64_t skipTo = 0);
 
 // The flat-ended part of that line whose pixel centres lie at distances in [from, to) along
 // it, measured from half a pixel before (x0, y0) and held to the line's end.
 void Piece(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
            double from, double to);
+
+// The dashes of that line: `runs` (dash, gap, dash, ...) as many widths long, the pattern
+// `phase` pixels in at half a pixel before (x0, y0).
+void Dashed(TRowSpans& rows, int width, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+            std::span<const int> runs, double phase);
 
 }  // namespace WideLines

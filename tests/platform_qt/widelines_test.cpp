@@ -255,3 +255,34 @@ TEST(WideLines, JoinedRowsPaintTheUnionOfTheLines) {
     ASSERT_EQ(joined.Bits, alone.Bits);
   }
 }
+
+// The dash pattern in line widths, starting `phase` pixels in at half a pixel before the
+// start: the columns a level line's dashes paint.
+TEST(WideLines, DashesFollowThePatternFromItsPhase) {
+  const int runs[] = {3, 1};  // dashes of 6 pixels and gaps of 2 at width 2
+  struct Case {
+    double phase;
+    const char* columns;  // from column 10 on: # painted, . not
+  };
+  const Case cases[] = {
+      {0, "######..######..######..######"},
+      {3, "###..######..######..######..#"},
+      {7, ".######..######..######..#####"},
+      {7.5, "######..######..######..######"},  // the gap ends on the first centre
+      {80, "######..######..######..######"},  // ten periods on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    Pixels pixels;
+    WideLines::TRowSpans rows;
+    rows.Begin(pixels.Target(), false);
+    WideLines::Dashed(rows, 2, 10, 50, 100, 50, runs, c.phase);
+    std::string columns;
+    for (int x = 10; x < 40; ++x) columns += pixels.Painted(x, 50) ? '#' : '.';
+    EXPECT_EQ(columns, c.columns);
+    // Two rows: the line's and the one below (an even width leans down).
+    EXPECT_EQ(pixels.Painted(10 + (c.columns[0] == '#' ? 0 : 1), 51), true);
+    EXPECT_FALSE(pixels.Painted(12, 49));
+    EXPECT_FALSE(pixels.Painted(12, 52));
+  }
+}
