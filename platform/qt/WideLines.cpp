@@ -11,8 +11,9 @@ namespace {
 using Exact = __int128;
 
 // A crossing this close to a pixel centre is decided exactly. The rows' crossings are off by
-// far less: their terms stay below 2^40 for the steps and places painted.
-constexpr double kNearCentre = 1e-6;
+// far less: with the steps and widths painted (see Fits) their terms stay below 2^35, whose
+// rounding is below 1e-5.
+constexpr double kNearCentre = 1e-4;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // floor(x) for the crossings painted (far inside the 64-bit range), without a library call.

@@ -44,9 +44,10 @@ class TRowSpans {
   std::vector<Span> rows_;
 };
 
-// The largest step across or down that these paint; longer lines go to the general stroker.
-constexpr std::int64_t MaxStep = std::int64_t{1} << 20;
-constexpr int MaxWidth = 1 << 16;
+// The largest step across or down that these paint (a line within the reach of the largest
+// canvas), and the widest pen; other lines go to the general stroker.
+constexpr std::int64_t MaxStep = std::int64_t{1} << 17;
+constexpr int MaxWidth = 1 << 12;
 
 // Whether a line of the width and step is one these paint.
 bool Fits(int width, std::int64_t dx, std::int64_t dy);
