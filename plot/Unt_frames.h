@@ -246,6 +246,8 @@ public:
   // The first track in display order that the pixel point is over (cls_Track::IsOver), or
   // the list end.
   TrackList::iterator FindTrackAt(const TPoint& p);
+  // The current track, or null when there is none.
+  cls_Track* GetCurrentTrack() const;
   // Deletes the track at the position (nothing at the list end); the one after it becomes
   // current, or the first when it was the last.
   void RemoveTrack(TrackList::iterator position);

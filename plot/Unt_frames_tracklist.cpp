@@ -131,6 +131,8 @@ cls_Frame::TrackList::iterator cls_Frame::FindTrackAt(const TPoint& p) {
   return std::find_if(Tracks.begin(), Tracks.end(), [&](cls_Track* t) { return t->IsOver(p); });
 }
 
+cls_Track* cls_Frame::GetCurrentTrack() const { return CurrentTrack == Tracks.end() ? nullptr : *CurrentTrack; }
+
 cls_Frame::TrackList::iterator cls_Frame::TrackAt(std::int64_t n) {
   TrackCursor = Tracks.begin();
   if (n < 0) TrackCursor = Tracks.end();
@@ -220,8 +222,7 @@ void cls_Frame::RotateTracks() {
 }
 
 void cls_Frame::RotateToCurrent() {
-  if (CurrentTrack != Tracks.end()) {
-    const cls_Track* current = *CurrentTrack;
+  if (const cls_Track* current = GetCurrentTrack()) {
     for (std::size_t turns = Tracks.size(); turns > 0 && Tracks.front() != current; --turns) RotateTracks();
     CurrentTrack = Tracks.begin();
   }
@@ -239,7 +240,7 @@ void cls_Frame::SelectNextTrack(bool fit) {
     CurrentTrack = Tracks.end();
   else if (CurrentTrack == Tracks.end() || ++CurrentTrack == Tracks.end())
     CurrentTrack = Tracks.begin();
-  if (fit) FitToTrack(CurrentTrack == Tracks.end() ? nullptr : *CurrentTrack);
+  if (fit) FitToTrack(GetCurrentTrack());
 }
 
 void cls_Frame::SelectPrevTrack(bool fit) {
@@ -249,7 +250,7 @@ void cls_Frame::SelectPrevTrack(bool fit) {
     CurrentTrack = std::prev(Tracks.end());
   else
     --CurrentTrack;
-  if (fit) FitToTrack(CurrentTrack == Tracks.end() ? nullptr : *CurrentTrack);
+  if (fit) FitToTrack(GetCurrentTrack());
 }
 
 // ---- Whole list ------------------------------------------------------------------------
@@ -269,8 +270,9 @@ void cls_Frame::ListTracks(TStrings& names, std::vector<cls_Track*>& tracks) con
 }
 
 void cls_Frame::ShowTrackStatistics() {
-  if (CurrentTrack == Tracks.end()) return;
-  const cls_Track& track = **CurrentTrack;
+  const cls_Track* current = GetCurrentTrack();
+  if (current == nullptr) return;
+  const cls_Track& track = *current;
   const std::string text = "Overall statistics of track " + track.Name + "\n\n" + track.SummaryText();
   if (Owner != nullptr) {
     Owner->ShowMessageBox(text, ApplicationTitle(), TMsgKind::Information, TMsgButtons::Ok, mrOk);

@@ -240,6 +240,38 @@ public:
   void ClearAll();
   void ApplyOptionsToFrames();
 
+  // ---- The plot's lists by name (Unt_tavrion_lists.cpp) -------------------------------
+  // What the windows use instead of walking Frames and the frames' lists. The queries
+  // compare pointers only and never follow one that is not listed, so they take pointers
+  // to objects that may have gone meanwhile (a tree node, a window's saved choice).
+  std::size_t FrameCount() const { return Frames.size(); }
+  bool FrameListed(const cls_Frame* frame) const;
+  // Whether the track is in the list of a listed frame.
+  bool TrackListed(const cls_Track* track) const;
+  // Whether the object is a listed frame, or the axes, grid, legend, a marker, a label or a
+  // track of one; false for null.
+  bool InPlot(const cls_FoilObject* object) const;
+  // The current frame's current track, or null.
+  cls_Track* GetCurrentTrack() const;
+  // The object and its kind become the selection; an object not in the plot (or null)
+  // leaves nothing selected. Fires nothing.
+  void SelectObject(cls_FoilObject* object);
+  // The frame moves before `before` in the display order and the frames are laid out
+  // again, with one layout event. False, and nothing changes, when either is not listed or
+  // both are the same.
+  bool MoveFrameBefore(const cls_Frame* frame, const cls_Frame* before);
+  // The track moves before `before` and becomes current there, handed over to the frame of
+  // `before` first when that is another; one layout event. False, and nothing changes,
+  // when either is not listed or both are the same.
+  bool MoveTrackBefore(cls_Track* track, const cls_Track* before);
+  // The track is handed over to the frame, which appends it as its current track; one
+  // layout event. False, and nothing changes, when the frame is the track's own or either
+  // is not listed.
+  bool MoveTrackInto(cls_Track* track, cls_Frame* frame);
+  // Removes the frame, as RemoveFrame does, when it is listed and holds no track; true when
+  // it went.
+  bool RemoveFrameIfEmpty(cls_Frame* frame);
+
   // ---- Plot commands (Unt_tavrion_commands.cpp) ---------------------------------------
   // Each acts on the current frame (or its current track) and, where a lock is set, on the
   // other frames in display order: x views first, then y views. Each ends by invalidating,

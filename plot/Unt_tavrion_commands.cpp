@@ -171,7 +171,7 @@ void cls_Tavrion::FitFrame(bool allTracks, bool withOrigin) {
     if (allTracks)
       current->Fit(withOrigin);
     else
-      current->FitToTrack(current->CurrentTrack != current->Tracks.end() ? *current->CurrentTrack : nullptr);
+      current->FitToTrack(current->GetCurrentTrack());
     PropagateViews();
   }
   Invalidate();
@@ -187,9 +187,9 @@ void cls_Tavrion::RemoveCurrentTrack() {
 }
 
 void cls_Tavrion::ToggleTrackFlag(bool cls_Track::*flag) {
-  cls_Frame* current = GetCurrentFrame();
-  if (current == nullptr || current->CurrentTrack == current->Tracks.end()) return;
-  cls_Track& track = **current->CurrentTrack;
+  cls_Track* current = GetCurrentTrack();
+  if (current == nullptr) return;
+  cls_Track& track = *current;
   track.*flag = !(track.*flag);
   Invalidate();
 }

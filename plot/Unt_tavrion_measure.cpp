@@ -13,17 +13,12 @@ namespace {
 constexpr PlotMode SelectMode = 1;
 constexpr int HeldCursor = 11;
 
-cls_Track* CurrentTrackOf(cls_Frame* frame) {
-  if (frame == nullptr || frame->CurrentTrack == frame->Tracks.end()) return nullptr;
-  return *frame->CurrentTrack;
-}
-
 }  // namespace
 
 void cls_Tavrion::MeasurePoint() {
   const double u = nms_TavCommon::NaN;
   PointValues = st_TrackValues{u, u, u, u, u};
-  cls_Track* track = CurrentTrackOf(GetCurrentFrame());
+  cls_Track* track = GetCurrentTrack();
   if (track != nullptr) PointValues = track->ValuesAt(CurrentX);
   MeasuredTrack = track;
   MeasuredFrame = track != nullptr ? GetCurrentFrame() : nullptr;
@@ -32,7 +27,7 @@ void cls_Tavrion::MeasurePoint() {
 void cls_Tavrion::MeasureInterval() {
   const double u = nms_TavCommon::NaN;
   IntervalStatistics = st_TrackStatistics{u, u, u, u, u, 0, u, u, u, u, u, u};
-  cls_Track* track = CurrentTrackOf(GetCurrentFrame());
+  cls_Track* track = GetCurrentTrack();
   if (track != nullptr) IntervalStatistics = track->Statistics(CurrentX, PressX);
   MeasuredTrack = track;
   MeasuredFrame = track != nullptr ? GetCurrentFrame() : nullptr;

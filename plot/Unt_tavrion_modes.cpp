@@ -146,7 +146,7 @@ std::string cls_Tavrion::SelectionText() const {
   const cls_Frame* frame = GetCurrentFrame();
   if (frame == nullptr) return "No selection";
   std::string text = frame->GetName();
-  if (frame->CurrentTrack != frame->Tracks.end()) text += "." + (*frame->CurrentTrack)->Name;
+  if (const cls_Track* track = frame->GetCurrentTrack()) text += "." + track->Name;
   return text;
 }
 

@@ -23,21 +23,12 @@ constexpr const char* DropCaption = "Edit mode";
 // ---- Press -------------------------------------------------------------------------------
 
 void cls_Tavrion::PickObjectAt(cls_Frame& frame, const TPoint& p) {
-  SelectedKind = fotFrame;
-  SelectedObject = &frame;
+  cls_FoilObject* picked = &frame;
   const auto track = frame.FindTrackAt(p);
-  if (track != frame.Tracks.end()) {
-    SelectedKind = fotTrack;
-    SelectedObject = *track;
-  }
-  if (frame.Legend != nullptr && frame.Legend->IsOver(p)) {
-    SelectedKind = fotLegend;
-    SelectedObject = frame.Legend;
-  }
-  if (cls_Marker* marker = frame.Markers.FindAt(p)) {
-    SelectedKind = fotMarker;
-    SelectedObject = marker;
-  }
+  if (track != frame.Tracks.end()) picked = *track;
+  if (frame.Legend != nullptr && frame.Legend->IsOver(p)) picked = frame.Legend;
+  if (cls_Marker* marker = frame.Markers.FindAt(p)) picked = marker;
+  SelectObject(picked);
   // Only a track that stays picked becomes current: a legend row picks its own.
   if (SelectedKind == fotTrack) frame.CurrentTrack = track;
 }
@@ -177,19 +168,15 @@ void cls_Tavrion::DropFrame(const FramePlacement& placement) {
 void cls_Tavrion::DropTrack(const FramePlacement& placement) {
   // The track picked at the press, in whichever frame holds it now.
   auto* track = dynamic_cast<cls_Track*>(SelectedObject);
-  if (track == nullptr) return;
-  const auto owner = FindFrame(track->Frame);
-  if (owner == Frames.end()) return;
-  cls_Frame* source = *owner;
-  const auto position = source->FindTrack(track);
-  if (position == source->Tracks.end()) return;
+  if (!TrackListed(track)) return;
+  cls_Frame* source = track->Frame;
   const std::string name = track->Name;
   const auto entry = [this](const std::string& text) {
     if (Log != nullptr) Log->Entry(DropCaption, text);
   };
   if (placement.Kind == 0) {
     entry("Deleting Track " + name);
-    source->RemoveTrack(position);
+    source->RemoveTrack(source->FindTrack(track));
   } else if (placement.Kind != 1) {
     entry("Track '" + name + "' released on plot border: I'll do nothing");
   } else if (*placement.Target == source) {
@@ -199,8 +186,10 @@ void cls_Tavrion::DropTrack(const FramePlacement& placement) {
     entry("Moving Track " + name + " from " + source->GetName() + " to " + target->GetName());
     // Dropped on a track of the other frame, it takes that track's place in the order.
     const auto before = target->FindTrackAt(CurrentPoint);
-    source->TransferTrack(position, target);
-    if (before != target->Tracks.end()) target->MoveTrack(target->FindTrack(track), before);
+    if (before != target->Tracks.end())
+      MoveTrackBefore(track, *before);
+    else
+      MoveTrackInto(track, target);
   }
 }
 

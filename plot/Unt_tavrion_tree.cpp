@@ -96,7 +96,7 @@ bool cls_Tavrion::ExportFrames(const std::string& path,
   // are taken from a copy of the list, each looked up again before its turn.
   const std::vector<cls_Frame*> frames(Frames.begin(), Frames.end());
   for (cls_Frame* frame : frames) {
-    if (std::find(Frames.begin(), Frames.end(), frame) == Frames.end()) continue;
+    if (!FrameListed(frame)) continue;
     const std::string name = frame->GetName();
     const std::string target = folder + name + extension;
     // Every file goes through the safe writer: a failure leaves no partial file, is logged

@@ -83,9 +83,9 @@ void cls_Axes::DrawLabels(const cls_Foil& foil) {
   const int smaller = nms_PlotPixels::TextRoomMargin(std::min(Frame->MarginX, Frame->MarginY), room);
   if (Font->Size >= smaller) canvas.Font.Size = smaller;
 
-  const bool hasTrack = Frame->CurrentTrack != Frame->Tracks.end();
-  const std::string xText = XLabel.empty() && hasTrack ? DefaultXLabel(**Frame->CurrentTrack) : XLabel;
-  const std::string yText = YLabel.empty() && hasTrack ? DefaultYLabel(**Frame->CurrentTrack) : YLabel;
+  const cls_Track* current = Frame->GetCurrentTrack();
+  const std::string xText = XLabel.empty() && current != nullptr ? DefaultXLabel(*current) : XLabel;
+  const std::string yText = YLabel.empty() && current != nullptr ? DefaultYLabel(*current) : YLabel;
   const int left = Frame->GetLeft(), top = Frame->GetTop();
   const int width = Frame->Width, height = Frame->Height;
 

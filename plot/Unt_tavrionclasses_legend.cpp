@@ -99,7 +99,7 @@ void cls_Legend::DrawRow(cls_Foil& foil, cls_Track& track, int index, int stroke
   const int x2 = x1 + stroke;
   // The sample leaves the canvas with the track's pen, brush and font.
   if (auto* function = dynamic_cast<cls_FunctionTrack*>(&track)) function->DrawLegendSample(foil, {x1, y}, {x2, y});
-  const bool current = Frame->CurrentTrack != Frame->Tracks.end() && *Frame->CurrentTrack == &track;
+  const bool current = Frame->GetCurrentTrack() == &track;
   if (current) Canvas->Font.Style |= fsUnderline;
   Canvas->TextOut(x2 + MarginX, y - (2 * half) / 3, track.Name);
   Canvas->Font.Style &= static_cast<TFontStyles>(~fsUnderline);

@@ -13,7 +13,7 @@ st_ActionState ReadActionState(const cls_Tavrion& plot, const st_WindowState& wi
   s.DevelopMode = window.DevelopMode;
   s.LogVisible = window.LogVisible;
   s.PaneVisible = window.PaneVisible;
-  s.FrameCount = static_cast<int>(plot.Frames.size());
+  s.FrameCount = static_cast<int>(plot.FrameCount());
   s.HasSelectedObject = plot.SelectedObject != nullptr;
   s.Mode = plot.Mode;
   s.LockX = plot.LockX;
@@ -30,8 +30,9 @@ st_ActionState ReadActionState(const cls_Tavrion& plot, const st_WindowState& wi
   s.LogY = frame->LogY;
   s.GridVisible = frame->Grid != nullptr && frame->Grid->Visible;
   s.LegendVisible = frame->Legend != nullptr && frame->Legend->Visible;
-  if (frame->CurrentTrack == frame->Tracks.end() || *frame->CurrentTrack == nullptr) return s;
-  const cls_Track& track = **frame->CurrentTrack;
+  const cls_Track* current = frame->GetCurrentTrack();
+  if (current == nullptr) return s;
+  const cls_Track& track = *current;
   s.HasCurrentTrack = true;
   s.MarkPoints = track.MarkPoints;
   s.StrokeLines = track.StrokeLines;

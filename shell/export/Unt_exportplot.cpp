@@ -106,10 +106,6 @@ void CopyCells(const std::vector<st_GridRow>& rows, int top, int bottom, int cur
 
 namespace {
 
-bool Listed(const cls_Tavrion& plot, const cls_Frame* frame) {
-  return std::find(plot.Frames.begin(), plot.Frames.end(), frame) != plot.Frames.end();
-}
-
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::exists(std::filesystem::symlink_status(path, error));
@@ -171,14 +167,14 @@ bool cls_PlotExport::DelimiterUsable(char delimiter) const {
 }
 
 bool cls_PlotExport::StillListed(const cls_Frame* frame) const {
-  if (frame == nullptr || Listed(plot_, frame)) return true;
+  if (frame == nullptr || plot_.FrameListed(frame)) return true;
   if (log_ != nullptr) log_->Error("Export", "The frame to export was closed meanwhile");
   return false;
 }
 
 bool cls_PlotExport::ExportFrames(const std::string& path, cls_Frame* frame, bool asked, bool matlab, char delimiter) {
   const bool prompt = host_.Settings().PromptOverwrite;
-  if (frame != nullptr || plot_.Frames.size() <= 1) {
+  if (frame != nullptr || plot_.FrameCount() <= 1) {
     if (prompt && !asked && FileExists(path) && !AskOverwrite(path)) return false;
     // The question ran other work: the frame is looked up again.
     if (!StillListed(frame)) return false;
@@ -190,9 +186,12 @@ bool cls_PlotExport::ExportFrames(const std::string& path, cls_Frame* frame, boo
   const std::string fileName = FileNameOfPath(path);
   const std::string extension = fileName.substr(WithoutExtension(fileName).size());
   const std::string folder = FolderOfPath(path) + nms_TavCommon::FileNameWithoutExtension(path) + "/";
+  TStrings names;
+  std::vector<cls_Frame*> frames;
+  plot_.ListFrames(names, frames);
   int existing = 0;
-  for (const cls_Frame* f : plot_.Frames)
-    if (FileExists(folder + f->GetName() + extension)) ++existing;
+  for (std::size_t i = 0; i < names.Count(); ++i)
+    if (FileExists(folder + names[i] + extension)) ++existing;
   if (prompt && existing > 0 && !AskOverwrite(folder + "\n(" + std::to_string(existing) + " of its files exist)"))
     return false;
   return matlab ? plot_.ExportFramesToMfile(path) : plot_.ExportFramesToText(path, delimiter);
@@ -301,7 +300,7 @@ bool cls_PlotExport::ExportFrameQuick(bool matlab) {
       DefaultFolder(settings.DefaultDir, settings.ExeFolder) + frame->GetName() + (matlab ? ".m" : ".txt");
   if (settings.PromptOverwrite && FileExists(path) && !AskOverwrite(path)) return false;
   // The question ran other work: the frame is looked up again.
-  if (plot_.GetCurrentFrame() != frame || !Listed(plot_, frame)) return false;
+  if (plot_.GetCurrentFrame() != frame || !plot_.FrameListed(frame)) return false;
   const bool done = matlab ? frame->ExportToMatlab(path) : frame->ExportToText(path, settings.DataDelimiter);
   if (done && log_ != nullptr) log_->Success("ExportFrame", frame->GetName() + " exported to " + FileNameOfPath(path));
   return done;

@@ -419,7 +419,6 @@ private:
   void actTrackDataExecute();
   void actViewMeasureMarkersExecute();
   // Whether the track is still in one of the plot's frames (after a nested loop).
-  bool TrackListed(const cls_Track* track) const;
   // Runs of the EasterEgg action so far: even runs draw shapes, odd ones the curve.
   int easterEggRuns_ = 0;
   // The properties windows (Unt_mainform_props.cpp).

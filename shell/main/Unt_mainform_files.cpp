@@ -201,12 +201,6 @@ void cls_DataFileRoad::ProcessFolder(const std::string& path, const std::string&
   }
 }
 
-bool cls_DataFileRoad::FrameListed(const cls_Frame* frame) {
-  if (frame == nullptr) return false;
-  cls_Tavrion& plot = host_.HostPlot();
-  return std::find(plot.Frames.begin(), plot.Frames.end(), frame) != plot.Frames.end();
-}
-
 cls_Frame* cls_DataFileRoad::ChooseFrame(bool intoCurrentFrame) {
   cls_Tavrion& plot = host_.HostPlot();
   cls_Log& log = host_.HostLog();
@@ -246,7 +240,7 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
         if (!e.Hint.empty()) log.SubEntry(e.Hint, 1);
         const std::string shown = e.Hint.empty() ? e.Message : e.Message + "\n" + e.Hint;
         retry = host_.ParseErrorEditor().Edit(path, shown, e.Line, e.Character);
-        if (!FrameListed(frame)) return;
+        if (!host_.HostPlot().FrameListed(frame)) return;
       }
     } while (retry && !loaded);
   } catch (const std::exception& e) {
@@ -256,7 +250,7 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
     log.Error("ProcessFiles", "Cannot read " + path);
     loaded = false;
   }
-  if (!FrameListed(frame)) return;
+  if (!host_.HostPlot().FrameListed(frame)) return;
   cls_Tavrion& plot = host_.HostPlot();
   if (!loaded) {
     // No frame is left half-filled: what this file added goes again, each track looked up
@@ -267,7 +261,7 @@ void cls_DataFileRoad::ProcessDataFile(const std::string& path, const std::strin
     }
   }
   // A frame left without tracks (a failed read, or one aborted before any column) goes.
-  if (frame->Tracks.empty()) plot.RemoveFrame(plot.FindFrame(frame));
+  plot.RemoveFrameIfEmpty(frame);
   plot.Invalidate();
 }
 
@@ -284,7 +278,7 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
   // An aborted read still loads the sessions read until then.
   parser.Parse(*source, addedLines);
   source.reset();
-  if (!FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
+  if (!host_.HostPlot().FrameListed(&frame)) throw Exception("The frame of the file was removed while it was read");
   // The load appends its tracks and runs no events: they are the last of the list, also
   // when it fails half-way.
   const std::size_t before = frame.Tracks.size();
@@ -311,13 +305,14 @@ bool cls_DataFileRoad::ReadInto(const std::string& path, const std::string& adde
 // and the preparing ends when the frame or its track list changed. An abort asked for
 // meanwhile ends nothing: the file is read and loaded already.
 void cls_DataFileRoad::PrepareTracks(const cls_Frame* frame, std::size_t count) {
-  if (count == 0 || !FrameListed(frame) || count > frame->Tracks.size()) return;
+  const cls_Tavrion& plot = host_.HostPlot();
+  if (count == 0 || !plot.FrameListed(frame) || count > frame->Tracks.size()) return;
   const std::uint64_t version = frame->TrackListVersion;
   auto position = std::prev(frame->Tracks.end(), static_cast<std::ptrdiff_t>(count));
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) {
       // The position is stepped on only while it still belongs to the list.
-      if (!FrameListed(frame) || frame->TrackListVersion != version) return;
+      if (!plot.FrameListed(frame) || frame->TrackListVersion != version) return;
       ++position;
     }
     if (const auto* data = dynamic_cast<const cls_DataFnTrack*>(*position)) data->PrepareSamples();

@@ -79,7 +79,6 @@ private:
   // whatever the read or the load raises.
   bool ReadInto(const std::string& path, const std::string& addedLines, cls_Frame& frame,
                 std::vector<const cls_Track*>& added);
-  bool FrameListed(const cls_Frame* frame);
   void PrepareTracks(const cls_Frame* frame, std::size_t count);
   void ArgumentPath(const std::string& path, const std::string& addedLines, bool intoCurrentFrame);
   void ArgumentOption(const std::string& option, std::size_t index, bool& intoCurrentFrame);

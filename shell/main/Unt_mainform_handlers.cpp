@@ -187,13 +187,6 @@ void TfrmTavrMain::actSetStylePSpiceExecute() {
 
 // ---- Track data --------------------------------------------------------------------------
 
-bool TfrmTavrMain::TrackListed(const cls_Track* track) const {
-  for (const cls_Frame* frame : plot->Frames)
-    for (const cls_Track* listed : frame->Tracks)
-      if (listed == track) return true;
-  return false;
-}
-
 namespace {
 
 // A text whose every line is blank would leave the track without a sample.
@@ -222,10 +215,9 @@ void ShowOnlyMessages(TfrmSynEditor& editor, std::initializer_list<std::string> 
 // without any sample line is refused while the editor stays open: emptying the track that
 // way could not be undone, and Remove track is the way to remove one.
 void TfrmTavrMain::actTrackDataExecute() {
-  cls_Frame* frame = plot->GetCurrentFrame();
   // The enabled state may lag behind a track just removed.
-  if (frame == nullptr || frame->CurrentTrack == frame->Tracks.end()) return;
-  cls_Track* track = *frame->CurrentTrack;
+  cls_Track* track = plot->GetCurrentTrack();
+  if (track == nullptr) return;
   TfrmSynEditor editor(this);
   {
     TStrings lines;
@@ -248,7 +240,7 @@ void TfrmTavrMain::actTrackDataExecute() {
       answer = editor.ShowModal();
     }
     // The nested loop may have run work that removed the track.
-    if (answer != mrYes || !TrackListed(track)) break;
+    if (answer != mrYes || !plot->TrackListed(track)) break;
     TStrings lines;
     editor.GetLines(lines);
     try {
@@ -277,7 +269,10 @@ void TfrmTavrMain::actViewMeasureMarkersExecute() {
   QAction* action = Actions()->Action(aiViewMeasureMarkers);
   if (!action->isChecked()) {
     // Every frame's, also those made while another frame was current.
-    for (cls_Frame* frame : plot->Frames) RemoveMeasureMarkers(frame->Markers);
+    TStrings names;
+    std::vector<cls_Frame*> frames;
+    plot->ListFrames(names, frames);
+    for (cls_Frame* frame : frames) RemoveMeasureMarkers(frame->Markers);
     RefreshPlotTree();
     plot->Invalidate();
     return;

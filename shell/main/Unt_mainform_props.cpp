@@ -17,9 +17,7 @@ void TfrmTavrMain::actFoilObjectPropertiesExecute() {
 void TfrmTavrMain::actFramePropertiesExecute() { ShowPropertiesOf(plot->GetCurrentFrame()); }
 
 void TfrmTavrMain::actTrackPropertiesExecute() {
-  cls_Frame* frame = plot->GetCurrentFrame();
-  cls_Track* track = frame != nullptr && frame->CurrentTrack != frame->Tracks.end() ? *frame->CurrentTrack : nullptr;
-  ShowPropertiesOf(track);
+  ShowPropertiesOf(plot->GetCurrentTrack());
 }
 
 void TfrmTavrMain::ShowPropertiesOf(cls_FoilObject* object) {

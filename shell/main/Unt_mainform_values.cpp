@@ -86,9 +86,8 @@ void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const
   QTreeWidgetItem* item = treePlot->itemAt(position);
   if (item == nullptr) item = treePlot->currentItem();
   if (item != nullptr) {
-    const st_PlotTreeObject object = treeSink_->ObjectOf(item);
-    plot->SelectedObject = object.Object;
-    plot->SelectedKind = GetFoilObjectType(object.Object);
+    // A node of an object gone since the tree was filled selects nothing.
+    plot->SelectObject(treeSink_->ObjectOf(item).Object);
   }
   if (button == Qt::RightButton && plot->OnContextPopup) {
     const QPoint global = treePlot->viewport()->mapToGlobal(position);
@@ -110,35 +109,19 @@ void TfrmTavrMain::TreeDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target) {
   cls_FoilObject* source = treeSink_->ObjectOf(dragged).Object;
   cls_FoilObject* destination = treeSink_->ObjectOf(target).Object;
   if (source == nullptr || destination == nullptr || source == destination) return;
+  // The tree may show objects that have gone since it was filled: their kinds are not read.
+  if (!plot->InPlot(source) || !plot->InPlot(destination)) return;
   // The node levels of the short form: frames at level 1, tracks at level 2.
   if (GetFoilObjectType(source) != (from == 1 ? fotFrame : fotTrack)) return;
   if (GetFoilObjectType(destination) != (to == 1 ? fotFrame : fotTrack)) return;
-  // The tree may show objects that have gone since it was filled: each is looked up first.
   if (from == 1) {
-    const auto moved = plot->FindFrame(static_cast<cls_Frame*>(source));
-    const auto before = plot->FindFrame(static_cast<cls_Frame*>(destination));
-    if (moved != plot->Frames.end() && before != plot->Frames.end()) plot->MoveFrame(moved, before);
+    plot->MoveFrameBefore(static_cast<cls_Frame*>(source), static_cast<cls_Frame*>(destination));
+  } else if (to == 2) {
+    // Onto a track, also of another frame: put in the place of the track it was dropped
+    // on, as a track dragged in the plot itself.
+    plot->MoveTrackBefore(static_cast<cls_Track*>(source), static_cast<cls_Track*>(destination));
   } else {
-    auto* track = static_cast<cls_Track*>(source);
-    cls_Frame* owner = track->Frame;
-    if (owner == nullptr || plot->FindFrame(owner) == plot->Frames.end()) return;
-    const auto position = owner->FindTrack(track);
-    if (position == owner->Tracks.end()) return;
-    if (to == 2) {
-      // Onto a track of another frame: handed over to that frame, then put in the place of
-      // the track it was dropped on, as a track dragged in the plot itself.
-      auto* onto = static_cast<cls_Track*>(destination);
-      cls_Frame* other = onto->Frame;
-      if (other == nullptr || plot->FindFrame(other) == plot->Frames.end()) return;
-      if (other->FindTrack(onto) == other->Tracks.end()) return;
-      if (other != owner) owner->TransferTrack(position, other);
-      const auto moved = other->FindTrack(track);
-      const auto before = other->FindTrack(onto);
-      if (moved != other->Tracks.end() && before != other->Tracks.end()) other->MoveTrack(moved, before);
-    } else {
-      auto* other = static_cast<cls_Frame*>(destination);
-      if (other != owner && plot->FindFrame(other) != plot->Frames.end()) owner->TransferTrack(position, other);
-    }
+    plot->MoveTrackInto(static_cast<cls_Track*>(source), static_cast<cls_Frame*>(destination));
   }
   plot->Invalidate();
   if (!closing_ && treePlot->isVisible()) plot->FillTree(*treeSink_, false);

@@ -163,21 +163,7 @@ void TfrmProperties::closeEvent(QCloseEvent* event) {
 cls_FoilObject* TfrmProperties::ObjectOf(const QTreeWidgetItem* node) const {
   // A node outlives its object until the tree is filled again.
   cls_FoilObject* object = treeSink_->ObjectOf(node).Object;
-  return InPlot(object) ? object : nullptr;
-}
-
-bool TfrmProperties::InPlot(const cls_FoilObject* object) const {
-  if (plot == nullptr || object == nullptr) return false;
-  for (const cls_Frame* frame : plot->Frames) {
-    if (object == frame || object == frame->Axes || object == frame->Grid || object == frame->Legend) return true;
-    for (const cls_Track* track : frame->Tracks)
-      if (object == track) return true;
-    for (const cls_Marker* marker : frame->Markers)
-      if (object == marker) return true;
-    for (const cls_Label* label : frame->Labels)
-      if (object == label) return true;
-  }
-  return false;
+  return plot != nullptr && plot->InPlot(object) ? object : nullptr;
 }
 
 void TfrmProperties::ObjectDeleted(const cls_FoilObject* object) {
@@ -268,31 +254,21 @@ void TfrmProperties::treePlotDragDrop(QTreeWidgetItem* dragged, QTreeWidgetItem*
   if (plot == nullptr || !treePlotDragOver(dragged, target)) return;
   cls_FoilObject* source = ObjectOf(dragged);
   cls_FoilObject* destination = ObjectOf(target);
+  // The kinds are read while both objects are known to be alive.
+  const FoilObjectType from = GetFoilObjectType(source);
+  const FoilObjectType to = GetFoilObjectType(destination);
   // The open pages close first (applied with "Apply when leave"); when they cannot, the
-  // drop waits for the field to be corrected.
+  // drop waits for the field to be corrected. Closing lets other work run: the commands
+  // look both objects up again, and move nothing when either has gone.
   if (!ClosePages(chkAutoApply->isChecked())) return;
-  if (GetFoilObjectType(source) == fotFrame) {
-    const auto moved = plot->FindFrame(static_cast<cls_Frame*>(source));
-    const auto before = plot->FindFrame(static_cast<cls_Frame*>(destination));
-    if (moved == plot->Frames.end() || before == plot->Frames.end()) return;
-    plot->MoveFrame(moved, before);
-  } else {
-    auto* track = static_cast<cls_Track*>(source);
-    cls_Frame* owner = track->Frame;
-    if (owner == nullptr || plot->FindFrame(owner) == plot->Frames.end()) return;
-    const auto position = owner->FindTrack(track);
-    if (position == owner->Tracks.end()) return;
-    if (GetFoilObjectType(destination) == fotTrack) {
-      // Within the dragged track's frame only: a track of another frame is not found there.
-      const auto before = owner->FindTrack(static_cast<cls_Track*>(destination));
-      if (before == owner->Tracks.end()) return;
-      owner->MoveTrack(position, before);
-    } else {
-      auto* other = static_cast<cls_Frame*>(destination);
-      if (other == owner || plot->FindFrame(other) == plot->Frames.end()) return;
-      owner->TransferTrack(position, other);
-    }
-  }
+  if (from == fotFrame)
+    plot->MoveFrameBefore(static_cast<cls_Frame*>(source), static_cast<cls_Frame*>(destination));
+  else if (to == fotTrack)
+    // Onto a track, also of another frame: put in its place, as in the main window's tree.
+    plot->MoveTrackBefore(static_cast<cls_Track*>(source), static_cast<cls_Track*>(destination));
+  else
+    plot->MoveTrackInto(static_cast<cls_Track*>(source), static_cast<cls_Frame*>(destination));
+  // Also after a drop that moved nothing: the dragged object's pages open again.
   plot->Invalidate();
   FillTree(source);
 }

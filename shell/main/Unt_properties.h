@@ -87,8 +87,6 @@ private:
   QWidget* NewSheet() const;
   void ShowFieldError(const EPropertyFieldError& error);
   void Answer();
-  // Whether the object is still one of the plot's: a frame, or an object of a frame.
-  bool InPlot(const cls_FoilObject* object) const;
   // The plot announces an object about to be deleted: pages on it (or on an object of a
   // frame about to go) close unapplied at once, and the tree is filled again afterwards.
   void ObjectDeleted(const cls_FoilObject* object);

@@ -179,7 +179,7 @@ void TfrmTrackTransform::cbxFramesChange() {
   if (frame == nullptr) return;
   TStrings names;
   frame->ListTracks(names, tracks_);
-  const cls_Track* current = frame->CurrentTrack != frame->Tracks.end() ? *frame->CurrentTrack : nullptr;
+  const cls_Track* current = frame->GetCurrentTrack();
   for (std::size_t i = 0; i < names.Count() && i < tracks_.size(); ++i) {
     auto* item = new QListWidgetItem(FromUtf8(names[i]), lstTracks);
     if (tracks_[i] == current) {
@@ -193,15 +193,12 @@ cls_Frame* TfrmTrackTransform::ChosenFrame() const {
   const int index = cbxFrames->currentIndex();
   if (plot_ == nullptr || index < 0 || static_cast<std::size_t>(index) >= frames_.size()) return nullptr;
   cls_Frame* frame = frames_[static_cast<std::size_t>(index)];
-  const auto& frames = plot_->Frames;
-  return std::find(frames.begin(), frames.end(), frame) != frames.end() ? frame : nullptr;
+  return plot_->FrameListed(frame) ? frame : nullptr;
 }
 
 bool TfrmTrackTransform::StillListed(const cls_Frame* frame, const cls_Track* track) const {
-  if (plot_ == nullptr || frame == nullptr || track == nullptr) return false;
-  const auto& frames = plot_->Frames;
-  if (std::find(frames.begin(), frames.end(), frame) == frames.end()) return false;
-  return std::find(frame->Tracks.begin(), frame->Tracks.end(), track) != frame->Tracks.end();
+  // The track is followed only once the plot lists it.
+  return plot_ != nullptr && plot_->FrameListed(frame) && plot_->TrackListed(track) && track->Frame == frame;
 }
 
 std::vector<cls_Track*> TfrmTrackTransform::SelectedTracks() const {

@@ -834,6 +834,35 @@ TEST_F(MainFormTreeTest, DroppedNodesMoveThePlotObjects) {
   EXPECT_EQ(Frame(0)->childCount(), 4);
 }
 
+// A hidden tree is not filled again, so its nodes outlive the objects they show: dragging
+// or pressing such a node reads nothing of the object, moves nothing and selects nothing.
+TEST_F(MainFormTreeTest, NodesOfObjectsGoneMoveAndSelectNothing) {
+  cls_Frame* first = form->Plot()->Frames.front();
+  cls_Frame* second = form->Plot()->Frames.back();
+  QTreeWidgetItem* goneTrack = Track(0, 0);
+  QTreeWidgetItem* onto = Track(1, 1);
+  form->treePlot->hide();
+  first->RemoveTrack(first->Tracks.begin());
+  ASSERT_TRUE(first->Tracks.empty());
+  ASSERT_EQ(Track(0, 0), goneTrack);
+  const std::vector<const cls_Track*> kept(second->Tracks.begin(), second->Tracks.end());
+  form->TreeDrop(goneTrack, onto);
+  form->TreeDrop(goneTrack, Frame(1));
+  form->TreeDrop(Track(1, 0), goneTrack);
+  EXPECT_EQ(std::vector<const cls_Track*>(second->Tracks.begin(), second->Tracks.end()), kept);
+  EXPECT_TRUE(first->Tracks.empty());
+  // A press below the nodes chooses the current node.
+  form->Plot()->SelectedObject = second;
+  form->Plot()->SelectedKind = fotFrame;
+  form->treePlot->setCurrentItem(goneTrack);
+  const QPoint below(2, form->treePlot->viewport()->height() + 50);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(below), QPointF(below), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(form->treePlot->viewport(), &press);
+  EXPECT_EQ(form->Plot()->SelectedObject, nullptr);
+  EXPECT_EQ(form->Plot()->SelectedKind, fotOther);
+}
+
 }  // namespace
 
 namespace {

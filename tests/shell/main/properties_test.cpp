@@ -830,17 +830,42 @@ TEST_F(PropertiesTest, DropsMoveFramesAndTracks) {
   EXPECT_EQ(*first->CurrentTrack, Track(first, "c"));
   EXPECT_EQ(form->treePlot->currentItem(), Node("c"));
   EXPECT_EQ(form->pages.size(), 2u);
-  // Onto a track of another frame: nothing moves.
+  // Onto a track of another frame: handed over, before that track, and current there.
   form->treePlotDragDrop(Node("a"), Node("y"));
-  EXPECT_EQ(Names(first), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"a", "y"}));
+  EXPECT_EQ(*second->CurrentTrack, Track(second, "a"));
+  EXPECT_EQ(Track(second, "a")->Frame, second);
+  EXPECT_EQ(form->treePlot->currentItem(), Node("a"));
+  EXPECT_EQ(form->pages.size(), 2u);
   // Onto another frame: handed over.
   form->treePlotDragDrop(Node("b"), Node("Frame2"));
-  EXPECT_EQ(Names(first), (std::vector<std::string>{"c", "a"}));
-  EXPECT_EQ(Names(second), (std::vector<std::string>{"y", "b"}));
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"a", "y", "b"}));
   // A frame onto a frame: the display order changes.
   form->treePlotDragDrop(Node("Frame2"), Node("Frame1"));
   EXPECT_EQ(plot->Frames.front(), second);
   EXPECT_EQ(form->treePlot->currentItem(), Node("Frame2"));
+}
+
+// A drop that moves nothing still ends as every drop does: the dragged node chosen again,
+// with its pages open.
+TEST_F(PropertiesTest, DropsThatMoveNothingReopenThePages) {
+  struct Case {
+    const char* dragged;
+    const char* target;
+  } cases[] = {{"a", "Frame1"}, {"a", "a"}, {"Frame1", "Frame1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dragged) + " onto " + c.target);
+    Open(first);
+    form->treePlot->setCurrentItem(Node(c.dragged));
+    ASSERT_TRUE(form->treePlotDragOver(Node(c.dragged), Node(c.target)));
+    form->treePlotDragDrop(Node(c.dragged), Node(c.target));
+    EXPECT_EQ(Names(first), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(plot->Frames.front(), first);
+    EXPECT_EQ(form->treePlot->currentItem(), Node(c.dragged));
+    EXPECT_EQ(form->pages.size(), 2u);
+  }
 }
 
 // Work run while the window is open (a drop, a hand-over, Clear All) may delete the objects
