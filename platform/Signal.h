@@ -55,7 +55,7 @@ public:
       const auto gone = weak.lock();
       if (!gone) return;
       gone->Live = false;
-      if (const auto slots = list.lock()) std::erase(*slots, gone);
+      if (const auto listed = list.lock()) std::erase(*listed, gone);
     });
   }
   // Calls every listener connected now; each gets the same arguments (a reference argument,

@@ -90,10 +90,10 @@ void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const
     plot->SelectedObject = object.Object;
     plot->SelectedKind = GetFoilObjectType(object.Object);
   }
-  if (button == Qt::RightButton && plot->OnContextPopup) {
+  if (button == Qt::RightButton) {
     const QPoint global = treePlot->viewport()->mapToGlobal(position);
     plot->OnContextPopup(TPoint{global.x(), global.y()});
-  } else if (button == Qt::LeftButton && doubleClick && plot->OnObjectDblClick) {
+  } else if (button == Qt::LeftButton && doubleClick) {
     plot->OnObjectDblClick(*plot);
   }
 }
