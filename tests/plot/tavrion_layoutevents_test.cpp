@@ -27,7 +27,8 @@ protected:
       AddTrack(FrameAt(i), "b");
     }
     control->CurrentFrame = control->Frames.begin();
-    listening.push_back(control->OnObjectDeleted.Connect([this](const cls_FoilObject* object) { deleted.insert(object); }));
+    listening.push_back(
+        control->OnObjectDeleted.Connect([this](const cls_FoilObject* object) { deleted.insert(object); }));
     listening.push_back(control->OnLayoutChanged.Connect([this] { Walk(); }));
   }
   void TearDown() override {
