@@ -113,15 +113,14 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
   bool painted = false, armed = false;
   Clock::time_point end;
   std::clock_t cpuEnd = 0;
-  std::function<void()> own = plot.OnPainted;
-  plot.OnPainted = [&] {
-    if (own) own();
+  // The window's own paint listener runs first.
+  TConnection listening = plot.OnPainted.Connect([&] {
     if (armed && !painted && !window.IsBusy()) {
       end = Clock::now();
       cpuEnd = std::clock();
     }
     painted = true;
-  };
+  });
   RunEventsUntil([&] { return painted; }, GiveUpMs);
   RunEventsUntil([] { return false; }, 50);
 
@@ -141,7 +140,7 @@ st_Run HandOver(const std::vector<std::string>& paths, bool oneFrame, const std:
     run.CpuSeconds = static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC;
   }
   run.Paints = static_cast<long>(plot.PaintCount - paintsBefore);
-  plot.OnPainted = own;
+  listening.Disconnect();
   run.Frames = plot.Frames.size();
   for (const cls_Frame* frame : plot.Frames) run.Tracks += frame->Tracks.size();
   port.reset();

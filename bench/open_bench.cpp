@@ -111,9 +111,7 @@ st_WindowRun OpenInWindow(const std::string& path, const std::string& folder) {
   TfrmTavrMain& window = port->Window();
   cls_Tavrion& plot = *window.Plot();
   // The window's own paint hook runs first; the first paint with tracks stops the clock.
-  std::function<void()> own = plot.OnPainted;
-  plot.OnPainted = [&] {
-    if (own) own();
+  TConnection listening = plot.OnPainted.Connect([&] {
     if (run.Seconds >= 0) return;
     for (const cls_Frame* frame : plot.Frames)
       if (!frame->Tracks.empty()) {
@@ -121,7 +119,7 @@ st_WindowRun OpenInWindow(const std::string& path, const std::string& folder) {
         loop.quit();
         return;
       }
-  };
+  });
   // A timer due every millisecond fires whenever events run: the longest pause between
   // two of its shots is the longest time the window did not answer.
   QTimer heartbeat;
@@ -148,7 +146,7 @@ st_WindowRun OpenInWindow(const std::string& path, const std::string& folder) {
     run.LongestGap = last;
     run.GapAt = std::chrono::duration<double>(beat - start).count();
   }
-  plot.OnPainted = own;
+  listening.Disconnect();
   const TStrings& lines = *window.Log()->Lines;
   for (std::size_t i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];

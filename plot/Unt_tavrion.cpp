@@ -101,7 +101,7 @@ void cls_Tavrion::ForgetSelection(const cls_FoilObject* object) {
     }
   }
   ForgetMeasure(object);
-  if (OnObjectDeleted) OnObjectDeleted(object);
+  OnObjectDeleted(object);
 }
 
 void cls_Tavrion::Invalidate() { Window.Invalidate(); }
@@ -114,7 +114,7 @@ void cls_Tavrion::FireLayoutChanged() {
     return;
   }
   LayoutPending = false;
-  if (OnLayoutChanged) OnLayoutChanged();
+  OnLayoutChanged();
 }
 
 bool cls_Tavrion::IsCurrentFrame(const cls_Frame* frame) const {

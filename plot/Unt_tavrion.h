@@ -15,6 +15,7 @@
 #include "platform/Graphics.h"
 #include "platform/PlotWindow.h"
 #include "platform/ShortCuts.h"
+#include "platform/Signal.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_plothost.h"
 #include "plot/Unt_tavrionclasses.h"
@@ -151,19 +152,22 @@ public:
   TShortCut Right = VK_RIGHT;
   // The current mode's key handler; the main window's key-down handler calls it.
   KeyEvent KeyHandler;
-  // The six event slots; each fires only when assigned.
-  std::function<void()> OnStateChanged;
+  // The six events; each is heard by every listener connected to it, in the order they
+  // connected. A listener keeps its connection for as long as it may be called.
+  TSignal<> OnStateChanged;
   // Fires once a change is complete: no frame or track it reaches is being deleted, and
   // the frames are laid out.
-  std::function<void()> OnLayoutChanged;
-  std::function<void()> OnPainted;
-  std::function<void(int position, bool& abort)> OnWorkProgress;
-  std::function<void(const TPoint& screenPoint)> OnContextPopup;
-  std::function<void(cls_Tavrion& control)> OnObjectDblClick;
+  TSignal<> OnLayoutChanged;
+  TSignal<> OnPainted;
+  // The position and the abort flag, which every listener shares.
+  TSignal<int, bool&> OnWorkProgress;
+  // The screen point.
+  TSignal<const TPoint&> OnContextPopup;
+  TSignal<cls_Tavrion&> OnObjectDblClick;
   // Besides the six: fires before a frame or a track is deleted, after the selection has
   // let it go. Read nothing of the plot from it: the frame list may still hold the object,
   // or frames already deleted. The main window's actions let go of the object here.
-  std::function<void(const cls_FoilObject* object)> OnObjectDeleted;
+  TSignal<const cls_FoilObject*> OnObjectDeleted;
 
   // The control's own font (the parent's), which the frames and the overlay drawer copy.
   TFont Font;
@@ -444,9 +448,7 @@ public:
   int ShowMessageBox(const std::string& text, const std::string& caption, TMsgKind kind, TMsgButtons buttons,
                      int defaultButton) override;
   void ObjectDeleted(const cls_FoilObject* object) override { ForgetSelection(object); }
-  void WorkProgress(int percent, bool& abort) override {
-    if (OnWorkProgress) OnWorkProgress(percent, abort);
-  }
+  void WorkProgress(int percent, bool& abort) override { OnWorkProgress(percent, abort); }
 
   // ---- The window's events ------------------------------------------------------------
   void WindowMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

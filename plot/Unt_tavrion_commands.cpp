@@ -138,7 +138,7 @@ void cls_Tavrion::ZoomToRect(const TRect& rect) {
     current->ZoomToRect(band);
     PropagateViews();
   }
-  if (OnStateChanged) OnStateChanged();
+  OnStateChanged();
   Invalidate();
 }
 

@@ -21,7 +21,7 @@ void cls_Tavrion::EditMouseDown(TMouseButton button, TShiftState shift, int x, i
     ButtonHeld = false;
     if (SelRectShown())
       Drawer->EraseSelRect();
-    else if (OnContextPopup)
+    else
       OnContextPopup(Window.ClientToScreen(CurrentPoint));
   }
   FireStateChanged();

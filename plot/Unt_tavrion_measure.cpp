@@ -75,8 +75,8 @@ void cls_Tavrion::MeasureMouseDown(TMouseButton button, TShiftState shift, int x
     MeasureAtPress();
     Drawer->SetMeasureA(true);
   } else {
-    PopupAtPress = OnContextPopup != nullptr;
-    if (OnContextPopup) OnContextPopup(Window.ClientToScreen(PressPoint));
+    PopupAtPress = !OnContextPopup.Empty();
+    OnContextPopup(Window.ClientToScreen(PressPoint));
     ForgetCrosses();
     Invalidate();
   }
@@ -128,7 +128,7 @@ void cls_Tavrion::MeasureMouseUp(TMouseButton button, TShiftState, int x, int y)
   } else if (button == mbRight) {
     // One context menu per right click: the press's, or this one after a press outside
     // every frame.
-    if (!PopupAtPress && OnContextPopup) OnContextPopup(Window.ClientToScreen(PressPoint));
+    if (!PopupAtPress) OnContextPopup(Window.ClientToScreen(PressPoint));
     PopupAtPress = false;
     Invalidate();
   }

@@ -151,7 +151,7 @@ std::string cls_Tavrion::SelectionText() const {
 }
 
 void cls_Tavrion::FireStateChanged() {
-  if (OnStateChanged) OnStateChanged();
+  OnStateChanged();
 }
 
 // ---- Keys ----------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ void cls_Tavrion::Paint() {
   CurrentFoil = ScreenFoil;
   // The continuous pan's line goes over the picture that its own pan step asked for.
   if (onScreen && PanState == 4) Drawer->DrawPanLine(PressPoint, CurrentPoint);
-  if (OnPainted) OnPainted();
+  OnPainted();
 }
 
 void cls_Tavrion::PrepareScreen() {

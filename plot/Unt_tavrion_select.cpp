@@ -46,10 +46,10 @@ void cls_Tavrion::SelectMouseDown(TMouseButton button, TShiftState shift, int x,
       frame->Legend->GrabX = x - frame->Legend->GetLeft();
       frame->Legend->GrabY = y - frame->Legend->GetTop();
     }
-    if ((shift & ssDouble) != 0 && OnObjectDblClick) OnObjectDblClick(*this);
+    if ((shift & ssDouble) != 0) OnObjectDblClick(*this);
   } else if (button == mbRight) {
     // The one context menu of a right click: the release opens none.
-    if (OnContextPopup) OnContextPopup(Window.ClientToScreen(p));
+    OnContextPopup(Window.ClientToScreen(p));
   }
   Invalidate();
   FireStateChanged();

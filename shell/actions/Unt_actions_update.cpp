@@ -46,12 +46,12 @@ cls_ActionUpdater::cls_ActionUpdater(cls_MainActions& actions, cls_Tavrion& plot
     : QObject(parent), actions_(actions), plot_(plot), window_(std::move(window)) {
   for (int i = 0; i < actions_.Count(); ++i)
     connect(actions_.Action(i), &QAction::triggered, this, [this] { RequestUpdate(); });
-  plot_.OnObjectDeleted = [this](const cls_FoilObject*) { LetGo(); };
+  objectDeleted_ = plot_.OnObjectDeleted.Connect([this](const cls_FoilObject*) { LetGo(); });
   connect(&timer_, &QTimer::timeout, this, [this] { Update(); });
   timer_.start(TimerInterval);
 }
 
-cls_ActionUpdater::~cls_ActionUpdater() { plot_.OnObjectDeleted = nullptr; }
+cls_ActionUpdater::~cls_ActionUpdater() = default;
 
 void cls_ActionUpdater::Update() {
   const st_WindowState window = window_ ? window_() : st_WindowState{};

@@ -6,15 +6,16 @@
 //
 // The main window wires the pieces so: the actions (cls_MainActions) on the window; an
 // updater on them and the plot control, told the window's state; the context menus
-// (cls_ContextMenus) and the main menu (BuildMainMenu) given the updater; the plot's
-// OnContextPopup calling cls_ContextMenus::Show; the window's UpdateActions hook calling
-// Update, and its OnStateChanged handler RequestUpdate (a new selection shows at once). The
-// updater goes first when the window closes.
+// (cls_ContextMenus) and the main menu (BuildMainMenu) given the updater; a listener on
+// the plot's OnContextPopup calling cls_ContextMenus::Show; the window's UpdateActions hook
+// calling Update, and a listener on OnStateChanged calling RequestUpdate (a new selection
+// shows at once). The updater goes first when the window closes.
 #pragma once
 #include <QObject>
 #include <QTimer>
 #include <functional>
 
+#include "platform/Signal.h"
 #include "shell/actions/Unt_actions.h"
 #include "shell/actions/Unt_actions_rules.h"
 
@@ -38,8 +39,8 @@ public:
   // The interval of the timed run, in milliseconds.
   static constexpr int TimerInterval = 250;
 
-  // Neither `actions` nor `plot` is owned; the updater must go before either of them (it
-  // takes the plot's OnObjectDeleted slot and gives it back when it goes). `window` tells
+  // Neither `actions` nor `plot` is owned; the updater must go before either of them (its
+  // runs read both; it listens to the plot's OnObjectDeleted until it goes). `window` tells
   // the window's state at each run; without it the window counts as idle with the log, the
   // pane and develop mode off.
   cls_ActionUpdater(cls_MainActions& actions, cls_Tavrion& plot, std::function<st_WindowState()> window,
@@ -66,4 +67,5 @@ private:
   std::function<st_WindowState()> window_;
   QTimer timer_;
   bool pending_ = false;
+  TConnection objectDeleted_;
 };

@@ -179,7 +179,8 @@ TfrmTavrMain::~TfrmTavrMain() {
   // No key reaches the window's parts while they go.
   delete keyFilter_;
   keyFilter_ = nullptr;
-  // The update run holds one of the plot's event slots: it goes first.
+  // The actions go first: nothing updates them, and they hear nothing of the plot, while
+  // the window's parts go.
   ReleaseActions();
   // Step 1: the plot tree is no longer refilled.
   closing_ = true;
@@ -299,19 +300,19 @@ void TfrmTavrMain::BuildDockSites() {
 void TfrmTavrMain::WirePlotControl() {
   // These may run inside a nested event loop (a paint or a state change while a box is
   // open): they only show texts and refill the tree from the lists as they stand.
-  plot->OnStateChanged = [this] { UpdatePlotInfo(); };
-  plot->OnLayoutChanged = [this] {
+  plotEvents_.push_back(plot->OnStateChanged.Connect([this] { UpdatePlotInfo(); }));
+  plotEvents_.push_back(plot->OnLayoutChanged.Connect([this] {
     RefreshPlotTree();
     ShowPaneValues();
-  };
-  plot->OnPainted = [this] { UpdatePaintTime(); };
+  }));
+  plotEvents_.push_back(plot->OnPainted.Connect([this] { UpdatePaintTime(); }));
   // A frame's long work (an export) runs events only inside the busy state, where
   // hand-overs and drops are queued.
-  plot->OnWorkProgress = [this](int percent, bool& abort) {
+  plotEvents_.push_back(plot->OnWorkProgress.Connect([this](int percent, bool& abort) {
     if (IsBusy()) OnProgress(percent, abort);
-  };
+  }));
   // The context menus and the Object properties action belong to the action list, which
-  // assigns OnContextPopup and OnObjectDblClick when it is made.
+  // listens to OnContextPopup and OnObjectDblClick while it is there.
 }
 
 void TfrmTavrMain::ReportHelpViewer() {

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include "platform/Graphics.h"
+#include "platform/Signal.h"
 #include "platform/StringList.h"
 #include "shell/main/Unt_mainform_files.h"
 
@@ -303,6 +304,8 @@ private:
   std::unique_ptr<TPlotTreeWidgetSink> treeSink_;
   std::unique_ptr<IParseErrorEditor> ownEditor_;
   std::unique_ptr<cls_DataFileRoad> road_;
+  // The window's listeners on the plot control's events (WirePlotControl).
+  std::vector<TConnection> plotEvents_;
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
 
@@ -355,7 +358,8 @@ private:
   // plot's context popup, and attaches the option applier to the option set.
   void BuildActions();
   void ConnectActionHandlers();
-  // The update run goes before the plot control (it holds one of the plot's event slots).
+  // The update run and the actions' listeners on the plot's events go before the plot
+  // control.
   void ReleaseActions();
   // The hooks' work once the actions exist; false before (the defaults then apply).
   bool RunActionUpdate();

@@ -112,6 +112,8 @@ struct st_MainFormActions {
   // The log panel and the values pane are placed by their site option at their first use.
   bool LogFirstUse = true;
   bool PaneFirstUse = true;
+  // The listeners of the actions on the plot control's events; they go first.
+  std::vector<TConnection> PlotEvents;
 };
 
 void TfrmTavrMain::st_ActionsDeleter::operator()(st_MainFormActions* actions) const { delete actions; }
@@ -137,17 +139,18 @@ void TfrmTavrMain::BuildActions() {
   BuildMainMenu(*menuBar(), *w.Actions, w.Updater.get());
   w.Menus = std::make_unique<cls_ContextMenus>(*w.Actions, this, w.Updater.get());
   popPaneGrid = w.Menus->PaneGridMenu();
-  plot->OnContextPopup = [this](const TPoint& screenPoint) {
+  w.PlotEvents.push_back(plot->OnContextPopup.Connect([this](const TPoint& screenPoint) {
     wiring_->Menus->Show(*plot, screenPoint, st_MenuIndices{objectMenuIndices, frameMenuIndices, trackMenuIndices});
-  };
-  // A new selection or mode shows in the actions at once, not at the next timed run.
-  plot->OnStateChanged = [this] {
-    UpdatePlotInfo();
+  }));
+  // A new selection or mode shows in the actions at once, not at the next timed run (after
+  // the window's status bar and values pane).
+  w.PlotEvents.push_back(plot->OnStateChanged.Connect([this] {
     if (wiring_ && wiring_->Updater) wiring_->Updater->RequestUpdate();
-  };
+  }));
   ConnectActionHandlers();
   // A double click on a plot object or a tree node: its properties, once the click is over.
-  plot->OnObjectDblClick = [this](cls_Tavrion&) { QTimer::singleShot(0, this, [this] { RunAction(aiFoilObjectProperties); }); };
+  w.PlotEvents.push_back(plot->OnObjectDblClick.Connect(
+      [this](cls_Tavrion&) { QTimer::singleShot(0, this, [this] { RunAction(aiFoilObjectProperties); }); }));
   // The log panel and the values pane open at their first use, where their site option
   // puts them.
   ctrLog->hide();
@@ -165,11 +168,7 @@ void TfrmTavrMain::BuildActions() {
 void TfrmTavrMain::ReleaseActions() {
   if (!wiring_) return;
   wiring_->Updater.reset();
-  if (plot != nullptr) {
-    plot->OnContextPopup = nullptr;
-    plot->OnObjectDblClick = nullptr;
-    plot->OnStateChanged = [this] { UpdatePlotInfo(); };
-  }
+  wiring_->PlotEvents.clear();
   if (options_) {
     options_->OnRead = nullptr;
     options_->OnStore = nullptr;

@@ -89,10 +89,10 @@ void TfrmTavrMain::TreeMouseDown(Qt::MouseButton button, bool doubleClick, const
     // A node of an object gone since the tree was filled selects nothing.
     plot->SelectObject(treeSink_->ObjectOf(item).Object);
   }
-  if (button == Qt::RightButton && plot->OnContextPopup) {
+  if (button == Qt::RightButton) {
     const QPoint global = treePlot->viewport()->mapToGlobal(position);
     plot->OnContextPopup(TPoint{global.x(), global.y()});
-  } else if (button == Qt::LeftButton && doubleClick && plot->OnObjectDblClick) {
+  } else if (button == Qt::LeftButton && doubleClick) {
     plot->OnObjectDblClick(*plot);
   }
 }

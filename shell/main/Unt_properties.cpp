@@ -57,18 +57,13 @@ TfrmProperties::TfrmProperties(QWidget* owner, cls_FoilObject* object, cls_Tavri
     : QDialog(owner), plot(plotControl), options_(options) {
   if (options_ != nullptr) restoreOptions_ = KeepDefaults(*options_);
   BuildLayout();
-  if (plot != nullptr) {
-    chainedObjectDeleted_ = plot->OnObjectDeleted;
-    plot->OnObjectDeleted = [this](const cls_FoilObject* gone) {
-      if (chainedObjectDeleted_) chainedObjectDeleted_(gone);
-      ObjectDeleted(gone);
-    };
-  }
+  if (plot != nullptr)
+    objectDeleted_ = plot->OnObjectDeleted.Connect([this](const cls_FoilObject* gone) { ObjectDeleted(gone); });
   FillTree(object);
 }
 
 TfrmProperties::~TfrmProperties() {
-  if (plot != nullptr) plot->OnObjectDeleted = std::move(chainedObjectDeleted_);
+  objectDeleted_.Disconnect();
   // Nothing may escape the destruction. Pages still open after a failed Apply are applied
   // only when every field passes now; otherwise the log says why nothing was applied.
   try {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include "platform/Signal.h"
 #include "shell/windows/Unt_propertiesinterface.h"
 
 class QCheckBox;
@@ -102,9 +103,8 @@ private:
   bool answered_ = false;
   // The object the open pages edit; null without pages.
   cls_FoilObject* pagesObject_ = nullptr;
-  // The plot's announcement of deletions as it was before this window took it; given back
-  // by the destructor.
-  std::function<void(const cls_FoilObject*)> chainedObjectDeleted_;
+  // This window's listener on the plot's announcement of deletions.
+  TConnection objectDeleted_;
   bool refillQueued_ = false;
 };
 

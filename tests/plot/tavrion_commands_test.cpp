@@ -91,7 +91,7 @@ TEST_F(CommandsTest, ViewCommandsFollowTheLocks) {
     control->LockX = c.LockX;
     control->LockY = c.LockY;
     int events = 0;
-    control->OnStateChanged = [&] { ++events; };
+    const TConnection listening = control->OnStateChanged.Connect([&] { ++events; });
     const View before = ViewOf(*other);
     const int invalidations = window.InvalidateCount;
     c.Command(*control);
@@ -281,7 +281,7 @@ TEST_F(CommandsTest, TrackFlagsFlipOnTheCurrentTrackOnly) {
 
 TEST_F(ControlTest, WithoutFramesOnlyTheFrameCommandsInvalidate) {
   int events = 0;
-  control->OnStateChanged = [&] { ++events; };
+  const TConnection listening = control->OnStateChanged.Connect([&] { ++events; });
   struct Case {
     const char* Name;
     std::function<void(cls_Tavrion&)> Command;

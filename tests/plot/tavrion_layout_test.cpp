@@ -57,7 +57,7 @@ TEST_F(ControlTest, CheckLayoutDropsEmptyRowsAndWarns) {
   MakeRows({2, 1}, 10);
   control->Rows = {0, 2, 0, 1};
   int changed = 0;
-  control->OnLayoutChanged = [&] { ++changed; };
+  const TConnection listening = control->OnLayoutChanged.Connect([&] { ++changed; });
   control->CheckLayout();
   EXPECT_EQ(control->Rows, (std::vector<std::uint32_t>{2, 1}));
   EXPECT_TRUE(window.Boxes.empty());
@@ -422,7 +422,7 @@ TEST_F(ControlTest, EnsureCurrentFrame) {
 TEST_F(ControlTest, ClearAll) {
   MakeRows({2, 1}, 10);
   int changed = 0;
-  control->OnLayoutChanged = [&] { ++changed; };
+  const TConnection listening = control->OnLayoutChanged.Connect([&] { ++changed; });
   const int invalidated = window.InvalidateCount;
   control->ClearAll();
   EXPECT_TRUE(control->Frames.empty());

@@ -27,14 +27,12 @@ protected:
       AddTrack(FrameAt(i), "b");
     }
     control->CurrentFrame = control->Frames.begin();
-    control->OnObjectDeleted = [this](const cls_FoilObject* object) { deleted.insert(object); };
-    control->OnLayoutChanged = [this] { Walk(); };
+    listening.push_back(
+        control->OnObjectDeleted.Connect([this](const cls_FoilObject* object) { deleted.insert(object); }));
+    listening.push_back(control->OnLayoutChanged.Connect([this] { Walk(); }));
   }
   void TearDown() override {
-    if (control) {
-      control->OnLayoutChanged = nullptr;
-      control->OnObjectDeleted = nullptr;
-    }
+    listening.clear();
     ControlTest::TearDown();
   }
   static void AddTrack(cls_Frame* frame, const std::string& name) {
@@ -67,6 +65,7 @@ protected:
   std::set<const cls_FoilObject*> deleted;
   int events = 0;
   std::string names;
+  std::vector<TConnection> listening;
 };
 
 TEST_F(LayoutEventsTest, DeletionsFireOnceWithConsistentLists) {

@@ -43,8 +43,8 @@ protected:
     drawer = control->Drawer;
     drawer->ViewAbscissaLine = drawer->ViewOrdinateLine = true;
     control->SetMode(4);
-    control->OnStateChanged = [this] { ++stateChanges; };
-    control->OnContextPopup = [this](const TPoint& p) { popups.push_back(p); };
+    listening.push_back(control->OnStateChanged.Connect([this] { ++stateChanges; }));
+    listening.push_back(control->OnContextPopup.Connect([this](const TPoint& p) { popups.push_back(p); }));
     window.Recording.Clear();
   }
 
@@ -79,6 +79,7 @@ protected:
   cls_VolatileDrawer* drawer = nullptr;
   int stateChanges = 0;
   std::vector<TPoint> popups;
+  std::vector<TConnection> listening;
 };
 
 void ExpectValues(const st_TrackValues& v, const st_TrackValues& e) {

@@ -22,11 +22,12 @@ protected:
       f->SetXView(0, 10);
       f->SetYView(0, 10);
     }
-    control->OnStateChanged = [this] { ++stateChanges; };
+    listening = control->OnStateChanged.Connect([this] { ++stateChanges; });
   }
   cls_Frame* current() { return control->GetCurrentFrame(); }
   TPoint centreOf(cls_Frame* f) { return {f->GetLeft() + f->Width / 2, f->GetTop() + f->Height / 2}; }
   int stateChanges = 0;
+  TConnection listening;
 };
 
 TEST_F(ModesTest, SetModeInstallsCursorAndRemembersThePreviousMode) {
@@ -190,7 +191,7 @@ TEST_F(ModesTest, ModeSwitchForgetsTheHeldButton) {
 
 TEST_F(ModesTest, SelectRightClickOpensOneContextMenu) {
   std::vector<TPoint> popups;
-  control->OnContextPopup = [&](const TPoint& p) { popups.push_back(p); };
+  const TConnection popping = control->OnContextPopup.Connect([&](const TPoint& p) { popups.push_back(p); });
   window.Events->WindowMouseDown(mbRight, ssRight, 400, 300);
   window.Events->WindowMouseUp(mbRight, 0, 400, 300);
   ASSERT_EQ(popups.size(), 1u);
@@ -488,7 +489,7 @@ namespace {
 TEST_F(ModesTest, EditRectangleCropsOnlyOnADoubleClickInside) {
   control->SetMode(5);
   std::vector<TPoint> popups;
-  control->OnContextPopup = [&](const TPoint& p) { popups.push_back(p); };
+  const TConnection popping = control->OnContextPopup.Connect([&](const TPoint& p) { popups.push_back(p); });
   window.Events->WindowMouseDown(mbLeft, ssLeft, 400, 100);
   window.Events->WindowMouseMove(ssLeft, 520, 300);
   window.Events->WindowMouseUp(mbLeft, 0, 520, 300);

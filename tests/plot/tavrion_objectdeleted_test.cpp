@@ -24,13 +24,13 @@ protected:
     c = AddTrack(FrameAt(1), "c");
     FrameAt(0)->CurrentTrack = FrameAt(0)->Tracks.begin();
     frames = {FrameAt(0), FrameAt(1)};
-    control->OnObjectDeleted = [this](const cls_FoilObject* object) {
+    listening = control->OnObjectDeleted.Connect([this](const cls_FoilObject* object) {
       announced.push_back(NameOf(object));
       selectionGoneFirst.push_back(control->SelectedObject != object);
-    };
+    });
   }
   void TearDown() override {
-    if (control) control->OnObjectDeleted = nullptr;
+    listening.Disconnect();
     ControlTest::TearDown();
   }
   static cls_DataFnTrack* AddTrack(cls_Frame* frame, const std::string& name) {
@@ -56,6 +56,7 @@ protected:
   std::vector<cls_Frame*> frames;
   std::vector<std::string> announced;
   std::vector<bool> selectionGoneFirst;
+  TConnection listening;
 };
 
 TEST_F(ObjectDeletedTest, EveryDeletedFrameAndTrackIsAnnounced) {

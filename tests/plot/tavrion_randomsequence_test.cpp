@@ -43,21 +43,17 @@ class RandomSequenceTest : public ControlTest {
 protected:
   void SetUp() override {
     ControlTest::SetUp();
-    control->OnLayoutChanged = [this] {
+    listening.push_back(control->OnLayoutChanged.Connect([this] {
       ++layoutEvents;
       control->FillTree(tree, (layoutEvents & 1) != 0);
-    };
-    control->OnStateChanged = [this] { ReadStatus(); };
+    }));
+    listening.push_back(control->OnStateChanged.Connect([this] { ReadStatus(); }));
     // The main window's actions let go of the object: it reads nothing of the plot.
-    control->OnObjectDeleted = [this](const cls_FoilObject*) { ++announced; };
+    listening.push_back(control->OnObjectDeleted.Connect([this](const cls_FoilObject*) { ++announced; }));
     for (int i = 0; i < 3; ++i) AddFrameWithTracks();
   }
   void TearDown() override {
-    if (control) {
-      control->OnLayoutChanged = nullptr;
-      control->OnStateChanged = nullptr;
-      control->OnObjectDeleted = nullptr;
-    }
+    listening.clear();
     ControlTest::TearDown();
   }
 
@@ -260,6 +256,7 @@ protected:
   std::string status;
   int layoutEvents = 0;
   bool left = false, right = false, middle = false;
+  std::vector<TConnection> listening;
 };
 
 TEST_F(RandomSequenceTest, InvariantsHoldAfterEveryStep) {

@@ -438,7 +438,8 @@ TEST_F(SelectDragTest, PressPicksMarkerOverLegendOverTrackOverFrame) {
 
 TEST_F(SelectDragTest, DoubleClickReportsThePickedObjectOnceAndMovesNothing) {
   std::vector<cls_FoilObject*> reported;
-  control->OnObjectDblClick = [&](cls_Tavrion& c) { reported.push_back(c.SelectedObject); };
+  const TConnection listening =
+      control->OnObjectDblClick.Connect([&](cls_Tavrion& c) { reported.push_back(c.SelectedObject); });
   const TPoint onD{300, RowOf(2, 8)};
   Play({Down(onD), Up(onD), Down(onD, mbLeft, ssLeft | ssDouble), Up(onD)});
   ASSERT_EQ(reported.size(), 1u);

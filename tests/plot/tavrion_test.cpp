@@ -49,8 +49,9 @@ TEST_F(ControlTest, ConstructionDefaults) {
                             c.Plus,      c.Start,      c.End,   c.Up,    c.Down,  c.Left,  c.Right};
   const TShortCut expected[] = {0x10, 0x11, 0x20, 0x0D, 0x09, 0x21, 0x22, 0x6D, 0x6B, 0x24, 0x23, 0x26, 0x28, 0x25, 0x27};
   for (int i = 0; i < 15; ++i) EXPECT_EQ(keys[i], expected[i]) << "key " << i;
-  EXPECT_FALSE(c.OnStateChanged || c.OnLayoutChanged || c.OnPainted || c.OnWorkProgress || c.OnContextPopup ||
-               c.OnObjectDblClick);
+  EXPECT_TRUE(c.OnStateChanged.Empty() && c.OnLayoutChanged.Empty() && c.OnPainted.Empty() &&
+              c.OnWorkProgress.Empty() && c.OnContextPopup.Empty() && c.OnObjectDblClick.Empty() &&
+              c.OnObjectDeleted.Empty());
   // Select mode is in place from the start: its handlers and cursor are installed.
   EXPECT_EQ(c.Mode, 1);
   EXPECT_TRUE(c.KeyHandler && c.OnMouseDown && c.OnMouseMove && c.OnMouseUp && c.OnMouseWheel);
@@ -102,7 +103,7 @@ TEST(Control, WarnsWithoutWheelOrForm) {
 
 TEST_F(ControlTest, PaintWithoutFramesStillCounts) {
   int painted = 0;
-  control->OnPainted = [&] { ++painted; };
+  const TConnection listening = control->OnPainted.Connect([&] { ++painted; });
   control->Paint();
   EXPECT_EQ(painted, 1);
   EXPECT_EQ(control->PaintCount, 1);
@@ -349,11 +350,13 @@ TEST_F(ControlTest, PlotHostAnswers) {
 TEST(Control, DestructionClearsAndDetaches) {
   tavtest::ScriptedPlotWindow window;
   int layoutChanged = 0;
+  // The listener stays connected while the control goes.
+  TConnection listening;
   {
     cls_Tavrion control(window, nullptr);
     control.AppendFrame();
     control.AppendFrame();
-    control.OnLayoutChanged = [&] { ++layoutChanged; };
+    listening = control.OnLayoutChanged.Connect([&] { ++layoutChanged; });
   }
   EXPECT_GE(layoutChanged, 1);
   EXPECT_EQ(window.Events, nullptr);

@@ -244,16 +244,16 @@ TEST_F(ServicesTest, AFrameClosedDuringTheExportOfAnotherIsLeftOut) {
   ASSERT_EQ(control->Frames.size(), 3u);
   const std::vector<std::string> names = FrameNames();
   int reports = 0;
-  control->OnWorkProgress = [&](int, bool&) {
+  TConnection listening = control->OnWorkProgress.Connect([&](int, bool&) {
     if (++reports == 1) control->RemoveFrame(std::next(control->Frames.begin()));
-  };
+  });
   tavtest::TempDir dir;
   EXPECT_TRUE(control->ExportFramesToText(dir.File("run.txt"), '\t'));
   EXPECT_EQ(reports, 2);  // one for each frame exported (70000 values)
   std::vector<std::string> expected{names[0] + ".txt", names[2] + ".txt"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(tavtest::FilesIn(dir.File("run")), expected);
-  control->OnWorkProgress = nullptr;
+  listening.Disconnect();
 }
 
 TEST_F(ServicesTest, ExportOfOneFrameWritesThePathItself) {

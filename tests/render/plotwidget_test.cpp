@@ -27,7 +27,7 @@ protected:
     widget->resize(320, 240);
     widget->show();
     control = std::make_unique<cls_Tavrion>(*widget, nullptr);
-    control->OnPainted = [this] { ++paints; };
+    painted = control->OnPainted.Connect([this] { ++paints; });
     control->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) { Seen("down", b, s, x, y); };
     control->OnMouseMove = [this](TShiftState s, int x, int y) { Seen("move", 0, s, x, y); };
     control->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { Seen("up", b, s, x, y); };
@@ -66,6 +66,7 @@ protected:
   std::unique_ptr<cls_Tavrion> control;
   std::vector<std::string> seen;
   int paints = 0;
+  TConnection painted;
 };
 
 TEST_F(PlotWidgetTest, MouseAndWheelReachTheControl) {

@@ -114,10 +114,10 @@ TEST_F(ContextMenus, RightClickOpensOneMenu) {
   TwoFrames();
   const st_MenuIndices indices = DefaultIndices();
   int asked = 0;
-  control->OnContextPopup = [&](const TPoint& screen) {
+  const TConnection listening = control->OnContextPopup.Connect([&](const TPoint& screen) {
     ++asked;
     menus->Show(*control, screen, indices);
-  };
+  });
   const cls_Frame* frame = Frame(1);
   const int x = frame->GetLeft() + 2, y = frame->GetTop() + frame->Height - 2;
   control->WindowMouseDown(mbRight, ssRight, x, y);

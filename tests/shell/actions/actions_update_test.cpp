@@ -178,10 +178,29 @@ TEST_F(ActionUpdate, DeletedObjectsTakeTheirActionsAlongAlsoInAnOpenMenu) {
   }
 }
 
-TEST_F(ActionUpdate, GivesThePlotsSlotBackWhenItGoes) {
-  EXPECT_TRUE(static_cast<bool>(control->OnObjectDeleted));
+// The updater listens to the plot's deletions beside any other listener, and stops when it
+// goes while the others still hear them.
+TEST_F(ActionUpdate, HearsDeletionsBesideOtherListenersUntilItGoes) {
+  TwoFrames();
+  std::vector<const cls_FoilObject*> heard;
+  const TConnection other = control->OnObjectDeleted.Connect([&](const cls_FoilObject* gone) {
+    heard.push_back(gone);
+    // The updater has let go of the actions on the plot's contents already.
+    EXPECT_FALSE(Enabled(aiRemoveTrack));
+  });
+  ASSERT_EQ(control->OnObjectDeleted.Count(), 2u);
+  updater->Update();
+  ASSERT_TRUE(Enabled(aiRemoveTrack));
+  const cls_Track* first = *Frame(0)->CurrentTrack;
+  control->RemoveCurrentTrack();
+  EXPECT_EQ(heard, (std::vector<const cls_FoilObject*>{first}));
+
   updater.reset();
-  EXPECT_FALSE(static_cast<bool>(control->OnObjectDeleted));
+  EXPECT_EQ(control->OnObjectDeleted.Count(), 1u);
+  const cls_Frame* second = Frame(1);
+  const cls_Track* c = second->Tracks.front();
+  control->RemoveFrame(std::next(control->Frames.begin()));
+  EXPECT_EQ(heard, (std::vector<const cls_FoilObject*>{first, second, c}));
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ TEST_F(MainFormActionsTest, RightClickShowsTheFrameMenuOfTheOptions) {
   form->Plot()->SetMode(1);
   form->Plot()->SelectedObject = form->Plot()->GetCurrentFrame();
   form->Plot()->SelectedKind = fotFrame;
-  ASSERT_TRUE(form->Plot()->OnContextPopup);
+  ASSERT_FALSE(form->Plot()->OnContextPopup.Empty());
   form->Plot()->OnContextPopup(TPoint{10, 10});
   QMenu* menu = form->ContextMenus()->FoilObjectMenu();
   EXPECT_TRUE(menu->isVisible());

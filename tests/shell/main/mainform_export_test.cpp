@@ -264,16 +264,15 @@ TEST(PrinterUnit, StartsAndEndsOnlyCountReferences) {
 TEST_F(MainFormExportTest, ActionsDoNothingWhileThePlotPaints) {
   cls_Tavrion* plot = form->Plot();
   const std::size_t frames = plot->Frames.size();
-  const std::function<void()> painted = plot->OnPainted;
   int during = 0;
-  plot->OnPainted = [&] {
+  TConnection listening = plot->OnPainted.Connect([&] {
     ++during;
     EXPECT_TRUE(plot->Painting());
     form->RunAction(aiAddFrame);
     form->RunAction(aiClearAll);
-  };
+  });
   plot->Paint();
-  plot->OnPainted = painted;
+  listening.Disconnect();
   EXPECT_EQ(during, 1);
   EXPECT_FALSE(plot->Painting());
   EXPECT_EQ(plot->Frames.size(), frames);

@@ -2,6 +2,7 @@
 // frame or track, the option file stored only on Yes, and the double click that opens it.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
 #include "shell/actions/Unt_actions.h"
+#include "shell/actions/Unt_actions_update.h"
 #include "shell/main/Unt_mainform.h"
 #include "shell/main/Unt_mainform_panes.h"
 #include "shell/main/Unt_properties.h"
@@ -121,12 +123,43 @@ TEST_F(MainFormPropsTest, DoubleClickOpensTheSelectedObjectOnceTheClickIsOver) {
     return w.result();
   });
   form->Plot()->SelectedObject = frame->Grid;
-  ASSERT_TRUE(form->Plot()->OnObjectDblClick);
+  ASSERT_FALSE(form->Plot()->OnObjectDblClick.Empty());
   form->Plot()->OnObjectDblClick(*form->Plot());
   EXPECT_EQ(seen.Runs, 0);
   QApplication::processEvents();
   EXPECT_EQ(seen.Runs, 1);
   EXPECT_EQ(seen.Node, "Grid");
+}
+
+// The actions and an open properties window both hear the plot delete a frame; once the
+// window has gone, the actions still hear the next deletion.
+TEST_F(MainFormPropsTest, TheActionsAndAnOpenWindowBothHearADeletion) {
+  cls_Frame* first = AddFrame();
+  cls_Frame* second = AddFrame();
+  cls_Tavrion& plot = *form->Plot();
+  QAction* removeFrame = form->Actions()->Action(aiRemoveFrame);
+  plot.CurrentFrame = plot.FindFrame(first);
+  const std::size_t listeners = plot.OnObjectDeleted.Count();
+  Script([&](TfrmProperties& w) {
+    EXPECT_EQ(plot.OnObjectDeleted.Count(), listeners + 1);
+    form->ActionUpdater()->Update();
+    EXPECT_TRUE(removeFrame->isEnabled());
+    plot.RemoveFrame(plot.FindFrame(first));
+    // Both at once: the frame's pages closed, the actions on the plot's contents let go.
+    EXPECT_TRUE(w.pages.empty());
+    EXPECT_FALSE(removeFrame->isEnabled());
+    w.btnDiscard->click();
+    return w.result();
+  });
+  form->RunAction(aiFrameProperties);
+  ASSERT_EQ(seen.Runs, 1);
+  EXPECT_EQ(seen.Node, "Frame1");
+  EXPECT_EQ(seen.Pages, 2u);
+  EXPECT_EQ(plot.OnObjectDeleted.Count(), listeners);
+  form->ActionUpdater()->Update();
+  ASSERT_TRUE(removeFrame->isEnabled());
+  plot.RemoveFrame(plot.FindFrame(second));
+  EXPECT_FALSE(removeFrame->isEnabled());
 }
 
 TEST_F(MainFormPropsTest, YesStoresTheDefaultsInTheOptionFile) {

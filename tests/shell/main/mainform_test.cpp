@@ -661,11 +661,11 @@ TEST_F(MainFormTest, LoadFailingHalfWayLeavesNoFrameHalfFilled) {
     SCOPED_TRACE(c.Name);
     // The second track made by the load raises (once).
     int changes = 0;
-    form->Plot()->OnLayoutChanged = [&] {
+    TConnection listening = form->Plot()->OnLayoutChanged.Connect([&] {
       if (++changes == 2) throw std::bad_alloc();
-    };
+    });
     form->ProcessFiles(three, "", c.IntoCurrentFrame);
-    form->Plot()->OnLayoutChanged = nullptr;
+    listening.Disconnect();
     EXPECT_GE(changes, 2);
     ASSERT_EQ(TrackCounts(), (std::vector<std::size_t>{1}));
     EXPECT_EQ(form->Plot()->Frames.front()->Tracks.front(), kept);

@@ -923,6 +923,36 @@ TEST_F(PropertiesTest, PagesOfAnotherObjectKeepTheirEditsWhenAFrameGoes) {
   EXPECT_EQ(second->Title, "kept");
 }
 
+// Two windows open on the same plot both hear its deletions; whichever closes first, the
+// other still hears them.
+TEST_F(PropertiesTest, TwoOpenWindowsHearDeletionsWhicheverClosesFirst) {
+  for (const int closing : {0, 1}) {
+    SCOPED_TRACE(closing == 0 ? "the first opened closes first" : "the last opened closes first");
+    TearDown();
+    SetUp();
+    std::unique_ptr<TfrmProperties> windows[2] = {
+        std::make_unique<TfrmProperties>(nullptr, first, plot.get(), options.get()),
+        std::make_unique<TfrmProperties>(nullptr, Track(first, "b"), plot.get(), options.get())};
+    for (const auto& w : windows) ASSERT_EQ(w->pages.size(), 2u);
+    EXPECT_EQ(plot->OnObjectDeleted.Count(), 2u);
+    plot->RemoveFrame(plot->FindFrame(first));
+    for (const auto& w : windows) EXPECT_TRUE(w->pages.empty());
+    QApplication::processEvents();
+
+    TfrmProperties& left = *windows[1 - closing];
+    cls_Track* y = Track(second, "y");
+    left.treePlot->setCurrentItem(left.FindNode(y));
+    ASSERT_EQ(left.pages.size(), 2u);
+    windows[closing].reset();
+    EXPECT_EQ(plot->OnObjectDeleted.Count(), 1u);
+    second->ClearTracks();
+    EXPECT_TRUE(left.pages.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(left.FindNode(y), nullptr);
+    EXPECT_NE(left.FindNode(second), nullptr);
+  }
+}
+
 // ---- Answers -------------------------------------------------------------------------------
 
 TEST_F(PropertiesTest, AnswerCodes) {
