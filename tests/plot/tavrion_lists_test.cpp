@@ -46,10 +46,10 @@ protected:
     d = Add(2, "d", 8);
     frames[0]->CurrentTrack = frames[0]->Tracks.begin();
     control->CurrentFrame = control->Frames.begin();
-    control->OnLayoutChanged = [this] { seen.push_back(Lists()); };
+    layout = control->OnLayoutChanged.Connect([this] { seen.push_back(Lists()); });
   }
   void TearDown() override {
-    if (control) control->OnLayoutChanged = nullptr;
+    layout.Disconnect();
     ControlTest::TearDown();
   }
   cls_Track* Add(std::size_t frame, const std::string& name, double y) {
@@ -83,6 +83,7 @@ protected:
   cls_Track* c = nullptr;
   cls_Track* d = nullptr;
   std::vector<std::string> seen;
+  TConnection layout;
 };
 
 TEST_F(PlotListsTest, InPlotKnowsEveryListedObjectAndNothingElse) {
