@@ -42,7 +42,8 @@ protected:
   cls_Frame frame{&host};
   tavtest::ScriptedClock clock;
   tavtest::ScopedClock scopedClock{clock};
-  tavtest::TempDir dir;
+  // Some cases let an ordinary user into it.
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
 
   cls_DataFnTrack* Add(const std::string& name, const Values& xs, const Values& ys, const std::string& abscissa = "") {
     auto* track = new cls_DataFnTrack(name);

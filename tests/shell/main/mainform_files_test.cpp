@@ -59,7 +59,7 @@ public:
 };
 
 TEST(DataFileRoad, UnreadableFileIsReportedAndLeavesNoFrame) {
-  tavtest::TempDir dir;
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
   const std::string file = dir.Write("secret.txt", "1\n2\n");
   tavtest::GiveToUnprivilegedUser(dir.Path());
   // As root the file stays root's and owner-only: the unprivileged user may see it, not

@@ -40,6 +40,7 @@
 #include "plot/Unt_tavrion.h"
 #include "shell/help/Unt_htmlhelp.h"
 #include "shell/main/Unt_mainform_panes.h"
+#include "shell/services/Unt_tempfolder.h"
 #include "tests/shell/services/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -934,8 +935,11 @@ TEST_F(MainFormTest, WithoutATemporaryFolderChainTheProgramKeepsToAFolderOfItsOw
   form = std::make_unique<TestForm>(plain);
   const std::string folder = form->GetTmpDirPath();
   const std::string system = QDir::tempPath().toStdString() + "/";
-  ASSERT_EQ(folder.rfind(system + "~Tavrion-", 0), 0u);
-  EXPECT_GT(folder.size(), system.size() + 9);
+  // In a shared temporary folder the program's own bears the user's name; in a private one
+  // (a login's TMPDIR of mode 0700) it is the program's name alone.
+  const std::string own = system + (IsSharedFolder(system) ? "~Tavrion-" : "~Tavrion/");
+  ASSERT_EQ(folder.rfind(own, 0), 0u) << folder;
+  EXPECT_GE(folder.size(), own.size());
   EXPECT_EQ(folder.back(), '/');
   EXPECT_TRUE(fs::is_directory(folder));
 }

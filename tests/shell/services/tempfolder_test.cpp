@@ -63,7 +63,8 @@ protected:
   ~TempFolder() override { ::umask(oldMask_); }
   std::string Root() const { return root.Path(); }
 
-  tavtest::TempDir root;
+  // The permission cases let an ordinary user into it.
+  tavtest::TempDir root{tavtest::TempDir::Reach::OtherUsers};
   st_TempFolderPlaces places;
   ReadableLog log;
 
