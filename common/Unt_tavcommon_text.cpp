@@ -7,12 +7,6 @@
 
 namespace nms_TavCommon {
 
-namespace {
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
-
 std::string Trim(const std::string& text) {
   std::size_t first = 0, last = text.size();
   while (first < last && IsControlOrSpace(text[first])) ++first;
@@ -91,7 +85,7 @@ std::string ToIdentifier(const std::string& text) {
   for (std::size_t i = 0; i < result.size(); ++i) {
     const char c = result[i];
     const bool digit = c >= '0' && c <= '9';
-    if (!(IsLetter(c) || c == '_' || (digit && i > 0))) result[i] = '_';
+    if (!(IsAsciiLetter(c) || c == '_' || (digit && i > 0))) result[i] = '_';
   }
   return result;
 }

@@ -4,20 +4,18 @@
 #include <string>
 
 #include "import/Unt_streamparser.h"
+#include "platform/AsciiText.h"
 
 namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 
-bool IsLetter(char c) { return (static_cast<unsigned>(static_cast<unsigned char>(c)) | 0x20u) - 'a' < 26u; }
-
 // Printable ASCII that is neither a letter nor a digit.
 bool IsPunctuation(char c) {
   const unsigned u = static_cast<unsigned char>(c);
-  const bool letter = (u | 0x20u) - 'a' < 26u;
   const bool digit = u - '0' < 10u;
-  return u > 0x20 && u < 0x7F && !letter && !digit;
+  return u > 0x20 && u < 0x7F && !IsAsciiLetter(c) && !digit;
 }
 }  // namespace
 
@@ -79,11 +77,11 @@ std::string cls_StreamParser::NonNumberWordHint() {
   const char before = p_ - window_ >= 2 ? p_[-2] : '\0';
   const char sign = before == '+' || before == '-' ? before : '\0';
   std::string word;
-  while (word.size() < 4 && IsLetter(Current)) {
+  while (word.size() < 4 && IsAsciiLetter(Current)) {
     word += Current;
     ReadChar();
   }
-  if (IsLetter(Current) || IsDigit(Current)) return "";
+  if (IsAsciiLetter(Current) || IsDigit(Current)) return "";
   std::string lower;
   for (char c : word) lower += static_cast<char>(c | 0x20);
   if (lower != "nan" && lower != "inf") return "";

@@ -18,7 +18,6 @@ constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 // The parse error of a mapped file that shrank while it was read.
 constexpr const char* FileChangedText = "File changed while reading";
-bool IsAsciiLetter(char c) { return (static_cast<unsigned>(c) | 0x20u) - 'a' < 26u; }
 }  // namespace
 
 bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLines) {

@@ -14,3 +14,8 @@ std::string WithoutExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
+
+std::string ExtensionOf(const std::string& path) {
+  const std::string name = FileNameOfPath(path);
+  return name.substr(WithoutExtension(name).size());
+}

@@ -10,3 +10,6 @@ std::string FileNameOfPath(const std::string& path);
 // The name cut before its last "." (a leading "." included); the whole name when it has
 // none. A "." in a folder is not an extension: pass the file name, not the path.
 std::string WithoutExtension(const std::string& name);
+// The extension of the path's file name: from its last "." on, the dot included, in the case
+// it is written; "" when the name has none. A "." in a folder is not an extension.
+std::string ExtensionOf(const std::string& path);

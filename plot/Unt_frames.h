@@ -321,6 +321,8 @@ public:
   void Reset() override;
 
 private:
+  // Takes and puts back the numbering with the class-wide defaults.
+  friend class cls_PlotDefaults;
   static inline int SerialCounter = 0;
   static inline std::uint64_t TrackListVersions = 0;
 

@@ -1,6 +1,13 @@
-// The frame's side of the data hand-over: loading parsed columns into markers and sampled
-// tracks, building columns from tracks, and the two exports of a frame built on them, the
-// text data file and the MATLAB function m-file.
+// The frame's side of the data hand-over, both ways. Its jobs:
+// - loading: parsed columns become the frame's title and axis labels (where it has none),
+//   its markers and one sampled track per ordinate column, the samples moved rather than
+//   copied when the columns are given up; a frame that was empty is fitted;
+// - building columns from tracks: the track list copied; columns made from tracks with the
+//   title, the labels and the markers that have a value, a uniform step as an indexed
+//   abscissa, an abscissa shared by tracks held once, and every column name free;
+// - the text data file export, through the safe writer, with the host's progress;
+// - the MATLAB export: a function m-file (named after its file) that returns the columns as
+//   a struct of valid, distinct identifiers and plots them.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +24,7 @@
 #include "common/Unt_quantities.h"
 #include "common/Unt_tavcommon.h"
 #include "import/Unt_importexport.h"
+#include "platform/AsciiText.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/NumberText.h"
@@ -448,8 +456,6 @@ bool IsMatlabKeyword(const std::string& word) {
       "persistent", "return", "spmd",      "switch",   "try",      "while"};
   return keywords.count(word) != 0;
 }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A valid MATLAB identifier after a name: letters, digits and "_" stay, every other
 // character (a UTF-8 sequence counts as one) becomes "_"; "x" goes in front when the result

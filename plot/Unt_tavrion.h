@@ -1,8 +1,17 @@
 // The plot control: owns the frames and their arrangement in rows, paints them on its
 // window's back buffer within a time budget, receives the window's input events for the
-// interaction modes and reports to the main window through six event slots. The unit's
-// files: construction, events and the plot host (Unt_tavrion.cpp), painting
-// (Unt_tavrion_paint.cpp), the frame layout in rows (Unt_tavrion_layout.cpp).
+// interaction modes and reports to the main window through six events. The class's
+// files, all in plot/:
+// - Unt_tavrion.cpp: construction, the window's input events, the number text, the frame
+//   lookup and the plot host; Unt_tavrion_paint.cpp: painting, on the screen and on other
+//   foils; Unt_tavrion_layout.cpp: the frames in rows, their creation, order and removal,
+//   and the layout events; Unt_tavrion_lists.cpp: the plot's lists by name;
+// - Unt_tavrion_commands.cpp: the plot commands; Unt_tavrion_tree.cpp: the frame list, the
+//   plot tree, the export of every frame, the crop, the measure results and the snapshot;
+//   Unt_demoplots.cpp: the demonstration plots;
+// - Unt_tavrion_modes.cpp: the interaction modes as a whole; one file per mode:
+//   Unt_tavrion_select.cpp, Unt_tavrion_zoom.cpp, Unt_tavrion_pan.cpp (with its timer),
+//   Unt_tavrion_measure.cpp, Unt_tavrion_edit.cpp, Unt_tavrion_pen.cpp.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,13 @@
-// The plot control's services for the main window: the frame list, the plot tree and its
-// marker node texts, the export of every frame into a folder, the crop to the edit
-// rectangle, the measure results by name and the snapshot from the back buffer.
+// The plot control's services for the main window. Its jobs:
+// - the frame list: each frame's display name, in display order;
+// - the plot tree, in full (each frame's axes, grid, legend, markers, labels and tracks in
+//   groups) or short (the tracks only, all expanded), and the marker node texts;
+// - the export of every frame as text data or MATLAB m-file: one frame to the path, several
+//   into a folder named after it, one file each;
+// - the crop of the current frame's tracks (with locked abscissas, every frame's) to the
+//   abscissas of the edit rectangle;
+// - the measure results looked up by name, for the values pane;
+// - the snapshot of the plot or of one frame from the back buffer.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -82,8 +89,7 @@ bool cls_Tavrion::ExportFrames(const std::string& path,
                                const std::function<bool(cls_Frame&, const std::string&)>& write) {
   if (Frames.size() == 1) return write(*Frames.front(), path);
   const std::string name = nms_TavCommon::FileNameWithoutExtension(path);
-  const std::string fileName = FileNameOfPath(path);
-  const std::string extension = fileName.substr(WithoutExtension(fileName).size());
+  const std::string extension = ExtensionOf(path);
   const std::string folder = FolderOfPath(path) + name + "/";
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QWidget>
 
+#include "platform/AsciiText.h"
 #include "shell/actions/Unt_actions_icons.h"
 
 namespace {
@@ -96,8 +97,6 @@ std::string_view Trimmed(std::string_view text) {
   while (last > first && static_cast<unsigned char>(text[last - 1]) <= 0x20) --last;
   return text.substr(first, last - first);
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -27,6 +27,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "shell/actions/Unt_actions_icons.h"
 #include "shell/services/Unt_filedialog.h"
 #include "shell/editor/Unt_syneditor_lexers.h"

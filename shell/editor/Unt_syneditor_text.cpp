@@ -4,23 +4,15 @@
 #include <algorithm>
 
 #include "common/Unt_tavcommon.h"
-#include "platform/FileNames.h"
+#include "platform/AsciiText.h"
 
 const char* const kEditorBaseCaption = "SynEditor 0.3";
 
 THighlighter HighlighterForExtension(const std::string& extension) {
-  std::string upper = extension;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = UpperAscii(extension);
   if (upper == ".INI") return THighlighter::Ini;
   if (upper == ".XML") return THighlighter::Xml;
   return THighlighter::General;
-}
-
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNameOfPath(path);
-  return name.substr(WithoutExtension(name).size());
 }
 
 const char* LanguageName(THighlighter highlighter) {

@@ -13,8 +13,6 @@ enum class THighlighter { General, Ini, Xml };
 // ".INI" (any case) gives the INI highlighter, ".XML" the XML one, anything else (the empty
 // extension too) the general one. `extension` carries its dot.
 THighlighter HighlighterForExtension(const std::string& extension);
-// The extension of a path's file name with its dot ("" when it has none).
-std::string ExtensionOf(const std::string& path);
 // "General", "INI" or "XML".
 const char* LanguageName(THighlighter highlighter);
 

@@ -1,21 +1,15 @@
 // Export by extension: the routing table.
 #include "shell/export/Unt_export.h"
 
-#include <cctype>
-
+#include "platform/AsciiText.h"
 #include "platform/FileNames.h"
 
 namespace nms_Export {
 
 std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNameOfPath(path);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return "";
-  // Trimmed: blanks and control characters after it go.
-  std::size_t end = name.size();
-  while (end > dot && static_cast<unsigned char>(name[end - 1]) <= 0x20) --end;
-  std::string extension;
-  for (std::size_t i = dot; i < end; ++i) extension += static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  std::string extension = LowerAscii(::ExtensionOf(path));
+  // Trimmed: blanks and control characters after it go (never its dot).
+  while (!extension.empty() && IsControlOrSpace(extension.back())) extension.pop_back();
   return extension;
 }
 

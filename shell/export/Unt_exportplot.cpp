@@ -13,6 +13,7 @@
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
 #include "platform/Application.h"
+#include "platform/AsciiText.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
 #include "platform/FormatSettings.h"
@@ -53,9 +54,7 @@ void TQtClipboardService::SetMetafile(const std::string& metafile, const TPixelI
 
 std::string DefaultFolder(const std::string& defaultDir, const std::string& exeFolder) {
   std::string folder = nms_TavCommon::Trim(defaultDir);
-  std::string lower = folder;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (folder.empty() || lower == "exe") folder = exeFolder;
+  if (folder.empty() || LowerAscii(folder) == "exe") folder = exeFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
@@ -183,8 +182,7 @@ bool cls_PlotExport::ExportFrames(const std::string& path, cls_Frame* frame, boo
   }
   // Several frames go into a folder named after the file, one file per frame: one question
   // for all the files already there.
-  const std::string fileName = FileNameOfPath(path);
-  const std::string extension = fileName.substr(WithoutExtension(fileName).size());
+  const std::string extension = ExtensionOf(path);
   const std::string folder = FolderOfPath(path) + nms_TavCommon::FileNameWithoutExtension(path) + "/";
   TStrings names;
   std::vector<cls_Frame*> frames;

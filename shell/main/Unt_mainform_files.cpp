@@ -14,7 +14,9 @@
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
 #include "options/Unt_optionsset.h"
+#include "platform/AsciiText.h"
 #include "platform/Exceptions.h"
+#include "platform/FileNames.h"
 #include "platform/NumberText.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
@@ -22,27 +24,6 @@
 #include "shell/help/Unt_htmlhelp.h"
 
 namespace {
-
-// Lower-case ASCII only: the extension test is byte-wise, other bytes stay.
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-// The extension of the last path part, with its dot ("" when it has none).
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
 
 // A descriptor that closes itself.
 class cls_Descriptor {

@@ -5,6 +5,7 @@
 
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "tests/plot/objects_test_support.h"
@@ -18,6 +19,8 @@ using Trace = std::vector<std::string>;
 // are 6 pixels per character and 13 pixels high.
 class AxesTest : public objectstest::FoilObjectTest {
 protected:
+  // The class-wide defaults the tests change, put back after each.
+  cls_PlotDefaults defaults_;
   cls_Axes axes{&frame};
 
   void SetUp() override {
@@ -25,7 +28,6 @@ protected:
     axes.XLabel = "time";
     axes.YLabel = "volt";
   }
-  void TearDown() override { cls_Axes::CenterAxesLabels = false; }
 
   void Place(int marginX, int marginY) { tavtest::PlaceFrame(frame, 10, 20, 520, 320, marginX, marginY); }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tracks.h"
 #include "tests/plot/tavrion_test_support.h"
 
@@ -125,12 +126,12 @@ void ExpectReadableLabels(const cls_Frame& frame, const GridLabelBoxes& boxes) {
 // grid was made denser five times with short line distances: the labels that are written
 // stand apart, the others are left out. The frames have the margins of the option defaults.
 TEST_F(ControlTest, DemoLabelsStandApartAlsoAfterFiveGridPlus) {
-  const int savedX = cls_Frame::FrameMarginX, savedY = cls_Frame::FrameMarginY;
-  cls_Frame::FrameMarginX = 60;
-  cls_Frame::FrameMarginY = 35;
-  control->Demo();
-  cls_Frame::FrameMarginX = savedX;
-  cls_Frame::FrameMarginY = savedY;
+  {
+    const cls_PlotDefaults before;
+    cls_Frame::FrameMarginX = 60;
+    cls_Frame::FrameMarginY = 35;
+    control->Demo();
+  }
   control->Paint();
   cls_Frame& functions = *FrameAt(0);
   cls_Frame& phases = *FrameAt(1);

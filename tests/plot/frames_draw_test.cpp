@@ -5,6 +5,7 @@
 
 #include "common/Unt_colors.h"
 #include "common/Unt_tavcommon.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/plot/frames_test_support.h"
@@ -19,17 +20,7 @@ namespace {
 // The class-wide defaults are shared by the whole program: each test puts them back.
 class FrameOptions : public FrameTest {
 protected:
-  int marginX_ = cls_Frame::FrameMarginX, marginY_ = cls_Frame::FrameMarginY, border_ = cls_Frame::FrameBorder;
-  TColor color_ = cls_Frame::FrameColor, seed_ = cls_Track::TrackLineColorSeed;
-  int trackWeight_ = cls_Track::TrackLineWeight;
-  void TearDown() override {
-    cls_Frame::FrameMarginX = marginX_;
-    cls_Frame::FrameMarginY = marginY_;
-    cls_Frame::FrameBorder = border_;
-    cls_Frame::FrameColor = color_;
-    cls_Track::TrackLineColorSeed = seed_;
-    cls_Track::TrackLineWeight = trackWeight_;
-  }
+  cls_PlotDefaults defaults_;
 };
 
 }  // namespace
@@ -82,28 +73,7 @@ namespace {
 // The class-wide defaults of the frame objects, put back after each test.
 class ObjectOptions : public FrameTest {
 protected:
-  TColor axes_ = cls_Axes::AxesColor, grid_ = cls_Grid::GridColor, legend_ = cls_Legend::LegendColor;
-  TColor marker_ = cls_Marker::MarkerLineColor;
-  TPenStyle gridStyle_ = cls_Grid::GridLinesStyle, markerStyle_ = cls_Marker::MarkerLineStyle;
-  int vDist_ = cls_Grid::VGridDist, hDist_ = cls_Grid::HGridDist, spacing_ = cls_Legend::LegendSpacing;
-  int stroke_ = cls_Legend::LegendStrokeLength, markerWeight_ = cls_Marker::MarkerLineWeight;
-  std::string vDivs_ = cls_Grid::VGridDivs, hDivs_ = cls_Grid::HGridDivs, labelFont_ = cls_Grid::LabelFont;
-  void TearDown() override {
-    cls_Axes::AxesColor = axes_;
-    cls_Grid::GridColor = grid_;
-    cls_Legend::LegendColor = legend_;
-    cls_Marker::MarkerLineColor = marker_;
-    cls_Grid::GridLinesStyle = gridStyle_;
-    cls_Marker::MarkerLineStyle = markerStyle_;
-    cls_Grid::VGridDist = vDist_;
-    cls_Grid::HGridDist = hDist_;
-    cls_Legend::LegendSpacing = spacing_;
-    cls_Legend::LegendStrokeLength = stroke_;
-    cls_Marker::MarkerLineWeight = markerWeight_;
-    cls_Grid::VGridDivs = vDivs_;
-    cls_Grid::HGridDivs = hDivs_;
-    cls_Grid::LabelFont = labelFont_;
-  }
+  cls_PlotDefaults defaults_;
 };
 
 }  // namespace
@@ -339,8 +309,7 @@ class WholeFrame : public FrameTest {
 protected:
   TRecordingCanvas canvas;
   cls_Foil foil{&canvas, TRect{0, 0, 1000, 1000}, 1, false};
-  bool titleCentred_ = cls_Frame::CenterTitle;
-  int titleMag_ = cls_Frame::TitleMag;
+  cls_PlotDefaults defaults_;
 
   void SetUp() override {
     FrameTest::SetUp();
@@ -348,10 +317,6 @@ protected:
     frame.Font->Size = 10;
     canvas.CharWidth = 6;
     canvas.LineHeight = 13;
-  }
-  void TearDown() override {
-    cls_Frame::CenterTitle = titleCentred_;
-    cls_Frame::TitleMag = titleMag_;
   }
   // The position of the first call that satisfies `match`; -1 when there is none.
   template <class Match>

@@ -11,6 +11,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "tests/support/PlotTestSupport.h"
@@ -24,13 +25,14 @@ constexpr double UnixTime = 1.7e9;
 // A frame whose plot area is 520 x 300 pixels: columns 20 to 540, rows 30 to 330.
 class ExtremeViews : public ::testing::Test {
 protected:
+  // The class-wide defaults the tests change, put back after each.
+  cls_PlotDefaults defaults_;
   tavtest::ScriptedPlotHost host;
   cls_Frame frame{&host};
   TRecordingCanvas canvas;
   cls_Foil foil{&canvas, TRect{0, 0, 800, 400}, 1.0, false};
 
   void SetUp() override { tavtest::PlaceFrame(frame, 10, 20, 540, 320, 10, 10); }
-  void TearDown() override { cls_Frame::PlotAlsoOnMargins = false; }
 
   // Gives the frame a sampled track (owned by the frame) with these samples.
   cls_DataFnTrack* AddTrack(const std::vector<double>& xs, const std::vector<double>& ys) {

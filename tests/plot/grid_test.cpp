@@ -8,6 +8,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "tests/plot/objects_test_support.h"
 #include "tests/support/PlotTestSupport.h"
@@ -158,14 +159,13 @@ TEST_F(GridTest, ConstructionTakesTheClassWideDivisions) {
                         {"1; 2.5; 5", {1, 2.5, 5}},
                         {"", {1}},  // an empty list falls back to one division
                         {"2|x|5", {2}}};
-  const std::string saved = cls_Grid::VGridDivs;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    const cls_PlotDefaults defaults;
     cls_Grid::VGridDivs = c.text;
     cls_Grid::HGridDivs = c.text;
     cls_Grid other(&frame);
-    cls_Grid::VGridDivs = saved;
-    cls_Grid::HGridDivs = saved;
+    defaults.Restore();
     EXPECT_EQ(other.Vertical.Divisions, c.divisions);
     EXPECT_EQ(other.Horizontal.Divisions, c.divisions);
     EXPECT_EQ(other.Vertical.Count, static_cast<int>(c.divisions.size()));

@@ -5,6 +5,7 @@
 
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tracks.h"
 #include "tests/plot/objects_test_support.h"
@@ -235,10 +236,10 @@ TEST_F(LegendTest, ResetPutsTheLegendInTheDefaultCorner) {
 }
 
 TEST_F(LegendTest, ConstructionTakesTheClassWideStroke) {
-  const int saved = cls_Legend::LegendStrokeLength;
+  const cls_PlotDefaults defaults;
   cls_Legend::LegendStrokeLength = 44;
   cls_Legend other(&frame);
-  cls_Legend::LegendStrokeLength = saved;
+  defaults.Restore();
   EXPECT_EQ(other.StrokeLength, 44);
   EXPECT_EQ(other.RowHeight, 10);
   EXPECT_TRUE(other.Visible);

@@ -9,6 +9,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/Cursors.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "tests/support/ScriptedPlotWindow.h"
 
@@ -19,6 +20,8 @@ protected:
   explicit ControlTest(int width = 640, int height = 480) : window(width, height) {}
 
   void SetUp() override {
+    // The frames are numbered from 1, as in a program just started.
+    cls_Frame::RestartNumbering();
     cls_Log::ResetForTests();
     log = std::make_unique<cls_Log>("test", nullptr);
     control = std::make_unique<cls_Tavrion>(window, log.get());
@@ -65,6 +68,8 @@ protected:
     return false;
   }
 
+  // Taken first and put back last: the numbering and whatever default a test changes.
+  cls_PlotDefaults defaults;
   tavtest::ScriptedPlotWindow window;
   std::unique_ptr<cls_Log> log;
   std::unique_ptr<cls_Tavrion> control;

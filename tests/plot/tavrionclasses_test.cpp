@@ -6,6 +6,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "plot/Unt_tavrionclasses.h"
 #include "plot/Unt_tracks.h"
@@ -376,7 +377,7 @@ TEST(FoilObjectType, FollowsTheDynamicType) {
 }
 
 TEST(TavrionClassesUnit, OnlyTheFirstStartAndTheLastEndAct) {
-  const std::string font = cls_Grid::LabelFont, v = cls_Grid::VGridDivs, h = cls_Grid::HGridDivs;
+  const cls_PlotDefaults defaults;
   cls_Grid::VGridDivs = "1|2|5";
   Unt_tavrionclasses::Initialize();
   EXPECT_EQ(cls_Grid::VGridDivs, "1");
@@ -391,9 +392,6 @@ TEST(TavrionClassesUnit, OnlyTheFirstStartAndTheLastEndAct) {
   EXPECT_EQ(cls_Grid::VGridDivs, "");
   EXPECT_EQ(cls_Grid::LabelFont, "");
   Unt_tavrionclasses::Finalize();  // one end too many does nothing
-  cls_Grid::LabelFont = font;
-  cls_Grid::VGridDivs = v;
-  cls_Grid::HGridDivs = h;
 }
 
 // The mapping's rounding: half away from zero as RoundToInt, but without its range limit,

@@ -9,6 +9,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tracks.h"
 #include "tests/support/PlotTestSupport.h"
 
@@ -152,9 +153,11 @@ TEST_F(AnalyticTrack, LogarithmicAxisJoinsAcrossWhatItCannotShow) {
 TEST_F(AnalyticTrack, DrawsAcrossTheMarginsWhenAsked) {
   frame.SetXView(0, 10);
   cls_HarmonicTrack track("s");
-  cls_Frame::PlotAlsoOnMargins = true;
-  DrawTrack(track);
-  cls_Frame::PlotAlsoOnMargins = false;
+  {
+    const cls_PlotDefaults defaults;
+    cls_Frame::PlotAlsoOnMargins = true;
+    DrawTrack(track);
+  }
   const std::vector<TCanvasCall> lines = canvas.CallsOf(TCanvasOp::LineTo);
   ASSERT_EQ(lines.size(), 119u);  // columns 1 to 119 after the first point
   EXPECT_EQ(canvas.Calls[0].Points[0].X, 1);

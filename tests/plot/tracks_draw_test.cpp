@@ -16,6 +16,7 @@
 #include "common/Unt_tavcommon.h"
 #include "platform/RecordingCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tracks.h"
 #include "plot/Unt_tracks_draw.h"
 #include "tests/support/PlotTestSupport.h"
@@ -30,6 +31,8 @@ namespace {
 // row = 110 - 10 y; the zero row is 110.
 class TrackDrawing : public ::testing::Test {
 protected:
+  // The class-wide defaults the tests change, put back after each.
+  cls_PlotDefaults defaults_;
   cls_Frame frame{nullptr};
   TRecordingCanvas canvas;
   cls_Foil foil;
@@ -44,7 +47,6 @@ protected:
     track->LineColor = clBlue;
     track->AreaColor = clGreen;
   }
-  void TearDown() override { cls_Frame::PlotAlsoOnMargins = false; }
 
   void Load(const std::vector<double>& xs, const std::vector<double>& ys) {
     for (std::size_t i = 0; i < xs.size(); ++i) track->AddSample(xs[i], ys[i]);

@@ -11,6 +11,7 @@
 
 #include "common/Unt_tavcommon.h"
 #include "platform/StringList.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tracks.h"
 
 using nms_TavCommon::Eps;
@@ -49,13 +50,12 @@ void ExpectStatistics(const st_TrackStatistics& s, const st_TrackStatistics& e) 
 }
 
 TEST(Tracks, ConstructionTakesTheClassWideDefaults) {
+  const cls_PlotDefaults defaults;
   cls_Track::TrackLineWeight = 3;
   cls_Track::TrackPointStyle = 'x';
   cls_Track::TrackFillAreas = true;
   cls_DataFnTrack track("");
-  cls_Track::TrackLineWeight = 1;
-  cls_Track::TrackPointStyle = 'o';
-  cls_Track::TrackFillAreas = false;
+  defaults.Restore();
   EXPECT_EQ(track.Name, "y");
   EXPECT_EQ(track.LineWeight, 3);
   EXPECT_EQ(track.PointStyle, 'x');

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/Unt_colors.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_tracks.h"
@@ -36,31 +37,12 @@ public:
     cls_Grid::GridColor = ChangeLightness(cls_Frame::FrameColor, 10);
     cls_Grid::LabelFont = "Small Fonts,6,0x341B00";
   }
-  ~OptionDefaults() {
-    cls_Frame::FrameMarginX = frameMarginX_;
-    cls_Frame::FrameMarginY = frameMarginY_;
-    cls_Frame::PlotAlsoOnMargins = plotAlsoOnMargins_;
-    cls_Frame::FrameColor = frameColor_;
-    cls_Grid::VGridDist = vGridDist_;
-    cls_Grid::HGridDist = hGridDist_;
-    cls_Grid::VGridDivs = vGridDivs_;
-    cls_Grid::HGridDivs = hGridDivs_;
-    cls_Grid::GridLinesStyle = gridLinesStyle_;
-    cls_Grid::GridColor = gridColor_;
-    cls_Grid::LabelFont = labelFont_;
-  }
   OptionDefaults(const OptionDefaults&) = delete;
   OptionDefaults& operator=(const OptionDefaults&) = delete;
 
 private:
-  int frameMarginX_ = cls_Frame::FrameMarginX, frameMarginY_ = cls_Frame::FrameMarginY;
-  bool plotAlsoOnMargins_ = cls_Frame::PlotAlsoOnMargins;
-  TColor frameColor_ = cls_Frame::FrameColor;
-  int vGridDist_ = cls_Grid::VGridDist, hGridDist_ = cls_Grid::HGridDist;
-  std::string vGridDivs_ = cls_Grid::VGridDivs, hGridDivs_ = cls_Grid::HGridDivs;
-  TPenStyle gridLinesStyle_ = cls_Grid::GridLinesStyle;
-  TColor gridColor_ = cls_Grid::GridColor;
-  std::string labelFont_ = cls_Grid::LabelFont;
+  // Taken before the constructor sets the values, put back after the destructor.
+  cls_PlotDefaults before_;
 };
 
 class OptionDefaultsRender : public ::testing::Test {

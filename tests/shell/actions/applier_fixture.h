@@ -11,6 +11,7 @@
 #include "common/Unt_log.h"
 #include "options/Unt_optionsset.h"
 #include "platform/qt/GuiApplication.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/actions/Unt_applyoptions.h"
 #include "tests/shell/actions/actions_stand_in.h"
@@ -37,6 +38,9 @@ protected:
   }
   std::vector<std::string> Warnings() const { return shelltest::Warnings(*log); }
 
+  // Taken before anything is made and put back after everything is gone: applying the
+  // options writes the class-wide defaults and the number separators.
+  cls_PlotDefaults defaults;
   tavtest::ScriptedPlotWindow plotWindow;
   std::unique_ptr<cls_Log> log;
   std::unique_ptr<cls_Tavrion> plot;

@@ -24,73 +24,7 @@ namespace {
 
 const std::string kExeFolder = "/opt/tavrion/";
 
-// The class-wide defaults and the number separators are global: each test puts them back.
-struct SavedGlobals {
-  TFormatSettings Separators = FormatSettings();
-  bool PlotAlsoOnMargins = cls_Frame::PlotAlsoOnMargins, CenterTitle = cls_Frame::CenterTitle;
-  int TitleMag = cls_Frame::TitleMag, FrameBorder = cls_Frame::FrameBorder;
-  int FrameMarginX = cls_Frame::FrameMarginX, FrameMarginY = cls_Frame::FrameMarginY;
-  TColor FrameColor = cls_Frame::FrameColor;
-  bool CenterAxesLabels = cls_Axes::CenterAxesLabels;
-  TColor AxesColor = cls_Axes::AxesColor;
-  int LegendSpacing = cls_Legend::LegendSpacing, LegendStrokeLength = cls_Legend::LegendStrokeLength;
-  TColor LegendColor = cls_Legend::LegendColor;
-  int VGridDist = cls_Grid::VGridDist, HGridDist = cls_Grid::HGridDist;
-  std::string VGridDivs = cls_Grid::VGridDivs, HGridDivs = cls_Grid::HGridDivs, LabelFont = cls_Grid::LabelFont;
-  TPenStyle GridLinesStyle = cls_Grid::GridLinesStyle;
-  TColor GridColor = cls_Grid::GridColor;
-  int TrackLineWeight = cls_Track::TrackLineWeight;
-  TColor TrackLineColorSeed = cls_Track::TrackLineColorSeed;
-  TPenStyle TrackLineStyle = cls_Track::TrackLineStyle;
-  char TrackPointStyle = cls_Track::TrackPointStyle;
-  bool TrackMarkPoints = cls_Track::TrackMarkPoints, TrackStrokeLines = cls_Track::TrackStrokeLines;
-  bool TrackFillAreas = cls_Track::TrackFillAreas, TrackDrawHistograms = cls_Track::TrackDrawHistograms;
-  int MarkerLineWeight = cls_Marker::MarkerLineWeight;
-  TColor MarkerLineColor = cls_Marker::MarkerLineColor;
-  TPenStyle MarkerLineStyle = cls_Marker::MarkerLineStyle;
-
-  ~SavedGlobals() {
-    FormatSettings() = Separators;
-    cls_Frame::PlotAlsoOnMargins = PlotAlsoOnMargins;
-    cls_Frame::CenterTitle = CenterTitle;
-    cls_Frame::TitleMag = TitleMag;
-    cls_Frame::FrameBorder = FrameBorder;
-    cls_Frame::FrameMarginX = FrameMarginX;
-    cls_Frame::FrameMarginY = FrameMarginY;
-    cls_Frame::FrameColor = FrameColor;
-    cls_Axes::CenterAxesLabels = CenterAxesLabels;
-    cls_Axes::AxesColor = AxesColor;
-    cls_Legend::LegendSpacing = LegendSpacing;
-    cls_Legend::LegendStrokeLength = LegendStrokeLength;
-    cls_Legend::LegendColor = LegendColor;
-    cls_Grid::VGridDist = VGridDist;
-    cls_Grid::HGridDist = HGridDist;
-    cls_Grid::VGridDivs = VGridDivs;
-    cls_Grid::HGridDivs = HGridDivs;
-    cls_Grid::LabelFont = LabelFont;
-    cls_Grid::GridLinesStyle = GridLinesStyle;
-    cls_Grid::GridColor = GridColor;
-    cls_Track::TrackLineWeight = TrackLineWeight;
-    cls_Track::TrackLineColorSeed = TrackLineColorSeed;
-    cls_Track::TrackLineStyle = TrackLineStyle;
-    cls_Track::TrackPointStyle = TrackPointStyle;
-    cls_Track::TrackMarkPoints = TrackMarkPoints;
-    cls_Track::TrackStrokeLines = TrackStrokeLines;
-    cls_Track::TrackFillAreas = TrackFillAreas;
-    cls_Track::TrackDrawHistograms = TrackDrawHistograms;
-    cls_Marker::MarkerLineWeight = MarkerLineWeight;
-    cls_Marker::MarkerLineColor = MarkerLineColor;
-    cls_Marker::MarkerLineStyle = MarkerLineStyle;
-  }
-};
-
-// The saved class defaults come first, so they are taken before anything is made and put back
-// after everything is gone.
-struct SavedGlobalsFirst {
-  SavedGlobals saved;
-};
-
-class ApplyOptions : private SavedGlobalsFirst, public shelltest::OptionsApplierTest {
+class ApplyOptions : public shelltest::OptionsApplierTest {
 protected:
   ApplyOptions() : OptionsApplierTest(kExeFolder) { applier->Attach(); }
 

@@ -47,8 +47,6 @@ std::vector<std::string> SeparatorLines(const cls_Log& log) {
 class LocaleSeparators : public shelltest::OptionsApplierTest {
 protected:
   LocaleSeparators() : OptionsApplierTest("/opt/tavrion/") {}
-  ~LocaleSeparators() override { FormatSettings() = saved_; }
-  TFormatSettings saved_ = FormatSettings();
 };
 
 }  // namespace

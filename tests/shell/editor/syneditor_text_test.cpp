@@ -5,6 +5,7 @@
 #include "common/Unt_log.h"
 #include "import/Unt_bytesource.h"
 #include "import/Unt_streamparser.h"
+#include "platform/FileNames.h"
 #include "shell/editor/Unt_syneditor_lexers.h"
 
 TEST(SynEditorText, HighlighterFollowsTheExtension) {

@@ -30,6 +30,8 @@ TEST(ExportRouting, ExtensionOfTheFileNameChoosesTheExporter) {
       {"/tmp/x.gif/plot", "", te_ExportKind::Unsupported},  // the folder's name is not the file's
       {"/tmp/x.gif/", "", te_ExportKind::Unsupported},
       {"/tmp/.m", ".m", te_ExportKind::Matlab},
+      {"plot. ", ".", te_ExportKind::Unsupported},  // trimmed to its dot
+      {"plot.\xC4MF", ".\xC4mf", te_ExportKind::Unsupported},  // only A-Z are lowered
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -18,6 +18,7 @@
 #include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/export/Unt_exportplot.h"
 #include "shell/services/Unt_filedialog.h"
@@ -180,6 +181,8 @@ protected:
     return false;
   }
 
+  // Taken first and put back last: the separators the tests change.
+  cls_PlotDefaults defaults;
   TRasterCanvas screen{400, 300};
   tavtest::ScriptedPlotWindow window{400, 300, &screen};
   TQtTextMeasurer measurer;
@@ -219,7 +222,6 @@ TEST_F(ExportPlotTest, RoutesByExtensionAndAlwaysLeavesTheBusyState) {
 }
 
 TEST_F(ExportPlotTest, DelimiterEqualToTheDecimalSeparatorIsRefused) {
-  const char savedSeparator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = ',';
   host.Values.DataDelimiter = ',';
   EXPECT_FALSE(exporter->ExportTo(dir.File("rows.txt"), plot->Frames.front(), image));
@@ -229,13 +231,11 @@ TEST_F(ExportPlotTest, DelimiterEqualToTheDecimalSeparatorIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("Frame1.txt")));
   // The columns one after another need no delimiter: still written.
   EXPECT_TRUE(exporter->ExportTo(dir.File("cols.tvl"), plot->Frames.front(), image));
-  FormatSettings().DecimalSeparator = savedSeparator;
 }
 
 // Rows delimited by a character the parser takes as part of a number, a directive or a
 // comment read back under no setting: refused with the character named, nothing written.
 TEST_F(ExportPlotTest, DelimiterThatTheParserWouldReadIsRefused) {
-  const char savedThousand = FormatSettings().ThousandSeparator;
   FormatSettings().ThousandSeparator = ',';
   struct Case {
     char delimiter;
@@ -269,7 +269,6 @@ TEST_F(ExportPlotTest, DelimiterThatTheParserWouldReadIsRefused) {
     std::filesystem::remove(dir.File("rows.txt"));
     std::filesystem::remove(dir.File(name + ".txt"));
   }
-  FormatSettings().ThousandSeparator = savedThousand;
 }
 
 // A link the user made in the user's own folder: the export goes to the file it leads to,

@@ -18,6 +18,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tavrionclasses_objects.h"
 #include "shell/export/Unt_printer.h"
@@ -95,25 +96,12 @@ public:
     cls_Grid::HGridDivs = "1|2|5";
     cls_Grid::LabelFont = "Small Fonts,6,0x341B00";
   }
-  ~OptionDefaults() {
-    cls_Frame::FrameMarginX = marginX_;
-    cls_Frame::FrameMarginY = marginY_;
-    cls_Frame::FrameColor = frameColor_;
-    cls_Grid::VGridDist = vDist_;
-    cls_Grid::HGridDist = hDist_;
-    cls_Grid::VGridDivs = vDivs_;
-    cls_Grid::HGridDivs = hDivs_;
-    cls_Grid::LabelFont = labelFont_;
-  }
   OptionDefaults(const OptionDefaults&) = delete;
   OptionDefaults& operator=(const OptionDefaults&) = delete;
 
 private:
-  int marginX_ = cls_Frame::FrameMarginX, marginY_ = cls_Frame::FrameMarginY;
-  TColor frameColor_ = cls_Frame::FrameColor;
-  int vDist_ = cls_Grid::VGridDist, hDist_ = cls_Grid::HGridDist;
-  std::string vDivs_ = cls_Grid::VGridDivs, hDivs_ = cls_Grid::HGridDivs;
-  std::string labelFont_ = cls_Grid::LabelFont;
+  // Taken before the constructor sets the values, put back after the destructor.
+  cls_PlotDefaults before_;
 };
 
 // A plot control of 1590 x 880 pixels, as a window of about 1590 x 980 gives it, in the

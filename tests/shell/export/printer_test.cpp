@@ -30,6 +30,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/export/Unt_printer.h"
 #include "tests/support/PlotTestSupport.h"
@@ -197,7 +198,6 @@ protected:
     log->CreateOwnLines();
     // The class default the pictures below are checked against (a main window made
     // earlier in the same process applies its option instead).
-    frameColor = cls_Frame::FrameColor;
     cls_Frame::FrameColor = RGBColor(255, 255, 0);
     plot = std::make_unique<cls_Tavrion>(window, log.get());
     cls_Frame* frame = plot->AppendFrame();
@@ -214,10 +214,7 @@ protected:
       if (percent == abortAt) abort = true;
     };
   }
-  void TearDown() override {
-    plot.reset();
-    cls_Frame::FrameColor = frameColor;
-  }
+  void TearDown() override { plot.reset(); }
 
   bool Logged(const std::string& text) const {
     for (std::size_t i = 0; i < log->Lines->Count(); ++i)
@@ -259,6 +256,8 @@ protected:
   }
   bool HasReaders() const { return tavtest::HasReader("pdfinfo") && tavtest::HasReader("pdftoppm"); }
 
+  // Taken first and put back last: the frame colour set above.
+  cls_PlotDefaults defaults;
   TRasterCanvas screen{400, 300};
   tavtest::ScriptedPlotWindow window{400, 300, &screen};
   std::unique_ptr<cls_Log> log;
@@ -269,7 +268,6 @@ protected:
   int busy = 0;
   int abortAt = -1;
   std::vector<int> reported;
-  TColor frameColor = clNone;
 };
 
 TEST_F(PrintJobTest, ScreenBitmapFillsTheAreaWithItsAspect) {

@@ -19,6 +19,7 @@
 #include "options/Unt_optionsset.h"
 #include "platform/qt/GuiApplication.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_volatiledrawer.h"
 #include "shell/actions/Unt_actions.h"
@@ -59,6 +60,9 @@ protected:
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
 
+  // Taken first and put back last: the window applies its option file to the class-wide
+  // defaults and the number separators.
+  cls_PlotDefaults defaults;
   tavtest::TempDir dir;
   std::unique_ptr<cls_TempFolder> tempFolder;
   tavtest::ScriptedMessageService messages;

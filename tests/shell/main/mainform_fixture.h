@@ -10,6 +10,7 @@
 
 #include "common/Unt_log.h"
 #include "platform/qt/GuiApplication.h"
+#include "plot/Unt_plotdefaults.h"
 #include "shell/main/Unt_mainform.h"
 #include "tests/shell/services/tempfolder_fixture.h"
 #include "tests/support/TestSupport.h"
@@ -41,6 +42,9 @@ protected:
     return false;
   }
 
+  // Taken first and put back last: every window applies its option file to the class-wide
+  // defaults and the number separators.
+  cls_PlotDefaults defaults;
   TempDir dir;
   std::unique_ptr<cls_TempFolder> tempFolder;
   ScriptedMessageService messages;

@@ -25,6 +25,7 @@
 #include "platform/qt/GuiApplication.h"
 #include "platform/qt/RasterCanvas.h"
 #include "plot/Unt_frames.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tracks.h"
 #include "shell/windows/Unt_createctrls.h"
@@ -198,6 +199,9 @@ protected:
     return dynamic_cast<T*>(form->pages.at(static_cast<std::size_t>(index)).get());
   }
 
+  // Taken first and put back last: the numbering, the defaults and the separators the
+  // tests change.
+  cls_PlotDefaults defaults;
   TRasterCanvas screen{640, 480};
   tavtest::ScriptedPlotWindow window{640, 480, &screen};
   std::unique_ptr<cls_Log> log;
@@ -321,10 +325,6 @@ TEST_F(PropertiesTest, AnUnmeasuredMarkerAppliesWithItsValueUntouched) {
 }
 
 TEST_F(PropertiesTest, MarkerNumbersUseTheProgramsDecimalSeparator) {
-  struct Restore {
-    char saved = FormatSettings().DecimalSeparator;
-    ~Restore() { FormatSettings().DecimalSeparator = saved; }
-  } restore;
   FormatSettings().DecimalSeparator = ',';
   cls_Marker* marker = second->Markers.At(0);
   marker->Linked = false;
@@ -681,10 +681,12 @@ TEST_F(PropertiesTest, GridAndTrackPagesWriteTheirDefaults) {
 
 // A legend not drawn yet has a drawn margin of 0: the option file gets its base margin.
 TEST_F(PropertiesTest, SetAsDefaultStoresTheLegendsBaseMarginBeforeItIsDrawn) {
-  const int spacing = cls_Legend::LegendSpacing;
-  cls_Legend::LegendSpacing = 5;  // as the options apply it
-  cls_Frame* fresh = plot->AppendFrame();
-  cls_Legend::LegendSpacing = spacing;
+  cls_Frame* fresh = nullptr;
+  {
+    const cls_PlotDefaults before;
+    cls_Legend::LegendSpacing = 5;  // as the options apply it
+    fresh = plot->AppendFrame();
+  }
   ASSERT_EQ(fresh->Legend->MarginX, 0);
   tavtest::TempDir dir;
   const std::string path = dir.File("Tavrion.ini");
