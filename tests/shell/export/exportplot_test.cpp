@@ -160,6 +160,8 @@ protected:
   void SetUp() override {
     EnsureGuiApplication();
     cls_Log::ResetForTests();
+    // Frames are numbered from 1, as in a program just started (the snapshot puts the count back).
+    cls_Frame::RestartNumbering();
     log = std::make_unique<cls_Log>("test", nullptr);
     log->CreateOwnLines();
     plot = std::make_unique<cls_Tavrion>(window, log.get());

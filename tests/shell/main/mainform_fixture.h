@@ -22,6 +22,8 @@ protected:
   void SetUp() override {
     EnsureGuiApplication();
     cls_Log::ResetForTests();
+    // Frames are numbered from 1, as in a program just started (the snapshot puts the count back).
+    cls_Frame::RestartNumbering();
     settings.OptionFile = dir.File("Tavrion.ini");
     tempFolder = TestTempFolder(dir.Path());
     settings.TempFolder = tempFolder.get();
