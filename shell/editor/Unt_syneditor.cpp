@@ -397,6 +397,14 @@ void TfrmSynEditor::showEvent(QShowEvent* event) {
   // search box, first in the tab order, would otherwise take the keys, and Return there
   // would search and move the caret to the top.
   synEditor->setFocus(Qt::OtherFocusReason);
+  textTakesFocusOnActivation_ = !isActiveWindow();
+}
+
+void TfrmSynEditor::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !textTakesFocusOnActivation_) return;
+  textTakesFocusOnActivation_ = false;
+  synEditor->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TfrmSynEditor::reject() { done(mrCancel); }

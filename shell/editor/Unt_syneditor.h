@@ -129,6 +129,9 @@ public:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // The first activation after a show gives the text the focus again: a window activated
+  // while its children were still being shown would hand it to the first in the tab order.
+  void changeEvent(QEvent* event) override;
   // A modeless window holding unsaved text asks whether to save it before it goes; Cancel
   // (or a save that does not happen) keeps it open.
   void closeEvent(QCloseEvent* event) override;
@@ -136,6 +139,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  // Set by a show, cleared by the first activation after it (see changeEvent).
+  bool textTakesFocusOnActivation_ = false;
   // The text's bytes as the editor holds them, without a copy; valid until the next change.
   std::string_view View() const;
   // What every load does once the bytes are read: text, Save enabled, caption, outline.
