@@ -7,7 +7,10 @@
 // growing more than 2 x from 1,000,000 to 10,000,000 samples.
 // Then wide pens (see RunWide): weights 2, 3 and 5 at most 3 x weight 1 on the screen and
 // 3 x the page's 1-pixel pen on a page, dashed and dotted at most 3 x solid, none growing
-// more than 2 x from 1,000,000 to 10,000,000 samples.
+// more than 2 x from 1,000,000 to 10,000,000 samples. Then the point marks of wide pens (see
+// RunWideMarks) on 200,000, 1,000,000 and 10,000,000 samples: weights 2, 3 and 5 at most
+// 3 x weight 1 on the screen and on the page, none growing more than 2 x from 1,000,000 to
+// 10,000,000 samples.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -148,6 +151,7 @@ struct st_WideCase {
   bool Page;
   int Weight;  // 0: the page's pen of 1 pixel
   TPenStyle Style;
+  bool Marks = false;  // point marks (circles) alone instead of the lines
 };
 
 // The best stroke of the track on the canvas, the frame filling it.
@@ -167,6 +171,9 @@ double TimeWide(std::size_t samples, const st_WideCase& c, int bestOf) {
   track.LineColor = clBlack;
   track.LineWeight = std::max(c.Weight, 1);
   track.LineStyle = c.Style;
+  track.StrokeLines = !c.Marks;
+  track.MarkPoints = c.Marks;
+  track.PointStyle = 'o';
   LoadTrack(track, samples, true);
   frame.DrawOnFoil(foil);
   frame.FitToTrack(&track);
@@ -236,9 +243,63 @@ int RunWide(const std::vector<std::size_t>& sizes) {
   return 0;
 }
 
+// ---- Wide pens on point marks -----------------------------------------------------------------
+
+// The same track with point marks alone (circles, the track's default clear brush), weights
+// 1, 2, 3 and 5 against weight 1 of the same medium, on the screen and on the page (the pen
+// scaled as the page scales it); on the page also against its marks with a pen of 1 pixel.
+int RunWideMarks(const std::vector<std::size_t>& sizes) {
+  const int weights[] = {1, 2, 3, 5};
+  std::map<std::size_t, std::map<std::string, double>> ms;
+  for (const std::size_t n : sizes) {
+    for (const int w : weights) {
+      ms[n]["screen " + std::to_string(w)] = TimeWide(n, {false, w, psSolid, true}, BestOf);
+      ms[n]["page " + std::to_string(w)] = TimeWide(n, {true, w, psSolid, true}, 5);
+    }
+    ms[n]["page pen 1"] = TimeWide(n, {true, 0, psSolid, true}, 5);
+  }
+  for (const std::size_t n : sizes) {
+    Print("== point marks, noisy track, " + std::to_string(n) + " samples, whole view");
+    const double screen1 = ms[n]["screen 1"], page1 = ms[n]["page 1"], pagePen1 = ms[n]["page pen 1"];
+    Print("  screen " + std::to_string(CanvasWidth) + " x " + std::to_string(CanvasHeight) + ", weight 1: " +
+          Num(screen1) + " ms");
+    for (const int w : weights) {
+      if (w == 1) continue;
+      const double t = ms[n]["screen " + std::to_string(w)];
+      Print("  screen, weight " + std::to_string(w) + ": " + Num(t) + " ms, ratio to weight 1 " +
+            Num(t / screen1, 3) + Verdict(t / screen1, RatioTarget));
+    }
+    Print("  page " + std::to_string(PageWidth) + " x " + std::to_string(PageHeight) + ", marks with a pen of 1 pixel: " +
+          Num(pagePen1) + " ms");
+    for (const int w : weights) {
+      const double t = ms[n]["page " + std::to_string(w)];
+      std::string line = "  page, weight " + std::to_string(w) + " (pen " +
+                         std::to_string(nms_TavCommon::RoundToInt(w * PageScale)) + " pixels): " + Num(t) + " ms";
+      if (w > 1) line += ", ratio to weight 1 " + Num(t / page1, 3) + Verdict(t / page1, RatioTarget) + ",";
+      Print(line + " ratio to the pen of 1 pixel " + Num(t / pagePen1, 3));
+    }
+  }
+  if (ms.count(1000000) != 0 && ms.count(10000000) != 0) {
+    Print("== point marks, growth from 1000000 to 10000000 samples");
+    for (const auto& [name, t] : ms[1000000]) {
+      const double growth = ms[10000000][name] / t;
+      Print("  " + name + ": " + Num(growth, 3) + Verdict(growth, GrowthTarget));
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "marks") {
+    // styles_bench marks [SAMPLES ...]: the point marks of wide pens alone (200,000,
+    // 1,000,000 and 10,000,000 samples unless given).
+    std::vector<std::size_t> sizes;
+    for (int i = 2; i < argc; ++i) sizes.push_back(std::stoull(argv[i]));
+    if (sizes.empty()) sizes = {200000, 1000000, 10000000};
+    return RunWideMarks(sizes);
+  }
   if (argc >= 2 && std::string(argv[1]) == "wide") {
     // styles_bench wide [SAMPLES ...]: the wide pens alone (200,000, 1,000,000 and
     // 10,000,000 samples unless given).
@@ -276,5 +337,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  return RunWide({200000, 1000000, 10000000});
+  RunWide({200000, 1000000, 10000000});
+  return RunWideMarks({200000, 1000000, 10000000});
 }

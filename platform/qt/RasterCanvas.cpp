@@ -48,6 +48,9 @@ constexpr double kReach = 16384.0;
 // The largest side of an image copied out of the canvas.
 constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
+// The largest box and pen width of ellipses stamped (see StampedEllipses): a stamp's mask
+// holds its box and twice the pen's reach.
+constexpr int kMostStampSide = 256;
 // The rows of one band of a wide line in a raster operation (see StrokeWide).
 constexpr int kBandRows = 64;
 // The tallest font whose volatile texts come from glyph masks: a mask is as large as its
@@ -1202,7 +1205,85 @@ bool TRasterCanvas::CombineEllipse(const QRectF& area) {
 
 void TRasterCanvas::Ellipses(std::span<const TPoint> corners, int width, int height) {
   const DrawingCall call(*this);
-  if (!CombineEllipses(corners, width, height)) TCanvas::Ellipses(corners, width, height);
+  if (CombineEllipses(corners, width, height) || StampEllipses(corners, width, height)) return;
+  TCanvas::Ellipses(corners, width, height);
+}
+
+const FigureStamps::TFigureStamp& TRasterCanvas::EllipseStamp(int width, int height) {
+  EllipseStampKept& kept = ellipseStamp_;
+  if (kept.Made && kept.Width == width && kept.Height == height && kept.Pen == Pen && kept.Brush == Brush &&
+      kept.Geometric == GeometricPens)
+    return kept.Stamp;
+  // The figure of Ellipse, its box `margin` pixels in from the mask's corner: the outline
+  // reaches half the pen's width and a pixel beyond the box at most.
+  const int margin = Pen.Width + 3;
+  const QRectF area(margin, margin, width, height);
+  Figure figure;
+  figure.filled = Brush.Style != bsClear;
+  figure.outlined = true;
+  figure.outline.addEllipse(OutlineBox(area, Pen));
+  figure.fill.addEllipse(area);
+  QImage mask(width + 2 * margin, height + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // A wide outline is stroked by the painter: no pixel is stepped into the target.
+    PaintFigureOn(painter, figure, TPixelTarget{}, QPoint(0, 0));
+  }
+  kept.Stamp = FigureStamps::StampOfMask(mask, QPoint(margin, margin));
+  kept.Width = width;
+  kept.Height = height;
+  kept.Pen = Pen;
+  kept.Brush = Brush;
+  kept.Geometric = GeometricPens;
+  kept.Made = true;
+  return kept.Stamp;
+}
+
+bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, int height) {
+  if (!StampedEllipses || IsThin() || Pen.Style == psClear || !(Brush.Style == bsSolid || Brush.Style == bsClear) ||
+      width <= 0 || height <= 0 || width > kMostStampSide || height > kMostStampSide || Pen.Width > kMostStampSide)
+    return false;
+  // Every box within reach, as Ellipse asks of the ellipses it paints uncut.
+  const QRectF visible = VisibleArea();
+  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
+  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
+  if (rl == rr || rt == rb) return false;
+  const double w = width, h = height;
+  for (const TPoint& c : corners)
+    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
+  if (!painter_ || Pen.Mode == pmNop || visible.isEmpty() || corners.empty()) return true;
+  const FigureStamps::TFigureStamp& stamp = EllipseStamp(width, height);
+  if (stamp.Runs.empty()) return true;
+  const QRect pixels = visible.toAlignedRect();
+  const std::uint32_t penColor = ToQRgb(Pen.Color) & 0xFFFFFFu, brushColor = ToQRgb(Brush.Color) & 0xFFFFFFu;
+  const bool lastWins = Pen.Mode == pmCopy || Pen.Mode == pmNotCopy || Pen.Mode == pmBlack || Pen.Mode == pmWhite;
+  std::array<std::uint64_t, 64> paints{}, pens{};
+  if (lastWins && stamp.Columns(penColor, brushColor, paints, pens)) {
+    // Each pixel once, by the last ellipse that paints it; the corners moved to the stamp's.
+    stampCorners_.resize(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i)
+      stampCorners_[i] = {corners[i].X + stamp.Left, corners[i].Y + stamp.Top};
+    SettleAndPaint(stampCorners_, stamp.Width(), stamp.Height(), paints, pens, pixels,
+                   TColorOp(Pen.Mode, penColor)(0), TColorOp(Pen.Mode, brushColor)(0));
+    return true;
+  }
+  // Each ellipse in turn, each of its pixels once, as its mask would be combined.
+  std::vector<TColorOp> ops;
+  for (const std::uint32_t color : stamp.Colors) ops.emplace_back(Pen.Mode, color);
+  const std::int64_t pl = pixels.left(), pt = pixels.top(), pr = pixels.right() + 1, pb = pixels.bottom() + 1;
+  for (const TPoint& c : corners) {
+    const std::int64_t x = c.X, y = c.Y;
+    if (x + stamp.Right <= pl || x + stamp.Left >= pr || y + stamp.Bottom <= pt || y + stamp.Top >= pb) continue;
+    for (const FigureStamps::TFigureStamp::Run& run : stamp.Runs) {
+      const std::int64_t row = y + run.Y;
+      const std::int64_t from = std::max(x + run.Left, pl), to = std::min(x + run.Right, pr);
+      if (row < pt || row >= pb || from >= to) continue;
+      ops[static_cast<std::size_t>(run.Color)].Run(bits_ + row * stride_ + from, to - from);
+    }
+  }
+  return true;
 }
 
 // The direct path of Ellipses where CombineEllipse would take every box, under a pen mode in
@@ -1267,11 +1348,21 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
   for (const TPoint& c : corners)
     if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
   if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
-  const QRect pixels = visible.toAlignedRect();
-  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
   // Per column of the figure: the pixels it paints, and those of them the pen paints.
   std::array<std::uint64_t, 64> paints{}, pens{};
   EllipseColumns(width, height, paints, pens);
+  // In these modes a painted pixel's value does not depend on what it held.
+  const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
+  const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
+  SettleAndPaint(corners, width, height, paints, pens, visible.toAlignedRect(), pen, brush);
+  return true;
+}
+
+void TRasterCanvas::SettleAndPaint(std::span<const TPoint> corners, int width, int height,
+                                   const std::array<std::uint64_t, 64>& paints,
+                                   const std::array<std::uint64_t, 64>& pens, const QRect& pixels, std::uint32_t pen,
+                                   std::uint32_t brush) {
+  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
   // The settled bits, one word of 64 rows per pixel column, with a margin of 64 columns on
   // either side and a word of rows above and below, so that a figure's column always falls
   // in two words of the same column; the margins and the rows past the bottom edge count as
@@ -1292,13 +1383,9 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
     std::fill(line + 64, line + 64 + columns, ~open[w]);
     std::fill(line + 64 + columns, line + stride, ~std::uint64_t{0});
   }
-  // In these modes a painted pixel's value does not depend on what it held.
-  const std::uint32_t pen = TColorOp(Pen.Mode, ToQRgb(Pen.Color) & 0xFFFFFFu)(0);
-  const std::uint32_t brush = TColorOp(Pen.Mode, ToQRgb(Brush.Color) & 0xFFFFFFu)(0);
   const TSettledBits settled{settled_.data(), settledPens_.data(), stride, pl, pt, pr, pb};
   SettleFigures(corners, {width, height, paints.data(), pens.data()}, settled);
   PaintSettled(settled, open, pen, brush, bits_, stride_);
-  return true;
 }
 
 void TRasterCanvas::RoundRect(const TRect& rect, int cornerWidth, int cornerHeight) {

@@ -20,6 +20,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/qt/CanvasGeometry.h"
+#include "platform/qt/FigureStamps.h"
 #include "platform/qt/PixelLines.h"
 #include "platform/qt/WideLines.h"
 #include "platform/qt/RasterCanvasGlyphs.h"
@@ -95,6 +96,12 @@ public:
   // false sends them through the general figure path, which tests compare the direct one
   // against.
   static inline bool DirectEllipses = true;
+  // Ellipses of one size drawn together (Ellipses) with a pen wider than 1 pixel, within
+  // reach and with a solid or clear brush, are stamped: the pixels of one of them, painted as
+  // Ellipse paints it, are made once and combined where each falls, each ellipse's pixels
+  // once by the pen mode (in the modes where the last figure decides a pixel, each pixel once
+  // for all of them). False draws them one by one, which tests compare the stamps against.
+  static inline bool StampedEllipses = true;
   // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
   // tests compare the bands against.
@@ -165,6 +172,20 @@ private:
   void EllipseColumns(int width, int height, std::array<std::uint64_t, 64>& paints,
                       std::array<std::uint64_t, 64>& pens);
   const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
+  // The figures of width x height (at most 64 x 64) at `corners` settled from the last back,
+  // each pixel by the last figure painting it (see SettleFigures), and the settled pixels of
+  // the visible area `pixels` set to the pen's or the brush's value, each once. `paints`
+  // holds per column of the figure the pixels it paints (bit y for row y), `pens` those of
+  // them that take the pen.
+  void SettleAndPaint(std::span<const TPoint> corners, int width, int height,
+                      const std::array<std::uint64_t, 64>& paints, const std::array<std::uint64_t, 64>& pens,
+                      const QRect& pixels, std::uint32_t pen, std::uint32_t brush);
+  // The direct path of Ellipses for wide pens (see StampedEllipses); false where it does not
+  // take the ellipses.
+  bool StampEllipses(std::span<const TPoint> corners, int width, int height);
+  // The pixels one ellipse of the size paints with the present pen, brush and geometric
+  // pens, in copy mode, painted as Ellipse paints it; kept for the next call with the same.
+  const FigureStamps::TFigureStamp& EllipseStamp(int width, int height);
   const QFont& QtFont();
   bool CombineGlyphMasks(int x, int y, const QString& text);
   int TextAdvance(const QString& text);
@@ -245,6 +266,18 @@ private:
     int Height = 0;
     RasterGeometry::TEllipsePixels Pixels;
   } ellipseShape_;
+  // The stamp of the last wide ellipse stamped, and what it was made for.
+  struct EllipseStampKept {
+    bool Made = false;
+    int Width = 0;
+    int Height = 0;
+    TPen Pen;
+    TBrush Brush;
+    bool Geometric = false;
+    FigureStamps::TFigureStamp Stamp;
+  } ellipseStamp_;
+  // The corners of the stamps of one Ellipses call.
+  std::vector<TPoint> stampCorners_;
   // Per row of the visible area, a bit per pixel: set once the last of a set of ellipses
   // that paints it has (see CombineEllipses).
   std::vector<std::uint64_t> settled_;

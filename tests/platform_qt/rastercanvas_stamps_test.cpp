@@ -1,0 +1,149 @@
+// Ellipses of one size drawn together with a pen wider than a pixel (a track's point marks)
+// are stamped from the pixels of one of them: they must paint what drawing them one figure
+// after the other paints, on dense, sparse and clipped sets of marks, for several pen widths
+// and sizes, in every pen mode, and whatever tools the kept stamp was made for.
+#include "platform/qt/RasterCanvas.h"
+#include "tests/support/ImageCompare.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int W = 120, H = 90;
+
+// A background of varied colours, so that every pen mode changes every pixel it touches.
+TPixelImage NoiseImage() {
+  TPixelImage noise;
+  noise.Width = W;
+  noise.Height = H;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
+  return noise;
+}
+
+struct st_Marks {
+  const char* Name;
+  std::vector<TPoint> Corners;
+  std::optional<TRect> Clip;
+};
+
+// Corners in runs down pixel columns, as a dense track's marks come: each column's marks
+// overlap nearly whole, and neighbouring columns' marks overlap too.
+std::vector<TPoint> DenseCorners(int fromX, int toX, int top, int spread, int perColumn) {
+  std::vector<TPoint> corners;
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  for (int x = fromX; x < toX; ++x) {
+    for (int i = 0; i < perColumn; ++i) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      corners.push_back({x, top + static_cast<int>(state % static_cast<std::uint64_t>(spread))});
+    }
+  }
+  return corners;
+}
+
+std::vector<st_Marks> MarkSets() {
+  return {
+      {"dense", DenseCorners(10, 60, 20, 40, 4), {}},
+      {"sparse", {{5, 5}, {70, 10}, {30, 50}, {90, 60}, {50, 25}, {10, 70}}, {}},
+      // Across every canvas edge, and cut by a clip through the marks.
+      {"clipped", DenseCorners(-20, 110, -15, 100, 2), TRect{14, 9, 97, 71}},
+  };
+}
+
+void Prepare(TRasterCanvas& canvas, const TPixelImage& noise, const std::optional<TRect>& clip, const TPen& pen,
+             const TBrush& brush, bool geometric) {
+  canvas.ClearClipRect();
+  canvas.Draw({0, 0, W, H}, noise);
+  if (clip) canvas.SetClipRect(*clip);
+  canvas.Pen = pen;
+  canvas.Brush = brush;
+  canvas.GeometricPens = geometric;
+}
+
+// The first difference between the ellipses drawn together on `together` and one by one on
+// `oneByOne`, with the same tools; empty when none.
+std::string DifferenceFromOneByOne(TRasterCanvas& together, TRasterCanvas& oneByOne, const st_Marks& marks,
+                                   int width, int height, const TPen& pen, const TBrush& brush, bool geometric) {
+  static const TPixelImage noise = NoiseImage();
+  Prepare(oneByOne, noise, marks.Clip, pen, brush, geometric);
+  for (const TPoint& c : marks.Corners) oneByOne.Ellipse(c.X, c.Y, c.X + width, c.Y + height);
+  Prepare(together, noise, marks.Clip, pen, brush, geometric);
+  together.Ellipses(marks.Corners, width, height);
+  return tavtest::FirstDifference(together.Image(), oneByOne.Image());
+}
+
+constexpr TColor kPen = RGBColor(0x5A, 0xC3, 0x0F), kBrush = RGBColor(0xA6, 0x31, 0xE8);
+
+}  // namespace
+
+TEST(RasterCanvasStamps, WideEllipsesTogetherPaintWhatOneByOnePaints) {
+  // The marks of line weights 2, 3 and 5 on the screen and on a page (pens of 7, 10 and 17
+  // pixels), an odd box, and stamps too wide for a word of rows.
+  const struct {
+    int pen, width, height;
+  } sizes[] = {{2, 12, 12}, {3, 16, 16}, {5, 24, 24}, {7, 12, 12}, {10, 16, 16},
+               {17, 24, 24}, {4, 7, 9},  {3, 1, 1},   {6, 70, 10}};
+  // Modes where the last figure decides a pixel, and others where each figure combines it.
+  const TPenMode modes[] = {pmCopy, pmNotCopy, pmXor, pmMerge, pmNot};
+  // A dotted pen keeps its dashes on a page and draws solid on the screen.
+  const struct {
+    const char* name;
+    TPenStyle style;
+    bool geometric;
+  } pens[] = {{"solid", psSolid, false}, {"dotted, page", psDot, true}, {"inside frame", psInsideFrame, false}};
+  TRasterCanvas together(W, H), oneByOne(W, H);
+  for (const st_Marks& marks : MarkSets()) {
+    for (const auto& s : sizes) {
+      for (const auto& p : pens) {
+        for (const TPenMode mode : modes) {
+          for (const TBrushStyle brush : {bsSolid, bsClear}) {
+            SCOPED_TRACE(std::string(marks.Name) + ", pen " + std::to_string(s.pen) + ", " +
+                         std::to_string(s.width) + " x " + std::to_string(s.height) + ", " + p.name + ", mode " +
+                         std::to_string(mode) + ", brush style " + std::to_string(brush));
+            ASSERT_EQ(DifferenceFromOneByOne(together, oneByOne, marks, s.width, s.height,
+                                             {kPen, s.pen, p.style, mode}, {kBrush, brush}, p.geometric),
+                      "");
+          }
+        }
+      }
+    }
+  }
+}
+
+// The kept stamp is made again when any tool it depends on changes between two calls.
+TEST(RasterCanvasStamps, AKeptStampFollowsTheTools) {
+  const st_Marks marks = MarkSets()[0];
+  const TPen pen{kPen, 3, psSolid, pmCopy};
+  const TBrush brush{kBrush, bsSolid};
+  const struct {
+    const char* name;
+    TPen pen;
+    TBrush brush;
+    bool geometric;
+    int width, height;
+  } changes[] = {
+      {"pen colour", {clBlue, 3, psSolid, pmCopy}, brush, false, 16, 16},
+      {"pen width", {kPen, 4, psSolid, pmCopy}, brush, false, 16, 16},
+      {"pen style", {kPen, 3, psInsideFrame, pmCopy}, brush, false, 16, 16},
+      {"brush colour", pen, {clYellow, bsSolid}, false, 16, 16},
+      {"brush style", pen, {kBrush, bsClear}, false, 16, 16},
+      {"dotted, on the screen", {kPen, 3, psDot, pmCopy}, brush, false, 16, 16},
+      {"dotted, on a page", {kPen, 3, psDot, pmCopy}, brush, true, 16, 16},
+      {"width", pen, brush, false, 15, 16},
+      {"height", pen, brush, false, 16, 17},
+  };
+  TRasterCanvas together(W, H), oneByOne(W, H);
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(DifferenceFromOneByOne(together, oneByOne, marks, 16, 16, pen, brush, false), "");
+    ASSERT_EQ(DifferenceFromOneByOne(together, oneByOne, marks, c.width, c.height, c.pen, c.brush, c.geometric), "");
+  }
+}
