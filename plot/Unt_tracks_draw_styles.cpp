@@ -75,14 +75,17 @@ void DrawBars(TCanvas& canvas, const std::vector<st_ColumnRun>& runs, const st_A
 }
 
 // The clip rectangle (the frame's rectangle when the canvas has none) widened by the reach of
-// a mark: positions outside it paint nothing that can be seen.
+// a mark: positions outside it paint nothing that can be seen. A pen wider than a pixel (a
+// printed page scales it beyond the line weight) reaches half its width and a pixel beyond
+// the mark's box.
 TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
   TRect clip = canvas.HasClipRect() ? canvas.ClipRect()
                                     : TRect{frame.GetLeft(), frame.GetTop(), frame.GetLeft() + frame.Width,
                                             frame.GetTop() + frame.Height};
   if (clip.Left > clip.Right) std::swap(clip.Left, clip.Right);
   if (clip.Top > clip.Bottom) std::swap(clip.Top, clip.Bottom);
-  const std::int64_t reach = std::min<std::int64_t>(2 * std::int64_t{std::max(lineWeight, 0)} + 3, MaxMarkReach);
+  const std::int64_t pen = canvas.Pen.Width > 1 ? std::int64_t{canvas.Pen.Width} / 2 + 1 : 0;
+  const std::int64_t reach = std::min<std::int64_t>(2 * std::int64_t{std::max(lineWeight, 0)} + 3 + pen, MaxMarkReach);
   return {ClampToInt(clip.Left - reach), ClampToInt(clip.Top - reach), ClampToInt(clip.Right + reach),
           ClampToInt(clip.Bottom + reach)};
 }

@@ -51,8 +51,9 @@ std::unique_ptr<cls_DataFnTrack> MakeTrack(Shape shape, std::size_t samples) {
 
 // The first pixel where the track's own drawing on `drawn` differs from one figure per sample
 // on `reference` (both the same size, painted white, clipped 10 pixels above the bottom as a
-// frame's draw clips: marks reach past it); empty when none does.
-std::string DifferenceFromEverySample(cls_DataFnTrack& track, TRasterCanvas& drawn, TRasterCanvas& reference) {
+// frame's draw clips: marks reach past it), on a foil of the scale; empty when none does.
+std::string DifferenceFromEverySample(cls_DataFnTrack& track, TRasterCanvas& drawn, TRasterCanvas& reference,
+                                      double scale = 1.0) {
   const int width = drawn.Image().width(), height = drawn.Image().height();
   for (const bool everySample : {false, true}) {
     TRasterCanvas& canvas = everySample ? reference : drawn;
@@ -61,7 +62,7 @@ std::string DifferenceFromEverySample(cls_DataFnTrack& track, TRasterCanvas& dra
     canvas.Brush = {clWhite, bsSolid};
     canvas.FillRect({0, 0, width, height});
     canvas.SetClipRect({0, 0, width, height - 10});
-    cls_Foil foil{&canvas, TRect{0, 0, width, height}, 1.0, false};
+    cls_Foil foil{&canvas, TRect{0, 0, width, height}, scale, false};
     if (everySample) tavtest::DrawEverySample(track, foil);
     else track.DrawOnFoil(foil);
   }
@@ -424,6 +425,61 @@ TEST_F(TrackStylesRender, WideStrokesMatchOneLinePerSample) {
               ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
             }
           }
+        }
+      }
+    }
+  }
+}
+
+// Point marks of pens wider than a pixel (stamped by the canvas) must paint what one mark per
+// sample paints: dense tracks, sparse ones and tracks reaching past the clip, weights 2, 3 and
+// 5 (marks of 12, 16 and 24 pixels), on the screen and on a printed page, whose pens are
+// scaled (7, 10 and 17 pixels) and keep their dashes; rings and discs, in pen modes where the
+// last mark decides a pixel and where each mark combines it.
+TEST_F(TrackStylesRender, WideMarksMatchOneMarkPerSample) {
+  const struct {
+    const char* Name;
+    Shape Form;
+    std::size_t Samples;
+    double Gain = 1;  // of the ordinates: beyond 1 they reach past the clip
+  } tracks[] = {
+      {"dense noisy", Shape::Noisy, 2500},
+      {"dense back and forth", Shape::BackAndForth, 2500},
+      {"sparse noisy", Shape::Noisy, 60},
+      {"noisy, cut by the clip", Shape::Noisy, 2500, 1.6},
+  };
+  const struct {
+    const char* Name;
+    TPenMode Mode;
+    TBrushStyle Brush;
+    TPenStyle Line = psSolid;
+  } styles[] = {{"rings", pmCopy, bsClear},
+                {"dotted discs", pmCopy, bsSolid, psDot},
+                {"discs, not copy", pmNotCopy, bsSolid},
+                {"rings, xor", pmXor, bsClear},
+                {"discs, merge", pmMerge, bsSolid}};
+  for (const auto& t : tracks) {
+    std::unique_ptr<cls_DataFnTrack> made = MakeTrack(t.Form, t.Samples);
+    auto track = std::make_unique<cls_DataFnTrack>("t");
+    for (std::size_t i = 0; i < t.Samples; ++i) track->AddSample(made->XValues()[i], t.Gain * made->YValues()[i]);
+    track->Frame = &frame;
+    track->LineColor = clBlue;
+    track->AreaColor = clLime;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    track->PointStyle = 'o';
+    frame.SetXView(0, static_cast<double>(t.Samples - 1));
+    for (const auto& style : styles) {
+      for (const int weight : {2, 3, 5}) {
+        for (const bool page : {false, true}) {
+          SCOPED_TRACE(std::string(t.Name) + ", " + style.Name + ", weight " + std::to_string(weight) +
+                       (page ? ", page" : ""));
+          track->PenMode = style.Mode;
+          track->AreaStyle = style.Brush;
+          track->LineStyle = style.Line;
+          track->LineWeight = weight;
+          drawn.GeometricPens = reference.GeometricPens = page;
+          ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference, page ? 3.3 : 1.0), "");
         }
       }
     }
