@@ -250,14 +250,22 @@ int RunWide(const std::vector<std::size_t>& sizes) {
 // scaled as the page scales it); on the page also against its marks with a pen of 1 pixel.
 int RunWideMarks(const std::vector<std::size_t>& sizes) {
   const int weights[] = {1, 2, 3, 5};
+  constexpr int PageBestOf = 10;
   std::map<std::size_t, std::map<std::string, double>> ms;
   for (const std::size_t n : sizes) {
     for (const int w : weights) {
       ms[n]["screen " + std::to_string(w)] = TimeWide(n, {false, w, psSolid, true}, BestOf);
-      ms[n]["page " + std::to_string(w)] = TimeWide(n, {true, w, psSolid, true}, 5);
+      ms[n]["page " + std::to_string(w)] = TimeWide(n, {true, w, psSolid, true}, PageBestOf);
     }
-    ms[n]["page pen 1"] = TimeWide(n, {true, 0, psSolid, true}, 5);
+    ms[n]["page pen 1"] = TimeWide(n, {true, 0, psSolid, true}, PageBestOf);
   }
+  // The widest marks drawn one figure per mark, as the canvas drew them before its stamps:
+  // once, on the smallest track.
+  std::map<std::string, double> oneByOne;
+  TRasterCanvas::StampedEllipses = false;
+  oneByOne["screen"] = TimeWide(sizes.front(), {false, 5, psSolid, true}, 1);
+  oneByOne["page"] = TimeWide(sizes.front(), {true, 5, psSolid, true}, 1);
+  TRasterCanvas::StampedEllipses = true;
   for (const std::size_t n : sizes) {
     Print("== point marks, noisy track, " + std::to_string(n) + " samples, whole view");
     const double screen1 = ms[n]["screen 1"], page1 = ms[n]["page 1"], pagePen1 = ms[n]["page pen 1"];
@@ -279,6 +287,10 @@ int RunWideMarks(const std::vector<std::size_t>& sizes) {
       Print(line + " ratio to the pen of 1 pixel " + Num(t / pagePen1, 3));
     }
   }
+  for (const auto& [medium, t] : oneByOne)
+    Print("== point marks, " + std::to_string(sizes.front()) + " samples, " + medium +
+          ", weight 5 drawn one figure per mark: " + Num(t) + " ms, " +
+          Num(t / ms[sizes.front()][medium + " 5"], 3) + " x the stamped marks");
   if (ms.count(1000000) != 0 && ms.count(10000000) != 0) {
     Print("== point marks, growth from 1000000 to 10000000 samples");
     for (const auto& [name, t] : ms[1000000]) {

@@ -10,7 +10,9 @@
 // are first painted into a mask and then combined pixel by pixel, so fill and outline touch
 // every pixel exactly once and hatch gaps stay untouched. Rectangles with a solid or clear
 // brush and at most a 1-pixel outline (the overlay's rubber band) skip the mask: their pixels
-// are combined straight into the image, the same pixels in the same colours. Geometry reaching far outside the
+// are combined straight into the image, the same pixels in the same colours. Ellipses of one
+// size drawn together with a wide pen (a track's point marks) are stamped from the mask of one
+// of them (FigureStamps). Geometry reaching far outside the
 // visible area is cut in double precision before Qt sees it: Qt's rasterizer works in fixed
 // point and would wrap the coordinates the data mappings produce (up to +-MaxInt). Text paths
 // are filled as outlines, except volatile ones (the overlay's read-outs), which are combined
