@@ -152,6 +152,7 @@ struct st_WideCase {
   int Weight;  // 0: the page's pen of 1 pixel
   TPenStyle Style;
   bool Marks = false;  // point marks (circles) alone instead of the lines
+  TPenMode Mode = pmCopy;
 };
 
 // The best stroke of the track on the canvas, the frame filling it.
@@ -174,6 +175,7 @@ double TimeWide(std::size_t samples, const st_WideCase& c, int bestOf) {
   track.StrokeLines = !c.Marks;
   track.MarkPoints = c.Marks;
   track.PointStyle = 'o';
+  track.PenMode = c.Mode;
   LoadTrack(track, samples, true);
   frame.DrawOnFoil(foil);
   frame.FitToTrack(&track);
@@ -265,7 +267,10 @@ int RunWideMarks(const std::vector<std::size_t>& sizes) {
   TRasterCanvas::StampedEllipses = false;
   oneByOne["screen"] = TimeWide(sizes.front(), {false, 5, psSolid, true}, 1);
   oneByOne["page"] = TimeWide(sizes.front(), {true, 5, psSolid, true}, 1);
+  // In xor the track draws a mark per drawn sample, each an ellipse of its own.
+  const double xorGeneral = TimeWide(sizes.front(), {false, 5, psSolid, true, pmXor}, 1);
   TRasterCanvas::StampedEllipses = true;
+  const double xorStamped = TimeWide(sizes.front(), {false, 5, psSolid, true, pmXor}, 5);
   for (const std::size_t n : sizes) {
     Print("== point marks, noisy track, " + std::to_string(n) + " samples, whole view");
     const double screen1 = ms[n]["screen 1"], page1 = ms[n]["page 1"], pagePen1 = ms[n]["page pen 1"];
@@ -291,6 +296,9 @@ int RunWideMarks(const std::vector<std::size_t>& sizes) {
     Print("== point marks, " + std::to_string(sizes.front()) + " samples, " + medium +
           ", weight 5 drawn one figure per mark: " + Num(t) + " ms, " +
           Num(t / ms[sizes.front()][medium + " 5"], 3) + " x the stamped marks");
+  Print("== point marks, " + std::to_string(sizes.front()) + " samples, screen, weight 5, xor (a mark per drawn "
+        "sample): " + Num(xorStamped) + " ms; one figure per mark " + Num(xorGeneral) + " ms, " +
+        Num(xorGeneral / xorStamped, 3) + " x");
   if (ms.count(1000000) != 0 && ms.count(10000000) != 0) {
     Print("== point marks, growth from 1000000 to 10000000 samples");
     for (const auto& [name, t] : ms[1000000]) {

@@ -1138,6 +1138,12 @@ void TRasterCanvas::Ellipse(const TRect& box) {
   const QRectF reach = VisibleArea().adjusted(-kReach, -kReach, kReach, kReach);
   const bool byPixels = (IsThin() || Pen.Style == psClear) && reach.contains(area);
   if (byPixels && CombineEllipse(area)) return;
+  // A wide outline from the kept stamp of its size, which the next ellipse of the size takes
+  // too (a track's point marks drawn one by one).
+  if (!byPixels && area.width() <= kMostStampSide && area.height() <= kMostStampSide) {
+    const TPoint corner{static_cast<int>(area.left()), static_cast<int>(area.top())};
+    if (StampEllipses({&corner, 1}, static_cast<int>(area.width()), static_cast<int>(area.height()))) return;
+  }
   Figure figure;
   figure.filled = figure.outlined = true;
   const QRectF outline = OutlineBox(area, Pen);
@@ -1272,8 +1278,11 @@ bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, in
     return true;
   }
   // Each ellipse in turn, each of its pixels once, as its mask would be combined.
-  std::vector<TColorOp> ops;
-  for (const std::uint32_t color : stamp.Colors) ops.emplace_back(Pen.Mode, color);
+  stampOps_.clear();
+  for (const std::uint32_t color : stamp.Colors) {
+    const TColorOp op(Pen.Mode, color);
+    stampOps_.push_back({op.keep, op.flip});
+  }
   const std::int64_t pl = pixels.left(), pt = pixels.top(), pr = pixels.right() + 1, pb = pixels.bottom() + 1;
   for (const TPoint& c : corners) {
     const std::int64_t x = c.X, y = c.Y;
@@ -1282,7 +1291,8 @@ bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, in
       const std::int64_t row = y + run.Y;
       const std::int64_t from = std::max(x + run.Left, pl), to = std::min(x + run.Right, pr);
       if (row < pt || row >= pb || from >= to) continue;
-      ops[static_cast<std::size_t>(run.Color)].Run(bits_ + row * stride_ + from, to - from);
+      const std::pair<std::uint32_t, std::uint32_t>& op = stampOps_[static_cast<std::size_t>(run.Color)];
+      CombineRun(bits_ + row * stride_ + from, to - from, op.first, op.second);
     }
   }
   return true;

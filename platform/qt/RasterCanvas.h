@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -96,11 +97,13 @@ public:
   // false sends them through the general figure path, which tests compare the direct one
   // against.
   static inline bool DirectEllipses = true;
-  // Ellipses of one size drawn together (Ellipses) with a pen wider than 1 pixel, within
-  // reach and with a solid or clear brush, are stamped: the pixels of one of them, painted as
-  // Ellipse paints it, are made once and combined where each falls, each ellipse's pixels
-  // once by the pen mode (in the modes where the last figure decides a pixel, each pixel once
-  // for all of them). False draws them one by one, which tests compare the stamps against.
+  // Ellipses with a pen wider than 1 pixel, within reach and with a solid or clear brush, are
+  // stamped: the pixels of one of their size, painted as the general figure path paints it,
+  // are made once, kept for the next ellipse of the size and tools, and combined where each
+  // falls, each ellipse's pixels once by the pen mode (where ellipses are drawn together, in
+  // the modes where the last figure decides a pixel, each pixel once for all of them). False
+  // sends every ellipse through the general figure path, which tests compare the stamps
+  // against.
   static inline bool StampedEllipses = true;
   // Wide lines in a pen mode other than copy that span many rows are painted in bands of rows
   // (the same pixels, without Qt's thread hand-over); false paints them in one draw, which
@@ -180,8 +183,8 @@ private:
   void SettleAndPaint(std::span<const TPoint> corners, int width, int height,
                       const std::array<std::uint64_t, 64>& paints, const std::array<std::uint64_t, 64>& pens,
                       const QRect& pixels, std::uint32_t pen, std::uint32_t brush);
-  // The direct path of Ellipses for wide pens (see StampedEllipses); false where it does not
-  // take the ellipses.
+  // The direct path of Ellipse and Ellipses for wide pens (see StampedEllipses); false where
+  // it does not take the ellipses.
   bool StampEllipses(std::span<const TPoint> corners, int width, int height);
   // The pixels one ellipse of the size paints with the present pen, brush and geometric
   // pens, in copy mode, painted as Ellipse paints it; kept for the next call with the same.
@@ -276,8 +279,10 @@ private:
     bool Geometric = false;
     FigureStamps::TFigureStamp Stamp;
   } ellipseStamp_;
-  // The corners of the stamps of one Ellipses call.
+  // The corners of the stamps of one Ellipses call, and the pen mode's (keep, flip) for each
+  // colour of the stamp (see TColorOp).
   std::vector<TPoint> stampCorners_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> stampOps_;
   // Per row of the visible area, a bit per pixel: set once the last of a set of ellipses
   // that paints it has (see CombineEllipses).
   std::vector<std::uint64_t> settled_;

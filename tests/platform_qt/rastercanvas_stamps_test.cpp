@@ -1,7 +1,8 @@
-// Ellipses of one size drawn together with a pen wider than a pixel (a track's point marks)
-// are stamped from the pixels of one of them: they must paint what drawing them one figure
-// after the other paints, on dense, sparse and clipped sets of marks, for several pen widths
-// and sizes, in every pen mode, and whatever tools the kept stamp was made for.
+// Ellipses with a pen wider than a pixel (a track's point marks) are stamped from the kept
+// pixels of one of their size: drawn together or one by one they must paint what the general
+// figure path paints for each in turn, on dense, sparse and clipped sets of marks, for
+// several pen widths and sizes, in every kind of pen mode, and whatever tools the kept stamp
+// was made for.
 #include "platform/qt/RasterCanvas.h"
 #include "tests/support/ImageCompare.h"
 
@@ -58,6 +59,14 @@ std::vector<st_Marks> MarkSets() {
   };
 }
 
+// While it lives, every ellipse takes the general figure path.
+struct GeneralFigures {
+  GeneralFigures() { TRasterCanvas::StampedEllipses = false; }
+  ~GeneralFigures() { TRasterCanvas::StampedEllipses = true; }
+  GeneralFigures(const GeneralFigures&) = delete;
+  GeneralFigures& operator=(const GeneralFigures&) = delete;
+};
+
 void Prepare(TRasterCanvas& canvas, const TPixelImage& noise, const std::optional<TRect>& clip, const TPen& pen,
              const TBrush& brush, bool geometric) {
   canvas.ClearClipRect();
@@ -74,7 +83,10 @@ std::string DifferenceFromOneByOne(TRasterCanvas& together, TRasterCanvas& oneBy
                                    int width, int height, const TPen& pen, const TBrush& brush, bool geometric) {
   static const TPixelImage noise = NoiseImage();
   Prepare(oneByOne, noise, marks.Clip, pen, brush, geometric);
-  for (const TPoint& c : marks.Corners) oneByOne.Ellipse(c.X, c.Y, c.X + width, c.Y + height);
+  {
+    const GeneralFigures general;
+    for (const TPoint& c : marks.Corners) oneByOne.Ellipse(c.X, c.Y, c.X + width, c.Y + height);
+  }
   Prepare(together, noise, marks.Clip, pen, brush, geometric);
   together.Ellipses(marks.Corners, width, height);
   return tavtest::FirstDifference(together.Image(), oneByOne.Image());
@@ -145,5 +157,46 @@ TEST(RasterCanvasStamps, AKeptStampFollowsTheTools) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(DifferenceFromOneByOne(together, oneByOne, marks, 16, 16, pen, brush, false), "");
     ASSERT_EQ(DifferenceFromOneByOne(together, oneByOne, marks, c.width, c.height, c.pen, c.brush, c.geometric), "");
+  }
+}
+
+// One wide ellipse at a time, its corners in any order, partly outside the canvas or the
+// clip, or too large to be stamped, paints what the general figure path paints; the stamp
+// kept from the one before (of another place) is taken where the size and tools are the same.
+TEST(RasterCanvasStamps, SingleWideEllipsesPaintWhatTheGeneralPathPaints) {
+  const TPixelImage noise = NoiseImage();
+  const struct {
+    const char* name;
+    TRect box;
+    std::optional<TRect> clip;
+  } cases[] = {
+      {"a mark", {30, 20, 46, 36}, {}},
+      {"the same size elsewhere", {71, 50, 87, 66}, {}},
+      {"reversed corners", {87, 66, 71, 50}, {}},
+      {"partly outside top left", {-6, -9, 10, 7}, {}},
+      {"partly outside bottom right", {110, 80, 126, 96}, {}},
+      {"wholly outside", {130, 20, 146, 36}, {}},
+      {"clip through it", {30, 20, 46, 36}, TRect{35, 0, 120, 28}},
+      {"larger than a stamp", {-200, -150, 300, 250}, {}},
+  };
+  TRasterCanvas stamped(W, H), general(W, H);
+  for (const TPenMode mode : {pmCopy, pmXor, pmMerge}) {
+    for (const int width : {2, 9}) {
+      for (const TBrushStyle brush : {bsSolid, bsClear}) {
+        for (const auto& c : cases) {
+          SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode) + ", pen " + std::to_string(width) +
+                       ", brush style " + std::to_string(brush));
+          const TPen pen{kPen, width, psSolid, mode};
+          Prepare(general, noise, c.clip, pen, {kBrush, brush}, false);
+          {
+            const GeneralFigures figures;
+            general.Ellipse(c.box);
+          }
+          Prepare(stamped, noise, c.clip, pen, {kBrush, brush}, false);
+          stamped.Ellipse(c.box);
+          ASSERT_EQ(tavtest::FirstDifference(stamped.Image(), general.Image()), "");
+        }
+      }
+    }
   }
 }

@@ -63,8 +63,16 @@ std::string DifferenceFromEverySample(cls_DataFnTrack& track, TRasterCanvas& dra
     canvas.FillRect({0, 0, width, height});
     canvas.SetClipRect({0, 0, width, height - 10});
     cls_Foil foil{&canvas, TRect{0, 0, width, height}, scale, false};
-    if (everySample) tavtest::DrawEverySample(track, foil);
-    else track.DrawOnFoil(foil);
+    if (everySample) {
+      // Each mark through the canvas's general figure path, as a figure of its own.
+      struct General {
+        General() { TRasterCanvas::StampedEllipses = false; }
+        ~General() { TRasterCanvas::StampedEllipses = true; }
+      } general;
+      tavtest::DrawEverySample(track, foil);
+    } else {
+      track.DrawOnFoil(foil);
+    }
   }
   return tavtest::FirstDifference(drawn.Image(), reference.Image());
 }
