@@ -1374,7 +1374,21 @@ void TRasterCanvas::SettleAndPaint(std::span<const TPoint> corners, int width, i
                                    const std::array<std::uint64_t, 64>& paints,
                                    const std::array<std::uint64_t, 64>& pens, const QRect& pixels, std::uint32_t pen,
                                    std::uint32_t brush) {
-  const int pl = pixels.left(), pt = pixels.top(), pr = pixels.right(), pb = pixels.bottom();
+  // Only the pixels the figures' boxes cover: a batch of a track's marks may be a small part
+  // of the visible area.
+  if (corners.empty()) return;
+  std::int64_t left = corners[0].X, top = corners[0].Y, right = left, bottom = top;
+  for (const TPoint& c : corners) {
+    left = std::min<std::int64_t>(left, c.X);
+    right = std::max<std::int64_t>(right, c.X);
+    top = std::min<std::int64_t>(top, c.Y);
+    bottom = std::max<std::int64_t>(bottom, c.Y);
+  }
+  const int pl = static_cast<int>(std::max<std::int64_t>(pixels.left(), left));
+  const int pt = static_cast<int>(std::max<std::int64_t>(pixels.top(), top));
+  const int pr = static_cast<int>(std::min<std::int64_t>(pixels.right(), right + width - 1));
+  const int pb = static_cast<int>(std::min<std::int64_t>(pixels.bottom(), bottom + height - 1));
+  if (pl > pr || pt > pb) return;
   // The settled bits, one word of 64 rows per pixel column, with a margin of 64 columns on
   // either side and a word of rows above and below, so that a figure's column always falls
   // in two words of the same column; the margins and the rows past the bottom edge count as

@@ -54,6 +54,8 @@ std::vector<st_Marks> MarkSets() {
   return {
       {"dense", DenseCorners(10, 60, 20, 40, 4), {}},
       {"sparse", {{5, 5}, {70, 10}, {30, 50}, {90, 60}, {50, 25}, {10, 70}}, {}},
+      // A few marks in a small part of the canvas (a batch of a track's marks).
+      {"a small batch", {{61, 40}, {63, 44}, {62, 41}, {61, 40}, {66, 47}}, {}},
       // Across every canvas edge, and cut by a clip through the marks.
       {"clipped", DenseCorners(-20, 110, -15, 100, 2), TRect{14, 9, 97, 71}},
   };
