@@ -1253,6 +1253,12 @@ bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, in
   if (!StampedEllipses || IsThin() || Pen.Style == psClear || !(Brush.Style == bsSolid || Brush.Style == bsClear) ||
       width <= 0 || height <= 0 || width > kMostStampSide || height > kMostStampSide || Pen.Width > kMostStampSide)
     return false;
+  // An even pen on a box of an odd width or height (but for psInsideFrame, which moves the
+  // outline in) puts the outline's extreme points on pixel centres, where Qt's stroker and
+  // rasterizer decide a pixel by the rounding of coordinates that differ from one place to
+  // the next: such an ellipse paints its own pixels wherever it lies. The track's marks are
+  // boxes of even sizes.
+  if (Pen.Width % 2 == 0 && Pen.Style != psInsideFrame && (width % 2 != 0 || height % 2 != 0)) return false;
   // Every box within reach, as Ellipse asks of the ellipses it paints uncut.
   const QRectF visible = VisibleArea();
   const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);

@@ -100,11 +100,11 @@ constexpr TColor kPen = RGBColor(0x5A, 0xC3, 0x0F), kBrush = RGBColor(0xA6, 0x31
 
 TEST(RasterCanvasStamps, WideEllipsesTogetherPaintWhatOneByOnePaints) {
   // The marks of line weights 2, 3 and 5 on the screen and on a page (pens of 7, 10 and 17
-  // pixels), an odd box, and stamps too wide for a word of rows.
+  // pixels), odd boxes under an odd and an even pen, and stamps too wide for a word of rows.
   const struct {
     int pen, width, height;
   } sizes[] = {{2, 12, 12}, {3, 16, 16}, {5, 24, 24}, {7, 12, 12}, {10, 16, 16},
-               {17, 24, 24}, {4, 7, 9},  {3, 1, 1},   {6, 70, 10}};
+               {17, 24, 24}, {5, 7, 9},  {4, 7, 9},   {3, 1, 1},   {6, 70, 10}};
   // Modes where the last figure decides a pixel, and others where each figure combines it.
   const TPenMode modes[] = {pmCopy, pmNotCopy, pmXor, pmMerge, pmNot};
   // A dotted pen keeps its dashes on a page and draws solid on the screen.
@@ -201,4 +201,22 @@ TEST(RasterCanvasStamps, SingleWideEllipsesPaintWhatTheGeneralPathPaints) {
       }
     }
   }
+}
+
+// An even pen on a box of an odd size puts the outline's extreme points on pixel centres,
+// which Qt decides differently from one place to another: along a row of a page such
+// ellipses paint what each paints on its own.
+TEST(RasterCanvasStamps, EvenPensOnOddBoxesPaintWhatTheGeneralPathPaintsAlongAPage) {
+  constexpr int Width = 2200, Height = 60;
+  TRasterCanvas stamped(Width, Height), general(Width, Height);
+  for (TRasterCanvas* canvas : {&stamped, &general}) {
+    canvas->Pen = {kPen, 6, psSolid, pmCopy};
+    canvas->Brush = {kBrush, bsSolid};
+  }
+  for (int x = -17; x < Width; x += 22) {
+    stamped.Ellipse(x, 27, x + 9, 36);
+    const GeneralFigures figures;
+    general.Ellipse(x, 27, x + 9, 36);
+  }
+  EXPECT_EQ(tavtest::FirstDifference(stamped.Image(), general.Image()), "");
 }
