@@ -203,20 +203,43 @@ TEST(RasterCanvasStamps, SingleWideEllipsesPaintWhatTheGeneralPathPaints) {
   }
 }
 
-// An even pen on a box of an odd size puts the outline's extreme points on pixel centres,
-// which Qt decides differently from one place to another: along a row of a page such
-// ellipses paint what each paints on its own.
-TEST(RasterCanvasStamps, EvenPensOnOddBoxesPaintWhatTheGeneralPathPaintsAlongAPage) {
-  constexpr int Width = 2200, Height = 60;
+// Qt's stroker and rasterizer round coordinates that differ from one place to the next: a
+// stamp made at one place must paint what each ellipse paints on its own across a whole
+// page, the marks' sizes with the page's pens, solid and dashed, in a mode where the last
+// ellipse decides a pixel and in one where each combines it. An even pen on a box of an odd
+// size puts the outline's extreme points on pixel centres, which Qt decides differently from
+// place to place (such ellipses are not stamped).
+TEST(RasterCanvasStamps, EllipsesAcrossAPagePaintWhatTheGeneralPathPaints) {
+  constexpr int Width = 3400, Height = 2500;
+  const struct {
+    int pen, width, height;
+  } sizes[] = {{3, 8, 8}, {7, 12, 12}, {10, 16, 16}, {17, 24, 24}, {13, 20, 20}, {2, 12, 12}, {6, 9, 9}};
+  const struct {
+    TPenStyle style;
+    TPenMode mode;
+    TBrushStyle brush;
+  } tools[] = {{psSolid, pmCopy, bsSolid}, {psDot, pmCopy, bsClear}, {psSolid, pmXor, bsClear}};
   TRasterCanvas stamped(Width, Height), general(Width, Height);
-  for (TRasterCanvas* canvas : {&stamped, &general}) {
-    canvas->Pen = {kPen, 6, psSolid, pmCopy};
-    canvas->Brush = {kBrush, bsSolid};
+  for (TRasterCanvas* canvas : {&stamped, &general}) canvas->GeometricPens = true;
+  for (const auto& s : sizes) {
+    for (const auto& t : tools) {
+      SCOPED_TRACE("pen " + std::to_string(s.pen) + ", " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+                   ", pen style " + std::to_string(t.style) + ", mode " + std::to_string(t.mode));
+      for (TRasterCanvas* canvas : {&stamped, &general}) {
+        canvas->Pen = {kPen, s.pen, t.style, pmCopy};
+        canvas->Brush = {clWhite, bsSolid};
+        canvas->FillRect({0, 0, Width, Height});
+        canvas->Pen.Mode = t.mode;
+        canvas->Brush = {kBrush, t.brush};
+      }
+      for (const int y : {27, 1203, 2461}) {
+        for (int x = -17 + y % 7; x < Width; x += 13 + s.width) {
+          stamped.Ellipse(x, y, x + s.width, y + s.height);
+          const GeneralFigures figures;
+          general.Ellipse(x, y, x + s.width, y + s.height);
+        }
+      }
+      ASSERT_EQ(tavtest::FirstDifference(stamped.Image(), general.Image()), "");
+    }
   }
-  for (int x = -17; x < Width; x += 22) {
-    stamped.Ellipse(x, 27, x + 9, 36);
-    const GeneralFigures figures;
-    general.Ellipse(x, 27, x + 9, 36);
-  }
-  EXPECT_EQ(tavtest::FirstDifference(stamped.Image(), general.Image()), "");
 }
