@@ -176,8 +176,9 @@ private:
                       std::array<std::uint64_t, 64>& pens);
   const RasterGeometry::TEllipsePixels& EllipseShape(int width, int height);
   // The figures of width x height (at most 64 x 64) at `corners` settled from the last back,
-  // each pixel by the last figure painting it (see SettleFigures), and the settled pixels of
-  // the visible area `pixels` set to the pen's or the brush's value, each once. `paints`
+  // each pixel by the last figure painting it (see SettleFigures), and the settled pixels
+  // within the visible area `pixels` set to the pen's or the brush's value, each once; only
+  // the part of the area the figures' boxes cover is looked at. `paints`
   // holds per column of the figure the pixels it paints (bit y for row y), `pens` those of
   // them that take the pen.
   void SettleAndPaint(std::span<const TPoint> corners, int width, int height,
