@@ -279,7 +279,8 @@ std::string OutOfRange(const std::string& text, int low, int high);
 // The ranges the number fields accept (values outside are refused, never applied); the
 // options that set the same values are held to them when they are applied.
 namespace nms_PropertyRanges {
-inline constexpr int MinLineWeight = nms_OptionRanges::LineWeight.Low, MaxLineWeight = nms_OptionRanges::LineWeight.High;
+inline constexpr int MinLineWeight = nms_OptionRanges::LineWeight.Low,
+                     MaxLineWeight = nms_OptionRanges::LineWeight.High;
 inline constexpr int MinMargin = nms_OptionRanges::Margin.Low, MaxMargin = nms_OptionRanges::Margin.High;
 inline constexpr int MinSampPerPix = nms_OptionRanges::SampPerPix.Low;
 inline constexpr int MinStrokeLength = nms_OptionRanges::StrokeLength.Low,

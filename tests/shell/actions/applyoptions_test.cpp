@@ -429,27 +429,28 @@ TEST_F(ApplyOptions, NumericOptionsOutsideTheirRangesKeepTheDefault) {
       {"HighlighterSize", -1000, 1000, [&] { return drawer->HighlighterRadius; }, [](int v) { return v / 2; }, 15},
   };
   for (const Case& c : cases) {
-    const std::string range = std::to_string(c.low) + ".." + std::to_string(c.high);
-    const std::string fallback = Option(c.key).DefaultToString();
+    SCOPED_TRACE(c.key);
     const auto apply = [&](int value) {
-      SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(value));
       options->SetDefaults(options->List);
       Set(c.key, std::to_string(value));
       Apply();
       return c.applied();
     };
     for (int bound : {c.low, c.high}) {
-      EXPECT_DOUBLE_EQ(apply(bound), c.received(bound)) << c.key << "=" << bound;
-      EXPECT_TRUE(Warnings().empty()) << c.key << "=" << bound;
+      SCOPED_TRACE(bound);
+      EXPECT_DOUBLE_EQ(apply(bound), c.received(bound));
+      EXPECT_TRUE(Warnings().empty());
     }
     std::vector<int> outside;
     if (c.low > std::numeric_limits<int>::min()) outside.push_back(c.low - 1);
     if (c.high < kMax) outside.push_back(c.high + 1);
     for (int value : outside) {
-      EXPECT_DOUBLE_EQ(apply(value), c.byDefault) << c.key << "=" << value;
+      SCOPED_TRACE(value);
+      EXPECT_DOUBLE_EQ(apply(value), c.byDefault);
       EXPECT_EQ(Warnings(), std::vector<std::string>{std::string(c.key) + "  --  " + std::to_string(value) +
-                                                     " is out of range " + range + ", using the default " + fallback})
-          << c.key << "=" << value;
+                                                     " is out of range " + std::to_string(c.low) + ".." +
+                                                     std::to_string(c.high) + ", using the default " +
+                                                     Option(c.key).DefaultToString()});
     }
   }
 }
@@ -471,7 +472,8 @@ TEST_F(ApplyOptions, FarOutValuesNameTheirRanges) {
        "PencilSize  --  -2147483648 is out of range 0..1000, using the default 3"},
       {"HighlighterSize", "-2147483648", [&] { return plot->Drawer->HighlighterRadius; }, 15,
        "HighlighterSize  --  -2147483648 is out of range -1000..1000, using the default 30"},
-      {"Timeout", "-1", [&] { return plot->Timeout; }, 5, "Timeout  --  -1 is out of range 1..2147483647, using the default 5"},
+      {"Timeout", "-1", [&] { return plot->Timeout; }, 5,
+       "Timeout  --  -1 is out of range 1..2147483647, using the default 5"},
       {"VGridDist", "0", [] { return cls_Grid::VGridDist; }, 100,
        "VGridDist  --  0 is out of range 1..2147483647, using the default 100"},
       {"HGridDist", "-1", [] { return cls_Grid::HGridDist; }, 1, nullptr},
