@@ -10,6 +10,8 @@
 #include <grp.h>
 #include <initializer_list>
 #include <string>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -787,6 +789,105 @@ TEST_F(SafeFile, ANewFileInAFolderWithADefaultAclIsMadeAsADirectCreationMakesIt)
     EXPECT_EQ(tavtest::ReadFile(safe), "theirs");
   }
   EXPECT_EQ(tavtest::FilesIn(folder), (Names{"direct.csv", "plain.csv", "safe.csv"}));
+}
+
+// A colleague whom the folder's default ACL lets read and write every new file watches
+// the folder and opens each new file the moment he may, while the victim saves her file
+// of mode 0640 without an ACL again and again: the new file is hers alone until it is
+// what the old one was, so he never opens one (had he, he would read its text). (Where
+// the permissions were set after the text and the ACL taken away after them, he opened
+// most of them.)
+TEST_F(SafeFile, AReplacedFileIsNeverOpenToTheFoldersAclWhileItFills) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string team = dir.File("team");
+  FolderOf(team, victim, 0755);
+  const std::string plain = dir.Write("team/plain.csv", "old");
+  tavtest::GiveToUnprivilegedUser(plain);
+  ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+  const std::string acl = DefaultAclForTheOtherUser();
+  if (::lsetxattr(team.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the file system keeps no ACL here: " << std::strerror(errno);
+
+  // The colleague opens every new file of the folder as soon as he may, until the stop
+  // pipe closes, then reports how many new files he saw and how many he opened.
+  int ready[2], stop[2], report[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t watcher = ::fork();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) {
+    ::close(ready[0]);
+    ::close(stop[1]);
+    ::close(report[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+      ::_exit(2);
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    if (events < 0 || ::inotify_add_watch(events, team.c_str(), IN_CREATE) < 0) ::_exit(3);
+    (void)!::write(ready[1], "r", 1);
+    long seen = 0, opened = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+      struct pollfd waits[2] = {{events, POLLIN, 0}, {stop[0], POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      if ((waits[0].revents & POLLIN) == 0) break;  // the stop pipe closed
+      const ssize_t n = ::read(events, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        if (event->len == 0) continue;
+        ++seen;
+        const std::string name = team + "/" + event->name;
+        for (int attempt = 0; attempt < 100000; ++attempt) {
+          const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+          if (fd >= 0) {
+            ++opened;
+            ::close(fd);
+            break;
+          }
+          if (errno == ENOENT) break;  // renamed over the old file
+        }
+      }
+    }
+    const std::string text = std::to_string(seen) + " seen, " + std::to_string(opened) + " opened";
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(stop[0]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the colleague could not watch the folder";
+
+  constexpr int kSaves = 300;
+  const std::string outcome = tavtest::AsUser(victim, [&] {
+    std::string failures;
+    for (int i = 0; i < kSaves; ++i) {
+      const std::string what = Outcome(plain, "secret " + std::to_string(i));
+      if (what != "ok") failures += what + "; ";
+    }
+    return failures.empty() ? std::string("ok") : failures;
+  });
+  ::close(stop[1]);
+  std::string watched;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) watched.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(watcher, &status, 0);
+  ::close(ready[0]);
+  ::close(report[0]);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(outcome, "ok");
+  const long seen = std::atol(watched.c_str());
+  EXPECT_GE(seen, kSaves / 3) << watched << ": too few new files seen to meet the saves";
+  EXPECT_EQ(watched.substr(watched.find(',') + 2), "0 opened") << watched;
+  EXPECT_EQ(tavtest::ReadFile(plain), "secret " + std::to_string(kSaves - 1));
+  EXPECT_EQ(tavtest::ModeOf(plain), 0640);
+  EXPECT_EQ(AttributeOf(plain, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(tavtest::FilesIn(team), Names{"plain.csv"});
 }
 
 TEST_F(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {
