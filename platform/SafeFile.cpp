@@ -514,3 +514,4 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
 }
 
 void SetWriteWaitService(IWriteWaitService* service) { waitService = service; }
+IWriteWaitService* WriteWaitService() { return waitService; }

@@ -66,3 +66,4 @@ public:
 // Installs the wait service (none by default: the write waits without one, and still gives
 // up). SetWriteWaitService(nullptr) removes it.
 void SetWriteWaitService(IWriteWaitService* service);
+IWriteWaitService* WriteWaitService();
