@@ -81,9 +81,9 @@ bool OthersCanWrite(const struct stat& folder) { return (folder.st_mode & (S_IWG
 // folder that other users can write, only this user's own entries and the folder owner's
 // are. Another user's link there would make this user's write replace a file of that
 // user's choosing, and so would a link in another user's folder there; another user's
-// pipe, device or file there would take the bytes for that user to read. The kernel's protected-symlinks, -fifos and -regular settings apply
-// such a rule to sticky world-writable folders when they are on; here it holds whatever
-// those settings are.
+// pipe, device or file there would take the bytes for that user to read. The kernel's
+// protected-symlinks, -fifos and -regular settings apply such a rule to sticky
+// world-writable folders when they are on; here it holds whatever those settings are.
 bool Trusted(uid_t owner, const struct stat& folder) {
   return !OthersCanWrite(folder) || owner == ::geteuid() || owner == folder.st_uid;
 }
@@ -144,8 +144,9 @@ struct Target {
 // that one descriptor: the link checked is the link followed, the folder checked is the
 // folder entered. Links are followed one by one from the folder that holds each, in the
 // folder part of the path as at its end, so that replacing the file keeps the link; every
-// link and folder on the way and the entry at the end are held to Trusted. The path's own name, when missing or a link that leads nowhere, is
-// where the file is made (Exists false).
+// link and folder on the way and the entry at the end are held to Trusted. The path's own
+// name, when missing or a link that leads nowhere, is where the file is made (Exists
+// false).
 void Resolve(const std::string& path, Target& target) {
   if (path.empty() || path.back() == '/') CannotCreate(path);  // a folder, or nothing
   const bool absolute = path.front() == '/';
@@ -311,7 +312,7 @@ void WriteSlices(int fd, std::string_view bytes, const std::string& path, bool p
 }
 
 // WriteSlices, with the wait service's End once it began, however the write ends (not from
-// a destructor: End runs the work that waited for it).
+// a destructor: End is the program's, and may do what a destructor must not).
 void WriteWithoutBlocking(int fd, std::string_view bytes, const std::string& path, bool pipe) {
   IWriteWaitService* waiting = nullptr;
   try {
