@@ -32,8 +32,10 @@ public:
     return waits != abortAt;
   }
   void End() override { ++ends; }
-  std::string Calls() const {
-    return std::to_string(begins) + " begin, " + std::to_string(waits) + " waits, " + std::to_string(ends) + " end";
+  // The calls; with `atLeast` the waits as "5 or more waits" when there were 5 or more.
+  std::string Calls(bool atLeast = false) const {
+    const std::string counted = atLeast && waits >= 5 ? "5 or more" : std::to_string(waits);
+    return std::to_string(begins) + " begin, " + counted + " waits, " + std::to_string(ends) + " end";
   }
 };
 
@@ -74,8 +76,10 @@ TEST(SafeFileWaits, APipeOrDeviceThatTakesNothingGivesUpAndOneThatTakesBytesIsWr
        "1 begin, 5 waits, 1 end"},
       {"Esc while a pipe takes nothing", Kind::Pipe, Reader::Never, 3, ": writing aborted by user",
        "1 begin, 3 waits, 1 end"},
+      // The terminal moves a little of what it holds on now and then: its five seconds may
+      // begin again at a later wait.
       {"a terminal nobody reads", Kind::Device, Reader::Never, 0, ": the device took nothing for 5 seconds",
-       "1 begin, 5 waits, 1 end"},
+       "1 begin, 5 or more waits, 1 end"},
       {"a pipe read a part at each wait, more than 5 seconds in all", Kind::Pipe, Reader::Slowly, 0, "ok", nullptr},
   };
   const std::string bytes = LargeExport();
@@ -116,7 +120,7 @@ TEST(SafeFileWaits, APipeOrDeviceThatTakesNothingGivesUpAndOneThatTakesBytesIsWr
         return outcome + (got == bytes ? "; read whole" : "; read " + std::to_string(got.size()) + " bytes") +
                (wait.waits > 5 && wait.ends == 1 ? "" : "; " + wait.Calls());
       }
-      return outcome + "; " + wait.Calls();
+      return outcome + "; " + wait.Calls(c.kind == Kind::Device);
     });
     ::close(reader);
     if (c.calls == nullptr) {
