@@ -38,6 +38,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPlotWidget;
 class cls_HtmlHelp;
+class IWriteWaitService;
 class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
@@ -124,6 +125,15 @@ public:
   // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
   // last panel; inside the busy state pending events run as in OnProgress.
   void OnGraphicProgress(int stage, int percent, const std::string& message);
+  // A write into a pipe or device that waits for it to take bytes (the safe writer's wait
+  // service, installed for the window's life): the window is busy from the first wait,
+  // pending events run as in OnProgress, and an abort request (Esc) ends the write
+  // (OnWriteWait answers false). The busy state is left once the events run again, after
+  // the work that wrote has returned: the work queued meanwhile (drops, hand-overs) must
+  // not run inside that work.
+  void BeginWriteWait();
+  bool OnWriteWait();
+  void EndWriteWait();
 
   // ---- Command line, files, drops -----------------------------------------------------
   // The arguments of the command line (without the program) or of a hand-over from a
@@ -308,6 +318,8 @@ private:
   std::vector<TConnection> plotEvents_;
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
+  // The safe writer's wait service while this window is there.
+  std::unique_ptr<IWriteWaitService> writeWait_;
 
   // Lets pending events run (after a repaint of the whole window when asked) when they
   // last ran kProgressEventsMs ago or more, and kSlowEventsWait times as long ago as their

@@ -14,6 +14,7 @@
 #include "common/Unt_log.h"
 #include "options/Unt_optionsset.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeFile.h"
 #include "platform/ShortCuts.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/main/Unt_mainform.h"
@@ -175,6 +176,17 @@ bool TfrmTavrMain::TakeAbortRequest() {
   if (!abortRequest_) return false;
   abortRequest_ = false;
   return true;
+}
+
+void TfrmTavrMain::BeginWriteWait() { SetBusy(true); }
+
+bool TfrmTavrMain::OnWriteWait() {
+  RunEventsWhenDue();
+  return !TakeAbortRequest();
+}
+
+void TfrmTavrMain::EndWriteWait() {
+  QTimer::singleShot(0, this, [this] { SetBusy(false); });
 }
 
 void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& message) {

@@ -387,14 +387,14 @@ std::string ExportOutcome(cls_Frame& frame, const std::string& path, bool matlab
 }
 
 // The bytes of the same export into a new plain file of the same name (an m-file's
-// function is named after its file).
-std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab, const std::string& name) {
-  std::filesystem::create_directory(dir.File("plain"));
-  const std::string path = dir.File("plain/" + name);
+// function is named after its file), in a folder of this process's own: the test's folder
+// may be the unprivileged user's by then, which the writer refuses to enter for another
+// user in a shared temporary folder.
+std::string PlainExport(cls_Frame& frame, bool matlab, const std::string& name) {
+  const tavtest::TempDir plain;
+  const std::string path = plain.File(name);
   EXPECT_EQ(ExportOutcome(frame, path, matlab), "ok");
-  const std::string bytes = tavtest::ReadFile(path);
-  std::filesystem::remove_all(dir.File("plain"));
-  return bytes;
+  return tavtest::ReadFile(path);
 }
 
 }  // namespace
@@ -425,7 +425,7 @@ TEST_F(FrameExport, AFileInAFolderThatTakesNoNewFileIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }), "ok");
-    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab, "frame.txt"));
+    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, matlab, "frame.txt"));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.File("closed")), Lines{"frame.txt"});
   ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0755), 0);
@@ -444,7 +444,7 @@ TEST_F(FrameExport, AFifoStaysAFifo) {
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"pipe"});
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false, "pipe"));
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, false, "pipe"));
 }
 
 TEST_F(FrameExport, ANameOf250BytesIsWritten) {
@@ -453,7 +453,7 @@ TEST_F(FrameExport, ANameOf250BytesIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(ExportOutcome(frame, dir.File(name), matlab), "ok");
-    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab, name));
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, matlab, name));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{name});
 }
