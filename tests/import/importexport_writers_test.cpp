@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
@@ -93,35 +94,38 @@ TEST(ColumnWriters, ColumnsOfDifferentLengthsGoToSessionsOfTheirOwn) {
                                     }));
 }
 
-TEST(ColumnWriters, ColumnWithoutSamplesIsAPlaceholderThatResamplingRemoves) {
-  cls_Columns columns;
-  AddColumn(columns, "a()", {1, 2});
-  AddColumn(columns, "e()", {});
-  AddColumn(columns, "f()", {});
-  EXPECT_EQ(Written(columns, '\t'), (Lines{
-                                        "#title ",
-                                        "#header <a([])>",
-                                        "1",
-                                        "2",
-                                        "#header <e([])><f([])>",
-                                        "#resample [1:1)",
-                                        "0\t0",
-                                    }));
-  EXPECT_EQ(Written(columns, 0), (Lines{
-                                     "#title ",
-                                     "#header <a([])>",
-                                     "1",
-                                     "2",
-                                     "",
-                                     "#header <e([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                     "#header <f([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                 }));
+// A column without samples has no row to stand in: it is left out, with the ordinates that
+// have no abscissa through it and an abscissa column whose ordinates are all left out. No
+// placeholder value is written (every other program would read it as data).
+TEST(ColumnWriters, ColumnsWithoutSamplesAreLeftOutAndNoValueIsMadeUp) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, std::vector<double>>> Columns;
+    Lines Rows, Sessions;
+  };
+  const std::vector<Case> cases = {
+      {"indexed",
+       {{"a()", {1, 2}}, {"e()", {}}, {"f()", {}}},
+       {"#title ", "#header <a([])>", "1", "2"},
+       {"#title ", "#header <a([])>", "1", "2", ""}},
+      {"an ordinate of an empty abscissa column, between",
+       {{"t", {}}, {"u(t)", {7, 8}}, {"s", {0, 1}}, {"v(s)", {3, 4}}},
+       {"#title ", "#header <s><v(s)>", "0\t3", "1\t4"},
+       {"#title ", "#header <s>", "0", "1", "", "#header <v(s)>", "3", "4", ""}},
+      {"an abscissa column whose ordinates are all empty",
+       {{"t", {0, 1, 2}}, {"u(t)", {}}, {"w()", {5}}},
+       {"#title ", "#header <w([])>", "5"},
+       {"#title ", "#header <w([])>", "5", ""}},
+      {"only empty columns", {{"e()", {}}}, {"#title "}, {"#title "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Columns columns;
+    for (const auto& [declaration, samples] : c.Columns) AddColumn(columns, declaration, samples);
+    columns.ResolveLinks(nullptr);
+    EXPECT_EQ(Written(columns, '\t'), c.Rows);
+    EXPECT_EQ(Written(columns, 0), c.Sessions);
+  }
 }
 
 TEST(ColumnWriters, OneSessionPerColumn) {
