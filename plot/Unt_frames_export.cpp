@@ -1,11 +1,12 @@
 // The frame's side of the data hand-over, both ways. Its jobs:
 // - loading: parsed columns become the frame's title and axis labels (where it has none),
-//   its markers and one sampled track per ordinate column, the samples moved rather than
-//   copied when the columns are given up; a frame that was empty is fitted;
+//   its markers and one sampled track per ordinate column that gives a sample, the samples
+//   moved rather than copied when the columns are given up; a frame that was empty is fitted;
 // - building columns from tracks: the track list copied; columns made from tracks with the
 //   title, the labels and the markers that have a value, a uniform step as an indexed
 //   abscissa, an abscissa shared by tracks held once, and every column name free;
-// - the text data file export, through the safe writer, with the host's progress;
+// - the text data file export, through the safe writer, with the host's progress (a track
+//   without samples has no column there, and the log says so);
 // - the MATLAB export: a function m-file (named after its file) that returns the columns as
 //   a struct of valid, distinct identifiers and plots them.
 #include <algorithm>
