@@ -298,8 +298,9 @@ public:
   // delimiter 0 writes one data session per column. Any other delimiter writes delimited
   // rows under one header; columns of different lengths go to consecutive data sessions
   // of equal-length columns, so that no value moves into another column. A column without
-  // samples has no row to stand in and is left out, and so is an ordinate whose abscissa
-  // column is one of them (none of its rows has an abscissa); no value is made up. The
+  // samples has no row to stand in and is left out, and so are an ordinate whose abscissa
+  // column is one of them (none of its rows has an abscissa) and an abscissa column whose
+  // ordinates are all left out; no value is made up. The
   // declarations carry the value unit but not the value scale: the samples hold mapped
   // values already. Every number is the shortest text that reads back as exactly the same
   // double.

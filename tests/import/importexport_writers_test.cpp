@@ -1,6 +1,7 @@
 // The column writers: the exact text data of small column sets and the MATLAB vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,6 +210,32 @@ TEST(MatlabVector, NumbersUseAPointWhateverTheProgramsSeparator) {
   ToMatlabVector({0, 0.25, 0.5}, range, ';');
   EXPECT_EQ(list, "[0.5;1.5;4]");
   EXPECT_EQ(range, "(0:0.25:0.5)'");
+}
+
+// An index map stands for samples only where the numbers its text carries give every
+// sample back bit for bit, as the reader computes it: k x scale + offset.
+TEST(ColumnWriters, AnIndexMapStandsForSamplesOnlyWhereItGivesThemBackExactly) {
+  const double belowOne = std::nextafter(1.0, 0.0);
+  struct Case {
+    const char* Name;
+    std::vector<double> Samples;
+    double First, Step;
+    bool Gives;
+  };
+  const std::vector<Case> cases = {
+      {"quarters", {-2, -1.75, -1.5, -1.25}, -2, 0.25, true},
+      {"tenths as written, 0.3 is not 3 x 0.1", {0, 0.1, 0.2, 0.3}, 0, 0.1, false},
+      {"tenths as computed", {0, 0.1, 0.2, 0.30000000000000004}, 0, 0.1, true},
+      {"a first zero of the other sign", {-0.0, 1, 2}, -0.0, 1, false},
+      // A map this close to the identity is not written: it reads back as 1 and 0.
+      {"a step just below 1", {0, belowOne, 2 * belowOne}, 0, belowOne, false},
+      {"an offset below the epsilon", {1e-20, 1 + 1e-20, 2 + 1e-20}, 1e-20, 1, false},
+      {"no samples", {}, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(nms_ImportExport::IndexMapGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
+  }
 }
 
 TEST(MatlabVector, FindStep) {
