@@ -298,7 +298,9 @@ public:
   // delimiter 0 writes one data session per column. Any other delimiter writes delimited
   // rows under one header; columns of different lengths go to consecutive data sessions
   // of equal-length columns, so that no value moves into another column. A column without
-  // samples is written as a placeholder row that a resample directive removes again. The
+  // samples has no row to stand in and is left out, and so are an ordinate whose abscissa
+  // column is one of them (none of its rows has an abscissa) and an abscissa column whose
+  // ordinates are all left out; no value is made up. The
   // declarations carry the value unit but not the value scale: the samples hold mapped
   // values already. Every number is the shortest text that reads back as exactly the same
   // double.
@@ -337,9 +339,20 @@ std::string LabelText(const std::string& label);
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
 // is sample 0. Neighbouring differences agree within SpacingTolerance, and every sample k
 // is first + k * step within RangeGivesTheSamples' few units in the last place, so that
-// a range written for them reads back as the samples.
+// a MATLAB range written for them reads back as the samples.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
 bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+
+// Abscissa k of a column plotted by index: k x scale + offset, as the frame computes it
+// when it loads the column.
+inline double IndexedAbscissa(std::size_t k, const nms_TavCommon::cls_ScaleUnitOffset& map) {
+  return static_cast<double>(k) * map.Scale + map.Offset;
+}
+// Whether an index map of scale `step` and offset `first`, as its text carries the two
+// numbers (cls_ScaleUnitOffset::ToString, read back with Parse), gives back every sample
+// bit for bit through IndexedAbscissa. A map a few units in the last place off a sample
+// (0.3 against 6 x 0.05) would move that value in a written file.
+bool IndexMapGivesTheSamples(const std::vector<double>& samples, double first, double step);
 
 // The tolerance of "the same abscissa" and "the same step" for these samples: the double
 // epsilon, scaled down to the largest magnitude below 1 (a fixed tolerance of 2.2e-16

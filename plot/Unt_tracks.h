@@ -219,9 +219,11 @@ public:
   // that does not read raises EParsingError at that line (from 0), character 0, with the
   // conversion's message, and leaves the track as it was.
   void FromStrings(const TStrings& lines) override;
+  // Whether the values are exactly the track's abscissas, bit for bit.
   bool SameAbscissa(const std::vector<double>& values) const override;
   // The step of uniformly spaced abscissas, or 0; the first abscissa is written only with
-  // at least three samples.
+  // at least three samples. A step is found only where an index map of that step and the
+  // first abscissa gives back every abscissa bit for bit (IndexMapGivesTheSamples).
   void UniformStep(double& step, double& firstAbscissa) const override;
   // Keeps the samples with x1 <= abscissa <= x2.
   void Crop(double& x1, double& x2) override;

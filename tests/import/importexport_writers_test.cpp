@@ -1,7 +1,9 @@
 // The column writers: the exact text data of small column sets and the MATLAB vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
@@ -93,35 +95,38 @@ TEST(ColumnWriters, ColumnsOfDifferentLengthsGoToSessionsOfTheirOwn) {
                                     }));
 }
 
-TEST(ColumnWriters, ColumnWithoutSamplesIsAPlaceholderThatResamplingRemoves) {
-  cls_Columns columns;
-  AddColumn(columns, "a()", {1, 2});
-  AddColumn(columns, "e()", {});
-  AddColumn(columns, "f()", {});
-  EXPECT_EQ(Written(columns, '\t'), (Lines{
-                                        "#title ",
-                                        "#header <a([])>",
-                                        "1",
-                                        "2",
-                                        "#header <e([])><f([])>",
-                                        "#resample [1:1)",
-                                        "0\t0",
-                                    }));
-  EXPECT_EQ(Written(columns, 0), (Lines{
-                                     "#title ",
-                                     "#header <a([])>",
-                                     "1",
-                                     "2",
-                                     "",
-                                     "#header <e([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                     "#header <f([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                 }));
+// A column without samples has no row to stand in: it is left out, with the ordinates that
+// have no abscissa through it and an abscissa column whose ordinates are all left out. No
+// placeholder value is written (every other program would read it as data).
+TEST(ColumnWriters, ColumnsWithoutSamplesAreLeftOutAndNoValueIsMadeUp) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, std::vector<double>>> Columns;
+    Lines Rows, Sessions;
+  };
+  const std::vector<Case> cases = {
+      {"indexed",
+       {{"a()", {1, 2}}, {"e()", {}}, {"f()", {}}},
+       {"#title ", "#header <a([])>", "1", "2"},
+       {"#title ", "#header <a([])>", "1", "2", ""}},
+      {"an ordinate of an empty abscissa column, between",
+       {{"t", {}}, {"u(t)", {7, 8}}, {"s", {0, 1}}, {"v(s)", {3, 4}}},
+       {"#title ", "#header <s><v(s)>", "0\t3", "1\t4"},
+       {"#title ", "#header <s>", "0", "1", "", "#header <v(s)>", "3", "4", ""}},
+      {"an abscissa column whose ordinates are all empty",
+       {{"t", {0, 1, 2}}, {"u(t)", {}}, {"w()", {5}}},
+       {"#title ", "#header <w([])>", "5"},
+       {"#title ", "#header <w([])>", "5", ""}},
+      {"only empty columns", {{"e()", {}}}, {"#title "}, {"#title "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Columns columns;
+    for (const auto& [declaration, samples] : c.Columns) AddColumn(columns, declaration, samples);
+    columns.ResolveLinks(nullptr);
+    EXPECT_EQ(Written(columns, '\t'), c.Rows);
+    EXPECT_EQ(Written(columns, 0), c.Sessions);
+  }
 }
 
 TEST(ColumnWriters, OneSessionPerColumn) {
@@ -205,6 +210,32 @@ TEST(MatlabVector, NumbersUseAPointWhateverTheProgramsSeparator) {
   ToMatlabVector({0, 0.25, 0.5}, range, ';');
   EXPECT_EQ(list, "[0.5;1.5;4]");
   EXPECT_EQ(range, "(0:0.25:0.5)'");
+}
+
+// An index map stands for samples only where the numbers its text carries give every
+// sample back bit for bit, as the reader computes it: k x scale + offset.
+TEST(ColumnWriters, AnIndexMapStandsForSamplesOnlyWhereItGivesThemBackExactly) {
+  const double belowOne = std::nextafter(1.0, 0.0);
+  struct Case {
+    const char* Name;
+    std::vector<double> Samples;
+    double First, Step;
+    bool Gives;
+  };
+  const std::vector<Case> cases = {
+      {"quarters", {-2, -1.75, -1.5, -1.25}, -2, 0.25, true},
+      {"tenths as written, 0.3 is not 3 x 0.1", {0, 0.1, 0.2, 0.3}, 0, 0.1, false},
+      {"tenths as computed", {0, 0.1, 0.2, 0.30000000000000004}, 0, 0.1, true},
+      {"a first zero of the other sign", {-0.0, 1, 2}, -0.0, 1, false},
+      // A map this close to the identity is not written: it reads back as 1 and 0.
+      {"a step just below 1", {0, belowOne, 2 * belowOne}, 0, belowOne, false},
+      {"an offset below the epsilon", {1e-20, 1 + 1e-20, 2 + 1e-20}, 1e-20, 1, false},
+      {"no samples", {}, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(nms_ImportExport::IndexMapGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
+  }
 }
 
 TEST(MatlabVector, FindStep) {

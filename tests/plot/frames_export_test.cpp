@@ -822,3 +822,114 @@ TEST_F(FrameExport, TinyStepsReadBackThroughTextAndMatlab) {
     EXPECT_NE(tavtest::ReadFile(mfile).find(c.MatlabLine), std::string::npos);
   }
 }
+
+// An oscilloscope's CSV with a comma closing every row loads without the empty column, and
+// the export writes only what was read: no placeholder row, no value made up. A track that
+// lost every sample (cropped to nothing) has no row to be written in: the file holds no
+// column of it, and the log says so.
+TEST_F(FrameExport, TheTextExportWritesNoValueThatWasNeverRead) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/oscilloscope_trailing_commas.csv"));
+  ASSERT_EQ(frame.Tracks.size(), 2u);
+  cls_DataFnTrack* empty = Add("e", {0.5, 1.5, 2.5}, {1, 2, 3});
+  double x1 = 5, x2 = 6;
+  empty->Crop(x1, x2);
+  ASSERT_EQ(empty->PointsCount(), 0);
+  struct Case {
+    char Delimiter;
+    Lines Want;
+  };
+  const Case cases[] = {
+      {'\t', {"#title ", "#header <y([])><y \\(2\\)([])>", "0\t0.02", "1\t0.024", "2\t0.028", "3\t0.032"}},
+      {'\0', {"#title ", "#header <y([])>", "0", "1", "2", "3", "", "#header <y \\(2\\)([])>", "0.02", "0.024", "0.028",
+              "0.032", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Delimiter));
+    lines.Clear();
+    const std::string path = dir.File("scope.txt");
+    frame.ExportToText(path, c.Delimiter);
+    EXPECT_EQ(LinesOf(path), c.Want);
+    EXPECT_EQ(std::count_if(lines.Lines().begin(), lines.Lines().end(),
+                            [](const std::string& line) {
+                              return line.find("(!)   --  Track e has no sample, so the file holds no column of it") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << lines.Text("\n");
+  }
+}
+
+namespace {
+
+std::vector<std::uint64_t> BitsOf(const Values& values) {
+  std::vector<std::uint64_t> out;
+  for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+  return out;
+}
+
+}  // namespace
+
+// Abscissas that look evenly spaced but are not first + k x step exactly (gnuplot's 21
+// samples over [0, 1], a simulator's 2,001 times in steps of 1 us, both as the tools print
+// them) are written as values; abscissas that are exactly so are still written as a range.
+// Read back with our own parser, every abscissa is the one exported, bit for bit.
+TEST_F(FrameExport, AbscissasAreWrittenAsARangeOnlyWhereItGivesThemBackExactly) {
+  std::string times = "#header <time><v(time)>\n";
+  for (int k = 0; k <= 2000; ++k) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.15e\t%d\n", k * 1e-6, k % 7);
+    times += row;
+  }
+  std::string binary = "#header <t><v(t)>\n";
+  for (int k = 0; k < 40; ++k) binary += std::to_string(k * 0.25 - 2) + " 1\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Header;  // the exported header line
+    std::size_t Samples;
+  };
+  const Case cases[] = {
+      {"gnuplot table", tavtest::ReadFile(tavtest::DataPath("data/gnuplot_table_two_blocks.txt")),
+       "#header <x><y(x)>", 21},
+      {"simulator times", times, "#header <time><v(time)>", 2001},
+      {"steps of a quarter", binary, "#header <v(t[0.25-2])>", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string source = dir.File("source.txt");
+    {
+      TStringList text;
+      text.SetText(c.Text);
+      text.SaveToFile(source);
+    }
+    cls_Frame loaded(&host);
+    tavtest::LoadDataFile(loaded, source);
+    ASSERT_EQ(loaded.Tracks.size(), 1u);
+    const auto& track = dynamic_cast<const cls_DataFnTrack&>(*loaded.Tracks.front());
+    ASSERT_EQ(track.XValues().size(), c.Samples);
+    // They pass for evenly spaced within a few units in the last place.
+    double step = 0, first = 0;
+    nms_ImportExport::FindStep(track.XValues(), step, first);
+    EXPECT_NE(step, 0);
+    for (const char delimiter : {'\t', '\0'}) {
+      SCOPED_TRACE(static_cast<int>(delimiter));
+      const std::string path = dir.File("exported.txt");
+      loaded.ExportToText(path, delimiter);
+      const Lines written = LinesOf(path);
+      ASSERT_GE(written.size(), 2u);
+      if (delimiter == '\t') {
+        EXPECT_EQ(written[1], c.Header);
+      }
+      cls_Frame copy(&host);
+      tavtest::LoadDataFile(copy, path);
+      ASSERT_EQ(copy.Tracks.size(), 1u);
+      const auto& back = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+      EXPECT_EQ(BitsOf(back.XValues()), BitsOf(track.XValues()));
+      EXPECT_EQ(BitsOf(back.YValues()), BitsOf(track.YValues()));
+    }
+  }
+}
