@@ -2,6 +2,7 @@
 // is plain (a character that is no delimiter, a heading line taken as the first data row,
 // a row of another field count) one added line tells the cure.
 #include "tests/import/streamparser_fixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace nms_TavCommon;
 using tavtest::StreamParserTest;
@@ -106,5 +107,149 @@ TEST_F(StreamParserTest, HintsDoNotDependOnHowTheRowsAreRead) {
       EXPECT_EQ(e.Message, "EUnmatchingData in Line 402, Character 5 : expected 2 data columns");
       EXPECT_EQ(e.Hint, "This row has 3 numbers, the first data row (line 2) has 2");
     }
+  }
+}
+
+namespace {
+
+std::string Tool(const char* name) {
+  return tavtest::ReadFile(tavtest::DataPath(std::string("import/data/tools/") + name));
+}
+
+const std::string DecimalComma =
+    "The character ',' stands between digits: \"#decimalseparator ,\" in the file reads it as a decimal comma";
+const std::string DecimalCommaInFields =
+    "The character ',' stands between digits: \"#decimalseparator ,\" with \"#strictdelimiter ;\" in the file reads it "
+    "as a decimal comma in fields separated by ';'";
+const std::string CommaOfFields =
+    "The character ',' is no delimiter: \"#strictdelimiter ,\" in the file, or ',' among the ExpectedDelimiters "
+    "option, makes it one";
+const std::string EitherComma = DecimalComma +
+                                "; where it separates fields, \"#strictdelimiter ,\" in the file, or ',' among the "
+                                "ExpectedDelimiters option, makes it a delimiter";
+const std::string HeadingOnly =
+    "Every line was read as heading text: the data part begins at a line that begins with a number, and quoted fields "
+    "are not read";
+
+}  // namespace
+
+// Each hint, for files as R, Python, a PLC logger, a shell's printf, a serial console and an
+// oscilloscope write them, and the cure it names applied to the file: the parse then gives
+// the file's values. A comma between digits is a decimal comma where blanks, tabs or ';'
+// separate the fields, or where the names above the rows are one; it separates fields
+// where the names or a row say so (a comma beside a sign, two in a field, a decimal point
+// beside it); else the hint names both cures, the decimal comma first.
+TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
+  struct Cured {
+    const char* Name;
+    std::string Text;
+    std::string Hint;
+    std::string Cure;  // the text with the cure applied
+    std::vector<std::string> Columns;
+  };
+  const std::string csv2One = Tool("r_write_csv2_one_column.txt");
+  const std::string csv2Two = Tool("r_write_csv2_two_columns.txt");
+  const std::string plc = Tool("plc_log_decimal_comma.txt");
+  const std::string decimal = "#decimalseparator ,\n";
+  const std::string semicolons = "#decimalseparator ,\n#strictdelimiter ;\n";
+  const std::string commas = "#strictdelimiter ,\n";
+  const std::string unquoted = "x,y\n0.5,1.25\n1,2.5\n";
+  const Cured cases[] = {
+      {"R write.csv2, one column", csv2One, DecimalComma, decimal + csv2One, {"10.08 8.5 12 "}},
+      {"R write.csv2, two columns", csv2Two, DecimalCommaInFields, semicolons + csv2Two,
+       {"0.5 1 1.5 ", "1.25 2.5 3 "}},
+      {"PLC log", plc, DecimalCommaInFields, semicolons + plc, {"0 0.5 1 ", "21.5 21.6 21.8 ", "1.013 1.014 1.012 "}},
+      {"German shell's printf", "0,500000 1,250000\n1,000000 2,500000\n", DecimalComma,
+       decimal + "0,500000 1,250000\n1,000000 2,500000\n", {"0.5 1 ", "1.25 2.5 "}},
+      {"tab-separated decimal commas", "Zeit\tWert\n0,5\t21,5\n1,0\t21,6\n", DecimalComma,
+       decimal + "Zeit\tWert\n0,5\t21,5\n1,0\t21,6\n", {"0.5 1 ", "21.5 21.6 "}},
+      // A later row tells: a comma beside a sign separates fields.
+      {"serial console", "0,512\n1,515\n2,-3\n", CommaOfFields, commas + "0,512\n1,515\n2,-3\n",
+       {"0 1 2 ", "512 515 -3 "}},
+      {"names with commas", "n,adc\n0,512\n1,515\n", CommaOfFields, commas + "n,adc\n0,512\n1,515\n",
+       {"0 1 ", "512 515 "}},
+      // Nothing tells: either cure reads the file as it was meant.
+      {"integers or decimal commas, as fields", "1,2\n3,4\n", EitherComma, commas + "1,2\n3,4\n", {"1 3 ", "2 4 "}},
+      {"integers or decimal commas, as decimals", "1,2\n3,4\n", EitherComma, decimal + "1,2\n3,4\n", {"1.2 3.4 "}},
+      // Quotes and text in front of every line: the file written without them reads.
+      {"R write.csv defaults", Tool("r_write_csv_defaults.txt"), HeadingOnly, commas + unquoted,
+       {"0.5 1 ", "1.25 2.5 "}},
+      {"R write.csv without quotes", unquoted, CommaOfFields, commas + unquoted, {"0.5 1 ", "1.25 2.5 "}},
+      {"Python csv QUOTE_ALL", Tool("python_csv_quote_all.txt"), HeadingOnly,
+       commas + "time,value\n0.0,1.5\n0.1,1.75\n", {"0 0.1 ", "1.5 1.75 "}},
+      {"oscilloscope settings block", Tool("scope_settings_block.txt"), HeadingOnly,
+       commas + "-2.0e-06,0.04\n-1.0e-06,0.08\n0.0e+00,0.12\n1.0e-06,0.16\n",
+       {"-2E-6 -1E-6 0 1E-6 ", "0.04 0.08 0.12 0.16 "}},
+      // A heading line that begins with no number, commented out.
+      {"dashes under the names", "time value\n----- -----\n0 1\n1 2\n",
+       "The data part began at line 2, which begins with no number: it was taken as the first data row (comment lines "
+       "begin with //)",
+       "time value\n//----- -----\n0 1\n1 2\n", {"0 1 ", "1 2 "}},
+      {"heading word with an e", "#title t\nexample run\n0 1\n",
+       "The data part began at line 2, which holds letters: it was taken as the first data row (comment lines begin "
+       "with //)",
+       "#title t\n//example run\n0 1\n", {"0 ", "1 "}},
+      // An NA under the decimal comma's cure: the empty field leaves the row out.
+      {"R write.csv2 with NA", semicolons + "\"t\";\"y\"\n0,5;NA\n1;2,5\n",
+       "'NA' is no number: the program reads no NaN or Inf; under #strictdelimiter an empty field in its place leaves "
+       "that row out of its track",
+       semicolons + "\"t\";\"y\"\n0,5;\n1;2,5\n", {"0.5 1 ", "- 2.5 "}},
+  };
+  for (const Cured& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    try {
+      Parse(c.Text);
+      ADD_FAILURE() << "no error";
+    } catch (const EParsingError& e) {
+      EXPECT_EQ(e.Hint, c.Hint) << e.Message;
+    }
+    Reset();
+    ASSERT_NO_THROW(Parse(c.Cure));
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(tavtest::Shown(Column(i)), c.Columns[i]) << i;
+  }
+}
+
+// Between blanks or tabs no directive keeps an empty field in its column: the NaN hint and
+// the short rows' advice name the cures that do, each of which reads the file right.
+TEST_F(StreamParserTest, CuresOfGapsBetweenBlanksAndTabsGiveTheFilesValues) {
+  const std::string numpy = Tool("numpy_savetxt_nan_inf.txt");  // x y, then 0.5 nan and 1 inf
+  const std::string gap = Tool("tab_separated_gap.txt");         // a tab-separated row with an empty field
+  struct Cured {
+    const char* Name;
+    std::string Cure;
+    std::vector<std::string> Columns;
+  };
+  const Cured cases[] = {
+      {"numpy: a number in place of the word", "// x y\n0 1\n0.5 2\n1 3\n", {"0 0.5 1 ", "1 2 3 "}},
+      {"numpy: commas and empty fields", "#strictdelimiter ,\n// x y\n0,1\n0.5,\n1,\n", {"0 0.5 1 ", "1 - - "}},
+      {"tab gap: a number in the empty place", "t\tu\tv\n1\t2\t3\n4\t5\t6\n7\t8\t9\n", {"1 4 7 ", "2 5 8 ", "3 6 9 "}},
+      {"tab gap: semicolons", "#strictdelimiter ;\nt;u;v\n1;2;3\n4;;6\n7;8;9\n", {"1 4 7 ", "2 - 8 ", "3 6 9 "}},
+  };
+  try {
+    Parse(numpy);
+    ADD_FAILURE() << "no error";
+  } catch (const EParsingError& e) {
+    EXPECT_EQ(e.Hint,
+              "'nan' is no number: the program reads no NaN or Inf; a number in its place reads the row; or, with a "
+              "comma or ';' written between the fields, an empty field in its place under #strictdelimiter leaves that "
+              "row out of its track");
+  }
+  Reset();
+  ASSERT_TRUE(Parse(gap));
+  EXPECT_EQ(tavtest::Shown(Column(1)), "2 6 8 ");  // the gap's neighbour moved into it
+  EXPECT_EQ(LogCount("a blank or a tab can be no strict delimiter: a number in the empty place, or the file written "
+                     "with a comma or ';' between fields and \"#strictdelimiter ,\" or \"#strictdelimiter ;\", keeps "
+                     "each field in its own column"),
+            1)
+      << LogText();
+  for (const Cured& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Cure));
+    EXPECT_EQ(LogCount("fewer numbers than the"), 0);
+    ASSERT_EQ(Columns(), c.Columns.size());
+    for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(tavtest::Shown(Column(i)), c.Columns[i]) << i;
   }
 }
