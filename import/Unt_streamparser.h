@@ -387,7 +387,8 @@ private:
   // row's end.
   bool RowHasStrictDelimiterCandidate();
   // At a comma that is no delimiter and stands between digits: the cure of a decimal
-  // comma, of a comma between fields, or of either; "" where it stands elsewhere.
+  // comma, of a comma between fields, or of either; "" where neither reads the file.
+  // Reads on from the comma.
   std::string CommaHint();
   // Gives the session's columns whose every sample is a row of their own the lines.
   void KeepRowLines();

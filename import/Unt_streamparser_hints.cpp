@@ -11,13 +11,20 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 std::string Num(std::uint64_t n) { return std::to_string(n); }
 
-// What a comma between digits stands for in the lines looked at so far.
-enum class ECommaUse { Unknown, Fields, Decimal };
+// What a comma between digits stands for in the lines looked at so far; Grouping: inside
+// fields, beside a decimal point or another comma (1,234.5), where neither cure reads it.
+enum class ECommaUse { Unknown, Fields, Decimal, Grouping };
+
+std::string NoDelimiterHint(char c) {
+  const std::string shown(1, c);
+  return "The character '" + shown + "' is no delimiter: \"#strictdelimiter " + shown + "\" in the file, or '" + shown +
+         "' among the ExpectedDelimiters option, makes it one";
+}
 
 // The bytes of a line that the comma hint looks at, before and after the comma.
 constexpr std::size_t LineLimit = 4096;
-// The lines after the comma's that the hint reads while they tell nothing.
-constexpr int LaterLines = 100;
+// The bytes of the rows after the comma's that the hint reads while they tell nothing.
+constexpr std::uint64_t LaterBytes = 1 << 16;
 }  // namespace
 
 std::string cls_StreamParser::HintFor(const nms_TavCommon::EParsingError& error) {
@@ -41,16 +48,12 @@ std::string cls_StreamParser::HintFor(const nms_TavCommon::EParsingError& error)
            ": it was taken as the first data row (comment lines begin with //)";
   if (invalid != nullptr) {
     const char c = invalid->Offending;
-    if (c == ',') {
-      std::string comma = CommaHint();
-      if (!comma.empty()) return comma;
-    }
+    const char before = p_ - window_ >= 2 ? p_[-2] : '\0';
+    if (c == ',' && IsDigit(before) && IsDigit(PeekChar()) && ThousandSeparator != ',') return CommaHint();
     // A point is a decimal separator of another convention rather than a delimiter.
     const bool decimalPoint = c == '.' && DecimalSeparator != '.';
     if (strict || !CanBeStrictDelimiter(c) || decimalPoint) return "";
-    const std::string shown(1, c);
-    return "The character '" + shown + "' is no delimiter: \"#strictdelimiter " + shown +
-           "\" in the file, or '" + shown + "' among the ExpectedDelimiters option, makes it one";
+    return NoDelimiterHint(c);
   }
   const std::uint64_t expected = unmatching->Expected;
   const std::uint64_t fields = ColumnIndex + (strict ? 1 : 0) + FieldsLeftInRow();
@@ -102,13 +105,13 @@ std::string cls_StreamParser::NonNumberWordHint() {
          "its place under #strictdelimiter leaves that row out of its track";
 }
 
-// At the first character of the data part: a sign, a decimal separator or an "E" that no
-// digit follows begins no number.
 // The added lines are read from a text of their own, gone when the file is read.
 void cls_StreamParser::NoteHeadingText() {
   if (State != 3) headingText_ = {source_, Position() - 1};
 }
 
+// At the first character of the data part: a sign, a decimal separator or an "E" that no
+// digit follows begins no number.
 bool cls_StreamParser::BeginsWithText() {
   const char c = Current;
   if (IsDigit(c) || !IsNumberChar(c)) return false;
@@ -155,21 +158,18 @@ bool cls_StreamParser::RowHasStrictDelimiterCandidate() {
 }
 
 std::string cls_StreamParser::CommaHint() {
-  const char before = p_ - window_ >= 2 ? p_[-2] : '\0';
-  if (!IsDigit(before) || !IsDigit(PeekChar()) || ThousandSeparator == ',') return "";
   const bool strict = StrictDelimiter != LF;
   bool semicolon = false;
-  // One line's use of its commas: fields of two commas, of a comma beside other than a
-  // digit or of a decimal point besides it are fields of a comma separated file; commas
-  // in fields that blanks, tabs or ';' separate are decimal commas; a line of one such
-  // field ("10,08", "1,2") tells nothing.
+  // One line's use of its commas. A comma beside other than a digit separates fields. In
+  // fields that blanks, tabs or ';' separate, commas are decimal ones, or group digits
+  // where a field holds two or a decimal point too; in a line of one field such a field is
+  // a row of a comma separated file; a line of one field "10,08" or "1,2" tells nothing.
   auto use = [this, &semicolon](const std::string& line) {
-    bool fields = false;
+    bool beside = false, grouping = false, commaField = false;
     std::size_t numbers = 0;  // fields that hold a digit
-    bool commaField = false;
     std::size_t i = 0;
+    auto separates = [this](char c) { return c != ',' && (c == ';' || IsDelimiter(c) || c == StrictDelimiter); };
     while (i < line.size()) {
-      auto separates = [this](char c) { return c != ',' && (c == ';' || IsDelimiter(c) || c == StrictDelimiter); };
       while (i < line.size() && separates(line[i])) {
         semicolon = semicolon || line[i] == ';';
         ++i;
@@ -181,18 +181,18 @@ std::string cls_StreamParser::CommaHint() {
       for (std::size_t k = start; k < i; ++k) {
         const char c = line[k];
         digit = digit || IsDigit(c);
-        point = point || (c == DecimalSeparator && c != ',');
+        point = point || c == DecimalSeparator;
         if (c != ',') continue;
         ++commas;
-        const bool between = k > start && k + 1 < i && IsDigit(line[k - 1]) && IsDigit(line[k + 1]);
-        fields = fields || !between;
+        beside = beside || k == start || k + 1 == i || !IsDigit(line[k - 1]) || !IsDigit(line[k + 1]);
       }
-      fields = fields || commas > 1 || (commas == 1 && point);
+      grouping = grouping || commas > 1 || (commas == 1 && point);
       commaField = commaField || commas > 0;
       numbers += digit ? 1 : 0;
     }
-    if (fields) return ECommaUse::Fields;
-    return commaField && numbers >= 2 ? ECommaUse::Decimal : ECommaUse::Unknown;
+    if (beside) return ECommaUse::Fields;
+    if (numbers >= 2 && commaField) return grouping ? ECommaUse::Grouping : ECommaUse::Decimal;
+    return grouping ? ECommaUse::Fields : ECommaUse::Unknown;
   };
   // The comma's line: the bytes before it that the window still holds, and its rest.
   const char* comma = p_ - 1;
@@ -218,7 +218,8 @@ std::string cls_StreamParser::CommaHint() {
   readLine(line);
   ECommaUse found = use(line);
   // Later rows of numbers, until one tells.
-  for (int n = 0; found == ECommaUse::Unknown && n < LaterLines; ++n) {
+  const std::uint64_t stop = Position() + LaterBytes;
+  while (found == ECommaUse::Unknown && Position() < stop) {
     while (Current == CR || Current == LF) ReadChar();
     if (Current == EndOfStream || Current == '#') break;
     line.clear();
@@ -239,7 +240,8 @@ std::string cls_StreamParser::CommaHint() {
       found = ECommaUse::Decimal;
     }
   }
-  if (found == ECommaUse::Fields) return "";
+  if (found == ECommaUse::Grouping) return "";
+  if (found == ECommaUse::Fields) return strict ? "" : NoDelimiterHint(',');
   std::string hint = "The character ',' stands between digits: \"#decimalseparator ,\"";
   if (semicolon && !strict)
     hint += " with \"#strictdelimiter ;\" in the file reads it as a decimal comma in fields separated by ';'";

@@ -45,6 +45,10 @@ TEST_F(StreamParserTest, FirstParseErrorsOfRealFilesCarryTheirCure) {
       {"date in a later row", "1 2\n3 4\n2026-12-17 5 // 6 7\n",
        "EUnmatchingData in Line 3, Character 8 : expected 2 data columns",
        "This row has 4 numbers, the first data row (line 1) has 2"},
+      // Under a strict delimiter a comma between digits is no field's: a decimal comma.
+      {"decimal comma under a strict delimiter", "#strictdelimiter ;\n0,5;1\n",
+       "EInvalidNumber in Line 2, Character 2 : not a valid number in data column 0",
+       "The character ',' stands between digits: \"#decimalseparator ,\" in the file reads it as a decimal comma"},
       {"strict row of more fields", "#strictdelimiter ;\n1;2\n3;4;5;\n",
        "EUnmatchingData in Line 3, Character 5 : expected 2 data columns",
        "This row has 4 fields, the first data row (line 2) has 2"},
@@ -59,6 +63,10 @@ TEST_F(StreamParserTest, FirstParseErrorsOfRealFilesCarryTheirCure) {
        ""},
       {"dashes in a later row", "1 2\n-----\n3 4\n",
        "EInvalidNumber in Line 2, Character 2 : not a valid number in data column 0", ""},
+      // Commas inside blank-separated fields that group digits: neither a decimal comma nor
+      // a delimiter reads them.
+      {"grouped digits between blanks", "1,234.5 2,345.5\n",
+       "EInvalidNumber in Line 1, Character 2 : not a valid number in data column 1", ""},
       {"letter in a later row", "1 2\n3 x\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1", ""},
       {"point under a decimal comma", "#decimalseparator ,\n1,5 2.5\n",
@@ -163,6 +171,8 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
        decimal + "0,500000 1,250000\n1,000000 2,500000\n", {"0.5 1 ", "1.25 2.5 "}},
       {"tab-separated decimal commas", "Zeit\tWert\n0,5\t21,5\n1,0\t21,6\n", DecimalComma,
        decimal + "Zeit\tWert\n0,5\t21,5\n1,0\t21,6\n", {"0.5 1 ", "21.5 21.6 "}},
+      {"decimal comma under a strict delimiter", "#strictdelimiter ;\n0,5;1\n", DecimalComma,
+       decimal + "#strictdelimiter ;\n0,5;1\n", {"0.5 ", "1 "}},
       // A later row tells: a comma beside a sign separates fields.
       {"serial console", "0,512\n1,515\n2,-3\n", CommaOfFields, commas + "0,512\n1,515\n2,-3\n",
        {"0 1 2 ", "512 515 -3 "}},
@@ -251,5 +261,48 @@ TEST_F(StreamParserTest, CuresOfGapsBetweenBlanksAndTabsGiveTheFilesValues) {
     EXPECT_EQ(LogCount("fewer numbers than the"), 0);
     ASSERT_EQ(Columns(), c.Columns.size());
     for (std::size_t i = 0; i < c.Columns.size(); ++i) EXPECT_EQ(tavtest::Shown(Column(i)), c.Columns[i]) << i;
+  }
+}
+
+// The comma's hint reads the names above the rows and the rows after the comma: the same
+// whichever way the rows before it were read.
+TEST_F(StreamParserTest, CommaHintDoesNotDependOnHowTheRowsAreRead) {
+  std::string one, two;
+  for (int i = 0; i < 400; ++i) {
+    one += std::to_string(i) + "\n";
+    two += std::to_string(i) + ";" + std::to_string(2 * i) + "\n";
+  }
+  struct Text {
+    std::string Text;
+    const char* Message;
+    std::string Hint;
+  };
+  const Text texts[] = {
+      {"\"x\"\n" + one + "10,08\n" + one, "EInvalidNumber in Line 402, Character 3 : not a valid number in data column 1",
+       DecimalComma},
+      {"\"t\";\"y\"\n" + two + "0,5;1\n" + two,
+       "EInvalidNumber in Line 402, Character 2 : not a valid number in data column 1", DecimalCommaInFields},
+      {one + "1,5\n" + one + "2,-5\n", "EInvalidNumber in Line 401, Character 2 : not a valid number in data column 1",
+       CommaOfFields},
+  };
+  struct Way {
+    bool FastRows;
+    unsigned Threads;
+  };
+  for (const Text& t : texts) {
+    for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
+      SCOPED_TRACE(t.Hint + " " + std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
+      Reset();
+      parser->FastRows = way.FastRows;
+      parser->ParallelThreads = way.Threads;
+      parser->PieceBytes = 64;
+      try {
+        Parse(t.Text);
+        ADD_FAILURE() << "no error";
+      } catch (const EParsingError& e) {
+        EXPECT_EQ(e.Message, t.Message);
+        EXPECT_EQ(e.Hint, t.Hint);
+      }
+    }
   }
 }
