@@ -63,6 +63,13 @@ TEST_F(StreamParserTest, FirstParseErrorsOfRealFilesCarryTheirCure) {
        ""},
       {"dashes in a later row", "1 2\n-----\n3 4\n",
        "EInvalidNumber in Line 2, Character 2 : not a valid number in data column 0", ""},
+      {"thousand separator", "#thousandseparator _\n1 2\n3 _4\n",
+       "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1", ""},
+      // Heading text alone: "No data columns found" says why where lines began with text.
+      {"serial console of text", "ADC: 512\nADC: 515\n", "EParserError in Line 3, Character 1 : No data columns found",
+       "Every line was read as heading text: the data part begins at a line that begins with a number, and quoted "
+       "fields are not read"},
+      {"directives alone", "#title t\n// 1 2\n", "EParserError in Line 3, Character 1 : No data columns found", ""},
       // Commas inside blank-separated fields that group digits: neither a decimal comma nor
       // a delimiter reads them.
       {"grouped digits between blanks", "1,234.5 2,345.5\n",
