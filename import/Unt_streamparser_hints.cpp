@@ -1,6 +1,9 @@
 // The hints of the text data parser's errors: one line that tells the likely cure of an
-// error of the data part, where its cause is plain. The error's own message stays as it
-// is; whoever shows the error shows the hint on a line of its own.
+// error of the data part (or of a file read as heading text alone), where its cause is
+// plain, and the advice under the short rows' warning. A hint names only a cure that reads
+// the file right: none that a blank-separated file cannot follow, no strict delimiter that
+// is a sign, a quote or a separator. The error's own message stays as it is; whoever shows
+// the error shows the hint on a line of its own.
 #include <string>
 
 #include "import/Unt_streamparser.h"

@@ -1,6 +1,7 @@
 // The hint line of a parse error: the error's message stays as it is, and where the cause
-// is plain (a character that is no delimiter, a heading line taken as the first data row,
-// a row of another field count) one added line tells the cure.
+// is plain (a character that is no delimiter, a decimal comma, a heading line taken as the
+// first data row, a row of another field count, a file of heading text alone) one added
+// line tells a cure that reads the file right.
 #include "tests/import/streamparser_fixture.h"
 #include "tests/support/TestSupport.h"
 
