@@ -223,8 +223,8 @@ std::string cls_StreamParser::CommaHint() {
   // Later rows of numbers, until one tells.
   const std::uint64_t stop = Position() + LaterBytes;
   while (found == ECommaUse::Unknown && Position() < stop) {
-    while (Current == CR || Current == LF) ReadChar();
-    if (Current == EndOfStream || Current == '#') break;
+    while ((Current == CR || Current == LF) && Position() < stop) ReadChar();
+    if (Current == EndOfStream || Current == '#' || Position() >= stop) break;
     line.clear();
     readLine(line);
     const std::size_t first = line.find_first_not_of(" \t");
