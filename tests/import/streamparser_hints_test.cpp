@@ -243,6 +243,7 @@ TEST_F(StreamParserTest, CuresOfGapsBetweenBlanksAndTabsGiveTheFilesValues) {
       {"numpy: a number in place of the word", "// x y\n0 1\n0.5 2\n1 3\n", {"0 0.5 1 ", "1 2 3 "}},
       {"numpy: commas and empty fields", "#strictdelimiter ,\n// x y\n0,1\n0.5,\n1,\n", {"0 0.5 1 ", "1 - - "}},
       {"tab gap: a number in the empty place", "t\tu\tv\n1\t2\t3\n4\t5\t6\n7\t8\t9\n", {"1 4 7 ", "2 5 8 ", "3 6 9 "}},
+      {"tab gap: commas", "#strictdelimiter ,\nt,u,v\n1,2,3\n4,,6\n7,8,9\n", {"1 4 7 ", "2 - 8 ", "3 6 9 "}},
       {"tab gap: semicolons", "#strictdelimiter ;\nt;u;v\n1;2;3\n4;;6\n7;8;9\n", {"1 4 7 ", "2 - 8 ", "3 6 9 "}},
   };
   try {
