@@ -287,8 +287,8 @@ TEST_F(StreamParserTest, CommaHintDoesNotDependOnHowTheRowsAreRead) {
     std::string Hint;
   };
   const Text texts[] = {
-      {"\"x\"\n" + one + "10,08\n" + one, "EInvalidNumber in Line 402, Character 3 : not a valid number in data column 1",
-       DecimalComma},
+      {"\"x\"\n" + one + "10,08\n" + one,
+       "EInvalidNumber in Line 402, Character 3 : not a valid number in data column 1", DecimalComma},
       {"\"t\";\"y\"\n" + two + "0,5;1\n" + two,
        "EInvalidNumber in Line 402, Character 2 : not a valid number in data column 1", DecimalCommaInFields},
       {one + "1,5\n" + one + "2,-5\n", "EInvalidNumber in Line 401, Character 2 : not a valid number in data column 1",

@@ -213,7 +213,8 @@ TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Infinity")},
       {"at the end of the text", "1 2\n3 Inf",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Inf")},
-      {"R's NA", "1 2\n3 NA\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("NA")},
+      {"R's NA", "1 2\n3 NA\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("NA")},
       {"strict field", "#strictdelimiter ,\n1,2\n3,nan\n",
        "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1" + hint("nan")},
       {"strict field of R", "#strictdelimiter ,\n1,2\n3,na\n",
@@ -231,7 +232,8 @@ TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
       {"a word with a digit", "1 2\n3 nan2\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
-      {"a word that begins with NA", "1 2\n3 NAME\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
+      {"a word that begins with NA", "1 2\n3 NAME\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
