@@ -344,13 +344,25 @@ private:
   st_ShortRows shortRows_;
   // The last delimiter other than a blank in the row being read.
   char rowDelimiter_ = 0;
-  // Whether the first row of the session's data part held letters.
+  // Whether the first row of the session's data part held letters, and whether it began
+  // with no number (a line of dashes, a word with an "e"): a heading line read as data.
   bool firstRowLetters_ = false;
+  bool firstRowText_ = false;
+  bool BeginsWithText();
   // A heading line that begins with other text is heading to its end: the line of such
   // text (0: none yet), and whether the one hint of the parse about such lines was logged.
   std::uint32_t textLine_ = 0;
   bool textLineHinted_ = false;
   void HintTextLine();
+  // The heading lines of the session that began with text, and where the last of them
+  // began (at Current): the names of the columns, as a rule.
+  std::uint32_t headingTextLines_ = 0;
+  struct st_HeadingText {
+    const cls_ByteSource* Source = nullptr;
+    std::uint64_t Position = 0;
+  };
+  st_HeadingText headingText_;
+  void NoteHeadingText();
   // The "#" of the directive being read (line 0: a directive that no "#" of the text
   // began), and the keyword as it was written when it is no directive.
   std::uint32_t directiveLine_ = 0;
@@ -364,6 +376,20 @@ private:
   // The hints of errors outside the data part; "" where the cause is not plain.
   std::string DirectiveHint() const;
   std::string NonNumberWordHint();
+  // "No data columns found" after a heading whose lines began with text.
+  std::string NoColumnsHint() const;
+  // The advice under the short rows' warning.
+  std::string ShortRowsHint() const;
+  // A character that a "#strictdelimiter" directive can make the delimiter of these rows:
+  // printable, no letter, digit, sign, quote, comment or directive mark, nor a separator.
+  bool CanBeStrictDelimiter(char c) const;
+  // Whether the row being read separates its fields by such a character; reads on to the
+  // row's end.
+  bool RowHasStrictDelimiterCandidate();
+  // At a comma that is no delimiter and stands between digits: the cure of a decimal
+  // comma, of a comma between fields, or of either; "" where neither reads the file.
+  // Reads on from the comma.
+  std::string CommaHint();
   // Gives the session's columns whose every sample is a row of their own the lines.
   void KeepRowLines();
 };

@@ -124,6 +124,8 @@ void cls_StreamParser::StartSession() {
     Log->SubEntry(" =========== Starting a new data session", 0);
   }
   Header.Clear();
+  headingTextLines_ = 0;
+  headingText_ = {};
   headerLine_ = 0;
   headerCharacter_ = 0;
   Sequence.clear();
@@ -201,6 +203,7 @@ std::uint8_t cls_StreamParser::ParseHeading() {
       HintTextLine();
       if (EndOfLine(c == CR ? LF : CR)) return 7;
     } else {
+      if (textLine_ != Line) NoteHeadingText();
       textLine_ = Line;
       ReadWord();
       if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
@@ -218,6 +221,7 @@ void cls_StreamParser::HintTextLine() {
   if (textLine_ == 0) return;
   const std::uint32_t line = textLine_;
   textLine_ = 0;
+  ++headingTextLines_;
   if (textLineHinted_) return;
   textLineHinted_ = true;
   if (Log != nullptr)
@@ -259,11 +263,16 @@ void cls_StreamParser::SetReportMark() {
 void cls_StreamParser::CheckFirstRow() {
   SavePosition();
   firstRowLetters_ = false;
+  firstRowText_ = BeginsWithText();
   const bool empty = Current == EndOfStream;
   std::uint64_t count = 0;
   while (SkipField()) ++count;
   if (StrictDelimiter != LF) ++count;
-  if (count == 0) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+  if (count == 0) {
+    nms_TavCommon::EParsingError error("No data columns found", Line, CurrentCharacter());
+    error.Hint = NoColumnsHint();
+    throw error;
+  }
   if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     throw nms_TavCommon::EParsingError("Too many data columns (" + Num(count) + ")", Line, CurrentCharacter());
   Session.ExpectedColumns = static_cast<std::int32_t>(count);
@@ -292,7 +301,11 @@ void cls_StreamParser::CheckHeaderCount(std::int64_t count, bool empty) {
     return d.Type == nms_ImportExport::ctOrdinate && d.Abscissa.Column == -1;
   });
   if (!splittable) {
-    if (empty) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+    if (empty) {
+      nms_TavCommon::EParsingError error("No data columns found", Line, CurrentCharacter());
+      error.Hint = NoColumnsHint();
+      throw error;
+    }
     throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(), static_cast<std::uint32_t>(declared));
   }
   try {
@@ -556,19 +569,12 @@ void cls_StreamParser::CountShortRows() {
 void cls_StreamParser::LogShortRows() {
   if (shortRows_.Count == 0 || Log == nullptr) return;
   const bool one = shortRows_.Count == 1;
-  // The directive names the delimiter the short row used; a blank or a control character
-  // cannot follow it, so those rows are told of the comma.
-  const unsigned char d = static_cast<unsigned char>(shortRows_.Delimiter);
-  const char shown = d > 0x20 && d < 0x7F ? shortRows_.Delimiter : ',';
   Log->Warning(Num(shortRows_.Count) + (one ? " row holds" : " rows hold") + " fewer numbers than the " +
                    Num(shortRows_.Columns) + " columns, the first at line " + Num(shortRows_.FirstLine) + ": " +
                    (one ? "its" : "their") +
                    " last columns have no sample in " + (one ? "that row" : "those rows"),
                "");
-  Log->SubEntry(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a row fill "
-                            "its columns from the left; \"#strictdelimiter ") +
-                    shown + "\" keeps an empty field in its own column",
-                1);
+  Log->SubEntry(ShortRowsHint(), 1);
 }
 
 void cls_StreamParser::EmptyUnfilledColumns() {

@@ -59,7 +59,7 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
     std::string Text;
     std::vector<std::string> Columns;
     const char* Warning;  // nullptr: none
-    char Delimiter;       // named in the advice
+    char Delimiter;       // named in the advice; ' ': the rows are separated by blanks
   };
   const Case cases[] = {
       {"csv with an empty field", "1990,1,5\n1991,,6\n1992,3,7\n", {"1990 1991 1992 ", "1 6 3 ", "5 - 7 "},
@@ -68,23 +68,23 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
       {"several short rows", "1 2 3\n4 5\n6\n7 8 9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "},
        "2 rows hold fewer numbers than the 3 columns, the first at line 2: their last columns have no sample in those "
        "rows",
-       ','},
+       ' '},
       {"semicolons", "1;2;3\n4;;6\n", {"1 4 ", "2 6 ", "3 - "},
        "1 row holds fewer numbers than the 3 columns, the first at line 2", ';'},
       {"last row without line end", "1 2 3\n4 5", {"1 4 ", "2 5 ", "3 - "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ' '},
       {"row cut by a directive", "1 2\n3#title t\n4 5\n", {"1 3 ", "2 - ", "4 ", "5 "},
-       "1 row holds fewer numbers than the 2 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 2 columns, the first at line 2", ' '},
       {"short rows in two sessions", "1 2\n3\n#title t\n4 5\n6\n", {"1 3 ", "2 - ", "4 6 ", "5 - "},
-       "2 rows hold fewer numbers than the 2 columns, the first at line 2", ','},
+       "2 rows hold fewer numbers than the 2 columns, the first at line 2", ' '},
       {"line limit after a short row", "#maxlines 3\n1 2\n3\n4 5\n", {"1 3 ", "2 - "},
-       "1 row holds fewer numbers than the 2 columns, the first at line 3", ','},
+       "1 row holds fewer numbers than the 2 columns, the first at line 3", ' '},
       {"comment after a short row", "1 2 3\n4 // gone\n5 6 7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ' '},
       {"column without numbers", "1 2 // 3\n4 5\n", {"1 4 ", "2 5 ", ""},
-       "2 rows hold fewer numbers than the 3 columns, the first at line 1", ','},
+       "2 rows hold fewer numbers than the 3 columns, the first at line 1", ' '},
       {"rescaled column", "#header <x><y(x)[2+1]><z(x)[10]>\n1 2 3\n4 5\n", {"1 4 ", "5 11 ", "30 - "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 3", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 3", ' '},
       {"rows in full", "1 2\n3 4\n\n// c\n5 6\n", {"1 3 5 ", "2 4 6 "}, nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -97,11 +97,18 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
     EXPECT_EQ(LogCount("fewer numbers than the"), c.Warning != nullptr ? 1 : 0) << LogText();
     if (c.Warning == nullptr) continue;
     EXPECT_EQ(LogCount(c.Warning), 1) << LogText();
-    EXPECT_EQ(LogCount(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a "
-                                   "row fill its columns from the left; \"#strictdelimiter ") +
-                       c.Delimiter + "\" keeps an empty field in its own column"),
-              1)
-        << LogText();
+    const std::string read =
+        "Without a strict delimiter nothing tells which field was empty, the numbers of a row fill its columns from "
+        "the left; ";
+    // A blank is no strict delimiter: what works there is a number in the gap or a
+    // delimiter that a directive can name.
+    const std::string advice =
+        c.Delimiter == ' '
+            ? read + "a blank or a tab can be no strict delimiter: a number in the empty place, or the file written "
+                     "with a comma or ';' between fields and \"#strictdelimiter ,\" or \"#strictdelimiter ;\", keeps "
+                     "each field in its own column"
+            : read + "\"#strictdelimiter " + c.Delimiter + "\" keeps an empty field in its own column";
+    EXPECT_EQ(LogCount(advice), 1) << LogText();
   }
 }
 

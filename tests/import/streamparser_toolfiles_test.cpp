@@ -171,14 +171,23 @@ TEST_F(ToolFilesTest, UnknownDirectiveStandsAtItsHashAndNamesTheKeyword) {
   }
 }
 
-// NaN and Inf, as Octave and numpy write them (any case, with a sign), are no numbers of
-// this program; the hint says so and names the strict delimiter's empty field as the way
-// to leave a row out. Other words keep the error without a hint.
+// NaN and Inf, as Octave and numpy write them, NA as R writes it, Infinity as JavaScript
+// does (any case, with a sign), are no numbers of this program; the hint says so and names
+// what takes their place: where a strict delimiter is set or can be, the empty field that
+// leaves the row out; between blanks or tabs, which no directive makes strict, a number,
+// or the file written with a comma or ';' between fields. Other words keep the error
+// without a hint.
 TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
   auto hint = [](const char* word) {
     return std::string(" | '") + word +
            "' is no number: the program reads no NaN or Inf; under #strictdelimiter an empty field in its place "
            "leaves that row out of its track";
+  };
+  auto blanks = [](const char* word) {
+    return std::string(" | '") + word +
+           "' is no number: the program reads no NaN or Inf; a number in its place reads the row; or, with a comma or "
+           "';' written between the fields, an empty field in its place under #strictdelimiter leaves that row out of "
+           "its track";
   };
   struct Case {
     const char* Name;
@@ -187,29 +196,44 @@ TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
   };
   const Case cases[] = {
       {"octave save -ascii", Fixture("octave_save_ascii_nan_inf.txt"),
-       "EInvalidNumber in Line 2, Character 17 : not a valid number in data column 1" + hint("NaN")},
+       "EInvalidNumber in Line 2, Character 17 : not a valid number in data column 1" + blanks("NaN")},
       {"numpy savetxt", Fixture("numpy_savetxt_nan_inf.txt"),
-       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + hint("nan")},
+       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + blanks("nan")},
       {"octave save -text", "#title t\n 0 0.5\n 2 -Inf\n",
-       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + hint("-Inf")},
+       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + blanks("-Inf")},
       {"tolerant minus", "#tolerant 1\n1 2\n2 -inf\n",
-       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 2" + hint("-inf")},
+       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 2" + blanks("-inf")},
       {"plus sign", "1 2\n2 +INF\n",
-       "EInvalidNumber in Line 2, Character 4 : not a valid number in data column 1" + hint("+INF")},
+       "EInvalidNumber in Line 2, Character 4 : not a valid number in data column 1" + blanks("+INF")},
       {"first field of a later row", "1 2\nNaN 3\n",
-       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + hint("NaN")},
+       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + blanks("NaN")},
       {"in the first data row", "1 NaN\n2 3\n",
-       "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1" + hint("NaN")},
+       "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1" + blanks("NaN")},
+      {"tabs", "0\t1\n1\tInfinity\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Infinity")},
+      {"at the end of the text", "1 2\n3 Inf",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Inf")},
+      {"R's NA", "1 2\n3 NA\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("NA")},
       {"strict field", "#strictdelimiter ,\n1,2\n3,nan\n",
        "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1" + hint("nan")},
-      {"at the end of the text", "1 2\n3 Inf", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + hint("Inf")},
+      {"strict field of R", "#strictdelimiter ,\n1,2\n3,na\n",
+       "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1" + hint("na")},
+      {"strict negative infinity", "#strictdelimiter ;\n1;2\n3;-INFINITY\n",
+       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 1" + hint("-INFINITY")},
+      // A delimiter of the options before or after the word can be the strict one.
+      {"semicolon before", "1;2\n3;NaN\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + hint("NaN")},
+      {"semicolon after", "1;2\nInf;3\n",
+       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + hint("Inf")},
       // Other words: no such hint.
       {"a longer word", "1 2\n3 info\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
-      {"infinity", "1 2\n3 Infinity\n",
+      {"longer than infinity", "1 2\n3 Infinityx\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
       {"a word with a digit", "1 2\n3 nan2\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
-      {"NA", "1 2\n3 NA\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
+      {"a word that begins with NA", "1 2\n3 NAME\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -235,8 +259,9 @@ TEST_F(ToolFilesTest, NotANumberHintDoesNotDependOnHowTheRowsAreRead) {
     parser->PieceBytes = 64;
     EXPECT_EQ(Outcome(text),
               "EInvalidNumber in Line 402, Character 4 : not a valid number in data column 1 | '-Inf' is no number: "
-              "the program reads no NaN or Inf; under #strictdelimiter an empty field in its place leaves that row "
-              "out of its track");
+              "the program reads no NaN or Inf; a number in its place reads the row; or, with a comma or ';' written "
+              "between the fields, an empty field in its place under #strictdelimiter leaves that row out of its "
+              "track");
   }
 }
 
