@@ -241,7 +241,8 @@ void cls_TempFolder::Keep(const std::string& path, int fd, bool ours) {
 }
 
 // The chain of candidates: the option's folder, the system's, the executable's,
-// LastResort, and last a fresh folder made under LastResort.
+// LastResort, and last a fresh folder made under LastResort; the user's own folder comes
+// right after the first candidate refused as another user's.
 void cls_TempFolder::Choose(bool deleteTemp) {
   if (log_ != nullptr) log_->Entry("GetTmpDirPath", "Retrieving temporary folder");
   const std::string value = nms_TavCommon::Trim(option_);
