@@ -1,11 +1,12 @@
 // The INI dialect: line kinds, loading, look-ups, setting keys and saving.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <functional>
-#include <thread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <string>
@@ -253,13 +254,30 @@ TEST_F(IniFileTest, FileSwappedForAFifoWhileReadNeverWaits) {
   const std::string regular = dir.Write("regular", "[General]\r\nA=1\r\n");
   const std::string regularCopy = dir.File("regular.copy"), fifoCopy = dir.File("fifo.copy");
   ASSERT_EQ(::link(regular.c_str(), target.c_str()), 0);
-  std::atomic<bool> stop{false};
-  std::thread swapper([&] {
-    while (!stop.load()) {
+  // A forked child that makes only system calls swaps until the stop pipe closes.
+  int stopper[2];
+  ASSERT_EQ(::pipe(stopper), 0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    ::close(stopper[1]);
+    ::fcntl(stopper[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    while (::read(stopper[0], &byte, 1) < 0 && errno == EAGAIN) {
       if (::mkfifo(fifoCopy.c_str(), 0600) == 0) ::rename(fifoCopy.c_str(), target.c_str());
       if (::link(regular.c_str(), regularCopy.c_str()) == 0) ::rename(regularCopy.c_str(), target.c_str());
     }
-  });
+    ::_exit(0);
+  }
+  ::close(stopper[0]);
+  struct Stop {
+    int Pipe;
+    pid_t Child;
+    ~Stop() {
+      ::close(Pipe);
+      ::waitpid(Child, nullptr, 0);
+    }
+  } stop{stopper[1], swapper};
   const std::string outcome = tavtest::InChildProcess([&] {
     ::alarm(30);
     int read = 0, refused = 0;
@@ -273,10 +291,10 @@ TEST_F(IniFileTest, FileSwappedForAFifoWhileReadNeverWaits) {
         ++refused;
       }
     }
-    return std::string(read + refused == 3000 ? "ok" : "lost reads");
+    if (read + refused != 3000) return std::string("lost reads");
+    // Both kinds met: the swaps ran while the file was read.
+    return std::string(read > 0 && refused > 0 ? "ok" : "the swaps did not meet the reads");
   });
-  stop = true;
-  swapper.join();
   EXPECT_EQ(outcome, "ok");
 }
 
