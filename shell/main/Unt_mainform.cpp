@@ -458,9 +458,19 @@ std::string TfrmTavrMain::GetHelpFilePath() { return GetTmpDirPath() + kHelpFile
 
 std::string TfrmTavrMain::EnsureHelpFile(const std::string& path) { return ::EnsureHelpFile(path, log_.get()); }
 
+// Written through the temporary folder's descriptor, which the folder keeps open: the
+// folder's path and descriptor are had together, so an exchange of the folder after its
+// check never redirects the write.
+std::string TfrmTavrMain::EnsureHelpFileOfRun() {
+  cls_TempFolder& folder = TempFolderOfRun();
+  const bool deleteTemp = options_ && options_->DeleteTemp.Value;
+  const int fd = folder.Descriptor(options_ ? options_->TempDir.Value : std::string("sys"), deleteTemp);
+  return ::EnsureHelpFileAt(fd, folder.Kept() + kHelpFileName, log_.get());
+}
+
 void TfrmTavrMain::ShowHelpTopic(std::uint32_t context) {
   if (settings_.Help == nullptr) return;
-  settings_.Help->ShowTopic(EnsureHelpFile(GetHelpFilePath()), context, "");
+  settings_.Help->ShowTopic(EnsureHelpFileOfRun(), context, "");
 }
 
 bool TfrmTavrMain::StayOnTop() const {
@@ -511,7 +521,7 @@ bool TfrmTavrMain::HelpRequest(unsigned command, std::uint32_t data) {
   if (command == 1) {
     ShowHelpTopic(data);
   } else if (command == 8) {
-    settings_.Help->ShowPopup(EnsureHelpFile(GetHelpFilePath()), data);
+    settings_.Help->ShowPopup(EnsureHelpFileOfRun(), data);
   } else {
     ShowHelpTopic(hcMainWindow);
   }

@@ -155,6 +155,9 @@ public:
   cls_TempFolder& TempFolderOfRun();
   std::string GetHelpFilePath();
   std::string EnsureHelpFile(const std::string& path);
+  // The help file of the temporary folder, made sure of (EnsureHelpFileAt) through the
+  // folder's descriptor; its path, or "".
+  std::string EnsureHelpFileOfRun();
 
   // ---- Status bar, values pane, plot tree ---------------------------------------------
   // Panel index below 0 or beyond the last: the last panel. Numbers are never cut (their
