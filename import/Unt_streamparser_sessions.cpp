@@ -25,23 +25,27 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   AddedLines = addedLines;
   AddedLinesDone = false;
   State = 1;
-  BeginRead(stream);
   Granularity = stream.SizeKnown() ? stream.Size() / 100 : std::uint64_t{1} << 20;
   if (Granularity == 0) Granularity = 2;
   ProgressStep = 0;  // the read position before the first character, divided
   nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
   try {
     try {
+      BeginRead(stream);  // its first byte may be a zero byte already
+      if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+      SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
       while (State != 0 && State != 7) Step();
     } catch (nms_TavCommon::EParsingError& e) {
       // What the parser made of the zeros in place of a shrunk file's bytes is not the
       // file's fault: the change is the error, where the parse stopped.
       if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, e.Line, e.Character);
-      if (e.Hint.empty()) e.Hint = HintFor(e);
+      if (e.Hint.empty()) e.Hint = HintAfter(e);
       throw;
+    } catch (const st_Aborted&) {
+      // Asked for while a byte was read: the state of the loop that read it ends as an
+      // abort between two steps does.
+      State = 0;
     }
     if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, Line, CurrentCharacter());
     if (State == 7) {
@@ -151,7 +155,7 @@ void cls_StreamParser::ReadAddedLines() {
   } catch (const nms_TavCommon::EParsingError& e) {
     if (Log != nullptr) {
       Log->Error("Invalid added lines: " + e.Message, "");
-      const std::string hint = HintFor(e);
+      const std::string hint = e.Hint.empty() ? HintAfter(e) : e.Hint;
       if (!hint.empty()) Log->SubEntry(hint, 1);
     }
     unknownDirective_ = false;
@@ -213,6 +217,19 @@ std::uint8_t cls_StreamParser::ParseHeading() {
   }
 }
 
+std::string cls_StreamParser::HintAfter(const nms_TavCommon::EParsingError& error) {
+  struct st_Hinting {
+    bool& Flag;
+    ~st_Hinting() { Flag = false; }
+  } hinting{hinting_};
+  hinting_ = true;
+  try {
+    return HintFor(error);
+  } catch (const Exception&) {
+    return "";
+  }
+}
+
 // Once a parse, after the first heading line that began with other text.
 void cls_StreamParser::HintTextLine() {
   if (textLine_ == 0) return;
@@ -239,7 +256,10 @@ bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
   ProgressStep = position / Granularity;
   nextReport_ = (ProgressStep + 1) * Granularity;
   SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+  if (OnProgress) {
+    OnProgress(static_cast<int>(ProgressStep), Abort);
+    SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
+  }
   return Abort;
 }
 
@@ -248,10 +268,11 @@ bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
 void cls_StreamParser::SetReportMark() {
   if (nextReport_ <= windowPos_) {
     reportAt_ = window_;
-    return;
+  } else {
+    const std::uint64_t offset = nextReport_ - windowPos_;
+    reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
   }
-  const std::uint64_t offset = nextReport_ - windowPos_;
-  reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+  SetLimit();
 }
 
 // Counts the fields of the first row, checks them against the header and makes the
