@@ -179,8 +179,13 @@ bool cls_StreamParser::EndOfLine(char partner) {
     lineLimit_ = true;
     return true;
   }
+  // The byte after the line end is character 1 of the new line, a zero byte there too.
+  lineBase_ = Position();
   ReadChar();
-  if (Current == partner) ReadChar();
+  if (Current == partner) {
+    lineBase_ = Position();
+    ReadChar();
+  }
   StartLine();
   return false;
 }

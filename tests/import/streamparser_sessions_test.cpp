@@ -355,18 +355,23 @@ TEST_F(StreamParserTest, ZeroByteStopsTheParseAtItsPlace) {
       {"first row", std::string("1 \0 2\n", 6), "Line 1, Character 3"},
       {"data row", std::string("1 2\n3 \0\n", 8), "Line 2, Character 3"},
       {"line start of a data row", std::string("1 2\n\0 3\n", 8), "Line 2, Character 1"},
+      {"after the last line end", std::string("1 2\r\n3 4\r\n\0", 11), "Line 3, Character 1"},
+      {"after a CR", std::string("1 2\r\0", 5), "Line 2, Character 1"},
       {"strict field", std::string("#strictdelimiter ;\n1;\0\n", 23), "Line 2, Character 3"},
       {"after the end directive", std::string("1\n#end\n\0", 9), ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    if (*c.position == '\0') {
-      EXPECT_TRUE(Parse(c.text));
-      continue;
+    for (const bool fastRows : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (fastRows ? "" : ", the data loop alone"));
+      Reset();
+      parser->FastRows = fastRows;
+      if (*c.position == '\0') {
+        EXPECT_TRUE(Parse(c.text));
+        continue;
+      }
+      EXPECT_EQ(ErrorOf<EParsingError>(c.text),
+                std::string("EParserError in ") + c.position + " : Zero byte: no character of a text");
     }
-    EXPECT_EQ(ErrorOf<EParsingError>(c.text),
-              std::string("EParserError in ") + c.position + " : Zero byte: no character of a text");
   }
   Reset();
   ASSERT_TRUE(Parse("1\n", std::string("#title a\0b\n", 11)));
