@@ -8,6 +8,7 @@
 // one state. The bytes come through a window of the source; the character position is
 // derived from the read position, so the hot loop updates one pointer per byte.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -137,6 +138,11 @@ public:
   // milliseconds since the last report, OnProgress hears the last percentage again, so that
   // a window answers during a long round; 0: only new percentages are reported.
   std::uint32_t RepeatProgressMs = 0;
+  // Outside a parallel round the same holds by the bytes read: after each this many bytes
+  // without a new percentage (a large file's step is a hundredth of it), the clock is
+  // looked at, and past RepeatProgressMs OnProgress hears the last percentage again, so that
+  // an abort is honoured in one immense line too. Small for tests.
+  std::uint64_t RepeatCheckBytes = std::uint64_t{1} << 20;
   // Plain rows through the fast row reader (true), or every character of the data part
   // through the general data loop: the reference that tests hold the fast reader to.
   bool FastRows = true;
@@ -326,6 +332,8 @@ private:
   // where the search stopped (a stretch at a time, so that no long window is searched at
   // once). ReadChar takes its fast path below limit_, the nearer of zeroAt_ and reportAt_.
   const char* zeroAt_ = nullptr;
+  // When OnProgress was last called (RepeatProgressMs).
+  std::chrono::steady_clock::time_point reported_{};
   const char* limit_ = nullptr;
   // While a hint is read after an error: no reports, and a zero byte is a byte.
   bool hinting_ = false;

@@ -33,6 +33,7 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   try {
     try {
       BeginRead(stream);  // its first byte may be a zero byte already
+      reported_ = std::chrono::steady_clock::now();
       if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
       SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
       while (State != 0 && State != 7) Step();
@@ -251,25 +252,35 @@ bool cls_StreamParser::ReportProgress() { return ReportProgressAt(Position()); }
 bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
   if (position < nextReport_) {
     SetReportMark();
-    return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnProgress || RepeatProgressMs == 0 || now - reported_ < std::chrono::milliseconds(RepeatProgressMs))
+      return false;
+  } else {
+    ProgressStep = position / Granularity;
+    nextReport_ = (ProgressStep + 1) * Granularity;
+    SetReportMark();
   }
-  ProgressStep = position / Granularity;
-  nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
   if (OnProgress) {
+    reported_ = std::chrono::steady_clock::now();
     OnProgress(static_cast<int>(ProgressStep), Abort);
     SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
   }
   return Abort;
 }
 
-// The pointer of the window at which the next report falls due; the window's end when it
-// lies beyond (ReportProgress then looks again).
+// The pointer of the window at which the next report falls due, or the clock is to be
+// looked at (RepeatProgressMs); the window's end when it lies beyond (ReportProgress then
+// looks again). No repeats where no report is due at all (the added lines).
 void cls_StreamParser::SetReportMark() {
-  if (nextReport_ <= windowPos_) {
+  std::uint64_t due = nextReport_;
+  if (RepeatProgressMs != 0 && due != std::numeric_limits<std::uint64_t>::max()) {
+    const std::uint64_t check = Position() + std::max<std::uint64_t>(RepeatCheckBytes, 1);
+    if (check < due) due = check;
+  }
+  if (due <= windowPos_) {
     reportAt_ = window_;
   } else {
-    const std::uint64_t offset = nextReport_ - windowPos_;
+    const std::uint64_t offset = due - windowPos_;
     reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
   }
   SetLimit();
@@ -524,6 +535,7 @@ bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) 
 
 void cls_StreamParser::GoToLineStart(const char* at, std::uint32_t line) {
   p_ = at + 1;
+  SearchZero();  // from the new position on: the rows passed over held none
   Current = *at;
   Line = line;
   StartLine();

@@ -2,6 +2,7 @@
 // limit, added lines, progress and abort, and the end of the parse.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -336,6 +337,37 @@ TEST_F(StreamParserTest, ProgressAndAbortFollowTheBytesInOneImmenseLine) {
     EXPECT_EQ(reports.back(), 30);
     EXPECT_TRUE(LogHas("Parsing aborted by user"));
     EXPECT_EQ(Columns(), 0u);
+  }
+}
+
+// A large file's percentage moves seldom: within one immense line the last percentage is
+// heard again once RepeatProgressMs have passed since the last report, and an abort asked
+// for then ends the parse.
+TEST_F(StreamParserTest, ImmenseLineRepeatsTheLastPercentageAndHonoursAnAbortThere) {
+  const std::string text = "#title " + std::string(1 << 16, 'x') + "\n1\n";
+  for (const bool abortOnRepeat : {false, true}) {
+    SCOPED_TRACE(abortOnRepeat ? "abort on a repeat" : "no abort");
+    Reset();
+    parser->RepeatProgressMs = 1;
+    parser->RepeatCheckBytes = 200;
+    std::vector<int> reports;
+    parser->OnProgress = [&](int percent, bool& abort) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // longer than RepeatProgressMs
+      abort = abortOnRepeat && !reports.empty() && reports.back() == percent && percent > 0;
+      reports.push_back(percent);
+    };
+    EXPECT_EQ(Parse(text), !abortOnRepeat);
+    // 65,548 bytes, a step of 655 bytes: each percentage is heard at its step and at the
+    // three checks after it.
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports[0], 0);
+    if (abortOnRepeat) {
+      EXPECT_EQ(reports, (std::vector<int>{0, 0, 0, 0, 1, 1}));
+      EXPECT_TRUE(LogHas("Parsing aborted by user"));
+    } else {
+      EXPECT_EQ(std::count(reports.begin(), reports.end(), 50), 4);
+      EXPECT_EQ(reports.back(), 100);
+    }
   }
 }
 
