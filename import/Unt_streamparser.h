@@ -332,9 +332,9 @@ private:
   // where the search stopped (a stretch at a time, so that no long window is searched at
   // once). ReadChar takes its fast path below limit_, the nearer of zeroAt_ and reportAt_.
   const char* zeroAt_ = nullptr;
+  const char* limit_ = nullptr;
   // When OnProgress was last called (RepeatProgressMs).
   std::chrono::steady_clock::time_point reported_{};
-  const char* limit_ = nullptr;
   // While a hint is read after an error: no reports, and a zero byte is a byte.
   bool hinting_ = false;
   // Thrown by ReadChar when the progress closure asked to abort; caught by Parse.
