@@ -8,6 +8,7 @@
 // one state. The bytes come through a window of the source; the character position is
 // derived from the read position, so the hot loop updates one pointer per byte.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -137,6 +138,11 @@ public:
   // milliseconds since the last report, OnProgress hears the last percentage again, so that
   // a window answers during a long round; 0: only new percentages are reported.
   std::uint32_t RepeatProgressMs = 0;
+  // Outside a parallel round the same holds by the bytes read: after each this many bytes
+  // without a new percentage (a large file's step is a hundredth of it), the clock is
+  // looked at, and past RepeatProgressMs OnProgress hears the last percentage again, so that
+  // an abort is honoured in one immense line too. Small for tests.
+  std::uint64_t RepeatCheckBytes = std::uint64_t{1} << 20;
   // Plain rows through the fast row reader (true), or every character of the data part
   // through the general data loop: the reference that tests hold the fast reader to.
   bool FastRows = true;
@@ -145,9 +151,12 @@ public:
   std::string Delimiters;
 
   // ---- Character level ------------------------------------------------------------------
-  // Consumes Current: the next byte becomes current, or the end-of-stream mark.
+  // Consumes Current: the next byte becomes current, or the end-of-stream mark. A zero byte
+  // is no text: reading one raises EParsingError "Zero byte" at its place. Reaching a
+  // progress step reports it, whatever is being read (a heading word, a comment, a number);
+  // an abort asked for there ends the parse (Parse returns false).
   void ReadChar() {
-    if (p_ != end_) {
+    if (p_ < limit_) {
       Current = *p_++;
       return;
     }
@@ -219,12 +228,22 @@ private:
 
   void ReadCharSlow();
   char PeekCharSlow();
+  // What ReadChar checks in its slow path: the progress mark and the zero bytes ahead.
+  void CheckedRead();
+  void SearchZero();
+  void SetLimit() { limit_ = reportAt_ < zeroAt_ ? reportAt_ : zeroAt_; }
+  [[noreturn]] void ZeroByte() const;
+  // The hint of an error, read while no progress is reported and a zero byte is read as
+  // any other byte; "" when reading it fails.
+  std::string HintAfter(const nms_TavCommon::EParsingError& error);
   void UseSource(cls_ByteSource& source, std::uint64_t position);
   static bool StartsWithByteOrderMark(cls_ByteSource& source);
   void LoadWindow(std::uint64_t position);
   void StartLine();
   void BuildClasses();
   void InvalidNumber() const;
+  // A thousand separator at `character` of the current line that groups no digits.
+  [[noreturn]] void UngroupedSeparator(std::uint32_t character) const;
   double NumberValue(bool digits, bool expDigits, bool sawE, bool negative, std::int64_t exponent) const;
 
   // Sessions and progress (Unt_streamparser_sessions.cpp).
@@ -309,6 +328,17 @@ private:
   // Progress: the read position of the next report and its pointer in the window.
   std::uint64_t nextReport_ = 0;
   const char* reportAt_ = nullptr;
+  // The window's bytes up to zeroAt_ hold no zero byte; it is the zero byte itself, or
+  // where the search stopped (a stretch at a time, so that no long window is searched at
+  // once). ReadChar takes its fast path below limit_, the nearer of zeroAt_ and reportAt_.
+  const char* zeroAt_ = nullptr;
+  const char* limit_ = nullptr;
+  // When OnProgress was last called (RepeatProgressMs).
+  std::chrono::steady_clock::time_point reported_{};
+  // While a hint is read after an error: no reports, and a zero byte is a byte.
+  bool hinting_ = false;
+  // Thrown by ReadChar when the progress closure asked to abort; caught by Parse.
+  struct st_Aborted {};
   bool lineLimit_ = false;
   st_Saved saved_;
   std::uint8_t classes_[256] = {};

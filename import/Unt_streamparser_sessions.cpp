@@ -25,23 +25,28 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   AddedLines = addedLines;
   AddedLinesDone = false;
   State = 1;
-  BeginRead(stream);
   Granularity = stream.SizeKnown() ? stream.Size() / 100 : std::uint64_t{1} << 20;
   if (Granularity == 0) Granularity = 2;
   ProgressStep = 0;  // the read position before the first character, divided
   nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
   try {
     try {
+      BeginRead(stream);  // its first byte may be a zero byte already
+      reported_ = std::chrono::steady_clock::now();
+      if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+      SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
       while (State != 0 && State != 7) Step();
     } catch (nms_TavCommon::EParsingError& e) {
       // What the parser made of the zeros in place of a shrunk file's bytes is not the
       // file's fault: the change is the error, where the parse stopped.
       if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, e.Line, e.Character);
-      if (e.Hint.empty()) e.Hint = HintFor(e);
+      if (e.Hint.empty()) e.Hint = HintAfter(e);
       throw;
+    } catch (const st_Aborted&) {
+      // Asked for while a byte was read: the state of the loop that read it ends as an
+      // abort between two steps does.
+      State = 0;
     }
     if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, Line, CurrentCharacter());
     if (State == 7) {
@@ -153,7 +158,7 @@ void cls_StreamParser::ReadAddedLines() {
   } catch (const nms_TavCommon::EParsingError& e) {
     if (Log != nullptr) {
       Log->Error("Invalid added lines: " + e.Message, "");
-      const std::string hint = HintFor(e);
+      const std::string hint = e.Hint.empty() ? HintAfter(e) : e.Hint;
       if (!hint.empty()) Log->SubEntry(hint, 1);
     }
     unknownDirective_ = false;
@@ -216,6 +221,19 @@ std::uint8_t cls_StreamParser::ParseHeading() {
   }
 }
 
+std::string cls_StreamParser::HintAfter(const nms_TavCommon::EParsingError& error) {
+  struct st_Hinting {
+    bool& Flag;
+    ~st_Hinting() { Flag = false; }
+  } hinting{hinting_};
+  hinting_ = true;
+  try {
+    return HintFor(error);
+  } catch (const Exception&) {
+    return "";
+  }
+}
+
 // Once a parse, after the first heading line that began with other text.
 void cls_StreamParser::HintTextLine() {
   if (textLine_ == 0) return;
@@ -238,24 +256,38 @@ bool cls_StreamParser::ReportProgress() { return ReportProgressAt(Position()); }
 bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
   if (position < nextReport_) {
     SetReportMark();
-    return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnProgress || RepeatProgressMs == 0 || now - reported_ < std::chrono::milliseconds(RepeatProgressMs))
+      return false;
+  } else {
+    ProgressStep = position / Granularity;
+    nextReport_ = (ProgressStep + 1) * Granularity;
+    SetReportMark();
   }
-  ProgressStep = position / Granularity;
-  nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+  if (OnProgress) {
+    reported_ = std::chrono::steady_clock::now();
+    OnProgress(static_cast<int>(ProgressStep), Abort);
+    SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
+  }
   return Abort;
 }
 
-// The pointer of the window at which the next report falls due; the window's end when it
-// lies beyond (ReportProgress then looks again).
+// The pointer of the window at which the next report falls due, or the clock is to be
+// looked at (RepeatProgressMs); the window's end when it lies beyond (ReportProgress then
+// looks again). No repeats where no report is due at all (the added lines).
 void cls_StreamParser::SetReportMark() {
-  if (nextReport_ <= windowPos_) {
-    reportAt_ = window_;
-    return;
+  std::uint64_t due = nextReport_;
+  if (RepeatProgressMs != 0 && due != std::numeric_limits<std::uint64_t>::max()) {
+    const std::uint64_t check = Position() + std::max<std::uint64_t>(RepeatCheckBytes, 1);
+    if (check < due) due = check;
   }
-  const std::uint64_t offset = nextReport_ - windowPos_;
-  reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+  if (due <= windowPos_) {
+    reportAt_ = window_;
+  } else {
+    const std::uint64_t offset = due - windowPos_;
+    reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+  }
+  SetLimit();
 }
 
 // Counts the fields of the first row, checks them against the header and makes the
@@ -516,6 +548,7 @@ bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) 
 
 void cls_StreamParser::GoToLineStart(const char* at, std::uint32_t line) {
   p_ = at + 1;
+  SearchZero();  // from the new position on: the rows passed over held none
   Current = *at;
   Line = line;
   StartLine();

@@ -236,10 +236,15 @@ void cls_OptionsApplier::ApplySeparators() {
     }
   }
   ::ApplySeparators(decimal, thousand, system);
-  const TFormatSettings& s = FormatSettings();
-  if (s.DecimalSeparator == s.ThousandSeparator && log_ != nullptr)
-    log_->Error("Decimal and thousand separators are identical! (" + std::string(1, s.DecimalSeparator) +
-                ") this will lead to number equivocations");
+  // A thousand separator that is the decimal one would read 0.5 as 5: ThousandSeparator,
+  // the second of the two, is refused, and numbers are read without thousand separator.
+  TFormatSettings& s = FormatSettings();
+  if (s.DecimalSeparator == s.ThousandSeparator) {
+    if (log_ != nullptr)
+      log_->Error("Decimal and thousand separators are identical! (" + std::string(1, s.DecimalSeparator) +
+                  ") ThousandSeparator is refused: numbers are read without thousand separator");
+    s.ThousandSeparator = '\0';
+  }
 }
 
 // Only the six modes: running any other action from here would run it while the window is

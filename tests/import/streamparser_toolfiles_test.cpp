@@ -270,3 +270,61 @@ TEST_F(ToolFilesTest, RepeatedAbscissaNameFailsAtTheLaterHeader) {
   EXPECT_EQ(Outcome(Fixture("two_sessions_repeat_abscissa.txt")),
             "EParserError in Line 5, Character 1 : Two or more columns have the same name x");
 }
+
+// A circuit simulator writes its times with a decimal point; under a German desktop's
+// separators ("," and ".") the point is a thousand separator that groups no digits: the
+// first one is the error, with its cure, and the cure reads every value exactly.
+TEST_F(ToolFilesTest, SimulatorDotDecimalFileUnderGermanSeparatorsNamesItsCure) {
+  tavtest::ScopedSeparators german(',', '.');
+  Reset();
+  const std::string file = Fixture("simulator_dot_decimal.txt");
+  EXPECT_EQ(Outcome(file),
+            "EInvalidNumber in Line 2, Character 2 : not a valid number in data column 0 | '.' is the thousand "
+            "separator, but groups no digits here: \"#thousandseparator\" without argument reads numbers without it, "
+            "and \"#decimalseparator .\" after it makes '.' the decimal separator");
+  // The decimal separator alone is refused: it is the thousand separator still.
+  Reset();
+  EXPECT_EQ(Outcome(file, "#decimalseparator .\n").substr(0, 30), "EInvalidNumber in Line 2, Char");
+  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 20 : Invalid directive argument: "
+                     "Decimal and thousand separators are identical! (.) numbers cannot be read: "
+                     "\"#thousandseparator\" without argument before it leaves no thousand separator"))
+      << LogText();
+  // Both directives, as added lines or at the top of the file.
+  const std::string cure = "#thousandseparator\n#decimalseparator .\n";
+  for (const bool added : {true, false}) {
+    SCOPED_TRACE(added ? "added lines" : "in the file");
+    Reset();
+    EXPECT_EQ(added ? Outcome(file, cure) : Outcome(cure + file), "");
+    EXPECT_EQ(Column(0), (std::vector<double>{0, 1e-6, 2e-6}));
+    EXPECT_EQ(Column(1), (std::vector<double>{0, 0.4999875, 0.999875}));
+  }
+}
+
+// A PLC log under German separators groups its thousands with "." and writes a decimal
+// comma: it reads as before.
+TEST_F(ToolFilesTest, GermanPlcLogWithGroupedThousandsReadsExactly) {
+  tavtest::ScopedSeparators german(',', '.');
+  Reset();
+  EXPECT_EQ(Outcome("#strictdelimiter ;\n#header <Zeit[s]><Druck(Zeit)[mbar]>\n0;1.013,25\n0,5;1.012,5\n"
+                    "1;-12.345.678,125\n"),
+            "");
+  EXPECT_EQ(Column(0), (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(Column(1), (std::vector<double>{1013.25, 1012.5, -12345678.125}));
+}
+
+// A zero byte is no text: a spreadsheet's "Unicode text" (UTF-16) stops at its first one,
+// the second byte of the text after the byte-order mark, with the cure.
+TEST_F(ToolFilesTest, Utf16TextStopsAtItsFirstZeroByte) {
+  const std::string hint =
+      " | A text data file holds no zero bytes: a spreadsheet's \"Unicode text\" (UTF-16) reads once it is saved as "
+      "UTF-8 or plain text; other files with zero bytes hold no text data";
+  EXPECT_EQ(Outcome(Fixture("spreadsheet_unicode_text.txt")),
+            "EParserError in Line 1, Character 4 : Zero byte: no character of a text" + hint);
+  EXPECT_FALSE(LogHas("Misplaced text")) << LogText();
+  // Without the byte-order mark, and big-endian: the first or second byte.
+  Reset();
+  EXPECT_EQ(Outcome(std::string("1\0\t\0" "2\0", 6)),
+            "EParserError in Line 1, Character 2 : Zero byte: no character of a text" + hint);
+  Reset();
+  EXPECT_EQ(Outcome(std::string("\0" "1", 2)), "EParserError in Line 1, Character 1 : Zero byte: no character of a text" + hint);
+}

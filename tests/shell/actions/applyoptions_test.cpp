@@ -237,17 +237,23 @@ TEST_F(ApplyOptions, WarningsComeInTheOrderOfTheSteps) {
                 "keeping `Arial,8,0x80000008\xC2\xB4"}));
 }
 
-TEST_F(ApplyOptions, IdenticalSeparatorsAreAnErrorAndStay) {
+// The second of the two, ThousandSeparator, is refused: a thousand separator that is the
+// decimal one reads 0.5 as 5.
+TEST_F(ApplyOptions, IdenticalSeparatorsAreAnErrorAndTheThousandSeparatorIsRefused) {
   struct Case {
     char decimal, thousand;
     char appliedDecimal, appliedThousand;
     const char* error;
   };
   const Case cases[] = {
-      {',', ',', ',', ',', "Decimal and thousand separators are identical! (,) this will lead to number equivocations"},
+      {',', ',', ',', 0,
+       "Decimal and thousand separators are identical! (,) ThousandSeparator is refused: numbers are read without "
+       "thousand separator"},
       {',', '.', ',', '.', nullptr},
       {'?', '?', '.', 0, nullptr},
-      {'?', '.', '.', '.', "Decimal and thousand separators are identical! (.) this will lead to number equivocations"},
+      {'?', '.', '.', 0,
+       "Decimal and thousand separators are identical! (.) ThousandSeparator is refused: numbers are read without "
+       "thousand separator"},
       {'.', '\a', '.', '\a', nullptr},
   };
   applier->LocaleNumbers = [] { return nms_LocaleSeparators::st_LocaleNumbers{"C", ".", ""}; };
