@@ -940,8 +940,8 @@ TEST_F(FrameExport, AbscissasAreWrittenAsARangeOnlyWhereItGivesThemBackExactly) 
 // The m-file writes an abscissa as a range only where Octave and MATLAB both give back every
 // abscissa from it: gnuplot's 21 samples over [0, 1] and a simulator's 2,001 times as the
 // tools print them, and twentieths as computed (k x 0.05), are written value by value;
-// quarters stay a range. Read back with Octave, every abscissa and value is the exported
-// one, bit for bit.
+// quarters stay a range. Read back with Octave, every abscissa and value (the smallest and
+// the largest double too) is the exported one, bit for bit.
 TEST_F(FrameExport, MatlabAbscissasReadBackInOctaveBitForBit) {
   const std::string octave = FindProgram("octave-cli");
   if (octave.empty()) GTEST_SKIP() << "octave-cli is missing: scripts/setup installs it (package octave)";
@@ -961,7 +961,9 @@ TEST_F(FrameExport, MatlabAbscissasReadBackInOctaveBitForBit) {
   }
   Add("c", twentieths, ys);
   Add("q", quarters, ys);
-  ASSERT_EQ(frame.Tracks.size(), 4u);
+  // Numbers at the ends of the double's range, and a zero of the other sign.
+  Add("e", {5e-324, 1e21, 1.7976931348623157e308}, {-0.0, 1.0 / 3, 123456789012345678.0});
+  ASSERT_EQ(frame.Tracks.size(), 5u);
   const std::string folder = dir.File("mfile");
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/frame.m";
@@ -972,13 +974,14 @@ TEST_F(FrameExport, MatlabAbscissasReadBackInOctaveBitForBit) {
     const char* Start;  // how the m-file writes it
     Values Want;
   };
-  // The abscissa fields of the four tracks, in their order.
+  // The abscissa fields of the tracks, in their order.
   const std::pair<const char*, const char*> abscissas[] = {{"x", "[0;0.05;0.1;0.15;0.2;"},
                                                           {"time", "[0;1E-6;2E-6;3E-6;"},
                                                           {"c_x", "[0;0.05;0.1;0.15000000000000002;"},
-                                                          {"q_x", "(-2:0.25:7.75)'"}};
+                                                          {"q_x", "(-2:0.25:7.75)'"},
+                                                          {"e_x", "[5E-324;1E21;1.7976931348623157E308]"}};
   std::vector<Field> fields;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     const auto& track = dynamic_cast<const cls_DataFnTrack&>(**frame.TrackAt(i));
     fields.push_back({abscissas[i].first, abscissas[i].second, track.XValues()});
     fields.push_back({track.Name.c_str(), "[", track.YValues()});
