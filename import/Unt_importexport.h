@@ -338,10 +338,19 @@ std::string LabelText(const std::string& label);
 // Whether the samples are evenly spaced: `step` is the common difference, 0 when they are
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
 // is sample 0. Neighbouring differences agree within SpacingTolerance, and every sample k
-// is first + k * step within RangeGivesTheSamples' few units in the last place, so that
-// a MATLAB range written for them reads back as the samples.
+// is first + k * step within RangeNearTheSamples' few units in the last place. Whether a
+// range written for them reads back as the samples is MatlabRangeGivesTheSamples'.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
-bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+bool RangeNearTheSamples(const std::vector<double>& samples, double first, double step);
+// Whether the colon range (first:step:last), last being the final sample, gives back every
+// sample bit for bit, their count too, both as Octave and as MATLAB evaluate it. Octave
+// takes element k as first + k * step and the last one as the limit where that passes it;
+// MATLAB takes the first half of them so, the second half from the limit back as
+// last - (n - 1 - k) * step, and the middle one of an odd count as (first + last) / 2. A
+// range is kept only where every one of these gives the sample: 0.3 against 6 x 0.05, or
+// 0.95 against 1 - 0.05, would move a value. False for fewer than two samples, numbers that
+// are not finite and a step of 0.
+bool MatlabRangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
 
 // Abscissa k of a column plotted by index: k x scale + offset, as the frame computes it
 // when it loads the column.
@@ -360,7 +369,8 @@ bool IndexMapGivesTheSamples(const std::vector<double>& samples, double first, d
 double SpacingTolerance(const std::vector<double>& samples);
 
 // Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
-// (FindStep finds a step), otherwise
+// (FindStep finds a step) that the range gives back exactly (MatlabRangeGivesTheSamples),
+// otherwise
 // "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
 // shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,

@@ -172,15 +172,50 @@ double SpacingTolerance(const std::vector<double>& samples) {
   return nms_TavCommon::Eps * std::min(1.0, LargestMagnitude(samples));
 }
 
-// MATLAB builds a range from its three numbers in its own way (from both ends), so a range
-// stands for the samples when each of them is first + k * step up to the rounding of the
-// arithmetic (a few units in the last place of the largest sample). A test of neighbouring
-// differences alone lets a small error of the step grow along the samples.
-bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+// A range stands for the samples when each of them is first + k * step up to the rounding
+// of the arithmetic (a few units in the last place of the largest sample). A test of
+// neighbouring differences alone lets a small error of the step grow along the samples.
+bool RangeNearTheSamples(const std::vector<double>& samples, double first, double step) {
   const double tolerance = 4 * nms_TavCommon::Eps * LargestMagnitude(samples);
   for (std::size_t k = 0; k < samples.size(); ++k)
     if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
   return true;
+}
+
+namespace {
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+}  // namespace
+
+// Both programs count the elements of a range with a tolerance of their own (Octave rounds
+// (last - first) / step down, MATLAB to the nearest): the count is taken only where that
+// quotient lies from the epsilon (relative) below n - 1, well inside either tolerance, to a
+// quarter above it, and first + (n - 1) x step within the epsilon of the larger end (beyond
+// its tolerance MATLAB counts one element less, or ends the range elsewhere than at last).
+// Octave's first element is `first` itself, so a first zero of the other sign is caught by
+// MATLAB's first + 0 x step.
+bool MatlabRangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  if (samples.size() < 2) return false;
+  const double last = samples.back();
+  if (!std::isfinite(first) || !std::isfinite(step) || !std::isfinite(last) || step == 0) return false;
+  const std::size_t intervals = samples.size() - 1;
+  const double count = static_cast<double>(intervals);
+  const double quotient = (last - first) / step;
+  if (!(quotient >= count - nms_TavCommon::Eps * count && quotient <= count + 0.25)) return false;
+  const double reached = first + count * step;
+  if (!(std::fabs(reached - last) <= nms_TavCommon::Eps * std::max(std::fabs(first), std::fabs(last)))) return false;
+  const auto fromStart = [&](std::size_t k) { return first + static_cast<double>(k) * step; };
+  const auto fromEnd = [&](std::size_t k) { return last - static_cast<double>(intervals - k) * step; };
+  for (std::size_t k = 0; k < intervals; ++k)
+    if (!SameBits(fromStart(k), samples[k])) return false;
+  // Octave's last element: first + (n - 1) x step, or the limit where that passes it.
+  const bool passes = step > 0 ? reached > last : reached < last;
+  if (!SameBits(passes ? last : reached, last)) return false;
+  // MATLAB's second half, from the limit back, and its middle element of an odd count.
+  for (std::size_t k = intervals - intervals / 2; k <= intervals; ++k)
+    if (!SameBits(fromEnd(k), samples[k])) return false;
+  return intervals % 2 != 0 || SameBits((first + last) / 2, samples[intervals / 2]);
 }
 
 // Our own reader builds abscissa k of a column plotted by index from the numbers of the
@@ -208,14 +243,14 @@ void FindStep(const std::vector<double>& samples, double& step, double& first) {
     const long double difference = static_cast<long double>(samples[k + 1]) - samples[k];
     if (!(std::fabs(common - difference) < tolerance)) return;
   }
-  if (RangeGivesTheSamples(samples, first, static_cast<double>(common))) step = static_cast<double>(common);
+  if (RangeNearTheSamples(samples, first, static_cast<double>(common))) step = static_cast<double>(common);
 }
 
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
                     cls_WriteProgress* progress) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
-  if (step != 0) {
+  if (step != 0 && MatlabRangeGivesTheSamples(samples, first, step)) {
     text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }

@@ -638,15 +638,26 @@ void AppendMatlabArguments(TStrings& m, const st_MatlabNames& n) {
   m.Add("");
 }
 
+// The abscissas of a column plotted by index: the range of its index map where that gives
+// back every abscissa exactly, otherwise the abscissas one by one.
+std::string IndexedAbscissaVector(const cls_Column& c, nms_ImportExport::cls_WriteProgress& progress) {
+  const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
+  std::vector<double> xs(c.size());
+  for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = nms_ImportExport::IndexedAbscissa(k, map);
+  if (nms_ImportExport::MatlabRangeGivesTheSamples(xs, map.Offset, map.Scale))
+    return nms_TavCommon::RangeToStr(map.Offset, map.Scale, xs.back()) + "'";
+  std::string vector;
+  nms_ImportExport::ToMatlabVector(xs, vector, ';', &progress);
+  return vector;
+}
+
 // One column's lines; the plot and legend arguments gain the ordinates.
 void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, const std::string& x,
                         std::string& plotArgs, std::string& legendArgs, nms_ImportExport::cls_WriteProgress& progress) {
   m.Add("");
   if (IndexedOrdinate(c)) {
-    const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
-    const double last = (static_cast<double>(c.size()) - 1) * map.Scale + map.Offset;
-    m.Add("% This is the independent variable of " + p + " " + UnitText(map.Unit));
-    m.Add(p + "_x" + " = " + nms_TavCommon::RangeToStr(map.Offset, map.Scale, last) + "';");
+    m.Add("% This is the independent variable of " + p + " " + UnitText(c.Abscissa.IndexScale.Unit));
+    m.Add(p + "_x" + " = " + IndexedAbscissaVector(c, progress) + ";");
   }
   if (c.Type == ctOrdinate) {
     m.Add("% This is the track " + ShownName(c.Name) + " " + UnitText(c.ValueScale.Unit) + " linked to " +
@@ -736,7 +747,11 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   AppendMatlabArguments(m, names);
   std::string plotArgs, legendArgs;
   // From the first report on, the frame is not touched again.
-  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), ValueCount(columns));
+  // The abscissas of a column plotted by index may be written one by one too.
+  std::size_t values = ValueCount(columns);
+  for (const cls_Column* column : columns)
+    if (IndexedOrdinate(*column)) values += column->size();
+  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), values);
   AppendMatlabData(m, columns, names, plotArgs, legendArgs, progress);
   AppendMatlabPlot(m, names, plotArgs, legendArgs);
   m.SaveToFile(path);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,7 +190,11 @@ TEST(MatlabVector, RangesAndLists) {
       {{}, ';', "[]"},
       {{3, 3, 3}, ' ', "[3 3 3]"},
       {{-1, -2, -3}, ';', "(-1:-1:-3)'"},
-      {{0, 0.1, 0.2, 0.3}, ';', "(0:0.1:0.3)'"},
+      // MATLAB takes the third from the end, as 0.3 - 0.1: 0.19999999999999998.
+      {{0, 0.1, 0.2, 0.3}, ';', "[0;0.1;0.2;0.3]"},
+      {{-2, -1.75, -1.5, -1.25, -1}, ';', "(-2:0.25:-1)'"},
+      // Both take the first element as -0 + 0 x 1 or as -0: no range.
+      {{-0.0, 1, 2}, ';', "[-0;1;2]"},
       // Within Eps of evenly spaced, but a range would give other values, or fewer.
       {{0, 1e-17, 0}, ';', "[0;1E-17;0]"},
       {{1e-17, 2e-17, 1e-17}, ';', "[1E-17;2E-17;1E-17]"},
@@ -236,6 +241,51 @@ TEST(ColumnWriters, AnIndexMapStandsForSamplesOnlyWhereItGivesThemBackExactly) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(nms_ImportExport::IndexMapGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
   }
+}
+
+// A range stands for the samples only where it gives every one of them back bit for bit,
+// and as many: as Octave computes it (first + k x step, the last one the limit where that
+// passes it) and as MATLAB does (the second half from the limit back, the middle one of an
+// odd count halfway between the ends).
+TEST(MatlabVector, ARangeStandsForSamplesOnlyWhereOctaveAndMatlabGiveThemBack) {
+  std::vector<double> twentieths(21), computed(21);
+  for (std::size_t k = 0; k < twentieths.size(); ++k) {
+    twentieths[k] = static_cast<double>(k) / 20;  // as a table prints them: 0.15, 0.3, ...
+    computed[k] = static_cast<double>(k) * 0.05;  // 0.15000000000000002, 0.30000000000000004, ...
+  }
+  struct Case {
+    const char* Name;
+    std::vector<double> Samples;
+    double First, Step;
+    bool Gives;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"quarters", {-2, -1.75, -1.5, -1.25}, -2, 0.25, true},
+      {"an odd count, its middle halfway", {0, 0.5, 1}, 0, 0.5, true},
+      {"falling integers", {3, 2, 1, 0}, 3, -1, true},
+      {"a large offset in halves", {1e6, 1e6 + 0.5, 1e6 + 1, 1e6 + 1.5, 1e6 + 2}, 1e6, 0.5, true},
+      {"two samples", {0, 1}, 0, 1, true},
+      {"twentieths as written: 0.15 is not 3 x 0.05", twentieths, 0, 0.05, false},
+      {"twentieths as computed: 0.95 is not 1 - 0.05", computed, 0, 0.05, false},
+      {"tenths as written: 0.2 is not 0.3 - 0.1", {0, 0.1, 0.2, 0.3}, 0, 0.1, false},
+      {"a last sample past the count's end: Octave ends at 1.5",
+       {0, 0.5, 1, std::nextafter(1.5, 2.0)}, 0, 0.5, false},
+      {"a large offset in tenths: MATLAB's third is 1000000.2000000001",
+       {1e6, 1e6 + 0.1, 1e6 + 0.2, 1e6 + 0.30000000000000004}, 1e6, 0.1, false},
+      {"a first zero of the other sign", {-0.0, 1, 2}, -0.0, 1, false},
+      {"a step of 0", {1, 1, 1}, 1, 0, false},
+      {"an infinite last sample", {0, 1, inf}, 0, 1, false},
+      {"one sample", {5}, 5, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(nms_ImportExport::MatlabRangeGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
+  }
+  // What is no range is written value by value, evenly spaced or not.
+  std::string text;
+  ToMatlabVector(computed, text, ';');
+  EXPECT_EQ(text.substr(0, 36), "[0;0.05;0.1;0.15000000000000002;0.2;");
 }
 
 TEST(MatlabVector, FindStep) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_log.h"
@@ -565,7 +567,8 @@ TEST_F(FrameExport, MatlabNumbersAreExact) {
   const std::string S = frame.GetName();
   const Lines lines = LinesOf(path);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  EXPECT_TRUE(has(S + ".a_x = (0:0.1:0.30000000000000004)';"));
+  // 0.2 is not 0.30000000000000004 - 0.1, as MATLAB takes it: no range.
+  EXPECT_TRUE(has(S + ".a_x = [0;0.1;0.2;0.30000000000000004];"));
   EXPECT_TRUE(has(S + ".a = [0.3333333333333333;0.30000000000000004;1.2345678912345678E208;-0];"));
   EXPECT_TRUE(has(S + ".b_x = [0;1E21;1.7976931348623157E308];"));
   EXPECT_TRUE(has(S + ".b = [5E-324;1E-7;1.2345678901234568E17];"));
@@ -931,5 +934,84 @@ TEST_F(FrameExport, AbscissasAreWrittenAsARangeOnlyWhereItGivesThemBackExactly) 
       EXPECT_EQ(BitsOf(back.XValues()), BitsOf(track.XValues()));
       EXPECT_EQ(BitsOf(back.YValues()), BitsOf(track.YValues()));
     }
+  }
+}
+
+// The m-file writes an abscissa as a range only where Octave and MATLAB both give back every
+// abscissa from it: gnuplot's 21 samples over [0, 1] and a simulator's 2,001 times as the
+// tools print them, and twentieths as computed (k x 0.05), are written value by value;
+// quarters stay a range. Read back with Octave, every abscissa and value (the smallest and
+// the largest double too) is the exported one, bit for bit.
+TEST_F(FrameExport, MatlabAbscissasReadBackInOctaveBitForBit) {
+  const std::string octave = FindProgram("octave-cli");
+  if (octave.empty()) GTEST_SKIP() << "octave-cli is missing: scripts/setup installs it (package octave)";
+  std::string times = "#header <time><v(time)>\n";
+  for (int k = 0; k <= 2000; ++k) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.15e\t%d\n", k * 1e-6, k % 7);
+    times += row;
+  }
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/gnuplot_table_two_blocks.txt"));
+  tavtest::LoadDataFile(frame, dir.Write("times.txt", times));
+  Values twentieths(21), quarters(40), ys(40);
+  for (std::size_t k = 0; k < quarters.size(); ++k) {
+    if (k < twentieths.size()) twentieths[k] = static_cast<double>(k) * 0.05;
+    quarters[k] = static_cast<double>(k) * 0.25 - 2;
+    ys[k] = 1.0 / static_cast<double>(k + 3);
+  }
+  Add("c", twentieths, ys);
+  Add("q", quarters, ys);
+  // Numbers at the ends of the double's range, and a zero of the other sign.
+  Add("e", {5e-324, 1e21, 1.7976931348623157e308}, {-0.0, 1.0 / 3, 123456789012345678.0});
+  ASSERT_EQ(frame.Tracks.size(), 5u);
+  const std::string folder = dir.File("mfile");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/frame.m";
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  struct Field {
+    const char* Name;
+    const char* Start;  // how the m-file writes it
+    Values Want;
+  };
+  // The abscissa fields of the tracks, in their order.
+  const std::pair<const char*, const char*> abscissas[] = {{"x", "[0;0.05;0.1;0.15;0.2;"},
+                                                          {"time", "[0;1E-6;2E-6;3E-6;"},
+                                                          {"c_x", "[0;0.05;0.1;0.15000000000000002;"},
+                                                          {"q_x", "(-2:0.25:7.75)'"},
+                                                          {"e_x", "[5E-324;1E21;1.7976931348623157E308]"}};
+  std::vector<Field> fields;
+  for (int i = 0; i < 5; ++i) {
+    const auto& track = dynamic_cast<const cls_DataFnTrack&>(**frame.TrackAt(i));
+    fields.push_back({abscissas[i].first, abscissas[i].second, track.XValues()});
+    fields.push_back({track.Name.c_str(), "[", track.YValues()});
+  }
+  ASSERT_EQ(fields[0].Want.size(), 21u);
+  ASSERT_EQ(fields[2].Want.size(), 2001u);
+  const Lines lines = LinesOf(path);
+  std::string script = "cd('" + folder + "');\ns = frame(0);\n";
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.Name);
+    const std::string line = S + "." + f.Name + " = " + f.Start;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }));
+    script += std::string("v = s.") + f.Name + "; printf('" + f.Name +
+              " %d', numel(v)); for k = 1:numel(v) printf(' %s', num2hex(v(k))); end; printf('\\n');\n";
+  }
+  const std::string out = dir.File("out.txt");
+  const std::string command = "timeout 120 '" + octave + "' --no-gui --norc --quiet '" + dir.Write("read.m", script) +
+                              "' > '" + out + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << script << tavtest::ReadFile(out);
+  TStringList output;
+  output.SetText(tavtest::ReadFile(out));
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.Name);
+    std::string want = std::string(f.Name) + " " + std::to_string(f.Want.size());
+    for (const double v : f.Want) {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, " %016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
+      want += hex;
+    }
+    EXPECT_TRUE(std::find(output.Lines().begin(), output.Lines().end(), want) != output.Lines().end())
+        << output.Text("\n").substr(0, 2000);
   }
 }
