@@ -4,6 +4,7 @@
 #include "plot/Unt_tracks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -132,7 +133,16 @@ void cls_FunctionTrack::DrawPointMarks(std::span<TPoint> positions) {
     return;
   }
   for (TPoint& p : positions) p = {static_cast<int>(p.X - h), static_cast<int>(p.Y - h)};
-  Canvas->Ellipses(positions, static_cast<int>(2 * h), static_cast<int>(2 * h));
+  const int size = static_cast<int>(2 * h);
+  const std::size_t batch = MarkBatch(size, Canvas->Pen.Width);
+  for (std::size_t first = 0; first < positions.size(); first += batch)
+    Canvas->Ellipses(positions.subspan(first, std::min(batch, positions.size() - first)), size, size);
+}
+
+std::size_t cls_FunctionTrack::MarkBatch(int boxSize, int penWidth) {
+  // In double: a mark of a huge weight would overflow the square of its side.
+  const double side = static_cast<double>(std::max(boxSize, 0)) + std::max(penWidth, 1);
+  return static_cast<std::size_t>(std::max(1.0, std::floor(MarkBatchPixels / (side * side))));
 }
 
 void cls_FunctionTrack::DrawPointMark(int x, int y) {

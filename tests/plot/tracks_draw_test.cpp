@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -426,6 +427,67 @@ TEST_F(TrackDrawing, DenseMarksOverManyBlocksComeInTheOrderOfTheirLastSamples) {
     Strings got;
     for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::Rectangle)) got.push_back(TRecordingCanvas::Describe(call));
     EXPECT_EQ(got, want);
+  }
+}
+
+// Records each Ellipses call's number of boxes, then records every box as Ellipse does.
+class BatchRecordingCanvas : public TRecordingCanvas {
+public:
+  std::vector<std::size_t> Batches;
+  void Ellipses(std::span<const TPoint> corners, int width, int height) override {
+    Batches.push_back(corners.size());
+    TCanvas::Ellipses(corners, width, height);
+  }
+};
+
+// A long track's circles reach the canvas in drawing calls of a bounded size (a printed page
+// reports its progress and hears an Abort only between calls): as many marks a call as
+// cover about 2^17 pixels with their boxes widened by the pen, the pen scaled by the foil.
+TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
+  struct Case {
+    int Weight;
+    double Scale;
+    int Box, Pen;
+    std::size_t Batch;
+  } cases[] = {
+      {1, 1.0, 8, 1, 1618},  // 131072 / 9^2
+      {3, 1.0, 16, 3, 363},
+      {3, 3.3, 16, 10, 193},    // a page at 300 dpi
+      {40, 1.0, 164, 40, 3},
+      {100, 1.0, 404, 100, 1},  // one mark covers more than the area
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Weight);
+    EXPECT_EQ(cls_FunctionTrack::MarkBatch(c.Box, c.Pen), c.Batch);
+    BatchRecordingCanvas batches;
+    cls_Foil batchFoil{&batches, TRect{0, 0, 120, 120}, c.Scale};
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    track->PointStyle = 'o';
+    track->LineWeight = c.Weight;
+    Load(xs, ys);
+    track->DrawOnFoil(batchFoil);
+    const std::vector<TCanvasCall> marks = batches.CallsOf(TCanvasOp::Ellipse);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().Rect.Width(), c.Box);
+    EXPECT_EQ(marks.front().Pen.Width, c.Pen);
+    ASSERT_GE(batches.Batches.size(), 2u);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < batches.Batches.size(); ++i) {
+      total += batches.Batches[i];
+      if (i + 1 < batches.Batches.size()) EXPECT_EQ(batches.Batches[i], c.Batch) << "batch " << i;
+      else EXPECT_LE(batches.Batches[i], c.Batch);
+    }
+    EXPECT_EQ(total, marks.size());
   }
 }
 
