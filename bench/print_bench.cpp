@@ -2,10 +2,10 @@
 // page in landscape, made into a PDF file and written) for a 1000 x 600 plot control (the Qt
 // plot window, offscreen) with one frame of a dense noisy track of 200,000 and of 1,000,000
 // samples at line weight 1 (a pen of 3 page pixels), and of 200,000 samples with point marks
-// at line weight 3, against the screen paint of the same plot in the same run. For the marked
-// track it also gives the longest time between two progress reports while the page is drawn,
-// and how long the print goes on after an Abort pressed from the progress callback half way
-// through the page's drawing.
+// at line weight 3, against the screen paint of the same plot in the same run. It also gives
+// the longest time between two progress reports while the page is drawn (every 100 ms when
+// the drawing calls are short), and for the marked track how long the print goes on after an
+// Abort pressed from the progress callback half way through the page's drawing.
 //
 // Targets: the print of the 200,000-sample track within 2 s, with marks at weight 3 too;
 // an Abort during that page ends the print within 0.5 s.
@@ -163,8 +163,8 @@ int main(int argc, char** argv) {
     if (run.Samples == 200000)
       std::printf(" (target <= %s s: %s)", Num(TargetSeconds).c_str(), t.Print <= TargetSeconds * 1000 ? "met" : "MISSED");
     std::printf("\n");
-    if (!run.Marks) continue;
     std::printf("  reports while the page is drawn: %d, longest gap %s ms\n", t.Reports, Num(t.LongestGap).c_str());
+    if (!run.Marks) continue;
     if (t.AbortHeard)
       std::printf("  Abort half way through the page: the print ends %s ms later (target <= %s s: %s)\n",
                   Num(t.AfterAbort).c_str(), Num(AbortTargetSeconds).c_str(),

@@ -99,16 +99,22 @@ void cls_SpanPolyline::Finish() {
 void cls_SpanPolyline::Add(int x, int y) {
   const TPoint p{x, y};
   if (any_ && p == last_) return;
+  if (any_) {
+    // In double: the points may lie at the ends of the int range.
+    const double side = std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
+    pixels_ += (std::min(side, SegmentReach) + pen_) * pen_;
+  }
   any_ = true;
   last_ = p;
   points_.push_back(p);
-  if (points_.size() == BatchSize) Flush();
+  if (points_.size() == BatchSize || pixels_ >= BatchPixels) Flush();
 }
 
 void cls_SpanPolyline::Flush() {
   canvas_.Polyline(points_);
   points_.clear();
   points_.push_back(last_);
+  pixels_ = 0;
 }
 
 bool ColumnsBySearch(const st_AxisMap& columns) { return std::isfinite(columns.Scale) && columns.Scale != 0; }

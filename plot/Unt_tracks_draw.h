@@ -2,6 +2,7 @@
 // the shared drawing steps of the sampled and the analytic tracks. Internal to the track
 // units.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -87,22 +88,34 @@ bool SpanReductionKeepsPicture(const TPen& pen);
 // Collects the column-span polyline of a run of samples: per pixel column the first row,
 // the far extreme, the near extreme and the last row, consecutive repeats dropped, and
 // paints it in batches (each batch starts where the previous ended, so the joints are
-// painted exactly once, as by a single polyline).
+// painted exactly once, as by a single polyline). A batch ends at BatchSize points, or once
+// its segments cover about BatchPixels pixels with the canvas's pen (each segment counted as
+// its longer side plus the pen width, times the pen width, the side at most
+// SegmentReach): no single drawing call of a long track with a wide pen runs long, so that
+// a printed page reports its progress and hears an Abort between them.
 class cls_SpanPolyline {
 public:
-  explicit cls_SpanPolyline(TCanvas& canvas) : canvas_(canvas) { points_.reserve(BatchSize); }
+  explicit cls_SpanPolyline(TCanvas& canvas) : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)) {
+    points_.reserve(BatchSize);
+  }
   // One pixel column's run: the rows of its first and last sample and its row range.
   void AddColumn(int column, int firstRow, int lastRow, int minRow, int maxRow);
   // Paints what is left; the pen position ends on the last point.
   void Finish();
 
-private:
   static constexpr std::size_t BatchSize = 8192;
+  static constexpr double BatchPixels = 1 << 19;
+  static constexpr double SegmentReach = 1 << 16;
+
+private:
   void Add(int x, int y);
   void Flush();
 
   TCanvas& canvas_;
+  double pen_;
   std::vector<TPoint> points_;
+  // The pixels the segments of the batch cover.
+  double pixels_ = 0;
   bool any_ = false;
   TPoint last_;
 };

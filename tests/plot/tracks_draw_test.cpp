@@ -121,6 +121,55 @@ TEST_F(TrackDrawing, LongTracksArePaintedInJoinedBatches) {
   EXPECT_EQ(points, 20000 + lines.size() - 1);
 }
 
+// With a wide pen a batch also ends once its segments cover about 2^19 pixels (each its
+// longer side plus the pen width, times the pen width): no one drawing call of a long track
+// runs long. The batches join into the very chain one thin polyline draws.
+TEST_F(TrackDrawing, WidePensEndTheBatchesOfALongTrackByTheirArea) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  Load(xs, ys);
+  Draw();
+  const std::vector<TCanvasCall> thin = canvas.CallsOf(TCanvasOp::Polyline);
+  ASSERT_EQ(thin.size(), 1u);
+  const std::vector<TPoint>& chain = thin.front().Points;
+  ASSERT_GE(chain.size(), 300u);
+  struct Case {
+    int Weight;
+    std::size_t AtLeast;
+  } cases[] = {{1, 1}, {30, 2}, {100, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Weight);
+    track->LineWeight = c.Weight;
+    Draw();
+    const std::vector<TCanvasCall> lines = canvas.CallsOf(TCanvasOp::Polyline);
+    ASSERT_GE(lines.size(), c.AtLeast);
+    std::vector<TPoint> joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<TPoint>& points = lines[i].Points;
+      if (i > 0) {
+        EXPECT_EQ(points.front(), lines[i - 1].Points.back()) << "batch " << i;
+      }
+      joined.insert(joined.end(), points.begin() + (i > 0 ? 1 : 0), points.end());
+      double pixels = 0, lastSegment = 0;
+      for (std::size_t k = 1; k < points.size(); ++k) {
+        const double side = std::max(std::abs(points[k].X - points[k - 1].X), std::abs(points[k].Y - points[k - 1].Y));
+        lastSegment = (side + c.Weight) * c.Weight;
+        pixels += lastSegment;
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_GE(pixels, 1 << 19) << "batch " << i;
+        EXPECT_LT(pixels - lastSegment, 1 << 19) << "batch " << i;
+      }
+    }
+    EXPECT_EQ(joined, chain);
+  }
+}
+
 // Samples 0.004 apart at 100 pixels per unit, one sample per pixel: only those at least
 // 0.01 from the last drawn one are drawn.
 TEST_F(TrackDrawing, DashedStrokeIsUndersampled) {
