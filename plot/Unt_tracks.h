@@ -150,15 +150,14 @@ public:
   void DrawPointMark(int x, int y);
   // The marks of the positions in order, as DrawPointMark draws each; the positions may be
   // overwritten (circles sent together turn them into their boxes' corners). Circles go to
-  // the canvas in batches of MarkBatch marks, one drawing call each, so that no single call
-  // of a long track runs long: a printed page reports its progress and hears an Abort
-  // between drawing calls.
+  // the canvas in batches of MarkBatch marks, one drawing call each.
   void DrawPointMarks(std::span<TPoint> positions);
   // How many circles of a box side of `boxSize` pixels drawn with a pen `penWidth` wide go
-  // to the canvas in one call: as many as cover about MarkBatchPixels pixels with their
-  // boxes widened by the pen, at least one.
-  static std::size_t MarkBatch(int boxSize, int penWidth);
-  static constexpr double MarkBatchPixels = 1 << 17;
+  // to the canvas in one call: as many as cover about `callPixels` pixels with their boxes
+  // widened by the pen, at least one; all of them for a bound of 0 or less.
+  static std::size_t MarkBatch(int boxSize, int penWidth, double callPixels);
+  // The foil's CallPixels, taken when the track is drawn.
+  double CallPixels = 0;
 };
 
 // The track of measured data: samples (abscissa, ordinate) in ascending order of abscissa,

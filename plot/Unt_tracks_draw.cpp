@@ -99,7 +99,7 @@ void cls_SpanPolyline::Finish() {
 void cls_SpanPolyline::Add(int x, int y) {
   const TPoint p{x, y};
   if (any_ && p == last_) return;
-  if (any_) {
+  if (any_ && callPixels_ > 0) {
     // In double: the points may lie at the ends of the int range.
     const double side = std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
     pixels_ += (std::min(side, SegmentReach) + pen_) * pen_;
@@ -107,7 +107,7 @@ void cls_SpanPolyline::Add(int x, int y) {
   any_ = true;
   last_ = p;
   points_.push_back(p);
-  if (points_.size() == BatchSize || pixels_ >= BatchPixels) Flush();
+  if (points_.size() == BatchSize || (callPixels_ > 0 && pixels_ >= callPixels_)) Flush();
 }
 
 void cls_SpanPolyline::Flush() {
@@ -245,7 +245,7 @@ void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   const std::vector<double>& xs = track.XValues();
   const std::vector<double>& ys = track.YValues();
   const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
-  cls_SpanPolyline line(canvas);
+  cls_SpanPolyline line(canvas, track.CallPixels);
   int column = 0;
   const ColumnRunSink add = [&](const st_ColumnRun& run) {
     AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
@@ -327,7 +327,8 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
 
 }  // namespace
 
-void cls_DataFnTrack::Draw(cls_Foil&) {
+void cls_DataFnTrack::Draw(cls_Foil& foil) {
+  CallPixels = foil.CallPixels;
   if (Frame == nullptr || Canvas == nullptr) return;
   ClearUpperVectorState();
   const cls_Frame& frame = *Frame;

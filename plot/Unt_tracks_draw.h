@@ -89,13 +89,13 @@ bool SpanReductionKeepsPicture(const TPen& pen);
 // the far extreme, the near extreme and the last row, consecutive repeats dropped, and
 // paints it in batches (each batch starts where the previous ended, so the joints are
 // painted exactly once, as by a single polyline). A batch ends at BatchSize points, or once
-// its segments cover about BatchPixels pixels with the canvas's pen (each segment counted as
-// its longer side plus the pen width, times the pen width, the side at most
-// SegmentReach): no single drawing call of a long track with a wide pen runs long, so that
-// a printed page reports its progress and hears an Abort between them.
+// its segments cover about `callPixels` pixels with the canvas's pen when that is above 0
+// (each segment counted as its longer side, at most SegmentReach, plus the pen width, times
+// the pen width; see cls_Foil::CallPixels).
 class cls_SpanPolyline {
 public:
-  explicit cls_SpanPolyline(TCanvas& canvas) : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)) {
+  explicit cls_SpanPolyline(TCanvas& canvas, double callPixels = 0)
+      : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)), callPixels_(callPixels > 0 ? callPixels : 0) {
     points_.reserve(BatchSize);
   }
   // One pixel column's run: the rows of its first and last sample and its row range.
@@ -104,7 +104,6 @@ public:
   void Finish();
 
   static constexpr std::size_t BatchSize = 8192;
-  static constexpr double BatchPixels = 1 << 19;
   static constexpr double SegmentReach = 1 << 16;
 
 private:
@@ -113,6 +112,7 @@ private:
 
   TCanvas& canvas_;
   double pen_;
+  double callPixels_;
   std::vector<TPoint> points_;
   // The pixels the segments of the batch cover.
   double pixels_ = 0;

@@ -121,9 +121,10 @@ TEST_F(TrackDrawing, LongTracksArePaintedInJoinedBatches) {
   EXPECT_EQ(points, 20000 + lines.size() - 1);
 }
 
-// With a wide pen a batch also ends once its segments cover about 2^19 pixels (each its
-// longer side plus the pen width, times the pen width): no one drawing call of a long track
-// runs long. The batches join into the very chain one thin polyline draws.
+// On a foil that bounds its drawing calls a batch also ends once its segments cover about
+// the foil's CallPixels (here 2^17; each segment its longer side plus the pen width, times
+// the pen width): no one drawing call of a long track runs long. The batches join into the
+// very chain one polyline draws without a bound.
 TEST_F(TrackDrawing, WidePensEndTheBatchesOfALongTrackByTheirArea) {
   std::mt19937 random(11);
   std::uniform_real_distribution<double> noise(0.0, 10.0);
@@ -133,15 +134,17 @@ TEST_F(TrackDrawing, WidePensEndTheBatchesOfALongTrackByTheirArea) {
     ys.push_back(noise(random));
   }
   Load(xs, ys);
+  track->LineWeight = 100;
   Draw();
-  const std::vector<TCanvasCall> thin = canvas.CallsOf(TCanvasOp::Polyline);
-  ASSERT_EQ(thin.size(), 1u);
-  const std::vector<TPoint>& chain = thin.front().Points;
+  const std::vector<TCanvasCall> unbounded = canvas.CallsOf(TCanvasOp::Polyline);
+  ASSERT_EQ(unbounded.size(), 1u);
+  const std::vector<TPoint>& chain = unbounded.front().Points;
   ASSERT_GE(chain.size(), 300u);
+  foil.CallPixels = 1 << 17;
   struct Case {
     int Weight;
     std::size_t AtLeast;
-  } cases[] = {{1, 1}, {30, 2}, {100, 10}};
+  } cases[] = {{1, 1}, {10, 2}, {100, 40}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Weight);
     track->LineWeight = c.Weight;
@@ -162,8 +165,8 @@ TEST_F(TrackDrawing, WidePensEndTheBatchesOfALongTrackByTheirArea) {
         pixels += lastSegment;
       }
       if (i + 1 < lines.size()) {
-        EXPECT_GE(pixels, 1 << 19) << "batch " << i;
-        EXPECT_LT(pixels - lastSegment, 1 << 19) << "batch " << i;
+        EXPECT_GE(pixels, 1 << 17) << "batch " << i;
+        EXPECT_LT(pixels - lastSegment, 1 << 17) << "batch " << i;
       }
     }
     EXPECT_EQ(joined, chain);
@@ -489,9 +492,10 @@ public:
   }
 };
 
-// A long track's circles reach the canvas in drawing calls of a bounded size (a printed page
-// reports its progress and hears an Abort only between calls): as many marks a call as
-// cover about 2^17 pixels with their boxes widened by the pen, the pen scaled by the foil.
+// On a foil that bounds its drawing calls (a printed page reports its progress and hears
+// an Abort only between calls) a long track's circles reach the canvas in calls of as many
+// marks as cover about the foil's CallPixels (here 2^17) with their boxes widened by the
+// pen, the pen scaled by the foil. Without a bound they come in one call.
 TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
   struct Case {
     int Weight;
@@ -514,9 +518,10 @@ TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Weight);
-    EXPECT_EQ(cls_FunctionTrack::MarkBatch(c.Box, c.Pen), c.Batch);
+    EXPECT_EQ(cls_FunctionTrack::MarkBatch(c.Box, c.Pen, 1 << 17), c.Batch);
     BatchRecordingCanvas batches;
     cls_Foil batchFoil{&batches, TRect{0, 0, 120, 120}, c.Scale};
+    batchFoil.CallPixels = 1 << 17;
     track = std::make_unique<cls_DataFnTrack>("t");
     track->Frame = &frame;
     track->StrokeLines = false;
@@ -537,6 +542,11 @@ TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
       else EXPECT_LE(batches.Batches[i], c.Batch);
     }
     EXPECT_EQ(total, marks.size());
+    batches.Clear();
+    batches.Batches.clear();
+    batchFoil.CallPixels = 0;
+    track->DrawOnFoil(batchFoil);
+    EXPECT_EQ(batches.Batches, std::vector<std::size_t>{total});
   }
 }
 
