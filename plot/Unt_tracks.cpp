@@ -135,7 +135,7 @@ void cls_FunctionTrack::DrawPointMarks(std::span<TPoint> positions) {
   for (TPoint& p : positions) p = {static_cast<int>(p.X - h), static_cast<int>(p.Y - h)};
   const int size = static_cast<int>(2 * h);
   const std::size_t batch = MarkBatch(size, Canvas->Pen.Width, CallPixels);
-  for (std::size_t first = 0; first < positions.size();) {
+  for (std::size_t first = 0; first < positions.size() && !DrawingStopped();) {
     const std::size_t count = std::min(batch, positions.size() - first);
     Canvas->Ellipses(positions.subspan(first, count), size, size);
     first += count;

@@ -91,14 +91,14 @@ void cls_SpanPolyline::AddColumn(int column, int firstRow, int lastRow, int minR
 }
 
 void cls_SpanPolyline::Finish() {
-  if (points_.size() >= 2) canvas_.Polyline(points_);
+  if (points_.size() >= 2 && !stopped_) canvas_.Polyline(points_);
   points_.clear();
   if (any_) canvas_.MoveTo(last_.X, last_.Y);
 }
 
 void cls_SpanPolyline::Add(int x, int y) {
   const TPoint p{x, y};
-  if (any_ && p == last_) return;
+  if (stopped_ || (any_ && p == last_)) return;
   if (any_ && callPixels_ > 0) {
     // In double: the points may lie at the ends of the int range.
     const double side = std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
@@ -115,6 +115,7 @@ void cls_SpanPolyline::Flush() {
   points_.clear();
   points_.push_back(last_);
   pixels_ = 0;
+  stopped_ = stopQuery_ != nullptr && *stopQuery_ && (*stopQuery_)();
 }
 
 bool ColumnsBySearch(const st_AxisMap& columns) { return std::isfinite(columns.Scale) && columns.Scale != 0; }
@@ -245,7 +246,7 @@ void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   const std::vector<double>& xs = track.XValues();
   const std::vector<double>& ys = track.YValues();
   const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
-  cls_SpanPolyline line(canvas, track.CallPixels);
+  cls_SpanPolyline line(canvas, track.CallPixels, &track.StopQuery);
   int column = 0;
   const ColumnRunSink add = [&](const st_ColumnRun& run) {
     AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
@@ -314,7 +315,7 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
                       std::size_t end, const st_SamplePaint& paint) {
   std::vector<TPoint> drawn;
   drawn.reserve(DrawnChunk);
-  for (std::size_t i = first; i < end;) {
+  for (std::size_t i = first; i < end && !track.DrawingStopped();) {
     drawn.clear();
     i = CollectDrawnSamples(track, frame, i, end, drawn);
     for (const TPoint& p : drawn) {
@@ -329,6 +330,7 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
 
 void cls_DataFnTrack::Draw(cls_Foil& foil) {
   CallPixels = foil.CallPixels;
+  StopQuery = foil.Stopped;
   if (Frame == nullptr || Canvas == nullptr) return;
   ClearUpperVectorState();
   const cls_Frame& frame = *Frame;

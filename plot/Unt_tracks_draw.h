@@ -91,11 +91,13 @@ bool SpanReductionKeepsPicture(const TPen& pen);
 // painted exactly once, as by a single polyline). A batch ends at BatchSize points, or once
 // its segments cover about `callPixels` pixels with the canvas's pen when that is above 0
 // (each segment counted as its longer side, at most SegmentReach, plus the pen width, times
-// the pen width; see cls_Foil::CallPixels).
+// the pen width; see cls_Foil::CallPixels). Once `stopped` (when given) answers true after a
+// batch, nothing more is painted.
 class cls_SpanPolyline {
 public:
-  explicit cls_SpanPolyline(TCanvas& canvas, double callPixels = 0)
-      : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)), callPixels_(callPixels > 0 ? callPixels : 0) {
+  explicit cls_SpanPolyline(TCanvas& canvas, double callPixels = 0, const std::function<bool()>* stopped = nullptr)
+      : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)), callPixels_(callPixels > 0 ? callPixels : 0),
+        stopQuery_(stopped) {
     points_.reserve(BatchSize);
   }
   // One pixel column's run: the rows of its first and last sample and its row range.
@@ -113,6 +115,8 @@ private:
   TCanvas& canvas_;
   double pen_;
   double callPixels_;
+  const std::function<bool()>* stopQuery_;
+  bool stopped_ = false;
   std::vector<TPoint> points_;
   // The pixels the segments of the batch cover.
   double pixels_ = 0;

@@ -550,6 +550,52 @@ TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
   }
 }
 
+// Once the foil's drawing is stopped (an Abort while a page is drawn) a long track draws no
+// further batch of its marks or of its line, nor looks for the marks' positions: here the
+// foil stops after the canvas's third call of the kind.
+TEST_F(TrackDrawing, AStoppedFoilGetsNoFurtherBatchOfTheTrack) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  Load(xs, ys);
+  track->PointStyle = 'o';
+  track->LineWeight = 10;
+  foil.CallPixels = 1 << 15;
+  struct Case {
+    const char* Name;
+    bool Marks, Stroke;
+    TCanvasOp Stops, Never;
+  } cases[] = {
+      {"marks", true, false, TCanvasOp::Ellipse, TCanvasOp::Polyline},
+      {"line", false, true, TCanvasOp::Polyline, TCanvasOp::Ellipse},
+      {"line, then marks", true, true, TCanvasOp::Polyline, TCanvasOp::Ellipse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track->MarkPoints = c.Marks;
+    track->StrokeLines = c.Stroke;
+    BatchRecordingCanvas batches;
+    foil.Canvas = &batches;
+    foil.Stopped = nullptr;
+    track->DrawOnFoil(foil);
+    const std::size_t whole = c.Stops == TCanvasOp::Ellipse ? batches.Batches.size() : batches.CallsOf(c.Stops).size();
+    ASSERT_GE(whole, 6u);
+    batches.Clear();
+    batches.Batches.clear();
+    foil.Stopped = [&] {
+      return (c.Stops == TCanvasOp::Ellipse ? batches.Batches.size() : batches.CallsOf(c.Stops).size()) >= 3;
+    };
+    track->DrawOnFoil(foil);
+    if (c.Stops == TCanvasOp::Ellipse) EXPECT_EQ(batches.Batches.size(), 3u);
+    else EXPECT_EQ(batches.CallsOf(c.Stops).size(), 3u);
+    EXPECT_TRUE(batches.CallsOf(c.Never).empty());
+  }
+}
+
 // A single sample has no step: its bar is as wide as the int range allows, never wrapped.
 TEST_F(TrackDrawing, HistogramOfASingleSampleStaysInRange) {
   track->DrawHistograms = true;
