@@ -158,7 +158,7 @@ public:
   // to the canvas in one call: as many as cover about `callPixels` pixels with their boxes
   // widened by the pen, at least one; all of them for a bound of 0 or less.
   static std::size_t MarkBatch(int boxSize, int penWidth, double callPixels);
-  // The foil's CallPixels and Stopped, taken when the track is drawn.
+  // The foil's CallPixels and Stopped while the track is drawn on it (0 and none otherwise).
   double CallPixels = 0;
   std::function<bool()> StopQuery;
   // Whether the drawing on the foil was stopped: no further batch of the track is drawn.

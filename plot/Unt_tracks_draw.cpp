@@ -101,7 +101,8 @@ void cls_SpanPolyline::Add(int x, int y) {
   if (stopped_ || (any_ && p == last_)) return;
   if (any_ && callPixels_ > 0) {
     // In double: the points may lie at the ends of the int range.
-    const double side = std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
+    const double side =
+        std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
     pixels_ += (std::min(side, SegmentReach) + pen_) * pen_;
   }
   any_ = true;
@@ -326,11 +327,29 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
   }
 }
 
+// The foil's bound of the drawing calls and its stop, held by the track while it draws on
+// it: the stop refers to the foil's canvas, which may be gone afterwards.
+class FoilCalls {
+public:
+  FoilCalls(cls_FunctionTrack& track, const cls_Foil& foil) : track_(track) {
+    track_.CallPixels = foil.CallPixels;
+    track_.StopQuery = foil.Stopped;
+  }
+  ~FoilCalls() {
+    track_.CallPixels = 0;
+    track_.StopQuery = nullptr;
+  }
+  FoilCalls(const FoilCalls&) = delete;
+  FoilCalls& operator=(const FoilCalls&) = delete;
+
+private:
+  cls_FunctionTrack& track_;
+};
+
 }  // namespace
 
 void cls_DataFnTrack::Draw(cls_Foil& foil) {
-  CallPixels = foil.CallPixels;
-  StopQuery = foil.Stopped;
+  const FoilCalls calls(*this, foil);
   if (Frame == nullptr || Canvas == nullptr) return;
   ClearUpperVectorState();
   const cls_Frame& frame = *Frame;
