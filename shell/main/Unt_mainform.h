@@ -113,10 +113,13 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run when they last ran 50 ms ago or more and four times as long ago as that
-  // run took (a nested event loop: drops, hand-overs and actions may come in here; work
-  // that arrives is queued by the busy state) and hands a pending abort request over (once).
+  // events run when they last ran EventsInterval ago or more (a nested event loop: drops,
+  // hand-overs and actions may come in here; work that arrives is queued by the busy state)
+  // and hands a pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
+  // How long after a run of the pending events that took `lastRun` the next one waits:
+  // four times that run, at least 50 ms and at most 250 ms.
+  static std::chrono::steady_clock::duration EventsInterval(std::chrono::steady_clock::duration lastRun);
   // The Abort and Exit actions: asks running long work (a busy period, a list of files)
   // to stop. The request is used up by that work, or dropped when it ends without taking
   // it; asked while no work runs, it is dropped at once.
@@ -325,8 +328,7 @@ private:
   std::unique_ptr<IWriteWaitService> writeWait_;
 
   // Lets pending events run (after a repaint of the whole window when asked) when they
-  // last ran kProgressEventsMs ago or more, and kSlowEventsWait times as long ago as their
-  // last run took.
+  // last ran EventsInterval of their last run's duration ago or more.
   void RunEventsWhenDue(bool repaintWindow = false);
 
   bool firstIdle_ = true;

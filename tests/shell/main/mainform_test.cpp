@@ -369,6 +369,25 @@ TEST_F(MainFormTest, ProgressHandsAPendingAbortOverOnce) {
   form->SetBusy(false);
 }
 
+// After a slow run of the events (a repaint of a heavy plot takes seconds) the next run
+// waits four times as long, but never more than a quarter of a second: an Abort pressed
+// during a long page is heard that soon.
+TEST(MainFormBusyEvents, WaitAfterARunIsFourTimesItWithinAFloorAndACeiling) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds lastRun, wait;
+  } cases[] = {
+      {milliseconds(0), milliseconds(50)},     {milliseconds(12), milliseconds(50)},
+      {milliseconds(13), milliseconds(52)},    {milliseconds(40), milliseconds(160)},
+      {milliseconds(62), milliseconds(248)},   {milliseconds(63), milliseconds(250)},
+      {milliseconds(2200), milliseconds(250)}, {milliseconds(600000), milliseconds(250)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastRun.count());
+    EXPECT_EQ(TfrmTavrMain::EventsInterval(c.lastRun), std::chrono::steady_clock::duration(c.wait));
+  }
+}
+
 // ---- Values pane and status texts ---------------------------------------------------------
 
 TEST_F(MainFormTest, ValuesPaneBindsKnownNamesAndMarksUnknownOnes) {
