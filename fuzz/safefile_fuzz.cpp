@@ -1,7 +1,7 @@
 // libFuzzer target of the safe writer: any arrangement of files, folders, links and pipes,
 // some of them a second user's in folders that others can write, and any path among them,
 // must be written as the system resolves the path unless it passes the second user's link
-// or ends at their file, change nothing else, and leave no temporary file
+// or folder or ends at their file, change nothing else, and leave no temporary file
 // (tests/platform/safefile_check.h lists the properties). Run as root, so that the second
 // user's entries can be made.
 //

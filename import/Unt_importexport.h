@@ -298,7 +298,9 @@ public:
   // delimiter 0 writes one data session per column. Any other delimiter writes delimited
   // rows under one header; columns of different lengths go to consecutive data sessions
   // of equal-length columns, so that no value moves into another column. A column without
-  // samples is written as a placeholder row that a resample directive removes again. The
+  // samples has no row to stand in and is left out, and so are an ordinate whose abscissa
+  // column is one of them (none of its rows has an abscissa) and an abscissa column whose
+  // ordinates are all left out; no value is made up. The
   // declarations carry the value unit but not the value scale: the samples hold mapped
   // values already. Every number is the shortest text that reads back as exactly the same
   // double.
@@ -336,10 +338,30 @@ std::string LabelText(const std::string& label);
 // Whether the samples are evenly spaced: `step` is the common difference, 0 when they are
 // not or when there are fewer than 3 samples (then `first` is not set); otherwise `first`
 // is sample 0. Neighbouring differences agree within SpacingTolerance, and every sample k
-// is first + k * step within RangeGivesTheSamples' few units in the last place, so that
-// a range written for them reads back as the samples.
+// is first + k * step within RangeNearTheSamples' few units in the last place. Whether a
+// range written for them reads back as the samples is MatlabRangeGivesTheSamples'.
 void FindStep(const std::vector<double>& samples, double& step, double& first);
-bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+bool RangeNearTheSamples(const std::vector<double>& samples, double first, double step);
+// Whether the colon range (first:step:last), last being the final sample, gives back every
+// sample bit for bit, their count too, both as Octave and as MATLAB evaluate it. Octave
+// takes element k as first + k * step and the last one as the limit where that passes it;
+// MATLAB takes the first half of them so, the second half from the limit back as
+// last - (n - 1 - k) * step, and the middle one of an odd count as (first + last) / 2. A
+// range is kept only where every one of these gives the sample: 0.3 against 6 x 0.05, or
+// 0.95 against 1 - 0.05, would move a value. False for fewer than two samples, numbers that
+// are not finite and a step of 0.
+bool MatlabRangeGivesTheSamples(const std::vector<double>& samples, double first, double step);
+
+// Abscissa k of a column plotted by index: k x scale + offset, as the frame computes it
+// when it loads the column.
+inline double IndexedAbscissa(std::size_t k, const nms_TavCommon::cls_ScaleUnitOffset& map) {
+  return static_cast<double>(k) * map.Scale + map.Offset;
+}
+// Whether an index map of scale `step` and offset `first`, as its text carries the two
+// numbers (cls_ScaleUnitOffset::ToString, read back with Parse), gives back every sample
+// bit for bit through IndexedAbscissa. A map a few units in the last place off a sample
+// (0.3 against 6 x 0.05) would move that value in a written file.
+bool IndexMapGivesTheSamples(const std::vector<double>& samples, double first, double step);
 
 // The tolerance of "the same abscissa" and "the same step" for these samples: the double
 // epsilon, scaled down to the largest magnitude below 1 (a fixed tolerance of 2.2e-16
@@ -347,7 +369,8 @@ bool RangeGivesTheSamples(const std::vector<double>& samples, double first, doub
 double SpacingTolerance(const std::vector<double>& samples);
 
 // Appends the MATLAB text of a column: "(first:step:last)'" for evenly spaced samples
-// (FindStep finds a step), otherwise
+// (FindStep finds a step) that the range gives back exactly (MatlabRangeGivesTheSamples),
+// otherwise
 // "[" + the samples separated by `separator` + "]" ("[]" without samples). Numbers are the
 // shortest texts that read back as the same doubles, always with "." as MATLAB reads them.
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,

@@ -1,7 +1,9 @@
 // The column writers: columns as text data that the stream parser reads back (delimited
 // rows, or one data session per column) and a column as a MATLAB vector expression.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,13 +48,34 @@ void AddHeadingLines(const cls_Columns& columns, TStrings& target) {
 }
 
 // A data session holds at least one row, or its header would meet the next directive in
-// the same heading part. Columns without samples therefore get one placeholder row that
-// the resample directive [1:1) takes away again.
-void AddEmptySession(std::size_t columnCount, char delimiter, TStrings& target) {
-  target.Add(MakeDirectiveLine(KeyResample, "[1:1)"));
-  std::string row = "0";
-  for (std::size_t c = 1; c < columnCount; ++c) row += std::string(1, delimiter) + "0";
-  target.Add(row);
+// the same heading part: a column without samples has nothing to stand in a row and is not
+// written (a placeholder value would be read by every other program). Neither is an
+// ordinate whose abscissa column is such a column (none of its rows has an abscissa), nor
+// an abscissa column whose ordinates are all left out (read back alone, it would be
+// plotted by index as a track of its own).
+std::vector<const cls_Column*> WrittenColumns(const cls_Columns& columns) {
+  const auto abscissaOf = [&](const cls_Column& column) -> const cls_Column* {
+    const std::int32_t a = column.Abscissa.Column;
+    if (column.Type != ctOrdinate || a < 0 || static_cast<std::size_t>(a) >= columns.size()) return nullptr;
+    return columns[a];
+  };
+  const auto ordinateWritten = [&](const cls_Column& column) {
+    const cls_Column* abscissa = abscissaOf(column);
+    return !column.empty() && (abscissa == nullptr || !abscissa->empty());
+  };
+  std::vector<const cls_Column*> written;
+  for (const cls_Column* column : columns) {
+    bool referred = false, kept = false;
+    if (column->Type == ctIndependent)
+      for (const cls_Column* other : columns)
+        if (abscissaOf(*other) == column) {
+          referred = true;
+          kept = kept || ordinateWritten(*other);
+        }
+    if (!column->empty() && (!referred || kept) && (column->Type != ctOrdinate || ordinateWritten(*column)))
+      written.push_back(column);
+  }
+  return written;
 }
 
 // One data session: the header of the group, then rows of `delimiter`-separated values.
@@ -61,7 +84,6 @@ void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TSt
                 cls_WriteProgress* progress) {
   target.Add(HeaderLine(group));
   const std::size_t rows = group.front()->size();
-  if (rows == 0) return AddEmptySession(group.size(), delimiter, target);
   for (std::size_t i = 0; i < rows; ++i) {
     std::string row;
     for (const cls_Column* column : group) {
@@ -74,10 +96,9 @@ void AddSession(const std::vector<const cls_Column*>& group, char delimiter, TSt
 }
 
 // One data session per column, each followed by an empty line.
-void AddColumnSessions(const cls_Columns& columns, TStrings& target, cls_WriteProgress* progress) {
+void AddColumnSessions(const std::vector<const cls_Column*>& columns, TStrings& target, cls_WriteProgress* progress) {
   for (const cls_Column* column : columns) {
     target.Add(MakeDirectiveLine(KeyHeader, WrittenDeclaration(*column)));
-    if (column->empty()) AddEmptySession(1, '\t', target);
     for (const double v : *column) {
       target.Add(NumberText(v));
       if (progress != nullptr) progress->Count(1);
@@ -88,7 +109,8 @@ void AddColumnSessions(const cls_Columns& columns, TStrings& target, cls_WritePr
 
 // Delimited rows. Rows hold one value of every column, so consecutive columns of equal
 // length share a data session; where the length changes, the next session begins.
-void AddRowSessions(const cls_Columns& columns, char delimiter, TStrings& target, cls_WriteProgress* progress) {
+void AddRowSessions(const std::vector<const cls_Column*>& columns, char delimiter, TStrings& target,
+                    cls_WriteProgress* progress) {
   std::vector<const cls_Column*> group;
   for (const cls_Column* column : columns) {
     if (!group.empty() && group.front()->size() != column->size()) {
@@ -123,10 +145,11 @@ std::string cls_Columns::HeaderText() const {
 
 void cls_Columns::ToStrings(TStrings& target, char delimiter, cls_WriteProgress* progress) const {
   AddHeadingLines(*this, target);
+  const std::vector<const cls_Column*> written = WrittenColumns(*this);
   if (delimiter == 0)
-    AddColumnSessions(*this, target, progress);
+    AddColumnSessions(written, target, progress);
   else
-    AddRowSessions(*this, delimiter, target, progress);
+    AddRowSessions(written, delimiter, target, progress);
 }
 
 void cls_WriteProgress::Report() {
@@ -149,14 +172,64 @@ double SpacingTolerance(const std::vector<double>& samples) {
   return nms_TavCommon::Eps * std::min(1.0, LargestMagnitude(samples));
 }
 
-// A reader builds sample k of a range from its three numbers alone, as first + k * step, so
-// a range stands for the samples only when each of them is that up to the rounding of the
-// arithmetic (a few units in the last place of the largest sample). A test of neighbouring
-// differences alone lets a small error of the step grow along the samples.
-bool RangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+// A range stands for the samples when each of them is first + k * step up to the rounding
+// of the arithmetic (a few units in the last place of the largest sample). A test of
+// neighbouring differences alone lets a small error of the step grow along the samples.
+bool RangeNearTheSamples(const std::vector<double>& samples, double first, double step) {
   const double tolerance = 4 * nms_TavCommon::Eps * LargestMagnitude(samples);
   for (std::size_t k = 0; k < samples.size(); ++k)
     if (!(std::fabs(samples[k] - (first + static_cast<double>(k) * step)) <= tolerance)) return false;
+  return true;
+}
+
+namespace {
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+}  // namespace
+
+// Both programs count the elements of a range with a tolerance of their own (Octave rounds
+// (last - first) / step down, MATLAB to the nearest): the count is taken only where that
+// quotient lies from the epsilon (relative) below n - 1, well inside either tolerance, to a
+// quarter above it, and first + (n - 1) x step within the epsilon of the larger end (beyond
+// its tolerance MATLAB counts one element less, or ends the range elsewhere than at last).
+// Octave's first element is `first` itself, so a first zero of the other sign is caught by
+// MATLAB's first + 0 x step.
+bool MatlabRangeGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  if (samples.size() < 2) return false;
+  const double last = samples.back();
+  if (!std::isfinite(first) || !std::isfinite(step) || !std::isfinite(last) || step == 0) return false;
+  const std::size_t intervals = samples.size() - 1;
+  const double count = static_cast<double>(intervals);
+  const double quotient = (last - first) / step;
+  if (!(quotient >= count - nms_TavCommon::Eps * count && quotient <= count + 0.25)) return false;
+  const double reached = first + count * step;
+  if (!(std::fabs(reached - last) <= nms_TavCommon::Eps * std::max(std::fabs(first), std::fabs(last)))) return false;
+  const auto fromStart = [&](std::size_t k) { return first + static_cast<double>(k) * step; };
+  const auto fromEnd = [&](std::size_t k) { return last - static_cast<double>(intervals - k) * step; };
+  for (std::size_t k = 0; k < intervals; ++k)
+    if (!SameBits(fromStart(k), samples[k])) return false;
+  // Octave's last element: first + (n - 1) x step, or the limit where that passes it.
+  const bool passes = step > 0 ? reached > last : reached < last;
+  if (!SameBits(passes ? last : reached, last)) return false;
+  // MATLAB's second half, from the limit back, and its middle element of an odd count.
+  for (std::size_t k = intervals - intervals / 2; k <= intervals; ++k)
+    if (!SameBits(fromEnd(k), samples[k])) return false;
+  return intervals % 2 != 0 || SameBits((first + last) / 2, samples[intervals / 2]);
+}
+
+// Our own reader builds abscissa k of a column plotted by index from the numbers of the
+// index map alone, as they read back from the written text, so the map stands for the
+// samples only when each of them comes back exactly, its sign of zero too.
+bool IndexMapGivesTheSamples(const std::vector<double>& samples, double first, double step) {
+  nms_TavCommon::cls_ScaleUnitOffset map;
+  try {
+    map.Parse(nms_TavCommon::cls_ScaleUnitOffset(step, "", first).ToString());
+  } catch (const EConvertError&) {
+    return false;
+  }
+  for (std::size_t k = 0; k < samples.size(); ++k)
+    if (std::bit_cast<std::uint64_t>(IndexedAbscissa(k, map)) != std::bit_cast<std::uint64_t>(samples[k])) return false;
   return true;
 }
 
@@ -170,14 +243,14 @@ void FindStep(const std::vector<double>& samples, double& step, double& first) {
     const long double difference = static_cast<long double>(samples[k + 1]) - samples[k];
     if (!(std::fabs(common - difference) < tolerance)) return;
   }
-  if (RangeGivesTheSamples(samples, first, static_cast<double>(common))) step = static_cast<double>(common);
+  if (RangeNearTheSamples(samples, first, static_cast<double>(common))) step = static_cast<double>(common);
 }
 
 void ToMatlabVector(const std::vector<double>& samples, std::string& text, char separator,
                     cls_WriteProgress* progress) {
   double step = 0, first = 0;
   FindStep(samples, step, first);
-  if (step != 0) {
+  if (step != 0 && MatlabRangeGivesTheSamples(samples, first, step)) {
     text += nms_TavCommon::RangeToStr(first, step, samples.back()) + "'";
     return;
   }

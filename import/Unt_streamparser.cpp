@@ -4,6 +4,7 @@
 #include "import/Unt_streamparser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "common/Unt_log.h"
@@ -54,11 +55,16 @@ cls_StreamParser::cls_StreamParser(cls_Log* log)
       PostProcessLimit(nms_SessionReserve::DefaultPostProcessLimit()),
       ParallelThreads(std::max(1u, std::thread::hardware_concurrency())) {
   static const char empty = 0;
-  window_ = p_ = end_ = reportAt_ = &empty;
+  window_ = p_ = end_ = reportAt_ = zeroAt_ = limit_ = &empty;
   SetDelimiters(";|");
-  if (DecimalSeparator == ThousandSeparator && Log != nullptr)
-    Log->Error("Parser", std::string("Decimal and thousand separators are identical! (") + DecimalSeparator +
-                             ") parsed numbers may be wrong");
+  // The options refuse a thousand separator that is the decimal one; should the two meet
+  // here all the same, no thousand separator is read (it would read 0.5 as 5).
+  if (DecimalSeparator == ThousandSeparator) {
+    if (Log != nullptr)
+      Log->Error("Parser", std::string("Decimal and thousand separators are identical! (") + DecimalSeparator +
+                               ") no thousand separator is read");
+    ThousandSeparator = '\0';
+  }
 }
 
 void cls_StreamParser::SetDelimiters(const std::string& characters) {
@@ -80,6 +86,7 @@ void cls_StreamParser::BuildClasses() {
   // separator of 0x04) every loop would find a number at the end forever.
   classes_[Byte(EndOfStream)] &= static_cast<std::uint8_t>(~ccNumber);
   for (char c : Delimiters) classes_[Byte(c)] |= ccDelimiter;
+  classes_[0] = 0;  // a zero byte is no text: neither number nor delimiter
   for (auto& c : classes_)
     if ((c & (ccDelimiter | ccNumber)) == ccDelimiter) c |= ccSkip;
   for (char c : {EndOfStream, '\r', '\n', '/', '#'}) classes_[Byte(c)] &= static_cast<std::uint8_t>(~ccSkip);
@@ -102,18 +109,48 @@ void cls_StreamParser::LoadWindow(std::uint64_t position) {
   windowPos_ = w.Position;
   p_ = window_ + (position - windowPos_);
   SetReportMark();
+  SearchZero();
 }
 
 void cls_StreamParser::ReadCharSlow() {
-  const std::uint64_t position = Position();
-  const bool more = source_ != nullptr && source_->Fetch(position);
-  if (source_ != nullptr) LoadWindow(position);
-  if (more) {
-    Current = *p_++;
-  } else {
-    Current = EndOfStream;
-    ++endReads_;
+  if (p_ >= end_) {
+    const std::uint64_t position = Position();
+    const bool more = source_ != nullptr && source_->Fetch(position);
+    if (source_ != nullptr) LoadWindow(position);
+    if (!more) {
+      Current = EndOfStream;
+      ++endReads_;
+      return;
+    }
   }
+  CheckedRead();
+}
+
+// A byte of the window is next: the progress step it reaches is reported first, then it is
+// read unless it is a zero byte.
+void cls_StreamParser::CheckedRead() {
+  if (p_ >= reportAt_ && !hinting_ && ReportProgress()) throw st_Aborted{};
+  if (p_ >= zeroAt_) SearchZero();
+  Current = *p_++;
+  if (Current == '\0' && !hinting_) ZeroByte();
+}
+
+void cls_StreamParser::SearchZero() {
+  constexpr std::ptrdiff_t Stretch = 1 << 16;
+  const char* to = end_ - p_ > Stretch ? p_ + Stretch : end_;
+  const void* zero = p_ < to ? std::memchr(p_, 0, static_cast<std::size_t>(to - p_)) : nullptr;
+  zeroAt_ = zero != nullptr ? static_cast<const char*>(zero) : to;
+  SetLimit();
+}
+
+// A text holds no zero byte: a file of another kind (a UTF-16 text, binary data, a sparse
+// file's hole) stops the parse at its first one, which is current.
+void cls_StreamParser::ZeroByte() const {
+  nms_TavCommon::EParsingError error("Zero byte: no character of a text", Line, CurrentCharacter());
+  error.Hint =
+      "A text data file holds no zero bytes: a spreadsheet's \"Unicode text\" (UTF-16) reads once it is saved as "
+      "UTF-8 or plain text; other files with zero bytes hold no text data";
+  throw error;
 }
 
 char cls_StreamParser::PeekCharSlow() {
@@ -142,8 +179,13 @@ bool cls_StreamParser::EndOfLine(char partner) {
     lineLimit_ = true;
     return true;
   }
+  // The byte after the line end is character 1 of the new line, a zero byte there too.
+  lineBase_ = Position();
   ReadChar();
-  if (Current == partner) ReadChar();
+  if (Current == partner) {
+    lineBase_ = Position();
+    ReadChar();
+  }
   StartLine();
   return false;
 }
@@ -214,11 +256,31 @@ std::string cls_StreamParser::ReadArgument() {
 }
 
 void cls_StreamParser::InvalidNumber() const {
+  // A line start that the row reader left current is read without ReadChar.
+  if (Current == '\0') ZeroByte();
   throw nms_TavCommon::EInvalidNumber(Line, CurrentCharacter(), Current, ColumnIndex);
 }
 
-// Sign, integer digits (each followed by any run of thousand separators), fraction,
-// exponent; stops at the first character that fits no step, which stays current.
+void cls_StreamParser::UngroupedSeparator(std::uint32_t character) const {
+  const std::string t(1, ThousandSeparator);
+  nms_TavCommon::EInvalidNumber error(Line, character, ThousandSeparator, ColumnIndex);
+  // The decimal separator directive follows the one that frees the character: a decimal
+  // separator equal to the thousand separator is refused. A character of a number, a
+  // blank or a control character can be no decimal separator.
+  const auto u = static_cast<unsigned char>(ThousandSeparator);
+  const bool decimal = u > 0x20 && u != 0x7F && !IsNumberChar(ThousandSeparator) && ThousandSeparator != '#' &&
+                       ThousandSeparator != '/';
+  error.Hint = "'" + t + "' is the thousand separator, but groups no digits here: \"#thousandseparator\" without "
+               "argument reads numbers without it" +
+               (decimal ? ", and \"#decimalseparator " + t + "\" after it makes '" + t + "' the decimal separator" : "");
+  throw error;
+}
+
+// Sign, integer digits, fraction, exponent; stops at the first character that fits no
+// step, which stays current. A thousand separator in the integer part must group its
+// digits: after a first group of 1 to 3 digits that does not begin with 0, groups of 2
+// or 3 digits, the last of exactly 3 (1.234.567 and 12,34,567 read so); anywhere else
+// the number is invalid at the first separator that groups no digits.
 double cls_StreamParser::ReadNumber() {
   bool negative = false;
   if (Current == '-') {
@@ -229,13 +291,27 @@ double cls_StreamParser::ReadNumber() {
   }
   digits_.Reset();
   bool digits = false;
+  // NUL is no separator; nor is the end-of-stream mark, which stays current at the end.
+  const bool grouping = ThousandSeparator != '\0' && ThousandSeparator != EndOfStream;
+  const bool zeroFirst = Current == '0';
+  bool separated = false;       // a separator was read
+  std::uint32_t separator = 0;  // the character of the last one
+  int group = 0;                // digits since it, or since the number began
   while (IsDigit(Current)) {
     digits = true;
+    if (++group > 3 && separated) UngroupedSeparator(separator);
     digits_.IntegerDigit(static_cast<unsigned>(Current - '0'));
     ReadChar();
-    // NUL is no separator; nor is the end-of-stream mark, which stays current at the end.
-    while (Current == ThousandSeparator && Current != '\0' && Current != EndOfStream) ReadChar();
+    if (grouping && Current == ThousandSeparator) {
+      if (!separated && (group > 3 || zeroFirst)) UngroupedSeparator(CurrentCharacter());
+      if (separated && group < 2) UngroupedSeparator(separator);
+      separated = true;
+      separator = CurrentCharacter();
+      group = 0;
+      ReadChar();
+    }
   }
+  if (separated && group != 3) UngroupedSeparator(separator);
   if (Current == DecimalSeparator && Current != EndOfStream) {
     ReadChar();
     while (IsDigit(Current)) {

@@ -8,6 +8,7 @@
 // one state. The bytes come through a window of the source; the character position is
 // derived from the read position, so the hot loop updates one pointer per byte.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -137,6 +138,11 @@ public:
   // milliseconds since the last report, OnProgress hears the last percentage again, so that
   // a window answers during a long round; 0: only new percentages are reported.
   std::uint32_t RepeatProgressMs = 0;
+  // Outside a parallel round the same holds by the bytes read: after each this many bytes
+  // without a new percentage (a large file's step is a hundredth of it), the clock is
+  // looked at, and past RepeatProgressMs OnProgress hears the last percentage again, so that
+  // an abort is honoured in one immense line too. Small for tests.
+  std::uint64_t RepeatCheckBytes = std::uint64_t{1} << 20;
   // Plain rows through the fast row reader (true), or every character of the data part
   // through the general data loop: the reference that tests hold the fast reader to.
   bool FastRows = true;
@@ -145,9 +151,12 @@ public:
   std::string Delimiters;
 
   // ---- Character level ------------------------------------------------------------------
-  // Consumes Current: the next byte becomes current, or the end-of-stream mark.
+  // Consumes Current: the next byte becomes current, or the end-of-stream mark. A zero byte
+  // is no text: reading one raises EParsingError "Zero byte" at its place. Reaching a
+  // progress step reports it, whatever is being read (a heading word, a comment, a number);
+  // an abort asked for there ends the parse (Parse returns false).
   void ReadChar() {
-    if (p_ != end_) {
+    if (p_ < limit_) {
       Current = *p_++;
       return;
     }
@@ -219,12 +228,22 @@ private:
 
   void ReadCharSlow();
   char PeekCharSlow();
+  // What ReadChar checks in its slow path: the progress mark and the zero bytes ahead.
+  void CheckedRead();
+  void SearchZero();
+  void SetLimit() { limit_ = reportAt_ < zeroAt_ ? reportAt_ : zeroAt_; }
+  [[noreturn]] void ZeroByte() const;
+  // The hint of an error, read while no progress is reported and a zero byte is read as
+  // any other byte; "" when reading it fails.
+  std::string HintAfter(const nms_TavCommon::EParsingError& error);
   void UseSource(cls_ByteSource& source, std::uint64_t position);
   static bool StartsWithByteOrderMark(cls_ByteSource& source);
   void LoadWindow(std::uint64_t position);
   void StartLine();
   void BuildClasses();
   void InvalidNumber() const;
+  // A thousand separator at `character` of the current line that groups no digits.
+  [[noreturn]] void UngroupedSeparator(std::uint32_t character) const;
   double NumberValue(bool digits, bool expDigits, bool sawE, bool negative, std::int64_t exponent) const;
 
   // Sessions and progress (Unt_streamparser_sessions.cpp).
@@ -309,6 +328,17 @@ private:
   // Progress: the read position of the next report and its pointer in the window.
   std::uint64_t nextReport_ = 0;
   const char* reportAt_ = nullptr;
+  // The window's bytes up to zeroAt_ hold no zero byte; it is the zero byte itself, or
+  // where the search stopped (a stretch at a time, so that no long window is searched at
+  // once). ReadChar takes its fast path below limit_, the nearer of zeroAt_ and reportAt_.
+  const char* zeroAt_ = nullptr;
+  const char* limit_ = nullptr;
+  // When OnProgress was last called (RepeatProgressMs).
+  std::chrono::steady_clock::time_point reported_{};
+  // While a hint is read after an error: no reports, and a zero byte is a byte.
+  bool hinting_ = false;
+  // Thrown by ReadChar when the progress closure asked to abort; caught by Parse.
+  struct st_Aborted {};
   bool lineLimit_ = false;
   st_Saved saved_;
   std::uint8_t classes_[256] = {};
@@ -344,13 +374,25 @@ private:
   st_ShortRows shortRows_;
   // The last delimiter other than a blank in the row being read.
   char rowDelimiter_ = 0;
-  // Whether the first row of the session's data part held letters.
+  // Whether the first row of the session's data part held letters, and whether it began
+  // with no number (a line of dashes, a word with an "e"): a heading line read as data.
   bool firstRowLetters_ = false;
+  bool firstRowText_ = false;
+  bool BeginsWithText();
   // A heading line that begins with other text is heading to its end: the line of such
   // text (0: none yet), and whether the one hint of the parse about such lines was logged.
   std::uint32_t textLine_ = 0;
   bool textLineHinted_ = false;
   void HintTextLine();
+  // The heading lines of the session that began with text, and where the last of them
+  // began (at Current): the names of the columns, as a rule.
+  std::uint32_t headingTextLines_ = 0;
+  struct st_HeadingText {
+    const cls_ByteSource* Source = nullptr;
+    std::uint64_t Position = 0;
+  };
+  st_HeadingText headingText_;
+  void NoteHeadingText();
   // The "#" of the directive being read (line 0: a directive that no "#" of the text
   // began), and the keyword as it was written when it is no directive.
   std::uint32_t directiveLine_ = 0;
@@ -364,6 +406,20 @@ private:
   // The hints of errors outside the data part; "" where the cause is not plain.
   std::string DirectiveHint() const;
   std::string NonNumberWordHint();
+  // "No data columns found" after a heading whose lines began with text.
+  std::string NoColumnsHint() const;
+  // The advice under the short rows' warning.
+  std::string ShortRowsHint() const;
+  // A character that a "#strictdelimiter" directive can make the delimiter of these rows:
+  // printable, no letter, digit, sign, quote, comment or directive mark, nor a separator.
+  bool CanBeStrictDelimiter(char c) const;
+  // Whether the row being read separates its fields by such a character; reads on to the
+  // row's end.
+  bool RowHasStrictDelimiterCandidate();
+  // At a comma that is no delimiter and stands between digits: the cure of a decimal
+  // comma, of a comma between fields, or of either; "" where neither reads the file.
+  // Reads on from the comma.
+  std::string CommaHint();
   // Gives the session's columns whose every sample is a row of their own the lines.
   void KeepRowLines();
 };

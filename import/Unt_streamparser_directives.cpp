@@ -25,6 +25,18 @@ void RefuseSharedCharacter(char strict, char decimal, char thousand) {
                     "argument)");
 }
 
+// A thousand separator that is the decimal separator reads 0.5 as 5: the second of the two
+// settings is refused, whichever came first (those of the options count as set before the
+// file). NUL is no thousand separator.
+void RefuseSameSeparators(char decimal, char thousand, bool decimalSecond) {
+  if (thousand == '\0' || decimal != thousand) return;
+  const std::string shown = "Decimal and thousand separators are identical! (" + std::string(1, decimal) +
+                            ") numbers cannot be read: ";
+  if (decimalSecond)
+    throw Exception(shown + "\"#thousandseparator\" without argument before it leaves no thousand separator");
+  throw Exception(shown + "choose another thousand separator, or none (#thousandseparator without argument)");
+}
+
 }  // namespace
 
 void cls_StreamParser::ReadDirective() {
@@ -108,12 +120,14 @@ void cls_StreamParser::ApplyDirective(const std::string& keyword, const std::str
   } else if (keyword == KeyDecimalSeparator) {
     note("Setting decimal separator: ");
     const char decimal = StrToChar(argument);
+    RefuseSameSeparators(decimal, ThousandSeparator, true);
     RefuseSharedCharacter(StrictDelimiter, decimal, ThousandSeparator);
     DecimalSeparator = decimal;
     BuildClasses();
   } else if (keyword == KeyThousandSeparator) {
     note("Setting thousand separator: ");
     const char thousand = argument.empty() ? '\0' : StrToChar(argument);
+    RefuseSameSeparators(DecimalSeparator, thousand, false);
     RefuseSharedCharacter(StrictDelimiter, DecimalSeparator, thousand);
     ThousandSeparator = thousand;
   } else if (keyword == KeyStrictDelimiter) {

@@ -105,7 +105,7 @@ constexpr std::uint64_t Pow10u[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
 }
 
 // The number that begins at `c`, as the parser's number reader takes it: sign, integer
-// digits each followed by any run of thousand separators, decimal separator and fraction,
+// digits with thousand separators where they group them, decimal separator and fraction,
 // exponent (its digits capped as the reader caps them). True with the value when it fits
 // this reader (digits, at most 19 of them, an exponent mark followed by digits); `c` and
 // `p` then stand at the first character after it.
@@ -124,13 +124,25 @@ constexpr std::uint64_t Pow10u[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1
   if (s.Thousand == 256) {
     if (!ReadDigits(c, p, end, mantissa, count, run)) return false;
   } else {
+    // Separators only where they group digits, as the number reader has them; anywhere
+    // else the number is left to that reader, which raises its error.
+    const bool zeroFirst = c == '0';
+    bool separated = false;
+    int group = 0;
     while (IsDigit(c)) {
       if (count == 19) return false;
+      if (++group > 3 && separated) return false;
       mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       ++count;
       Advance(c, p, end);
-      while (static_cast<unsigned char>(c) == s.Thousand) Advance(c, p, end);
+      if (static_cast<unsigned char>(c) == s.Thousand) {
+        if (separated ? group < 2 : group > 3 || zeroFirst) return false;
+        separated = true;
+        group = 0;
+        Advance(c, p, end);
+      }
     }
+    if (separated && group != 3) return false;
   }
   if (c == s.Decimal) {
     Advance(c, p, end);

@@ -25,23 +25,28 @@ bool cls_StreamParser::Parse(cls_ByteSource& stream, const std::string& addedLin
   AddedLines = addedLines;
   AddedLinesDone = false;
   State = 1;
-  BeginRead(stream);
   Granularity = stream.SizeKnown() ? stream.Size() / 100 : std::uint64_t{1} << 20;
   if (Granularity == 0) Granularity = 2;
   ProgressStep = 0;  // the read position before the first character, divided
   nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
   cls_Log::Tic(0);
   try {
     try {
+      BeginRead(stream);  // its first byte may be a zero byte already
+      reported_ = std::chrono::steady_clock::now();
+      if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+      SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
       while (State != 0 && State != 7) Step();
     } catch (nms_TavCommon::EParsingError& e) {
       // What the parser made of the zeros in place of a shrunk file's bytes is not the
       // file's fault: the change is the error, where the parse stopped.
       if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, e.Line, e.Character);
-      if (e.Hint.empty()) e.Hint = HintFor(e);
+      if (e.Hint.empty()) e.Hint = HintAfter(e);
       throw;
+    } catch (const st_Aborted&) {
+      // Asked for while a byte was read: the state of the loop that read it ends as an
+      // abort between two steps does.
+      State = 0;
     }
     if (stream.Changed()) throw nms_TavCommon::EParsingError(FileChangedText, Line, CurrentCharacter());
     if (State == 7) {
@@ -124,6 +129,8 @@ void cls_StreamParser::StartSession() {
     Log->SubEntry(" =========== Starting a new data session", 0);
   }
   Header.Clear();
+  headingTextLines_ = 0;
+  headingText_ = {};
   headerLine_ = 0;
   headerCharacter_ = 0;
   Sequence.clear();
@@ -151,7 +158,7 @@ void cls_StreamParser::ReadAddedLines() {
   } catch (const nms_TavCommon::EParsingError& e) {
     if (Log != nullptr) {
       Log->Error("Invalid added lines: " + e.Message, "");
-      const std::string hint = HintFor(e);
+      const std::string hint = e.Hint.empty() ? HintAfter(e) : e.Hint;
       if (!hint.empty()) Log->SubEntry(hint, 1);
     }
     unknownDirective_ = false;
@@ -201,6 +208,7 @@ std::uint8_t cls_StreamParser::ParseHeading() {
       HintTextLine();
       if (EndOfLine(c == CR ? LF : CR)) return 7;
     } else {
+      if (textLine_ != Line) NoteHeadingText();
       textLine_ = Line;
       ReadWord();
       if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
@@ -213,11 +221,25 @@ std::uint8_t cls_StreamParser::ParseHeading() {
   }
 }
 
+std::string cls_StreamParser::HintAfter(const nms_TavCommon::EParsingError& error) {
+  struct st_Hinting {
+    bool& Flag;
+    ~st_Hinting() { Flag = false; }
+  } hinting{hinting_};
+  hinting_ = true;
+  try {
+    return HintFor(error);
+  } catch (const Exception&) {
+    return "";
+  }
+}
+
 // Once a parse, after the first heading line that began with other text.
 void cls_StreamParser::HintTextLine() {
   if (textLine_ == 0) return;
   const std::uint32_t line = textLine_;
   textLine_ = 0;
+  ++headingTextLines_;
   if (textLineHinted_) return;
   textLineHinted_ = true;
   if (Log != nullptr)
@@ -234,24 +256,38 @@ bool cls_StreamParser::ReportProgress() { return ReportProgressAt(Position()); }
 bool cls_StreamParser::ReportProgressAt(std::uint64_t position) {
   if (position < nextReport_) {
     SetReportMark();
-    return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnProgress || RepeatProgressMs == 0 || now - reported_ < std::chrono::milliseconds(RepeatProgressMs))
+      return false;
+  } else {
+    ProgressStep = position / Granularity;
+    nextReport_ = (ProgressStep + 1) * Granularity;
+    SetReportMark();
   }
-  ProgressStep = position / Granularity;
-  nextReport_ = (ProgressStep + 1) * Granularity;
-  SetReportMark();
-  if (OnProgress) OnProgress(static_cast<int>(ProgressStep), Abort);
+  if (OnProgress) {
+    reported_ = std::chrono::steady_clock::now();
+    OnProgress(static_cast<int>(ProgressStep), Abort);
+    SearchZero();  // a mapped file cut meanwhile reads as zeros from its new end on
+  }
   return Abort;
 }
 
-// The pointer of the window at which the next report falls due; the window's end when it
-// lies beyond (ReportProgress then looks again).
+// The pointer of the window at which the next report falls due, or the clock is to be
+// looked at (RepeatProgressMs); the window's end when it lies beyond (ReportProgress then
+// looks again). No repeats where no report is due at all (the added lines).
 void cls_StreamParser::SetReportMark() {
-  if (nextReport_ <= windowPos_) {
-    reportAt_ = window_;
-    return;
+  std::uint64_t due = nextReport_;
+  if (RepeatProgressMs != 0 && due != std::numeric_limits<std::uint64_t>::max()) {
+    const std::uint64_t check = Position() + std::max<std::uint64_t>(RepeatCheckBytes, 1);
+    if (check < due) due = check;
   }
-  const std::uint64_t offset = nextReport_ - windowPos_;
-  reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+  if (due <= windowPos_) {
+    reportAt_ = window_;
+  } else {
+    const std::uint64_t offset = due - windowPos_;
+    reportAt_ = offset < static_cast<std::uint64_t>(end_ - window_) ? window_ + offset : end_;
+  }
+  SetLimit();
 }
 
 // Counts the fields of the first row, checks them against the header and makes the
@@ -259,11 +295,16 @@ void cls_StreamParser::SetReportMark() {
 void cls_StreamParser::CheckFirstRow() {
   SavePosition();
   firstRowLetters_ = false;
+  firstRowText_ = BeginsWithText();
   const bool empty = Current == EndOfStream;
   std::uint64_t count = 0;
   while (SkipField()) ++count;
   if (StrictDelimiter != LF) ++count;
-  if (count == 0) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+  if (count == 0) {
+    nms_TavCommon::EParsingError error("No data columns found", Line, CurrentCharacter());
+    error.Hint = NoColumnsHint();
+    throw error;
+  }
   if (count > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
     throw nms_TavCommon::EParsingError("Too many data columns (" + Num(count) + ")", Line, CurrentCharacter());
   Session.ExpectedColumns = static_cast<std::int32_t>(count);
@@ -292,7 +333,11 @@ void cls_StreamParser::CheckHeaderCount(std::int64_t count, bool empty) {
     return d.Type == nms_ImportExport::ctOrdinate && d.Abscissa.Column == -1;
   });
   if (!splittable) {
-    if (empty) throw nms_TavCommon::EParsingError("No data columns found", Line, CurrentCharacter());
+    if (empty) {
+      nms_TavCommon::EParsingError error("No data columns found", Line, CurrentCharacter());
+      error.Hint = NoColumnsHint();
+      throw error;
+    }
     throw nms_TavCommon::EUnmatchingData(Line, CurrentCharacter(), static_cast<std::uint32_t>(declared));
   }
   try {
@@ -503,6 +548,7 @@ bool cls_StreamParser::ReadPlainRows(const nms_RowReader::st_RowSyntax& syntax) 
 
 void cls_StreamParser::GoToLineStart(const char* at, std::uint32_t line) {
   p_ = at + 1;
+  SearchZero();  // from the new position on: the rows passed over held none
   Current = *at;
   Line = line;
   StartLine();
@@ -556,19 +602,12 @@ void cls_StreamParser::CountShortRows() {
 void cls_StreamParser::LogShortRows() {
   if (shortRows_.Count == 0 || Log == nullptr) return;
   const bool one = shortRows_.Count == 1;
-  // The directive names the delimiter the short row used; a blank or a control character
-  // cannot follow it, so those rows are told of the comma.
-  const unsigned char d = static_cast<unsigned char>(shortRows_.Delimiter);
-  const char shown = d > 0x20 && d < 0x7F ? shortRows_.Delimiter : ',';
   Log->Warning(Num(shortRows_.Count) + (one ? " row holds" : " rows hold") + " fewer numbers than the " +
                    Num(shortRows_.Columns) + " columns, the first at line " + Num(shortRows_.FirstLine) + ": " +
                    (one ? "its" : "their") +
                    " last columns have no sample in " + (one ? "that row" : "those rows"),
                "");
-  Log->SubEntry(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a row fill "
-                            "its columns from the left; \"#strictdelimiter ") +
-                    shown + "\" keeps an empty field in its own column",
-                1);
+  Log->SubEntry(ShortRowsHint(), 1);
 }
 
 void cls_StreamParser::EmptyUnfilledColumns() {

@@ -1,8 +1,10 @@
 #include "options/Unt_inifile.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/Unt_log.h"
 #include "platform/AsciiText.h"
@@ -36,17 +38,51 @@ long FindKeyLine(const TStringList& lines, const std::string& key) {
   return -1;
 }
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool ReadBytes(const std::string& path, std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// What reading the option file came to.
+enum class TReadOutcome { Read, Missing, Unreadable, NotRegular, TooLarge };
+
+// Closes the descriptor when it goes.
+class cls_ReadDescriptor {
+public:
+  explicit cls_ReadDescriptor(int fd) : fd_(fd) {}
+  ~cls_ReadDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  cls_ReadDescriptor(const cls_ReadDescriptor&) = delete;
+  cls_ReadDescriptor& operator=(const cls_ReadDescriptor&) = delete;
+  int Get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// The whole file as bytes. The file is opened first, without blocking (a FIFO swapped in
+// for the file would wait for a writer), and only then checked, on that descriptor: what
+// is read is the very file that was checked. A file that is no regular file, or that holds
+// more than kMaxIniFileSize bytes (its size in `size`), is not read. The read itself stops
+// past the bound too, for a file that grows while it is read.
+TReadOutcome ReadBytes(const std::string& path, std::string& bytes, std::uint64_t& size) {
+  cls_ReadDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? TReadOutcome::Missing : TReadOutcome::Unreadable;
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return TReadOutcome::Unreadable;
+  if (!S_ISREG(st.st_mode)) return TReadOutcome::NotRegular;
+  size = static_cast<std::uint64_t>(st.st_size);
+  if (size > kMaxIniFileSize) return TReadOutcome::TooLarge;
   bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(size));
   char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return TReadOutcome::Unreadable;
+    if (n == 0) return TReadOutcome::Read;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxIniFileSize) {
+      size = bytes.size();
+      return TReadOutcome::TooLarge;
+    }
+  }
 }
 
 // CR LF, LF and CR each end a line; a last line without an end counts when not empty.
@@ -83,14 +119,19 @@ void cls_IniFile::Load() {
   sections_.clear();
   index_.clear();
   preamble_.Clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(Path, ec)) {
+  std::string bytes;
+  std::uint64_t size = 0;
+  const TReadOutcome outcome = ReadBytes(Path, bytes, size);
+  if (outcome == TReadOutcome::Missing) {
     if (Log) Log->SubEntry("Ini file not existing! What about creating a new one?");
     return;
   }
-  std::string bytes;
-  if (!ReadBytes(Path, bytes)) {
-    const std::string text = "Unable to read " + FileNameOfPath(Path);
+  if (outcome != TReadOutcome::Read) {
+    std::string text = "Unable to read " + FileNameOfPath(Path);
+    if (outcome == TReadOutcome::NotRegular && Log) Log->Warning(Path + " is not a regular file");
+    if (outcome == TReadOutcome::TooLarge)
+      text += ": it holds " + IntToStr(static_cast<long long>(size)) + " bytes, more than the " +
+              IntToStr(static_cast<long long>(kMaxIniFileSize)) + " an option file may hold";
     if (Log) Log->Error("I/O error", text);
     throw Exception(text);
   }

@@ -10,6 +10,7 @@
 // except that the byte-order marks at the start are dropped.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,10 @@ class cls_Log;
 // option file quote values and names.
 std::string AccentQuoted(const std::string& text);
 
+// The most bytes an option file may hold (16 MiB), far above any real one: a larger file
+// (a sparse one of gigabytes) is refused rather than read into memory.
+constexpr std::uint64_t kMaxIniFileSize = 16u << 20;
+
 class cls_IniFile {
 public:
   // Loads the file at once. `keyValueOnly`: keep only key lines (a reading pass); otherwise
@@ -35,7 +40,12 @@ public:
   cls_IniFile& operator=(const cls_IniFile&) = delete;
 
   // Reads the file into sections (see the constructor); a missing file gives no sections
-  // and the sub-line "Ini file not existing! What about creating a new one?".
+  // and the sub-line "Ini file not existing! What about creating a new one?". The file is
+  // opened without blocking and checked on its descriptor: what is not a regular file (a
+  // FIFO, a device, a folder) is not read, after the warning path + " is not a regular
+  // file"; a file above kMaxIniFileSize is not read either, and its error and exception
+  // say "Unable to read " + file name + ": it holds " + size + " bytes, more than the " +
+  // bound + " an option file may hold". Both raise as an unreadable file does.
   void Load();
   // Writes the lines before the first header, then for every section an empty line, its
   // header and its lines, each line ended by CR LF, through the safe writer

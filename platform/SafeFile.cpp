@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -8,12 +9,14 @@
 #include <deque>
 #include <random>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -77,17 +80,21 @@ bool OthersCanWrite(const struct stat& folder) { return (folder.st_mode & (S_IWG
 // Whether an entry of `owner` in the folder is one this user may follow or write: in a
 // folder that other users can write, only this user's own entries and the folder owner's
 // are. Another user's link there would make this user's write replace a file of that
-// user's choosing; another user's pipe, device or file there would take the bytes for
-// that user to read. The kernel's protected-symlinks, -fifos and -regular settings apply
-// such a rule to sticky world-writable folders when they are on; here it holds whatever
-// those settings are.
+// user's choosing, and so would a link in another user's folder there; another user's
+// pipe, device or file there would take the bytes for that user to read. The kernel's
+// protected-symlinks, -fifos and -regular settings apply such a rule to sticky
+// world-writable folders when they are on; here it holds whatever those settings are.
 bool Trusted(uid_t owner, const struct stat& folder) {
   return !OthersCanWrite(folder) || owner == ::geteuid() || owner == folder.st_uid;
 }
 
-[[noreturn]] void RefuseForeign(const std::string& path, const std::string& shown, bool link) {
-  throw EInOutError("Cannot create file \"" + path + "\": \"" + shown + "\" is another user's " +
-                    (link ? "link" : "file") + " in a folder that other users can write");
+// What another user's entry is, as the refusal names it.
+enum class Foreign { Link, File, Folder };
+
+[[noreturn]] void RefuseForeign(const std::string& path, const std::string& shown, Foreign kind) {
+  const char* what = kind == Foreign::Link ? "link" : kind == Foreign::File ? "file" : "folder";
+  throw EInOutError("Cannot create file \"" + path + "\": \"" + shown + "\" is another user's " + what +
+                    " in a folder that other users can write");
 }
 
 // As many links as the system follows in one path.
@@ -134,11 +141,12 @@ struct Target {
 
 // Walks the path one name at a time, each opened once without following it (O_PATH and
 // O_NOFOLLOW) from the folder before it, its owner and, for a link, its text read from
-// that one descriptor: the link checked is the link followed. Links are followed one by
-// one from the folder that holds each, in the folder part of the path as at its end, so
-// that replacing the file keeps the link; every link on the way and the entry at the end
-// are held to Trusted. The path's own name, when missing or a link that leads nowhere, is
-// where the file is made (Exists false).
+// that one descriptor: the link checked is the link followed, the folder checked is the
+// folder entered. Links are followed one by one from the folder that holds each, in the
+// folder part of the path as at its end, so that replacing the file keeps the link; every
+// link and folder on the way and the entry at the end are held to Trusted. The path's own
+// name, when missing or a link that leads nowhere, is where the file is made (Exists
+// false).
 void Resolve(const std::string& path, Target& target) {
   if (path.empty() || path.back() == '/') CannotCreate(path);  // a folder, or nothing
   const bool absolute = path.front() == '/';
@@ -180,7 +188,7 @@ void Resolve(const std::string& path, Target& target) {
     if (::fstat(folder.Get(), &holder) != 0) CannotCreate(path);
     const bool trusted = Trusted(st.st_uid, holder);
     if (S_ISLNK(st.st_mode)) {
-      if (!trusted) RefuseForeign(path, step.Shown, true);
+      if (!trusted) RefuseForeign(path, step.Shown, Foreign::Link);
       if (++links > kMaxLinks) CannotCreate(path);  // a loop of links
       const std::string text = LinkText(entry.Get());
       if (text.empty()) CannotCreate(path);
@@ -199,7 +207,7 @@ void Resolve(const std::string& path, Target& target) {
       continue;
     }
     if (last) {
-      if (!S_ISDIR(st.st_mode) && !trusted) RefuseForeign(path, step.Shown, false);
+      if (!S_ISDIR(st.st_mode) && !trusted) RefuseForeign(path, step.Shown, Foreign::File);
       target.Exists = true;
       target.Found.Folder = std::move(folder);
       target.Found.Name = step.Name;
@@ -207,6 +215,10 @@ void Resolve(const std::string& path, Target& target) {
       return;
     }
     if (!S_ISDIR(st.st_mode)) CannotCreate(path);  // a file where the path needs a folder
+    // Another user's folder put in place of this user's (or made before this user's own):
+    // the entries in it are that user's to choose, a link to one of this user's files
+    // among them. The folder entered is the one checked: its descriptor.
+    if (!trusted && !pending.empty()) RefuseForeign(path, step.Shown, Foreign::Folder);
     folder = std::move(entry);
     shownFolder = step.Shown;
   }
@@ -254,17 +266,81 @@ int CreateTemporary(const Place& place, mode_t mode, std::string& temp, int& err
 // kept the bytes as far as it can: that is no failure of the write.
 bool Flush(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
 
+// How long a pipe or device may take nothing before its write gives up, in seconds, and
+// how long one wait for it lasts before the wait service runs again, in milliseconds.
+constexpr int kGiveUpSeconds = 5;
+constexpr int kWaitSliceMs = 100;
+
+IWriteWaitService* waitService = nullptr;
+
+// The monotonic clock's time in seconds.
+double Seconds() {
+  IClock& clock = Clock();
+  const double frequency = clock.PerformanceFrequency();
+  if (frequency > 0) return static_cast<double>(clock.PerformanceCount()) / frequency;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Writes into a pipe or device opened without waiting, and never waits in a write: while
+// it takes nothing, the write waits a slice at a time for room and lets the wait service
+// run (the window answers and the user may end the write); when it takes nothing for
+// kGiveUpSeconds, the write gives up.
+void WriteSlices(int fd, std::string_view bytes, const std::string& path, bool pipe, IWriteWaitService*& waiting) {
+  double since = -1;  // when the file began to take nothing, -1 while it takes bytes
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      since = -1;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) CannotWrite(path);  // a reader that left: EPIPE
+    if (since < 0) since = Seconds();
+    struct pollfd room = {fd, POLLOUT, 0};
+    (void)::poll(&room, 1, kWaitSliceMs);  // an error or a reader that left: the next write reports it
+    if (waiting == nullptr && waitService != nullptr) {
+      waiting = waitService;
+      waiting->Begin();
+    }
+    if (waiting != nullptr && !waiting->Waiting())
+      throw EInOutError("Cannot write file \"" + path + "\": writing aborted by user");
+    if (Seconds() - since >= kGiveUpSeconds)
+      throw EInOutError("Cannot write file \"" + path + "\": the " + (pipe ? "pipe" : "device") + " took nothing for " +
+                        std::to_string(kGiveUpSeconds) + " seconds");
+  }
+}
+
+// WriteSlices, with the wait service's End once it began, however the write ends (not from
+// a destructor: End is the program's, and may do what a destructor must not).
+void WriteWithoutBlocking(int fd, std::string_view bytes, const std::string& path, bool pipe) {
+  IWriteWaitService* waiting = nullptr;
+  try {
+    WriteSlices(fd, bytes, path, pipe, waiting);
+  } catch (...) {
+    if (waiting != nullptr) waiting->End();
+    throw;
+  }
+  if (waiting != nullptr) waiting->End();
+}
+
 // Writes into the file itself (opened already, without waiting), as a direct write does:
 // for special files, which a rename would replace by a regular file, where the folder
 // forbids the new file or the rename, and where the file's extended attributes cannot be
 // given to a new file. A failure here can leave a part of the content: there is no other
-// way. Once open, the writes block as a direct write's do (a FIFO's reader is there and
-// takes the bytes).
-void WriteInPlace(FileDescriptor& file, std::string_view bytes, bool regular, const std::string& path) {
+// way. A regular file's writes block as a direct write's do (they end); a pipe's or
+// device's never do (WriteWithoutBlocking).
+void WriteInPlace(FileDescriptor& file, std::string_view bytes, const struct stat& st, const std::string& path) {
+  const bool regular = S_ISREG(st.st_mode);
+  if (!regular) {
+    WriteWithoutBlocking(file.Get(), bytes, path, S_ISFIFO(st.st_mode));
+    if (!file.Close()) CannotWrite(path);
+    return;
+  }
   const int flags = ::fcntl(file.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) CannotWrite(path);
-  if (regular && ::ftruncate(file.Get(), 0) != 0) CannotWrite(path);
-  if (!WriteAll(file.Get(), bytes) || (regular && !Flush(file.Get())) || !file.Close()) CannotWrite(path);
+  if (::ftruncate(file.Get(), 0) != 0) CannotWrite(path);
+  if (!WriteAll(file.Get(), bytes) || !Flush(file.Get()) || !file.Close()) CannotWrite(path);
 }
 
 // The names of the file's extended attributes (its access ACL among them, as
@@ -288,13 +364,22 @@ bool AttributeNames(int file, std::vector<char>& names) {
 // The name of a file's access ACL among its extended attributes.
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 
-// Gives the new file every extended attribute of the old one: the ACL, through which other
-// users may read or write it, and the attributes of the user's programs. An old file
-// without an ACL leaves the new one without one too, though the folder's default ACL gave
-// it one: that would let users read or write it whom the old file kept out. False when an
-// attribute cannot be read, set or taken away (an attribute this user may not set, a file
-// system that takes none): the new file would then not be what the old one was.
-bool CopyAttributes(int from, int to) {
+// The name of a file's capabilities among its extended attributes: a write into the file
+// takes them away, so they are given to the new file after its bytes.
+constexpr const char* kCapabilities = "security.capability";
+
+// When attributes are given to the new file: before its first byte (those that decide who
+// may open it, the ACL among them) or after its last (those a write takes away).
+enum class Phase { BeforeBytes, AfterBytes };
+
+// Gives the new file the extended attributes of the old one that belong to `phase`: the
+// ACL, through which other users may read or write it, the attributes of the user's
+// programs, and after the bytes the capabilities. An old file without an ACL leaves the new
+// one without one too, though the folder's default ACL gave it one: that would let users
+// read or write it whom the old file kept out. False when an attribute cannot be read, set
+// or taken away (an attribute this user may not set, a file system that takes none): the
+// new file would then not be what the old one was.
+bool CopyAttributes(int from, int to, Phase phase) {
   std::vector<char> names;
   if (!AttributeNames(from, names)) return false;
   std::vector<char> value;
@@ -302,6 +387,7 @@ bool CopyAttributes(int from, int to) {
   for (std::size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     at += std::char_traits<char>::length(name) + 1;
+    if ((std::string_view(name) == kCapabilities) != (phase == Phase::AfterBytes)) continue;
     acl = acl || std::string_view(name) == kAccessAcl;
     ssize_t size = -1;
     for (;;) {
@@ -317,40 +403,68 @@ bool CopyAttributes(int from, int to) {
     }
     if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(size), 0) != 0) return false;
   }
-  return acl || ::fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
+  return phase == Phase::AfterBytes || acl || ::fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA ||
+         errno == ENOTSUP;
 }
 
-// Gives the new file the old file's owner, group and permissions. The owner and group are
-// kept where this user may set them (root may; others may set a group of their own); the
-// permissions always. The owner is set first: changing it clears the set-user-ID and
-// set-group-ID bits.
-bool TakeOver(int fd, const struct stat& old) {
+// Gives the new file the old file's owner and group where this user may set them (root
+// may; others may set a group of their own).
+void TakeOwner(int fd, const struct stat& old) {
   struct stat now;
   if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Writes the temporary file whole, gives it the old file's attributes (`old` and the open
-// `file`; none for a new target, which keeps what its creation gave it: the permissions of
-// the umask or of the folder's default ACL), flushes it to disk and renames it over the target in the
-// same folder. False when the new file cannot stand in for the old one although the old one
-// may be written: the old file's extended attributes cannot be given to it, or the rename
-// is forbidden (a sticky folder and another user's file: EPERM, EACCES; a file mounted on
-// its own: EBUSY). Raises on every other failure. The temporary file is gone in every case.
+// The set-user-ID and set-group-ID bits: a write by a user other than root takes them away,
+// so they are given after the bytes.
+constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
+
+// Gives the new file, before its first byte, what decides who may open it: the old file's
+// owner and group (first: changing them takes away the set-ID bits and the capabilities),
+// its extended attributes with the ACL, and its permissions. Until then the new file is
+// owner-only, an ACL it took from the folder included (its mask is empty), so that nobody
+// whom the old file kept out can open it while it fills. False when an attribute cannot be
+// given (see CopyAttributes); `permissions` false when they cannot be set.
+bool PrepareReplacement(int fd, int file, const struct stat& old, bool& permissions) {
+  TakeOwner(fd, old);
+  if (!CopyAttributes(file, fd, Phase::BeforeBytes)) return false;
+  permissions = ::fchmod(fd, old.st_mode & 07777 & ~kSetIdBits) == 0;
+  return true;
+}
+
+// Gives the new file, after its last byte, what a write takes away: the capabilities and
+// the set-ID bits. False when the capabilities cannot be given; `permissions` false when
+// the bits cannot be set.
+bool FinishReplacement(int fd, int file, const struct stat& old, bool& permissions) {
+  if (!CopyAttributes(file, fd, Phase::AfterBytes)) return false;
+  permissions = (old.st_mode & kSetIdBits) == 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+  return true;
+}
+
+// Writes the temporary file whole and renames it over the target in the same folder. A
+// replaced file's permissions, owner and attributes (`old` and the open `file`) are the new
+// file's before its first byte is written; a new target (`old` null) keeps what its
+// creation gave it: the permissions of the umask or of the folder's default ACL. The file
+// is flushed to disk before the rename. False when the new file cannot stand in for the old
+// one although the old one may be written: the old file's extended attributes cannot be
+// given to it, or the rename is forbidden (a sticky folder and another user's file: EPERM,
+// EACCES; a file mounted on its own: EBUSY). Raises on every other failure. The temporary
+// file is gone in every case.
 bool ReplaceWith(FileDescriptor& fd, const std::string& temp, const Place& place, const struct stat* old, int file,
                  std::string_view bytes, const std::string& path) {
   const int folder = place.Folder.Get();
-  // The owner first: a change of owner drops some attributes (a file's capabilities).
-  const bool written = WriteAll(fd.Get(), bytes) && (old == nullptr || TakeOver(fd.Get(), *old));
-  const bool attributes = written && (old == nullptr || CopyAttributes(file, fd.Get()));
-  if (written && !attributes) {
+  bool permissions = true;
+  const bool prepared = old == nullptr || PrepareReplacement(fd.Get(), file, *old, permissions);
+  const bool written = prepared && permissions && WriteAll(fd.Get(), bytes);
+  const bool finished = !written || old == nullptr || FinishReplacement(fd.Get(), file, *old, permissions);
+  if (!prepared || !finished) {
     fd.Close();
     ::unlinkat(folder, temp.c_str(), 0);
     return false;
   }
-  if (!written || !Flush(fd.Get()) || !fd.Close()) {
+  if (!written || !permissions || !Flush(fd.Get()) || !fd.Close()) {
+    fd.Close();
     ::unlinkat(folder, temp.c_str(), 0);
     CannotWrite(path);
   }
@@ -384,7 +498,7 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
     }
     if (::fstat(file.Get(), &st) != 0 || st.st_dev != target.Status.st_dev || st.st_ino != target.Status.st_ino)
       CannotCreate(path);
-    if (!S_ISREG(st.st_mode)) return WriteInPlace(file, bytes, false, path);
+    if (!S_ISREG(st.st_mode)) return WriteInPlace(file, bytes, st, path);
   }
   // A new file is made as a direct write makes it (0666 within the umask, or as the
   // folder's default ACL says); the new one for a file that is there is owner-only until it
@@ -393,9 +507,12 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
   int error = 0;
   FileDescriptor fd(CreateTemporary(place, target.Exists ? 0600 : 0666, temp, error));
   if (!fd.Valid()) {
-    if (target.Exists && (error == EACCES || error == EPERM)) return WriteInPlace(file, bytes, true, path);
+    if (target.Exists && (error == EACCES || error == EPERM)) return WriteInPlace(file, bytes, st, path);
     CannotCreate(path);
   }
   if (!ReplaceWith(fd, temp, place, target.Exists ? &st : nullptr, file.Get(), bytes, path))
-    WriteInPlace(file, bytes, true, path);
+    WriteInPlace(file, bytes, st, path);
 }
+
+void SetWriteWaitService(IWriteWaitService* service) { waitService = service; }
+IWriteWaitService* WriteWaitService() { return waitService; }

@@ -288,7 +288,8 @@ public:
   TrackList::iterator TrackAt(std::int64_t n);
 
   // ---- Loading and export -------------------------------------------------------------
-  // Markers and one sampled track per ordinate column; title and axis labels only where
+  // Markers and one sampled track per ordinate column that gives a sample (one without any
+  // makes no track, and the log says so); title and axis labels only where
   // the frame has none; the first track becomes current, and an empty frame fits its view
   // with the origin. An abscissa index outside the columns raises EListError (the tracks
   // before stay). Always true. Columns handed over are left without samples: theirs have

@@ -1,11 +1,12 @@
 // The frame's side of the data hand-over, both ways. Its jobs:
 // - loading: parsed columns become the frame's title and axis labels (where it has none),
-//   its markers and one sampled track per ordinate column, the samples moved rather than
-//   copied when the columns are given up; a frame that was empty is fitted;
+//   its markers and one sampled track per ordinate column that gives a sample, the samples
+//   moved rather than copied when the columns are given up; a frame that was empty is fitted;
 // - building columns from tracks: the track list copied; columns made from tracks with the
 //   title, the labels and the markers that have a value, a uniform step as an indexed
 //   abscissa, an abscissa shared by tracks held once, and every column name free;
-// - the text data file export, through the safe writer, with the host's progress;
+// - the text data file export, through the safe writer, with the host's progress (a track
+//   without samples has no column there, and the log says so);
 // - the MATLAB export: a function m-file (named after its file) that returns the columns as
 //   a struct of valid, distinct identifiers and plots them.
 #include <algorithm>
@@ -81,7 +82,9 @@ public:
   // every i that both columns reach, or (i x index scale + index offset, ordinate i) for
   // a column plotted by index. Raises EListError for an abscissa outside the columns.
   // The track has the name the frame will give it (an unnamed column's is y, y (2), ...),
-  // so that the log's warnings name it as the legend and the plot tree do.
+  // so that the log's warnings name it as the legend and the plot tree do. A column that
+  // gives no sample (every field empty, no abscissa in any of its rows) makes no track:
+  // nullptr, and the log says so.
   std::unique_ptr<cls_DataFnTrack> Track(std::size_t index) {
     const cls_Column& column = *columns_[index];
     auto track = std::make_unique<cls_DataFnTrack>(column.Name);
@@ -89,6 +92,8 @@ public:
     track->YQuantity.Unit = column.ValueScale.Unit;
     const st_Abscissa* x = nullptr;
     std::size_t n = Values(index).size();
+    // Whether a warning said already that the column makes no track.
+    bool told = false;
     if (column.Abscissa.Column < 0) {
       track->XQuantity.Unit = column.Abscissa.IndexScale.Unit;
       track->AbscissaName = column.Abscissa.Label;
@@ -99,7 +104,8 @@ public:
       track->AbscissaName = abscissa.Name;
       const auto from = static_cast<std::size_t>(column.Abscissa.Column);
       const std::size_t reached = Values(from).size();
-      if (reached < n) ReportShortAbscissa(column.Name, abscissa.Name, reached, n);
+      if (reached < n) ReportShortAbscissa(track->Name, abscissa.Name, reached, n);
+      told = reached == 0 && n > 0;
       n = std::min(n, reached);
       x = &ColumnAbscissa(from, n);
     }
@@ -109,12 +115,19 @@ public:
     if (x->Missing || HasMissing(y)) {
       ReportOrder(*x->Values, y, track->Name, rows);
       st_Abscissa kept = LeaveOutMissing(*x->Values, y, track->Name);
+      told = told || kept.Values->empty();
       track->TakeSamples(kept.Values, kept.Scan, std::move(y));
     } else {
       if (!x->Scan.Ascending) ReportOrder(*x->Values, y, track->Name, rows);
       track->TakeSamples(x->Values, x->Scan, std::move(y));
     }
-    return track;
+    if (track->PointsCount() > 0) return track;
+    if (!told && log_ != nullptr)
+      log_->Warning("Track " + track->Name + ": " +
+                        (column.empty() ? "its column holds no number" : "none of its rows has an abscissa") +
+                        ", so no track is made",
+                    "");
+    return nullptr;
   }
 
 private:
@@ -144,7 +157,7 @@ private:
     y.resize(to);
     if (log_ != nullptr)
       log_->Warning("Track " + name + ": left out " + std::to_string(left) + " of " + std::to_string(left + to) +
-                        " rows with an empty field",
+                        " rows with an empty field" + (to == 0 ? ", so no track is made" : ""),
                     "");
     const st_AbscissaScan scan = ScanAbscissas(*kept);
     return st_Abscissa{std::move(kept), scan, false};
@@ -157,7 +170,7 @@ private:
     if (log_ == nullptr) return;
     log_->Warning("Track " + name + ": its abscissa column " + abscissa + " has " + std::to_string(reached) +
                       " samples, so " + std::to_string(rows - reached) + " of its " + std::to_string(rows) +
-                      " rows are left out",
+                      " rows are left out" + (reached == 0 ? " and no track is made" : ""),
                   "");
   }
 
@@ -165,19 +178,25 @@ private:
   // abscissa are merged into it (the last ordinate stays) and rows out of order are
   // sorted. The log says so, with the first line where it happened (the row of the track
   // when the lines are not known). Rows that give no sample (an empty field, a
-  // not-a-number abscissa) take no part.
+  // not-a-number abscissa) take no part. Where rows merged and the abscissa went back (a
+  // table of several runs under one header: gnuplot's blocks, a simulator's stepped runs),
+  // a line under the warning names where it first went back and how every run keeps a
+  // track of its own, once for the tracks of one abscissa column.
   void ReportOrder(const std::vector<double>& x, const std::vector<double>& y, const std::string& name,
-                   const cls_Column& rows) const {
+                   const cls_Column& rows) {
     if (log_ == nullptr) return;
     constexpr std::size_t None = SIZE_MAX;
-    std::size_t first = None;
-    bool falling = false;
+    std::size_t first = None, back = None;
+    std::size_t falls = 0;
     std::vector<double> kept;
     kept.reserve(x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
       if (std::isnan(x[i]) || nms_ImportExport::IsMissing(y[i])) continue;
       if (!kept.empty() && x[i] <= kept.back() && first == None) first = i;
-      if (!kept.empty() && x[i] < kept.back()) falling = true;
+      if (!kept.empty() && x[i] < kept.back()) {
+        if (back == None) back = i;
+        ++falls;
+      }
       kept.push_back(x[i]);
     }
     if (first == None) return;
@@ -186,11 +205,33 @@ private:
     const std::size_t merged = kept.size() - unique;
     std::string what;
     if (merged > 0) what = std::to_string(merged) + " rows merged into an abscissa of an earlier row";
-    if (falling) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
-    const std::uint32_t line = rows.LineOfRow(first);
-    const std::string where = line != 0 ? "line " + std::to_string(line) : "row " + std::to_string(first + 1);
-    log_->Warning("Track " + name + ": " + what + ", first at " + where + " (abscissa " + FormatRoundTrip(x[first]) + ")",
+    if (falls > 0) what += std::string(what.empty() ? "" : ", ") + "rows sorted by abscissa";
+    log_->Warning("Track " + name + ": " + what + ", first at " + Where(rows, first) + " (abscissa " +
+                      FormatRoundTrip(x[first]) + ")",
                   "");
+    if (merged == 0 || falls == 0 || !hinted_.insert(&rows).second) return;
+    log_->SubEntry("The abscissa goes back " + std::to_string(falls) + (falls == 1 ? " time" : " times") +
+                       ", first at " + Where(rows, back) + " (from " + FormatRoundTrip(x[PreviousKept(x, y, back)]) +
+                       " to " + FormatRoundTrip(x[back]) +
+                       "): a #header line with column names of their own before each later run keeps every run "
+                       "as a track of its own",
+                   1);
+  }
+
+  // "line n" of a row of the column, or "row n" (from 1) when its lines are not known.
+  static std::string Where(const cls_Column& rows, std::size_t row) {
+    const std::uint32_t line = rows.LineOfRow(row);
+    return line != 0 ? "line " + std::to_string(line) : "row " + std::to_string(row + 1);
+  }
+
+  // The row before `row` that gives a sample (there is one: `row` went back from it).
+  static std::size_t PreviousKept(const std::vector<double>& x, const std::vector<double>& y, std::size_t row) {
+    std::size_t i = row;
+    while (i > 0) {
+      --i;
+      if (!std::isnan(x[i]) && !nms_ImportExport::IsMissing(y[i])) return i;
+    }
+    return row;
   }
 
   // A column and a length, or (with no column) an index map's scale and offset and a length.
@@ -226,7 +267,7 @@ private:
     const Key key{NoColumn, Bits(map.Scale), Bits(map.Offset), length};
     if (const auto found = shared_.find(key); found != shared_.end()) return found->second;
     auto values = std::make_shared<std::vector<double>>(length);
-    for (std::size_t i = 0; i < length; ++i) (*values)[i] = static_cast<double>(i) * map.Scale + map.Offset;
+    for (std::size_t i = 0; i < length; ++i) (*values)[i] = nms_ImportExport::IndexedAbscissa(i, map);
     return shared_[key] = st_Abscissa{values, ScanAbscissas(*values), false};
   }
 
@@ -245,6 +286,8 @@ private:
   cls_Log* log_;
   // Columns that some ordinate refers to as its abscissa.
   std::vector<bool> referenced_;
+  // The row columns whose runs the log told how to keep apart already.
+  std::set<const cls_Column*> hinted_;
   // Whole abscissa columns moved into a shared array, by column.
   std::map<std::size_t, cls_SampleMap::SharedValues> moved_;
   std::map<Key, st_Abscissa> shared_;
@@ -272,7 +315,7 @@ bool LoadInto(cls_Frame& frame, const cls_Columns& columns, cls_Columns* owned) 
     if (column.Type == ctRealPart) {
       if (log != nullptr) log->Warning("Complex tracks not yet supported, skipping", "");
     } else if (column.Type == ctOrdinate) {
-      frame.AddTrack(loader.Track(i).release());
+      if (std::unique_ptr<cls_DataFnTrack> track = loader.Track(i)) frame.AddTrack(track.release());
     }
   }
   frame.SelectFirstTrack();
@@ -416,6 +459,16 @@ bool cls_Frame::ExportToText(const std::string& path, char delimiter) {
   CopyTrackList(tracks);
   cls_Columns columns;
   TracksToColumns(tracks, columns);
+  // A track without samples has no row to be written in (the writer leaves its column
+  // out): the log says so.
+  cls_Log* log = Owner != nullptr ? Owner->GetLog() : nullptr;
+  auto track = tracks.begin();
+  for (const cls_Column* column : columns) {
+    if (column->Type != ctOrdinate || track == tracks.end()) continue;
+    if (column->empty() && log != nullptr)
+      log->Warning("Track " + (*track)->Name + " has no sample, so the file holds no column of it", "");
+    ++track;
+  }
   TStringList lines;
   // From the first report on, the frame is not touched again.
   nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), ValueCount(columns));
@@ -585,15 +638,26 @@ void AppendMatlabArguments(TStrings& m, const st_MatlabNames& n) {
   m.Add("");
 }
 
+// The abscissas of a column plotted by index: the range of its index map where that gives
+// back every abscissa exactly, otherwise the abscissas one by one.
+std::string IndexedAbscissaVector(const cls_Column& c, nms_ImportExport::cls_WriteProgress& progress) {
+  const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
+  std::vector<double> xs(c.size());
+  for (std::size_t k = 0; k < xs.size(); ++k) xs[k] = nms_ImportExport::IndexedAbscissa(k, map);
+  if (nms_ImportExport::MatlabRangeGivesTheSamples(xs, map.Offset, map.Scale))
+    return nms_TavCommon::RangeToStr(map.Offset, map.Scale, xs.back()) + "'";
+  std::string vector;
+  nms_ImportExport::ToMatlabVector(xs, vector, ';', &progress);
+  return vector;
+}
+
 // One column's lines; the plot and legend arguments gain the ordinates.
 void AppendMatlabColumn(TStrings& m, const cls_Column& c, const std::string& p, const std::string& x,
                         std::string& plotArgs, std::string& legendArgs, nms_ImportExport::cls_WriteProgress& progress) {
   m.Add("");
   if (IndexedOrdinate(c)) {
-    const nms_TavCommon::cls_ScaleUnitOffset& map = c.Abscissa.IndexScale;
-    const double last = (static_cast<double>(c.size()) - 1) * map.Scale + map.Offset;
-    m.Add("% This is the independent variable of " + p + " " + UnitText(map.Unit));
-    m.Add(p + "_x" + " = " + nms_TavCommon::RangeToStr(map.Offset, map.Scale, last) + "';");
+    m.Add("% This is the independent variable of " + p + " " + UnitText(c.Abscissa.IndexScale.Unit));
+    m.Add(p + "_x" + " = " + IndexedAbscissaVector(c, progress) + ";");
   }
   if (c.Type == ctOrdinate) {
     m.Add("% This is the track " + ShownName(c.Name) + " " + UnitText(c.ValueScale.Unit) + " linked to " +
@@ -683,7 +747,11 @@ bool cls_Frame::ExportToMatlab(const std::string& path) {
   AppendMatlabArguments(m, names);
   std::string plotArgs, legendArgs;
   // From the first report on, the frame is not touched again.
-  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), ValueCount(columns));
+  // The abscissas of a column plotted by index may be written one by one too.
+  std::size_t values = ValueCount(columns);
+  for (const cls_Column* column : columns)
+    if (IndexedOrdinate(*column)) values += column->size();
+  nms_ImportExport::cls_WriteProgress progress(WorkReporter(Owner), values);
   AppendMatlabData(m, columns, names, plotArgs, legendArgs, progress);
   AppendMatlabPlot(m, names, plotArgs, legendArgs);
   m.SaveToFile(path);

@@ -124,6 +124,8 @@ void cls_Tavrion::PaintFrames() {
       if (Log != nullptr) Log->Warning("Forcing draw termination, too much time!", "");
       break;
     }
+    // A stopped page paints nothing more: the frames after it are not worked out.
+    if (CurrentFoil->IsStopped()) break;
     frame->DrawOnFoil(*CurrentFoil);
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -31,6 +32,18 @@ struct cls_Foil {
   // scaled: the screen's, or the printer's resolution on a page. 0 or less counts as the
   // screen's.
   int PixelsPerInch = ScreenPixelsPerInch;
+  // About how many pixels one drawing call of a track's marks or of its column-span line
+  // may cover (each mark its box widened by the pen, each segment its longer side plus the
+  // pen width times the pen width); 0 for no bound. A printed page, whose canvas reports
+  // its progress and hears an Abort only between drawing calls, sets it so that no call of
+  // a long track runs long; the screen leaves it at 0 (fewer calls paint faster there).
+  double CallPixels = 0;
+  // Whether the drawing on this foil was stopped (an Abort while a page is drawn: its canvas
+  // paints nothing more); empty where it cannot stop. The frames and a long track's batches
+  // that come after a stop are left out.
+  std::function<bool()> Stopped = nullptr;
+
+  bool IsStopped() const { return Stopped && Stopped(); }
 
   // How many times larger text is here than on the screen: Scale where fonts are scaled,
   // otherwise the fonts' pixels per inch over the screen's (a 300 dpi page: 3.125).

@@ -4,6 +4,7 @@
 #include "plot/Unt_tracks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -132,7 +133,23 @@ void cls_FunctionTrack::DrawPointMarks(std::span<TPoint> positions) {
     return;
   }
   for (TPoint& p : positions) p = {static_cast<int>(p.X - h), static_cast<int>(p.Y - h)};
-  Canvas->Ellipses(positions, static_cast<int>(2 * h), static_cast<int>(2 * h));
+  const int size = static_cast<int>(2 * h);
+  const std::size_t batch = MarkBatch(size, Canvas->Pen.Width, CallPixels);
+  for (std::size_t first = 0; first < positions.size() && !DrawingStopped();) {
+    const std::size_t count = std::min(batch, positions.size() - first);
+    Canvas->Ellipses(positions.subspan(first, count), size, size);
+    first += count;
+  }
+}
+
+std::size_t cls_FunctionTrack::MarkBatch(int boxSize, int penWidth, double callPixels) {
+  if (!(callPixels > 0)) return std::numeric_limits<std::size_t>::max();
+  // In double: a mark of a huge weight would overflow the square of its side.
+  const double side = static_cast<double>(std::max(boxSize, 0)) + std::max(penWidth, 1);
+  const double marks = std::floor(callPixels / (side * side));
+  if (marks >= static_cast<double>(std::numeric_limits<std::size_t>::max() / 2))
+    return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(std::max(1.0, marks));
 }
 
 void cls_FunctionTrack::DrawPointMark(int x, int y) {

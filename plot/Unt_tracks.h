@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -149,8 +150,19 @@ public:
   // square leave the pen position as it was, '+' and 'x' put it back on (x, y).
   void DrawPointMark(int x, int y);
   // The marks of the positions in order, as DrawPointMark draws each; the positions may be
-  // overwritten (circles sent together turn them into their boxes' corners).
+  // overwritten (circles sent together turn them into their boxes' corners). Circles go to
+  // the canvas in batches of MarkBatch marks, one drawing call each, until the drawing is
+  // stopped.
   void DrawPointMarks(std::span<TPoint> positions);
+  // How many circles of a box side of `boxSize` pixels drawn with a pen `penWidth` wide go
+  // to the canvas in one call: as many as cover about `callPixels` pixels with their boxes
+  // widened by the pen, at least one; all of them for a bound of 0 or less.
+  static std::size_t MarkBatch(int boxSize, int penWidth, double callPixels);
+  // The foil's CallPixels and Stopped while the track is drawn on it (0 and none otherwise).
+  double CallPixels = 0;
+  std::function<bool()> StopQuery;
+  // Whether the drawing on the foil was stopped: no further batch of the track is drawn.
+  bool DrawingStopped() const { return StopQuery && StopQuery(); }
 };
 
 // The track of measured data: samples (abscissa, ordinate) in ascending order of abscissa,
@@ -219,9 +231,11 @@ public:
   // that does not read raises EParsingError at that line (from 0), character 0, with the
   // conversion's message, and leaves the track as it was.
   void FromStrings(const TStrings& lines) override;
+  // Whether the values are exactly the track's abscissas, bit for bit.
   bool SameAbscissa(const std::vector<double>& values) const override;
   // The step of uniformly spaced abscissas, or 0; the first abscissa is written only with
-  // at least three samples.
+  // at least three samples. A step is found only where an index map of that step and the
+  // first abscissa gives back every abscissa bit for bit (IndexMapGivesTheSamples).
   void UniformStep(double& step, double& firstAbscissa) const override;
   // Keeps the samples with x1 <= abscissa <= x2.
   void Crop(double& x1, double& x2) override;

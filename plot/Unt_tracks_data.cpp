@@ -1,7 +1,9 @@
 // The sampled track's data operations: adding samples and keeping the extents, point
 // values, interval statistics, transformations, cropping, abscissa tests and text forms.
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cmath>
 #include <utility>
@@ -201,14 +203,13 @@ void cls_DataFnTrack::Crop(double& x1, double& x2) {
 
 // ---- Abscissa tests --------------------------------------------------------------------
 
-// Both tests scale their tolerance with the abscissas (below 1), so that what an export
-// writes as a shared column or a range reads back as these abscissas.
+// What an export writes as a shared column or a range must read back as these abscissas,
+// bit for bit: a shared column holds another track's abscissas, so they must be these.
 bool cls_DataFnTrack::SameAbscissa(const std::vector<double>& values) const {
   const std::vector<double>& xs = samples_.X();
   if (values.size() != xs.size()) return false;
-  const double tolerance = nms_ImportExport::SpacingTolerance(xs);
   for (std::size_t i = 0; i < xs.size(); ++i)
-    if (!(std::fabs(values[i] - xs[i]) < tolerance)) return false;
+    if (std::bit_cast<std::uint64_t>(values[i]) != std::bit_cast<std::uint64_t>(xs[i])) return false;
   return true;
 }
 
@@ -221,7 +222,7 @@ void cls_DataFnTrack::UniformStep(double& step, double& firstAbscissa) const {
   const double common = xs[1] - xs[0];
   for (std::size_t i = 2; i < xs.size(); ++i)
     if (!(std::fabs(xs[i] - xs[i - 1] - common) < tolerance)) return;
-  if (nms_ImportExport::RangeGivesTheSamples(xs, firstAbscissa, common)) step = common;
+  if (nms_ImportExport::IndexMapGivesTheSamples(xs, firstAbscissa, common)) step = common;
 }
 
 // ---- Text forms ------------------------------------------------------------------------

@@ -91,24 +91,32 @@ void cls_SpanPolyline::AddColumn(int column, int firstRow, int lastRow, int minR
 }
 
 void cls_SpanPolyline::Finish() {
-  if (points_.size() >= 2) canvas_.Polyline(points_);
+  if (points_.size() >= 2 && !stopped_) canvas_.Polyline(points_);
   points_.clear();
   if (any_) canvas_.MoveTo(last_.X, last_.Y);
 }
 
 void cls_SpanPolyline::Add(int x, int y) {
   const TPoint p{x, y};
-  if (any_ && p == last_) return;
+  if (stopped_ || (any_ && p == last_)) return;
+  if (any_ && callPixels_ > 0) {
+    // In double: the points may lie at the ends of the int range.
+    const double side =
+        std::max(std::abs(static_cast<double>(p.X) - last_.X), std::abs(static_cast<double>(p.Y) - last_.Y));
+    pixels_ += (std::min(side, SegmentReach) + pen_) * pen_;
+  }
   any_ = true;
   last_ = p;
   points_.push_back(p);
-  if (points_.size() == BatchSize) Flush();
+  if (points_.size() == BatchSize || (callPixels_ > 0 && pixels_ >= callPixels_)) Flush();
 }
 
 void cls_SpanPolyline::Flush() {
   canvas_.Polyline(points_);
   points_.clear();
   points_.push_back(last_);
+  pixels_ = 0;
+  stopped_ = stopQuery_ != nullptr && *stopQuery_ && (*stopQuery_)();
 }
 
 bool ColumnsBySearch(const st_AxisMap& columns) { return std::isfinite(columns.Scale) && columns.Scale != 0; }
@@ -239,7 +247,7 @@ void DrawColumnSpans(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
   const std::vector<double>& xs = track.XValues();
   const std::vector<double>& ys = track.YValues();
   const st_AxisMap cols = st_AxisMap::Columns(frame), rows = st_AxisMap::Rows(frame);
-  cls_SpanPolyline line(canvas);
+  cls_SpanPolyline line(canvas, track.CallPixels, &track.StopQuery);
   int column = 0;
   const ColumnRunSink add = [&](const st_ColumnRun& run) {
     AddColumnRun(line, rows, run.Column, ys[run.First], ys[run.Last], run.Range.Min, run.Range.Max);
@@ -308,7 +316,7 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
                       std::size_t end, const st_SamplePaint& paint) {
   std::vector<TPoint> drawn;
   drawn.reserve(DrawnChunk);
-  for (std::size_t i = first; i < end;) {
+  for (std::size_t i = first; i < end && !track.DrawingStopped();) {
     drawn.clear();
     i = CollectDrawnSamples(track, frame, i, end, drawn);
     for (const TPoint& p : drawn) {
@@ -319,9 +327,29 @@ void DrawUndersampled(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& 
   }
 }
 
+// The foil's bound of the drawing calls and its stop, held by the track while it draws on
+// it: the stop refers to the foil's canvas, which may be gone afterwards.
+class FoilCalls {
+public:
+  FoilCalls(cls_FunctionTrack& track, const cls_Foil& foil) : track_(track) {
+    track_.CallPixels = foil.CallPixels;
+    track_.StopQuery = foil.Stopped;
+  }
+  ~FoilCalls() {
+    track_.CallPixels = 0;
+    track_.StopQuery = nullptr;
+  }
+  FoilCalls(const FoilCalls&) = delete;
+  FoilCalls& operator=(const FoilCalls&) = delete;
+
+private:
+  cls_FunctionTrack& track_;
+};
+
 }  // namespace
 
-void cls_DataFnTrack::Draw(cls_Foil&) {
+void cls_DataFnTrack::Draw(cls_Foil& foil) {
+  const FoilCalls calls(*this, foil);
   if (Frame == nullptr || Canvas == nullptr) return;
   ClearUpperVectorState();
   const cls_Frame& frame = *Frame;

@@ -2,6 +2,7 @@
 // the shared drawing steps of the sampled and the analytic tracks. Internal to the track
 // units.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -87,22 +88,38 @@ bool SpanReductionKeepsPicture(const TPen& pen);
 // Collects the column-span polyline of a run of samples: per pixel column the first row,
 // the far extreme, the near extreme and the last row, consecutive repeats dropped, and
 // paints it in batches (each batch starts where the previous ended, so the joints are
-// painted exactly once, as by a single polyline).
+// painted exactly once, as by a single polyline). A batch ends at BatchSize points, or once
+// its segments cover about `callPixels` pixels with the canvas's pen when that is above 0
+// (each segment counted as its longer side, at most SegmentReach, plus the pen width, times
+// the pen width; see cls_Foil::CallPixels). Once `stopped` (when given) answers true after a
+// batch, nothing more is painted.
 class cls_SpanPolyline {
 public:
-  explicit cls_SpanPolyline(TCanvas& canvas) : canvas_(canvas) { points_.reserve(BatchSize); }
+  explicit cls_SpanPolyline(TCanvas& canvas, double callPixels = 0, const std::function<bool()>* stopped = nullptr)
+      : canvas_(canvas), pen_(std::max(canvas.Pen.Width, 1)), callPixels_(callPixels > 0 ? callPixels : 0),
+        stopQuery_(stopped) {
+    points_.reserve(BatchSize);
+  }
   // One pixel column's run: the rows of its first and last sample and its row range.
   void AddColumn(int column, int firstRow, int lastRow, int minRow, int maxRow);
   // Paints what is left; the pen position ends on the last point.
   void Finish();
 
-private:
   static constexpr std::size_t BatchSize = 8192;
+  static constexpr double SegmentReach = 1 << 16;
+
+private:
   void Add(int x, int y);
   void Flush();
 
   TCanvas& canvas_;
+  double pen_;
+  double callPixels_;
+  const std::function<bool()>* stopQuery_;
+  bool stopped_ = false;
   std::vector<TPoint> points_;
+  // The pixels the segments of the batch cover.
+  double pixels_ = 0;
   bool any_ = false;
   TPoint last_;
 };

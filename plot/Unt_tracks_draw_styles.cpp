@@ -798,7 +798,8 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
     canvas.MoveTo(start.X, start.Y);
     DrawColumnSpans(track, canvas, frame, first, end);
   }
-  if (track.MarkPoints) {
+  // The marks' positions take long on a long track: none are looked for once stopped.
+  if (track.MarkPoints && !track.DrawingStopped()) {
     cls_MarkPositions marks(track, rows, MarkBand(canvas, frame, track.LineWeight), MarkFootprint(track, canvas));
     track.DrawPointMarks(marks.InDrawingOrder(runs));
   }

@@ -59,10 +59,24 @@ std::string CheckOwnFolder(const std::string& folder) {
 
 namespace {
 
+// "" when `base` may hold the socket's folder; else why not: a folder that another user
+// (not root) owns and others can write, whose owner could exchange the folder made there
+// between its check and its use.
+std::string CheckParentFolder(const std::string& base) {
+  struct stat st {};
+  if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  if (st.st_uid == ::geteuid() || st.st_uid == 0 || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) return "";
+  return "The folder " + base + " belongs to user " + IntToStr(static_cast<long long>(st.st_uid)) +
+         " and other users can write it";
+}
+
 // "Tavrion-" + the effective user id in `base` (a folder path), made owner-only when
-// missing; "" with `error` set when it cannot be made or fails CheckOwnFolder.
+// missing; "" with `error` set when it cannot be made or fails CheckOwnFolder, or when
+// `base` fails CheckParentFolder.
 std::string OwnSubfolder(const std::string& base, std::string& error) {
   std::string parent = WithoutTrailingSlashes(base);
+  error = CheckParentFolder(parent.empty() ? std::string("/") : parent);
+  if (!error.empty()) return "";
   if (parent == "/") parent.clear();
   const std::string folder = parent + "/Tavrion-" + IntToStr(static_cast<long long>(::geteuid()));
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {

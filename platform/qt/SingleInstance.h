@@ -26,7 +26,8 @@ std::string CheckOwnFolder(const std::string& folder);
 // The folder of the socket and its lock, checked now: `runtimeFolder` (XDG_RUNTIME_DIR)
 // when it passes CheckOwnFolder; else `tempFolder` + "/Tavrion-" + the effective user id,
 // made owner-only when missing and checked the same way. When another user made that one
-// first (or it fails the check otherwise), `ownFolder` + "/Tavrion-" + the effective user
+// first, or owns the temporary folder while others can write it (he could exchange the
+// folder between its check and its use), or it fails the check otherwise, `ownFolder` + "/Tavrion-" + the effective user
 // id, made and checked the same way, where `ownFolder` (the user's cache folder, made
 // owner-only when missing) belongs to this user and no other user can write it: nobody
 // else can make or change the folder there. `note` then says why the temporary folder's

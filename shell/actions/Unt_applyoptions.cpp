@@ -13,6 +13,7 @@
 #include "common/Unt_log.h"
 #include "common/Unt_tavcommon.h"
 #include "options/Unt_inifile.h"
+#include "options/Unt_optionranges.h"
 #include "options/Unt_optionsset.h"
 #include "platform/AsciiText.h"
 #include "platform/FormatSettings.h"
@@ -94,27 +95,64 @@ std::vector<std::string> Pieces(const std::string& text) {
 // |v|, held within the int range (|MinInt| has no int).
 int AbsoluteInt(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
 
-// The widest pen the options may set, in pixels: far wider than any sensible line, and even
-// at the scale of a print well inside the reach of the raster canvas's line drawing.
-constexpr int MaxPenWidth = 1000;
+using nms_OptionRanges::st_Range;
+constexpr int MaxInt = std::numeric_limits<int>::max();
 
-// The largest gap between frames: it leaves a single frame at least one pixel each way on
-// the largest screen, where a window at most as large as the screen shows it.
-int LargestPlotMargin() {
+// The ranges of the options that no property page edits: each keeps the plot drawable and
+// its value meaningful (those a page edits are in nms_OptionRanges).
+// The precision the general number format takes (it would hold any other to these), and
+// digits of a number text up to as many as that precision.
+constexpr st_Range FloatPrecisionRange{2, 18};
+constexpr st_Range FloatDigitsRange{0, 18};
+// Milliseconds; the plot keeps them unsigned, where a negative one would wrap round.
+constexpr st_Range LagThresholdRange{0, MaxInt};
+// Seconds; at 0 every paint of the screen would end before its first frame.
+constexpr st_Range TimeoutRange{1, MaxInt};
+// Percent of the plot font's size: at 0 or below the title would have no size, and it never
+// grows past its margin.
+constexpr st_Range TitleMagRange{1, 1000};
+// The grid's distances in pixels, asked of the values with their signs dropped (a negative
+// distance stands for its size): 0 is no distance at all, which the grid page applies as 1.
+constexpr st_Range GridDistRange{1, MaxInt};
+// Cursor-key steps (0 steps by the whole plot area), a time constant in milliseconds
+// (0 coasts not at all) and a factor of the mouse's displacement: below 0 none has a meaning.
+constexpr st_Range DefaultPanRange{0, MaxInt};
+constexpr st_Range CoastingTauRange{0, MaxInt};
+constexpr st_Range ContinuousPanRange{0, MaxInt};
+// Percent: zooming in by 100 or more would shrink the view to a point or turn it inside
+// out, and at 0 the zoom keys and the wheel would do nothing.
+constexpr st_Range ZoomPercRange{1, 99};
+// The widest pen the options may set, in pixels: far wider than any sensible line, and even
+// at the scale of a print well inside the reach of the raster canvas's line drawing; the
+// highlighter's size may be negative, its radius taking the sign.
+constexpr int MaxPenWidth = 1000;
+constexpr st_Range PencilSizeRange{0, MaxPenWidth};
+constexpr st_Range HighlighterSizeRange{-MaxPenWidth, MaxPenWidth};
+
+// The range of the gap between frames: the largest leaves a single frame at least one pixel
+// each way on the largest screen, where a window at most as large as the screen shows it.
+st_Range PlotMarginRange() {
   int side = 0;
   for (const QScreen* screen : QGuiApplication::screens())
     side = std::max(side, std::min(screen->geometry().width(), screen->geometry().height()));
   if (side <= 0) side = QWIDGETSIZE_MAX;
-  return (side - 1) / 2;
+  return {0, (side - 1) / 2};
 }
 
-// The value held within [low, high], with a warning when it was not.
-int Bounded(cls_Log* log, const char* option, int value, int low, int high) {
-  const int bounded = std::clamp(value, low, high);
-  if (bounded != value && log != nullptr)
-    log->Warning(option, std::to_string(value) + " is out of range " + std::to_string(low) + ".." +
-                             std::to_string(high) + ", using " + std::to_string(bounded));
-  return bounded;
+// `value` (the option's value, or what the receiver takes of it) when the range holds it;
+// otherwise the option's default, with a warning that names the option, the value and the
+// range. A default outside the range (the gap on a screen of a few pixels) is held within it.
+int Ranged(cls_Log* log, const cls_OptionInt& option, st_Range range, int value) {
+  if (range.Holds(value)) return value;
+  const int fallback = std::clamp(option.Default, range.Low, range.High);
+  if (log != nullptr)
+    log->Warning(option.Key, std::to_string(value) + " is out of range " + std::to_string(range.Low) + ".." +
+                                 std::to_string(range.High) + ", using the default " + std::to_string(fallback));
+  return fallback;
+}
+
+int Ranged(cls_Log* log, const cls_OptionInt& option, st_Range range) {
+  return Ranged(log, option, range, option.Value);
 }
 
 }  // namespace
@@ -143,8 +181,8 @@ void cls_OptionsApplier::ApplyOptions() {
   ApplyToolbar();
   ApplyContextMenus();
   ApplyStatusBar();
-  plot_.FloatPrecision = options_.FloatPrecision.Value;
-  plot_.FloatDigits = options_.FloatDigits.Value;
+  plot_.FloatPrecision = Ranged(log_, options_.FloatPrecision, FloatPrecisionRange);
+  plot_.FloatDigits = Ranged(log_, options_.FloatDigits, FloatDigitsRange);
   ApplyExperimental();
   ApplyPane();
   ApplyPlotControl();
@@ -198,10 +236,15 @@ void cls_OptionsApplier::ApplySeparators() {
     }
   }
   ::ApplySeparators(decimal, thousand, system);
-  const TFormatSettings& s = FormatSettings();
-  if (s.DecimalSeparator == s.ThousandSeparator && log_ != nullptr)
-    log_->Error("Decimal and thousand separators are identical! (" + std::string(1, s.DecimalSeparator) +
-                ") this will lead to number equivocations");
+  // A thousand separator that is the decimal one would read 0.5 as 5: ThousandSeparator,
+  // the second of the two, is refused, and numbers are read without thousand separator.
+  TFormatSettings& s = FormatSettings();
+  if (s.DecimalSeparator == s.ThousandSeparator) {
+    if (log_ != nullptr)
+      log_->Error("Decimal and thousand separators are identical! (" + std::string(1, s.DecimalSeparator) +
+                  ") ThousandSeparator is refused: numbers are read without thousand separator");
+    s.ThousandSeparator = '\0';
+  }
 }
 
 // Only the six modes: running any other action from here would run it while the window is
@@ -248,36 +291,36 @@ void cls_OptionsApplier::ApplyPane() {
 }
 
 void cls_OptionsApplier::ApplyPlotControl() {
-  plot_.SampPerPix = options_.SampPerPix.Value;
+  plot_.SampPerPix = Ranged(log_, options_.SampPerPix, nms_OptionRanges::SampPerPix);
   nms_ApplyOptions::ApplyFontText("PlotFont", options_.PlotFont.ToString(), plot_.Font, log_);
   // A negative gap would let the frames overlap and leave the control; a huge one leaves
   // them no pixel.
-  plot_.PlotMargin = Bounded(log_, "PlotMargin", options_.PlotMargin.Value, 0, LargestPlotMargin());
-  plot_.LagThreshold = static_cast<std::uint32_t>(options_.LagThreshold.Value);
-  plot_.Timeout = static_cast<std::uint32_t>(options_.Timeout.Value);
+  plot_.PlotMargin = Ranged(log_, options_.PlotMargin, PlotMarginRange());
+  plot_.LagThreshold = static_cast<std::uint32_t>(Ranged(log_, options_.LagThreshold, LagThresholdRange));
+  plot_.Timeout = static_cast<std::uint32_t>(Ranged(log_, options_.Timeout, TimeoutRange));
 }
 
 void cls_OptionsApplier::ApplyFrameDefaults() {
   cls_Frame::PlotAlsoOnMargins = options_.PlotAlsoOnMargins.Value;
   cls_Frame::CenterTitle = options_.CenterTitle.Value;
-  cls_Frame::TitleMag = options_.TitleMag.Value;
-  cls_Frame::FrameBorder = options_.FrameBorder.Value;
-  cls_Frame::FrameMarginX = options_.FrameMarginX.Value;
-  cls_Frame::FrameMarginY = options_.FrameMarginY.Value;
+  cls_Frame::TitleMag = Ranged(log_, options_.TitleMag, TitleMagRange);
+  cls_Frame::FrameBorder = Ranged(log_, options_.FrameBorder, nms_OptionRanges::LineWeight);
+  cls_Frame::FrameMarginX = Ranged(log_, options_.FrameMarginX, nms_OptionRanges::Margin);
+  cls_Frame::FrameMarginY = Ranged(log_, options_.FrameMarginY, nms_OptionRanges::Margin);
   cls_Frame::FrameColor = options_.FrameColor.Value;
 }
 
 void cls_OptionsApplier::ApplyObjectDefaults() {
   cls_Axes::CenterAxesLabels = options_.CenterAxesLabels.Value;
   cls_Axes::AxesColor = options_.AxesColor.Value;
-  cls_Legend::LegendSpacing = options_.LegendSpacing.Value;
-  cls_Legend::LegendStrokeLength = options_.LegendStrokeLength.Value;
+  cls_Legend::LegendSpacing = Ranged(log_, options_.LegendSpacing, nms_OptionRanges::Margin);
+  cls_Legend::LegendStrokeLength = Ranged(log_, options_.LegendStrokeLength, nms_OptionRanges::StrokeLength);
   cls_Legend::LegendColor = options_.LegendColor.Value;
 }
 
 void cls_OptionsApplier::ApplyGridDefaults() {
-  cls_Grid::VGridDist = AbsoluteInt(options_.VGridDist.Value);
-  cls_Grid::HGridDist = AbsoluteInt(options_.HGridDist.Value);
+  cls_Grid::VGridDist = Ranged(log_, options_.VGridDist, GridDistRange, AbsoluteInt(options_.VGridDist.Value));
+  cls_Grid::HGridDist = Ranged(log_, options_.HGridDist, GridDistRange, AbsoluteInt(options_.HGridDist.Value));
   cls_Grid::VGridDivs = options_.VGridDivs.ToString();
   cls_Grid::HGridDivs = options_.HGridDivs.ToString();
   cls_Grid::GridLinesStyle = options_.GridLinesStyle.Value;
@@ -288,7 +331,7 @@ void cls_OptionsApplier::ApplyGridDefaults() {
 }
 
 void cls_OptionsApplier::ApplyTrackDefaults() {
-  cls_Track::TrackLineWeight = options_.TrackLineWeight.Value;
+  cls_Track::TrackLineWeight = Ranged(log_, options_.TrackLineWeight, nms_OptionRanges::LineWeight);
   cls_Track::TrackLineColorSeed = options_.TrackLineColorSeed.Value;
   cls_Track::TrackLineStyle = options_.TrackLineStyle.Value;
   cls_Track::TrackPointStyle = options_.TrackPointStyle.Value;
@@ -296,7 +339,7 @@ void cls_OptionsApplier::ApplyTrackDefaults() {
   cls_Track::TrackStrokeLines = options_.TrackStrokeLines.Value;
   cls_Track::TrackFillAreas = options_.TrackFillAreas.Value;
   cls_Track::TrackDrawHistograms = options_.TrackDrawHistograms.Value;
-  cls_Marker::MarkerLineWeight = options_.MarkerLineWeight.Value;
+  cls_Marker::MarkerLineWeight = Ranged(log_, options_.MarkerLineWeight, nms_OptionRanges::LineWeight);
   cls_Marker::MarkerLineColor = options_.MarkerLineColor.Value;
   cls_Marker::MarkerLineStyle = options_.MarkerLineStyle.Value;
 }
@@ -309,11 +352,11 @@ void cls_OptionsApplier::ApplyMarkerOverlay() {
 // The options are in milliseconds and in percent of a displacement per tick; the plot
 // control counts in seconds and in a factor.
 void cls_OptionsApplier::ApplyPanZoom() {
-  plot_.DefaultPan = options_.DefaultPan.Value;
-  plot_.CoastingTau = options_.CoastingTau.Value * 0.001;
-  plot_.ContinuousPan = options_.ContinuousPan.Value * 0.03;
+  plot_.DefaultPan = Ranged(log_, options_.DefaultPan, DefaultPanRange);
+  plot_.CoastingTau = Ranged(log_, options_.CoastingTau, CoastingTauRange) * 0.001;
+  plot_.ContinuousPan = Ranged(log_, options_.ContinuousPan, ContinuousPanRange) * 0.03;
   plot_.SuddenZoom = options_.SuddenZoom.Value;
-  plot_.ZoomPerc = options_.ZoomPerc.Value;
+  plot_.ZoomPerc = Ranged(log_, options_.ZoomPerc, ZoomPercRange);
 }
 
 void cls_OptionsApplier::ApplyDrawer() {
@@ -330,10 +373,9 @@ void cls_OptionsApplier::ApplyDrawer() {
   if (nms_ApplyOptions::ApplyFontText("VolatileFont", options_.VolatileFont.ToString(), font, log_))
     drawer.SetFont(font);
   drawer.PencilColor = options_.PencilColor.Value;
-  drawer.PencilSize = Bounded(log_, "PencilSize", options_.PencilSize.Value, 0, MaxPenWidth);
+  drawer.PencilSize = Ranged(log_, options_.PencilSize, PencilSizeRange);
   // Integer division rounds toward zero: 31 gives 15 and -31 gives -15.
-  drawer.HighlighterRadius =
-      Bounded(log_, "HighlighterSize", options_.HighlighterSize.Value, -MaxPenWidth, MaxPenWidth) / 2;
+  drawer.HighlighterRadius = Ranged(log_, options_.HighlighterSize, HighlighterSizeRange) / 2;
   drawer.HighlighterColor = options_.HighlighterColor.Value;
 }
 

@@ -163,7 +163,7 @@ void DrawPlotOnPage(cls_Tavrion& plot, TRasterCanvas& canvas, const TRect& rect,
   // pens keep their dashes.
   const int screenWidth = plot.BoundsRect().Width();
   const double scale = screenWidth > 0 ? static_cast<double>(rect.Width()) / screenWidth : 1.0;
-  cls_Foil foil{&canvas, rect, scale, false, resolution};
+  cls_Foil foil{&canvas, rect, scale, false, resolution, PageCallPixels, [&canvas] { return canvas.Stopped(); }};
   canvas.GeometricPens = true;
   plot.PaintOnFoil(nullptr, &foil);
 }

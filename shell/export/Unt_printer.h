@@ -80,6 +80,9 @@ TRect PaperRectangle(int pageWidth, int pageHeight, int margin);
 // with the page (the rectangle's width over the plot control's); text keeps its point
 // size, and the margins and the gaps around titles and labels grow with that text, so that
 // they stand apart on the page as on the screen. The plot's screen layout comes back after.
+// A long track's marks and lines come in drawing calls of about PageCallPixels pixels each,
+// between which the canvas's drawing reports run.
+constexpr double PageCallPixels = 1 << 17;
 void DrawPlotOnPage(cls_Tavrion& plot, TRasterCanvas& canvas, const TRect& rect, int resolution);
 
 // Stretches the bitmap onto the rectangle of the (page image's) canvas.

@@ -15,7 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileNames.h"
 #include "platform/NumberText.h"
-#include "platform/SafeFile.h"
+#include "platform/FileAt.h"
 #include "shell/services/Unt_resources.h"
 
 namespace {
@@ -146,48 +146,37 @@ std::string cls_HtmlHelp::GetTroubleshootingText() {
          "If the help still does not show, check that the temporary folder is a folder of yours that you may write into.";
 }
 
-namespace {
-
-// True when the file at `path` is a regular file (not a link) holding exactly `bytes`.
-bool HoldsBytes(const std::string& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  struct stat st;
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == bytes.size();
-  std::string buffer(std::min<std::size_t>(bytes.size(), 1u << 16), '\0');
-  for (std::size_t at = 0; same && at < bytes.size();) {
-    const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), bytes.size() - at));
-    if (n < 0 && errno == EINTR) continue;
-    same = n > 0 && bytes.compare(at, static_cast<std::size_t>(n), buffer.data(), static_cast<std::size_t>(n)) == 0;
-    at += n > 0 ? static_cast<std::size_t>(n) : 0;
-  }
-  ::close(fd);
-  return same;
-}
-
-}  // namespace
-
-std::string EnsureHelpFile(const std::string& path, cls_Log* log) {
+std::string EnsureHelpFileAt(int folder, const std::string& path, cls_Log* log) {
+  const std::string name = FileNameOfPath(path);
   std::string_view bytes;
   const bool carried = LoadRawResource(resHelpFile, bytes);
-  // Whatever is at the path is checked against the program's own copy at every use: a
-  // file put there by someone else, or damaged, is never shown.
-  if (carried && HoldsBytes(path, bytes)) return path;
+  // Whatever is there is checked against the program's own copy at every use: a file put
+  // there by someone else, or damaged, is never shown.
+  if (carried && folder >= 0 && HoldsBytesAt(folder, name, bytes)) return path;
   struct stat st;
-  const bool missing = ::lstat(path.c_str(), &st) != 0;
+  const bool missing = folder < 0 || ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0;
   if (log != nullptr)
     log->Entry("EnsureHelpFile", missing ? "Help file not found, I'll recreate it"
                                          : "Help file is not the program's own, I'll recreate it");
   try {
     if (!carried) throw Exception("The program carries no help file");
-    // A link or a special file in its place goes; the safe writer would write through it.
-    if (!missing && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
-    std::filesystem::create_directories(FolderOfPath(path));
-    WriteFileSafely(path, bytes);
-    if (!HoldsBytes(path, bytes)) throw Exception("The help file could not be written");
+    if (folder < 0) throw Exception("The help file's folder cannot be opened");
+    // A link or a special file in its place is replaced, never written through.
+    WriteNewFileAt(folder, name, bytes, path);
+    if (!HoldsBytesAt(folder, name, bytes)) throw Exception("The help file could not be written");
     return path;
   } catch (const std::exception&) {
     if (log != nullptr) log->Error("Unable to recreate help file", "");
     return {};
   }
+}
+
+std::string EnsureHelpFile(const std::string& path, cls_Log* log) {
+  const std::string folder = FolderOfPath(path);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string result = EnsureHelpFileAt(fd, path, log);
+  if (fd >= 0) ::close(fd);
+  return result;
 }

@@ -86,10 +86,15 @@ public:
   std::string Url;
 };
 
-// Makes sure the file at `path` is the program's own help file, checked against the bytes
-// the program carries at every call: when it is missing, differs or is no regular file, the
-// program's help file resource is written there (its folders made first), after the log
+// Makes sure `path` (a folder and a name) holds the program's own help file, checked
+// against the bytes the program carries at every call: when the file is missing, differs
+// or is no regular file, the program's help file resource is written there, after the log
 // entry "EnsureHelpFile" with "Help file not found, I'll recreate it" (or "Help file is not
-// the program's own, I'll recreate it"). Returns `path`, or "" (with the error "Unable to
-// recreate help file") when it cannot be written. `log` may be null.
+// the program's own, I'll recreate it"). The folder is `folder`, open (the temporary
+// folder's descriptor): the file is looked at and written relative to it, never by its
+// path, and what is in its place (a link, a FIFO) is replaced, never written through.
+// Returns `path`, or "" (with the error "Unable to recreate help file") when it cannot be
+// written or `folder` is -1. `log` may be null.
+std::string EnsureHelpFileAt(int folder, const std::string& path, cls_Log* log);
+// EnsureHelpFileAt in the folder of `path`, made with its parents and opened first.
 std::string EnsureHelpFile(const std::string& path, cls_Log* log);

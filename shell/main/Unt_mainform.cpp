@@ -41,6 +41,7 @@
 #include "platform/ShortCuts.h"
 #include "platform/qt/KeyCodes.h"
 #include "platform/qt/PlotWidget.h"
+#include "platform/SafeFile.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/help/Unt_htmlhelp.h"
 #include "shell/main/Unt_mainform_panes.h"
@@ -48,6 +49,18 @@
 #include "shell/services/Unt_tempfolder.h"
 
 namespace {
+
+// The safe writer's waits for a pipe or device, in the window's busy state.
+class TMainFormWriteWait : public IWriteWaitService {
+public:
+  explicit TMainFormWriteWait(TfrmTavrMain& form) : form_(form) {}
+  void Begin() override { form_.BeginWriteWait(); }
+  bool Waiting() override { return form_.OnWriteWait(); }
+  void End() override { form_.EndWriteWait(); }
+
+private:
+  TfrmTavrMain& form_;
+};
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -163,6 +176,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
     plot = nullptr;
     throw;
   }
+  writeWait_ = std::make_unique<TMainFormWriteWait>(*this);
+  SetWriteWaitService(writeWait_.get());
   queueTimer_ = new QTimer(this);
   queueTimer_->setSingleShot(true);
   queueTimer_->setInterval(kQueueRetryInterval);
@@ -176,6 +191,8 @@ TfrmTavrMain::TfrmTavrMain(const st_MainFormSettings& settings, QWidget* parent)
 }
 
 TfrmTavrMain::~TfrmTavrMain() {
+  // The writes of what goes now wait without the window.
+  if (WriteWaitService() == writeWait_.get()) SetWriteWaitService(nullptr);
   // No key reaches the window's parts while they go.
   delete keyFilter_;
   keyFilter_ = nullptr;
@@ -441,9 +458,19 @@ std::string TfrmTavrMain::GetHelpFilePath() { return GetTmpDirPath() + kHelpFile
 
 std::string TfrmTavrMain::EnsureHelpFile(const std::string& path) { return ::EnsureHelpFile(path, log_.get()); }
 
+// Written through the temporary folder's descriptor, which the folder keeps open: the
+// folder's path and descriptor are had together, so an exchange of the folder after its
+// check never redirects the write.
+std::string TfrmTavrMain::EnsureHelpFileOfRun() {
+  cls_TempFolder& folder = TempFolderOfRun();
+  const bool deleteTemp = options_ && options_->DeleteTemp.Value;
+  const int fd = folder.Descriptor(options_ ? options_->TempDir.Value : std::string("sys"), deleteTemp);
+  return ::EnsureHelpFileAt(fd, folder.Kept() + kHelpFileName, log_.get());
+}
+
 void TfrmTavrMain::ShowHelpTopic(std::uint32_t context) {
   if (settings_.Help == nullptr) return;
-  settings_.Help->ShowTopic(EnsureHelpFile(GetHelpFilePath()), context, "");
+  settings_.Help->ShowTopic(EnsureHelpFileOfRun(), context, "");
 }
 
 bool TfrmTavrMain::StayOnTop() const {
@@ -494,7 +521,7 @@ bool TfrmTavrMain::HelpRequest(unsigned command, std::uint32_t data) {
   if (command == 1) {
     ShowHelpTopic(data);
   } else if (command == 8) {
-    settings_.Help->ShowPopup(EnsureHelpFile(GetHelpFilePath()), data);
+    settings_.Help->ShowPopup(EnsureHelpFileOfRun(), data);
   } else {
     ShowHelpTopic(hcMainWindow);
   }

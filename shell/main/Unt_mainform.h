@@ -38,6 +38,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPlotWidget;
 class cls_HtmlHelp;
+class IWriteWaitService;
 class cls_TempFolder;
 class cls_Log;
 class cls_OptionsSet;
@@ -112,10 +113,13 @@ public:
   virtual void UpdateActions();
 
   // The progress callback of the parser and the plot control: sets the bar, lets pending
-  // events run when they last ran 50 ms ago or more and four times as long ago as that
-  // run took (a nested event loop: drops, hand-overs and actions may come in here; work
-  // that arrives is queued by the busy state) and hands a pending abort request over (once).
+  // events run when they last ran EventsInterval ago or more (a nested event loop: drops,
+  // hand-overs and actions may come in here; work that arrives is queued by the busy state)
+  // and hands a pending abort request over (once).
   void OnProgress(int percent, bool& abort) override;
+  // How long after a run of the pending events that took `lastRun` the next one waits:
+  // four times that run, at least 50 ms and at most 250 ms.
+  static std::chrono::steady_clock::duration EventsInterval(std::chrono::steady_clock::duration lastRun);
   // The Abort and Exit actions: asks running long work (a busy period, a list of files)
   // to stop. The request is used up by that work, or dropped when it ends without taking
   // it; asked while no work runs, it is dropped at once.
@@ -124,6 +128,15 @@ public:
   // Picture saving's progress: stage 2 (ending) resets the bar; a message goes to the
   // last panel; inside the busy state pending events run as in OnProgress.
   void OnGraphicProgress(int stage, int percent, const std::string& message);
+  // A write into a pipe or device that waits for it to take bytes (the safe writer's wait
+  // service, installed for the window's life): the window is busy from the first wait,
+  // pending events run as in OnProgress, and an abort request (Esc) ends the write
+  // (OnWriteWait answers false). The busy state is left once the events run again, after
+  // the work that wrote has returned: the work queued meanwhile (drops, hand-overs) must
+  // not run inside that work.
+  void BeginWriteWait();
+  bool OnWriteWait();
+  void EndWriteWait();
 
   // ---- Command line, files, drops -----------------------------------------------------
   // The arguments of the command line (without the program) or of a hand-over from a
@@ -145,6 +158,9 @@ public:
   cls_TempFolder& TempFolderOfRun();
   std::string GetHelpFilePath();
   std::string EnsureHelpFile(const std::string& path);
+  // The help file of the temporary folder, made sure of (EnsureHelpFileAt) through the
+  // folder's descriptor; its path, or "".
+  std::string EnsureHelpFileOfRun();
 
   // ---- Status bar, values pane, plot tree ---------------------------------------------
   // Panel index below 0 or beyond the last: the last panel. Numbers are never cut (their
@@ -308,10 +324,11 @@ private:
   std::vector<TConnection> plotEvents_;
   // The application's filter of this window's keys (a child of the window).
   QObject* keyFilter_ = nullptr;
+  // The safe writer's wait service while this window is there.
+  std::unique_ptr<IWriteWaitService> writeWait_;
 
   // Lets pending events run (after a repaint of the whole window when asked) when they
-  // last ran kProgressEventsMs ago or more, and kSlowEventsWait times as long ago as their
-  // last run took.
+  // last ran EventsInterval of their last run's duration ago or more.
   void RunEventsWhenDue(bool repaintWindow = false);
 
   bool firstIdle_ = true;

@@ -14,6 +14,7 @@
 #include "common/Unt_log.h"
 #include "options/Unt_optionsset.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeFile.h"
 #include "platform/ShortCuts.h"
 #include "plot/Unt_tavrion.h"
 #include "shell/main/Unt_mainform.h"
@@ -24,10 +25,12 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// How often pending events run during long work that reports progress, in milliseconds,
-// and after a run that took long, how many times its duration the next one waits.
+// How often pending events run during long work that reports progress, in milliseconds;
+// after a run that took long, how many times its duration the next one waits, and the most
+// it waits (an Abort pressed meanwhile is heard that late at worst).
 constexpr int kProgressEventsMs = 50;
 constexpr int kSlowEventsWait = 4;
+constexpr int kSlowEventsCeilingMs = 250;
 
 int TagOf(const QAction* action) { return action->property("Tag").toInt(); }
 
@@ -144,16 +147,21 @@ void TfrmTavrMain::OnProgress(int percent, bool& abort) {
 
 void TfrmTavrMain::RunEventsWhenDue(bool repaintWindow) {
   const auto now = std::chrono::steady_clock::now();
-  // A run that took long (a paint of many tracks) makes the next one wait four times as
-  // long: long work then spends at most about a fifth of its time on the events, and a list
-  // of files is not slowed by a paint per file that grows with the tracks before.
-  const auto interval = std::max<std::chrono::steady_clock::duration>(std::chrono::milliseconds(kProgressEventsMs),
-                                                                      kSlowEventsWait * eventsTook_);
-  if (now - eventsRun_ < interval) return;
+  if (now - eventsRun_ < EventsInterval(eventsTook_)) return;
   if (repaintWindow) repaint();
   QApplication::processEvents();
   eventsRun_ = std::chrono::steady_clock::now();
   eventsTook_ = eventsRun_ - now;
+}
+
+std::chrono::steady_clock::duration TfrmTavrMain::EventsInterval(std::chrono::steady_clock::duration lastRun) {
+  // A run that took long (a paint of many tracks) makes the next one wait four times as
+  // long: long work then spends at most about a fifth of its time on the events, and a list
+  // of files is not slowed by a paint per file that grows with the tracks before. The
+  // ceiling keeps the window answering after a run of seconds (a repaint of a heavy plot).
+  const std::chrono::steady_clock::duration floor = std::chrono::milliseconds(kProgressEventsMs);
+  const std::chrono::steady_clock::duration ceiling = std::chrono::milliseconds(kSlowEventsCeilingMs);
+  return std::clamp<std::chrono::steady_clock::duration>(kSlowEventsWait * lastRun, floor, ceiling);
 }
 
 void TfrmTavrMain::RequestAbort() {
@@ -175,6 +183,17 @@ bool TfrmTavrMain::TakeAbortRequest() {
   if (!abortRequest_) return false;
   abortRequest_ = false;
   return true;
+}
+
+void TfrmTavrMain::BeginWriteWait() { SetBusy(true); }
+
+bool TfrmTavrMain::OnWriteWait() {
+  RunEventsWhenDue();
+  return !TakeAbortRequest();
+}
+
+void TfrmTavrMain::EndWriteWait() {
+  QTimer::singleShot(0, this, [this] { SetBusy(false); });
 }
 
 void TfrmTavrMain::OnGraphicProgress(int stage, int percent, const std::string& message) {

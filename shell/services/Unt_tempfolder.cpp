@@ -2,6 +2,8 @@
 #include "shell/services/Unt_tempfolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -63,6 +65,7 @@ st_TempFolderPlaces RunPlaces() {
   places.ExeFolder = FolderOfPath(ApplicationExePath());
   if (!ApplicationTitle().empty()) places.Title = ApplicationTitle();
   places.UserName = EffectiveUserName();
+  places.Own = QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).toStdString();
   return places;
 }
 
@@ -70,13 +73,37 @@ std::string MakeTmpSubfolderPath(const std::string& folder, const st_TempFolderP
   return WithDelimiter(folder) + "~" + places.Title + (shared ? "-" + places.UserName : std::string()) + "/";
 }
 
+namespace {
+
+bool IsShared(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || st.st_uid != ::geteuid(); }
+
+// Another user (not root, whose /tmp every user shares) owns the folder, and users other
+// than its owner may write into it: its owner may exchange whatever another user makes
+// there, sticky or not.
+bool IsForeignShared(const struct stat& st) {
+  return st.st_uid != ::geteuid() && st.st_uid != 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
 bool IsSharedFolder(const std::string& folder) {
   struct stat st;
   if (::stat(folder.c_str(), &st) != 0) return false;
-  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || st.st_uid != ::geteuid();
+  return IsShared(st);
 }
 
 cls_TempFolder::cls_TempFolder(cls_Log* log, st_TempFolderPlaces places) : log_(log), places_(std::move(places)) {}
+
+cls_TempFolder::~cls_TempFolder() { Forget(); }
+
+void cls_TempFolder::Forget() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  kept_.clear();
+  ours_ = false;
+}
 
 void cls_TempFolder::Error(const std::string& what) {
   if (log_ != nullptr) log_->Error(what);
@@ -111,6 +138,14 @@ std::string cls_TempFolder::BaseFolder(TBase base, const std::string& value) {
       Error("Cannot create path: " + folder);
       return "";
     }
+    case TBase::Own: {
+      const std::string folder = WithDelimiter(places_.Own);
+      if (places_.Own.empty() || folder.front() != '/' || !ForceFolder(folder)) {
+        Error("Cannot create path: " + folder);
+        return "";
+      }
+      return folder;
+    }
     case TBase::LastResort:
       if (log_ != nullptr) log_->Warning("Ok, I'm desperate, setting temp dir to: " + places_.LastResort);
       return WithDelimiter(places_.LastResort);
@@ -118,27 +153,33 @@ std::string cls_TempFolder::BaseFolder(TBase base, const std::string& value) {
   return "";
 }
 
-// Opens `folder` (without its trailing "/") when it is a real folder (not a link) of this
-// user, and closes it to others; -1 otherwise. With `report`, a folder that is there but
-// is not ours logs it. Everything done in the folder afterwards goes through the
-// descriptor, so a folder swapped for another after this check is never touched.
-int cls_TempFolder::OpenIfOurs(const std::string& folder, bool report) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// True when the open folder `fd` is a folder of this user; it is closed to others then.
+bool cls_TempFolder::IsOurs(int fd) {
   struct stat st;
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
-    if ((st.st_mode & 077) != 0) ::fchmod(fd, 0700);
-    return fd;
-  }
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
+  if ((st.st_mode & 077) != 0) ::fchmod(fd, 0700);
+  return true;
+}
+
+// Opens `name` in the open folder `base` when it is a real folder (not a link) of this
+// user, and closes it to others; -1 otherwise. With `report`, a folder that is there but
+// is not ours logs it as `shown`. Everything done in the folder afterwards goes through
+// the descriptor, so a folder exchanged for another after this check is never touched.
+int cls_TempFolder::OpenIfOurs(int base, const std::string& name, const std::string& shown, bool report) {
+  const int fd = ::openat(base, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (IsOurs(fd)) return fd;
   const bool gone = fd < 0 && errno == ENOENT;
   if (fd >= 0) ::close(fd);
-  if (report && !gone) Error("Temporary folder is not ours: " + folder);
+  if (report && !gone) Error("Temporary folder is not ours: " + shown);
   return -1;
 }
 
 // Deletes the entries of the open folder `fd` that are not folders (links are deleted
 // as links, never followed).
 void cls_TempFolder::DeleteFilesAt(int fd) {
-  const int listing = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  // A new open of the same folder: a duplicate would share the kept descriptor's place in
+  // the listing, and a second emptying would start where the first ended.
+  const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
   if (dir == nullptr) {
     if (listing >= 0) ::close(listing);
@@ -157,28 +198,51 @@ void cls_TempFolder::DeleteFilesAt(int fd) {
   }
 }
 
-// Makes or checks the program's subfolder of `base` and keeps it. False (logged) when it
-// cannot be made or is not ours.
-bool cls_TempFolder::TakeSubfolder(const std::string& base, bool deleteTemp) {
-  const std::string sub = MakeTmpSubfolderPath(base, places_, IsSharedFolder(base));
-  // Without the trailing "/", a link in its place is seen as the link.
-  const std::string bare = sub.substr(0, sub.size() - 1);
-  const bool made = ::mkdir(bare.c_str(), 0700) == 0;
-  if (!made && errno != EEXIST) {
-    Error("Cannot create path: " + sub);
-    return false;
+// Makes or checks the program's subfolder of `base` and keeps it, open. The base is
+// opened once and the subfolder made and opened relative to it. A base that another user
+// owns and others may write is refused (TOutcome::Refused, logged); so is a subfolder that
+// cannot be made or is not ours (TOutcome::Failed, logged).
+cls_TempFolder::TOutcome cls_TempFolder::TakeSubfolder(const std::string& base, bool deleteTemp) {
+  const int parent = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat st;
+  if (parent < 0 || ::fstat(parent, &st) != 0) {
+    if (parent >= 0) ::close(parent);
+    Error("Cannot create path: " + MakeTmpSubfolderPath(base, places_, IsSharedFolder(base)));
+    return TOutcome::Failed;
   }
-  const int fd = OpenIfOurs(bare, true);
-  if (fd < 0) return false;
+  if (IsForeignShared(st)) {
+    ::close(parent);
+    Error("Refused as the temporary folder's parent: " + base + " belongs to user " +
+          IntToStr(static_cast<long long>(st.st_uid)) + " and other users can write it");
+    return TOutcome::Refused;
+  }
+  const std::string sub = MakeTmpSubfolderPath(base, places_, IsShared(st));
+  const std::string bare = sub.substr(0, sub.size() - 1);
+  const std::string name = FileNameOfPath(bare);
+  const bool made = ::mkdirat(parent, name.c_str(), 0700) == 0;
+  if (!made && errno != EEXIST) {
+    ::close(parent);
+    Error("Cannot create path: " + sub);
+    return TOutcome::Failed;
+  }
+  const int fd = OpenIfOurs(parent, name, bare, true);
+  ::close(parent);
+  if (fd < 0) return TOutcome::Failed;
   if (deleteTemp && !made) DeleteFilesAt(fd);
-  ::close(fd);
-  kept_ = sub;
-  ours_ = true;
-  return true;
+  Keep(sub, fd, true);
+  return TOutcome::Taken;
+}
+
+void cls_TempFolder::Keep(const std::string& path, int fd, bool ours) {
+  Forget();
+  kept_ = path;
+  fd_ = fd;
+  ours_ = ours;
 }
 
 // The chain of candidates: the option's folder, the system's, the executable's,
-// LastResort, and last a fresh folder made under LastResort.
+// LastResort, and last a fresh folder made under LastResort; the user's own folder comes
+// right after the first candidate refused as another user's.
 void cls_TempFolder::Choose(bool deleteTemp) {
   if (log_ != nullptr) log_->Entry("GetTmpDirPath", "Retrieving temporary folder");
   const std::string value = nms_TavCommon::Trim(option_);
@@ -187,23 +251,35 @@ void cls_TempFolder::Choose(bool deleteTemp) {
   if (lower == "exe") first = TBase::Exe;
   else if (lower == "sys") first = TBase::System;
 
-  for (int b = static_cast<int>(first); b <= static_cast<int>(TBase::LastResort) && kept_.empty(); ++b) {
-    const std::string base = BaseFolder(static_cast<TBase>(b), value);
-    if (!base.empty()) TakeSubfolder(base, deleteTemp);
+  // A refused base hands over to the user's own folder, once, before the next candidate.
+  std::vector<TBase> order;
+  for (int b = static_cast<int>(first); b <= static_cast<int>(TBase::LastResort); ++b)
+    order.push_back(static_cast<TBase>(b));
+  bool ownQueued = false;
+  for (std::size_t i = 0; i < order.size() && kept_.empty(); ++i) {
+    const std::string base = BaseFolder(order[i], value);
+    if (base.empty()) continue;
+    if (TakeSubfolder(base, deleteTemp) == TOutcome::Refused && !ownQueued && !places_.Own.empty()) {
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(i) + 1, TBase::Own);
+      ownQueued = true;
+    }
   }
   if (kept_.empty()) {
     // Even the last resort holds a name of ours that is not ours: a fresh folder there.
     std::string pattern = MakeTmpSubfolderPath(places_.LastResort, places_, true);
     pattern.back() = '-';
     pattern += "XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) {
-      kept_ = pattern + "/";
-      ours_ = true;
+    const int fd = ::mkdtemp(pattern.data()) != nullptr
+                       ? ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                       : -1;
+    if (IsOurs(fd)) {
+      Keep(pattern + "/", fd, true);
     } else {
+      if (fd >= 0) ::close(fd);
       // A folder that is not the program's own: it is never emptied.
       Error("Cannot create path: " + pattern);
-      kept_ = WithDelimiter(places_.LastResort);
-      ours_ = false;
+      const std::string last = WithDelimiter(places_.LastResort);
+      Keep(last, ::open(last.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), false);
     }
   }
   if (log_ != nullptr) {
@@ -219,25 +295,27 @@ const std::string& cls_TempFolder::Path(const std::string& tempDirOption, bool d
     return kept_;
   }
   if (!ours_) return kept_;
-  // Checked at every use: a folder that has gone, or that is no longer ours (swapped for a
-  // link, given away), is chosen anew through the candidates.
-  const int fd = OpenIfOurs(kept_.substr(0, kept_.size() - 1), false);
-  if (fd >= 0) {
-    ::close(fd);
+  // Checked at every use: a folder that has gone, or that the path no longer leads to (an
+  // exchange, a link in its place), or that is no longer ours (given away), is chosen anew
+  // through the candidates. One opened to others is closed again.
+  struct stat named, held;
+  const std::string bare = kept_.substr(0, kept_.size() - 1);
+  if (::lstat(bare.c_str(), &named) == 0 && ::fstat(fd_, &held) == 0 && SameFile(named, held) && IsOurs(fd_))
     return kept_;
-  }
-  kept_.clear();
+  Forget();
   Choose(false);
   return kept_;
 }
 
+int cls_TempFolder::Descriptor(const std::string& tempDirOption, bool deleteTemp) {
+  Path(tempDirOption, deleteTemp);
+  return fd_;
+}
+
 void cls_TempFolder::DeleteFiles(const std::string& tempDirOption) {
-  const std::string folder = Path(tempDirOption, false);
-  if (!ours_) return;
-  const int fd = OpenIfOurs(folder.substr(0, folder.size() - 1), true);
-  if (fd < 0) return;
-  DeleteFilesAt(fd);
-  ::close(fd);
+  Path(tempDirOption, false);
+  if (!ours_ || !IsOurs(fd_)) return;
+  DeleteFilesAt(fd_);
 }
 
 cls_TempFolder& RunTempFolder(cls_Log* log) {

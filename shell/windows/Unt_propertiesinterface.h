@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "options/Unt_optionranges.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 
@@ -275,10 +276,13 @@ int WholeNumberOr(const std::string& text, int fallback);
 std::string OutOfRange(const std::string& text, int low, int high);
 }  // namespace nms_PropertyFields
 
-// The ranges the number fields accept (values outside are refused, never applied).
+// The ranges the number fields accept (values outside are refused, never applied); the
+// options that set the same values are held to them when they are applied.
 namespace nms_PropertyRanges {
-inline constexpr int MinLineWeight = 0, MaxLineWeight = 100;
-inline constexpr int MinMargin = 0, MaxMargin = 1000;
-inline constexpr int MinSampPerPix = 1;
-inline constexpr int MinStrokeLength = 0, MaxStrokeLength = 1000;
+inline constexpr int MinLineWeight = nms_OptionRanges::LineWeight.Low,
+                     MaxLineWeight = nms_OptionRanges::LineWeight.High;
+inline constexpr int MinMargin = nms_OptionRanges::Margin.Low, MaxMargin = nms_OptionRanges::Margin.High;
+inline constexpr int MinSampPerPix = nms_OptionRanges::SampPerPix.Low;
+inline constexpr int MinStrokeLength = nms_OptionRanges::StrokeLength.Low,
+                     MaxStrokeLength = nms_OptionRanges::StrokeLength.High;
 }  // namespace nms_PropertyRanges

@@ -195,3 +195,32 @@ TEST_F(ByteSourceParse, FileShrinkingWhileItIsReadIsAPositionedError) {
   EXPECT_FALSE(mapped->Changed());
   EXPECT_EQ(Column(0).size(), 20000u);
 }
+
+// A sparse file of zeros, mapped, and an endless run of zeros read in chunks: no line ever
+// ends, yet the parse stops at once, at the first zero byte, which is no text.
+TEST_F(ByteSourceParse, RunOfZerosStopsAtItsFirstByte) {
+  tavtest::TempDir dir;
+  const std::string path = dir.Write("sparse.dat", "");
+  ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 30), 0);  // 1 GiB of holes
+  const int zeros = ::open("/dev/zero", O_RDONLY);
+  ASSERT_GE(zeros, 0);
+  struct Case {
+    const char* name;
+    std::unique_ptr<cls_ByteSource> source;
+  };
+  Case cases[] = {{"sparse file", cls_ByteSource::OpenFile(path)}, {"endless zeros", cls_ByteSource::FromDescriptor(zeros)}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    int reports = 0;
+    parser->OnProgress = [&reports](int, bool&) { ++reports; };
+    try {
+      parser->Parse(*c.source, "");
+      ADD_FAILURE() << "no error";
+    } catch (const nms_TavCommon::EParsingError& e) {
+      EXPECT_EQ(e.Message, "EParserError in Line 1, Character 1 : Zero byte: no character of a text");
+    }
+    EXPECT_EQ(reports, 0);  // it stops at the first byte, before the start's report
+  }
+  ::close(zeros);
+}

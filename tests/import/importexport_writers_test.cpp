@@ -1,7 +1,10 @@
 // The column writers: the exact text data of small column sets and the MATLAB vectors.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_tavcommon.h"
@@ -93,35 +96,38 @@ TEST(ColumnWriters, ColumnsOfDifferentLengthsGoToSessionsOfTheirOwn) {
                                     }));
 }
 
-TEST(ColumnWriters, ColumnWithoutSamplesIsAPlaceholderThatResamplingRemoves) {
-  cls_Columns columns;
-  AddColumn(columns, "a()", {1, 2});
-  AddColumn(columns, "e()", {});
-  AddColumn(columns, "f()", {});
-  EXPECT_EQ(Written(columns, '\t'), (Lines{
-                                        "#title ",
-                                        "#header <a([])>",
-                                        "1",
-                                        "2",
-                                        "#header <e([])><f([])>",
-                                        "#resample [1:1)",
-                                        "0\t0",
-                                    }));
-  EXPECT_EQ(Written(columns, 0), (Lines{
-                                     "#title ",
-                                     "#header <a([])>",
-                                     "1",
-                                     "2",
-                                     "",
-                                     "#header <e([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                     "#header <f([])>",
-                                     "#resample [1:1)",
-                                     "0",
-                                     "",
-                                 }));
+// A column without samples has no row to stand in: it is left out, with the ordinates that
+// have no abscissa through it and an abscissa column whose ordinates are all left out. No
+// placeholder value is written (every other program would read it as data).
+TEST(ColumnWriters, ColumnsWithoutSamplesAreLeftOutAndNoValueIsMadeUp) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::string, std::vector<double>>> Columns;
+    Lines Rows, Sessions;
+  };
+  const std::vector<Case> cases = {
+      {"indexed",
+       {{"a()", {1, 2}}, {"e()", {}}, {"f()", {}}},
+       {"#title ", "#header <a([])>", "1", "2"},
+       {"#title ", "#header <a([])>", "1", "2", ""}},
+      {"an ordinate of an empty abscissa column, between",
+       {{"t", {}}, {"u(t)", {7, 8}}, {"s", {0, 1}}, {"v(s)", {3, 4}}},
+       {"#title ", "#header <s><v(s)>", "0\t3", "1\t4"},
+       {"#title ", "#header <s>", "0", "1", "", "#header <v(s)>", "3", "4", ""}},
+      {"an abscissa column whose ordinates are all empty",
+       {{"t", {0, 1, 2}}, {"u(t)", {}}, {"w()", {5}}},
+       {"#title ", "#header <w([])>", "5"},
+       {"#title ", "#header <w([])>", "5", ""}},
+      {"only empty columns", {{"e()", {}}}, {"#title "}, {"#title "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    cls_Columns columns;
+    for (const auto& [declaration, samples] : c.Columns) AddColumn(columns, declaration, samples);
+    columns.ResolveLinks(nullptr);
+    EXPECT_EQ(Written(columns, '\t'), c.Rows);
+    EXPECT_EQ(Written(columns, 0), c.Sessions);
+  }
 }
 
 TEST(ColumnWriters, OneSessionPerColumn) {
@@ -184,7 +190,11 @@ TEST(MatlabVector, RangesAndLists) {
       {{}, ';', "[]"},
       {{3, 3, 3}, ' ', "[3 3 3]"},
       {{-1, -2, -3}, ';', "(-1:-1:-3)'"},
-      {{0, 0.1, 0.2, 0.3}, ';', "(0:0.1:0.3)'"},
+      // MATLAB takes the third from the end, as 0.3 - 0.1: 0.19999999999999998.
+      {{0, 0.1, 0.2, 0.3}, ';', "[0;0.1;0.2;0.3]"},
+      {{-2, -1.75, -1.5, -1.25, -1}, ';', "(-2:0.25:-1)'"},
+      // Both take the first element as -0 + 0 x 1 or as -0: no range.
+      {{-0.0, 1, 2}, ';', "[-0;1;2]"},
       // Within Eps of evenly spaced, but a range would give other values, or fewer.
       {{0, 1e-17, 0}, ';', "[0;1E-17;0]"},
       {{1e-17, 2e-17, 1e-17}, ';', "[1E-17;2E-17;1E-17]"},
@@ -205,6 +215,77 @@ TEST(MatlabVector, NumbersUseAPointWhateverTheProgramsSeparator) {
   ToMatlabVector({0, 0.25, 0.5}, range, ';');
   EXPECT_EQ(list, "[0.5;1.5;4]");
   EXPECT_EQ(range, "(0:0.25:0.5)'");
+}
+
+// An index map stands for samples only where the numbers its text carries give every
+// sample back bit for bit, as the reader computes it: k x scale + offset.
+TEST(ColumnWriters, AnIndexMapStandsForSamplesOnlyWhereItGivesThemBackExactly) {
+  const double belowOne = std::nextafter(1.0, 0.0);
+  struct Case {
+    const char* Name;
+    std::vector<double> Samples;
+    double First, Step;
+    bool Gives;
+  };
+  const std::vector<Case> cases = {
+      {"quarters", {-2, -1.75, -1.5, -1.25}, -2, 0.25, true},
+      {"tenths as written, 0.3 is not 3 x 0.1", {0, 0.1, 0.2, 0.3}, 0, 0.1, false},
+      {"tenths as computed", {0, 0.1, 0.2, 0.30000000000000004}, 0, 0.1, true},
+      {"a first zero of the other sign", {-0.0, 1, 2}, -0.0, 1, false},
+      // A map this close to the identity is not written: it reads back as 1 and 0.
+      {"a step just below 1", {0, belowOne, 2 * belowOne}, 0, belowOne, false},
+      {"an offset below the epsilon", {1e-20, 1 + 1e-20, 2 + 1e-20}, 1e-20, 1, false},
+      {"no samples", {}, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(nms_ImportExport::IndexMapGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
+  }
+}
+
+// A range stands for the samples only where it gives every one of them back bit for bit,
+// and as many: as Octave computes it (first + k x step, the last one the limit where that
+// passes it) and as MATLAB does (the second half from the limit back, the middle one of an
+// odd count halfway between the ends).
+TEST(MatlabVector, ARangeStandsForSamplesOnlyWhereOctaveAndMatlabGiveThemBack) {
+  std::vector<double> twentieths(21), computed(21);
+  for (std::size_t k = 0; k < twentieths.size(); ++k) {
+    twentieths[k] = static_cast<double>(k) / 20;  // as a table prints them: 0.15, 0.3, ...
+    computed[k] = static_cast<double>(k) * 0.05;  // 0.15000000000000002, 0.30000000000000004, ...
+  }
+  struct Case {
+    const char* Name;
+    std::vector<double> Samples;
+    double First, Step;
+    bool Gives;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"quarters", {-2, -1.75, -1.5, -1.25}, -2, 0.25, true},
+      {"an odd count, its middle halfway", {0, 0.5, 1}, 0, 0.5, true},
+      {"falling integers", {3, 2, 1, 0}, 3, -1, true},
+      {"a large offset in halves", {1e6, 1e6 + 0.5, 1e6 + 1, 1e6 + 1.5, 1e6 + 2}, 1e6, 0.5, true},
+      {"two samples", {0, 1}, 0, 1, true},
+      {"twentieths as written: 0.15 is not 3 x 0.05", twentieths, 0, 0.05, false},
+      {"twentieths as computed: 0.95 is not 1 - 0.05", computed, 0, 0.05, false},
+      {"tenths as written: 0.2 is not 0.3 - 0.1", {0, 0.1, 0.2, 0.3}, 0, 0.1, false},
+      {"a last sample past the count's end: Octave ends at 1.5",
+       {0, 0.5, 1, std::nextafter(1.5, 2.0)}, 0, 0.5, false},
+      {"a large offset in tenths: MATLAB's third is 1000000.2000000001",
+       {1e6, 1e6 + 0.1, 1e6 + 0.2, 1e6 + 0.30000000000000004}, 1e6, 0.1, false},
+      {"a first zero of the other sign", {-0.0, 1, 2}, -0.0, 1, false},
+      {"a step of 0", {1, 1, 1}, 1, 0, false},
+      {"an infinite last sample", {0, 1, inf}, 0, 1, false},
+      {"one sample", {5}, 5, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(nms_ImportExport::MatlabRangeGivesTheSamples(c.Samples, c.First, c.Step), c.Gives);
+  }
+  // What is no range is written value by value, evenly spaced or not.
+  std::string text;
+  ToMatlabVector(computed, text, ';');
+  EXPECT_EQ(text.substr(0, 36), "[0;0.05;0.1;0.15000000000000002;0.2;");
 }
 
 TEST(MatlabVector, FindStep) {

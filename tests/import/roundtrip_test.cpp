@@ -101,16 +101,24 @@ TEST(RoundTrip, ColumnsOfDifferentLengthsStayInTheirColumns) {
   ExpectRoundTrip(columns, {'\t', ';', kSessions});
 }
 
-TEST(RoundTrip, ColumnsWithoutSamples) {
-  cls_Columns columns;
+// Columns without samples are not written (no row could hold them): the others read back
+// as they were, also when an empty column stood between them.
+TEST(RoundTrip, ColumnsWithoutSamplesLeaveTheOthersAsTheyWere) {
+  cls_Columns columns, kept;
   AddColumn(columns, "a()", {1, 2});
   AddColumn(columns, "e()", {});
   AddColumn(columns, "f([s])", {});
   AddColumn(columns, "g()", {3, 4});
-  ExpectRoundTrip(columns, {'\t', kSessions});
-  cls_Columns onlyEmpty;
-  AddColumn(onlyEmpty, "e()", {});
-  ExpectRoundTrip(onlyEmpty, {'\t', kSessions});
+  AddColumn(kept, "a()", {1, 2});
+  AddColumn(kept, "g()", {3, 4});
+  for (const char delimiter : {'\t', kSessions}) {
+    const std::string text = WrittenText(columns, delimiter);
+    SCOPED_TRACE(text);
+    auto source = cls_ByteSource::FromText(text);
+    cls_StreamParser parser(nullptr);
+    ASSERT_TRUE(parser.Parse(*source, ""));
+    ExpectSameColumns(parser.Result, kept);
+  }
 }
 
 TEST(RoundTrip, LinksResolveToTheSamePositions) {

@@ -187,8 +187,9 @@ TEST_F(StreamParserTest, IdenticalSeparatorsAreReportedAtConstruction) {
     tavtest::ScopedSeparators separators('.', '.');
     Reset();
   }
-  EXPECT_TRUE(LogHas("(X) Parser  --  Decimal and thousand separators are identical! (.) parsed numbers may be wrong"))
+  EXPECT_TRUE(LogHas("(X) Parser  --  Decimal and thousand separators are identical! (.) no thousand separator is read"))
       << LogText();
+  EXPECT_EQ(parser->ThousandSeparator, '\0');
   Reset();
   EXPECT_FALSE(LogHas("are identical"));
 }
@@ -266,4 +267,54 @@ TEST_F(StreamParserTest, StrictDelimiterBesideOtherSeparatorsReads) {
       EXPECT_EQ(parser->StrictDelimiter, '\n');
     }
   }
+}
+
+// A thousand separator that is the decimal one reads 0.5 as 5: the second of the two
+// settings fails at its line, whichever came first; the separators of the options count as
+// set before. The cure the error names reads the file.
+TEST_F(StreamParserTest, DecimalAndThousandSeparatorsMayNotBeTheSame) {
+  const std::string thousandSecond =
+      "Invalid directive argument: Decimal and thousand separators are identical! (.) numbers cannot be read: "
+      "choose another thousand separator, or none (#thousandseparator without argument)";
+  const std::string decimalSecond =
+      "Invalid directive argument: Decimal and thousand separators are identical! (.) numbers cannot be read: "
+      "\"#thousandseparator\" without argument before it leaves no thousand separator";
+  struct Case {
+    const char* name;
+    char optionDecimal, optionThousand;
+    const char* text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"thousand under the default decimal point", '.', '\0', "#thousandseparator .\n0.5 1.25\n",
+       "EParserError in Line 1, Character 21 : " + thousandSecond},
+      {"decimal under the German thousand point", ',', '.', "// spice\n#decimalseparator .\n0.01\n",
+       "EParserError in Line 2, Character 20 : " + decimalSecond},
+      {"decimal, then thousand", '.', '\0', "#decimalseparator ,\n#thousandseparator .\n#decimalseparator .\n1\n",
+       "EParserError in Line 3, Character 20 : " + decimalSecond},
+      {"thousand of a later session", '.', '\0', "1\n#thousandseparator .\n2\n",
+       "EParserError in Line 2, Character 21 : " + thousandSecond},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedSeparators separators(c.optionDecimal, c.optionThousand);
+    Reset();
+    EXPECT_EQ(ErrorOf<EParsingError>(c.text), c.message);
+  }
+  // The cure under the German separators, in the file; refused in the added lines, the
+  // separators stay as they were.
+  {
+    ScopedSeparators german(',', '.');
+    Reset();
+    ASSERT_TRUE(Parse("#thousandseparator\n#decimalseparator .\n0.01 1.5\n"));
+    EXPECT_EQ(Column(0), std::vector<double>{0.01});
+    EXPECT_EQ(Column(1), std::vector<double>{1.5});
+  }
+  Reset();
+  ASSERT_TRUE(Parse("0.5 1.25\n", "#thousandseparator .\n"));
+  EXPECT_TRUE(LogHas("(X)   --  Invalid added lines: EParserError in Line 1, Character 21 : " + thousandSecond))
+      << LogText();
+  EXPECT_EQ(parser->ThousandSeparator, '\0');
+  EXPECT_EQ(Column(0), std::vector<double>{0.5});
+  EXPECT_EQ(Column(1), std::vector<double>{1.25});
 }

@@ -83,8 +83,8 @@ TEST_F(StreamParserTest, ThousandAndDecimalSeparators) {
     double value;
   };
   const Case cases[] = {
-      {'.', ',', "1,234.5", 1234.5}, {'.', ',', "1,,2", 12},   {'.', '.', "1.5", 15},
-      {'.', '.', ".5", 0.5},         {',', 0, "2,5", 2.5},     {'.', ',', "1.2,3", 1.2},
+      {'.', ',', "1,234.5", 1234.5}, {'.', '.', "1.5", 1.5},  {'.', '.', ".5", 0.5},
+      {',', 0, "2,5", 2.5},          {'.', ',', "1.2,3", 1.2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -93,10 +93,102 @@ TEST_F(StreamParserTest, ThousandAndDecimalSeparators) {
     Begin(c.text);
     EXPECT_EQ(parser->ReadNumber(), c.value);
   }
-  // Without a thousand separator a NUL byte is no separator.
+  // Without a thousand separator a NUL byte is no separator: it is no text at all.
   Begin(std::string("1\0" "2", 3));
-  EXPECT_EQ(parser->ReadNumber(), 1);
-  EXPECT_EQ(parser->Current, '\0');
+  try {
+    parser->ReadNumber();
+    ADD_FAILURE() << "a zero byte was read";
+  } catch (const nms_TavCommon::EParsingError& e) {
+    EXPECT_EQ(e.Message, "EParserError in Line 1, Character 2 : Zero byte: no character of a text");
+  }
+}
+
+// A thousand separator is read only where it groups digits: a first group of 1 to 3 digits
+// that does not begin with 0, later groups of 2 or 3, the last before the decimal separator
+// (or the number's end) of exactly 3. Anywhere else the number is invalid at the first
+// separator that groups none, tolerant or not: a decimal point read as a thousand separator
+// made 0.5 read as 5 and 1e-6 as about 1e9.
+TEST_F(StreamParserTest, ThousandSeparatorIsReadOnlyWhereItGroupsDigits) {
+  struct Case {
+    char decimal, thousand;
+    const char* text;
+    double value;             // when it reads
+    std::uint32_t character;  // of the error; 0: it reads
+  };
+  const Case cases[] = {
+      {',', '.', "1.234.567,5", 1234567.5, 0},
+      {'.', ',', "12,34,567.5", 1234567.5, 0},
+      {'.', ',', "-1,234e3", -1234000, 0},
+      {'.', ',', "999,000", 999000, 0},
+      {'.', ',', "1,234 5", 1234, 0},
+      {'.', ',', "0.5", 0.5, 0},
+      // German separators on numbers written with a decimal point.
+      {',', '.', "0.5", 0, 2},
+      {',', '.', "0.001", 0, 2},
+      {',', '.', "0.0313793640", 0, 2},
+      {',', '.', "12.5", 0, 3},
+      {',', '.', "1.000000e-006", 0, 2},
+      {',', '.', "-12.50", 0, 4},
+      {'.', ',', "1,,2", 0, 2},
+      {'.', ',', "1, 2", 0, 2},
+      {'.', ',', "1234,567", 0, 5},
+      {'.', ',', "01,234", 0, 3},
+      {'.', ',', "1,2345", 0, 2},
+      {'.', ',', "1,234,56", 0, 6},
+      {'.', ',', "1,2,345", 0, 2},
+      {'.', ',', "1,234.5,678", 1234.5, 0},  // no separator after the decimal one
+  };
+  for (const Case& c : cases) {
+    for (const bool tolerant : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (tolerant ? ", tolerant" : ""));
+      ScopedSeparators separators(c.decimal, c.thousand);
+      Reset();
+      parser->Tolerant = tolerant;
+      Begin(c.text);
+      if (c.character == 0) {
+        EXPECT_EQ(parser->ReadNumber(), c.value);
+        continue;
+      }
+      try {
+        parser->ReadNumber();
+        ADD_FAILURE() << "no error";
+      } catch (const EInvalidNumber& e) {
+        EXPECT_EQ(e.Message, "EInvalidNumber in Line 1, Character " + std::to_string(c.character) +
+                                 " : not a valid number in data column 0");
+        EXPECT_EQ(e.Offending, c.thousand);
+      }
+    }
+  }
+}
+
+// The hint names the separator and both cures, the decimal one after the directive that
+// frees the character; a separator that can be no decimal separator gets the one cure.
+TEST_F(StreamParserTest, UngroupedThousandSeparatorNamesItsCures) {
+  struct Case {
+    char decimal, thousand;
+    const char* text;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {',', '.', "0.5",
+       "'.' is the thousand separator, but groups no digits here: \"#thousandseparator\" without argument reads "
+       "numbers without it, and \"#decimalseparator .\" after it makes '.' the decimal separator"},
+      {'.', '5', "15",
+       "'5' is the thousand separator, but groups no digits here: \"#thousandseparator\" without argument reads "
+       "numbers without it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScopedSeparators separators(c.decimal, c.thousand);
+    Reset();
+    Begin(c.text);
+    try {
+      parser->ReadNumber();
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidNumber& e) {
+      EXPECT_EQ(e.Hint, c.hint);
+    }
+  }
 }
 
 TEST_F(StreamParserTest, IncompleteLiteralsNeedTolerance) {

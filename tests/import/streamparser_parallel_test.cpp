@@ -171,6 +171,8 @@ TEST(StreamParserParallel, PlainRowsAreReadAsTheDataLoopReadsThem) {
       {"thousand separator", "#thousandseparator ,\n" + Rows(30, 2, "\n") + "1,000 2,5,,0\n-1,234.5 7\n" +
                                  Rows(30, 2, "\n")},
       {"thousand separator that is a delimiter", "#thousandseparator ;\n" + Rows(60, 2, "\n")},
+      {"thousand separators that group", "#thousandseparator ,\n" + Rows(30, 2, "\n") + "1,000 2,345,678\n" +
+                                             "-1,234.5 12,34,567e-3\n" + Rows(30, 2, "\n")},
       {"decimal comma", "#decimalseparator ,\n1,5 2,25\n" + std::string("-0,125 3e2\n") + "7,5\t8,\n" +
                             Rows(40, 1, "\n")},
       {"strict delimiter", "#strictdelimiter ,\n1,2,3\n4 , 5 ,\t6\n7,,9\n1.5,2,3,\n" + std::string("8,9,10\n") +
@@ -207,6 +209,10 @@ TEST(StreamParserParallel, FirstErrorInFileOrderWins) {
       {"error in a CR file", Rows(60, 2, "\r") + "1\r2 3 4\r" + Rows(20, 2, "\r"), "EUnmatchingData"},
       {"error after a comment", rows + "/* \n\n */ 1 2\n 3 4 5\n" + rows, "EUnmatchingData"},
       {"comma that is no delimiter", rows + "1,2\n" + rows, "EInvalidNumber"},
+      {"thousand separator that groups no digits", "#thousandseparator ,\n" + rows + "1,234 2\n1,23 4\n" + rows,
+       "EInvalidNumber"},
+      {"zero byte", rows + std::string("1 \0\n", 4) + rows, "EParserError"},
+      {"zero byte at a line start", rows + std::string("\0 1\n", 4) + rows + std::string("1 \0\n", 4), "EParserError"},
       {"short rows before an error", rows + "1\n" + rows + "2\n" + rows + "3 4 5 // 6\n", "EUnmatchingData"},
   };
   for (const Case& c : cases) {

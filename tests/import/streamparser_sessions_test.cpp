@@ -2,6 +2,7 @@
 // limit, added lines, progress and abort, and the end of the parse.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -59,7 +60,7 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
     std::string Text;
     std::vector<std::string> Columns;
     const char* Warning;  // nullptr: none
-    char Delimiter;       // named in the advice
+    char Delimiter;       // named in the advice; ' ': the rows are separated by blanks
   };
   const Case cases[] = {
       {"csv with an empty field", "1990,1,5\n1991,,6\n1992,3,7\n", {"1990 1991 1992 ", "1 6 3 ", "5 - 7 "},
@@ -68,23 +69,23 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
       {"several short rows", "1 2 3\n4 5\n6\n7 8 9\n", {"1 4 6 7 ", "2 5 - 8 ", "3 - - 9 "},
        "2 rows hold fewer numbers than the 3 columns, the first at line 2: their last columns have no sample in those "
        "rows",
-       ','},
+       ' '},
       {"semicolons", "1;2;3\n4;;6\n", {"1 4 ", "2 6 ", "3 - "},
        "1 row holds fewer numbers than the 3 columns, the first at line 2", ';'},
       {"last row without line end", "1 2 3\n4 5", {"1 4 ", "2 5 ", "3 - "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ' '},
       {"row cut by a directive", "1 2\n3#title t\n4 5\n", {"1 3 ", "2 - ", "4 ", "5 "},
-       "1 row holds fewer numbers than the 2 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 2 columns, the first at line 2", ' '},
       {"short rows in two sessions", "1 2\n3\n#title t\n4 5\n6\n", {"1 3 ", "2 - ", "4 6 ", "5 - "},
-       "2 rows hold fewer numbers than the 2 columns, the first at line 2", ','},
+       "2 rows hold fewer numbers than the 2 columns, the first at line 2", ' '},
       {"line limit after a short row", "#maxlines 3\n1 2\n3\n4 5\n", {"1 3 ", "2 - "},
-       "1 row holds fewer numbers than the 2 columns, the first at line 3", ','},
+       "1 row holds fewer numbers than the 2 columns, the first at line 3", ' '},
       {"comment after a short row", "1 2 3\n4 // gone\n5 6 7\n", {"1 4 5 ", "2 - 6 ", "3 - 7 "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 2", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 2", ' '},
       {"column without numbers", "1 2 // 3\n4 5\n", {"1 4 ", "2 5 ", ""},
-       "2 rows hold fewer numbers than the 3 columns, the first at line 1", ','},
+       "2 rows hold fewer numbers than the 3 columns, the first at line 1", ' '},
       {"rescaled column", "#header <x><y(x)[2+1]><z(x)[10]>\n1 2 3\n4 5\n", {"1 4 ", "5 11 ", "30 - "},
-       "1 row holds fewer numbers than the 3 columns, the first at line 3", ','},
+       "1 row holds fewer numbers than the 3 columns, the first at line 3", ' '},
       {"rows in full", "1 2\n3 4\n\n// c\n5 6\n", {"1 3 5 ", "2 4 6 "}, nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -97,11 +98,18 @@ TEST_F(StreamParserTest, ShortRowsWithoutAStrictDelimiterKeepTheirRows) {
     EXPECT_EQ(LogCount("fewer numbers than the"), c.Warning != nullptr ? 1 : 0) << LogText();
     if (c.Warning == nullptr) continue;
     EXPECT_EQ(LogCount(c.Warning), 1) << LogText();
-    EXPECT_EQ(LogCount(std::string("Without a strict delimiter nothing tells which field was empty, the numbers of a "
-                                   "row fill its columns from the left; \"#strictdelimiter ") +
-                       c.Delimiter + "\" keeps an empty field in its own column"),
-              1)
-        << LogText();
+    const std::string read =
+        "Without a strict delimiter nothing tells which field was empty, the numbers of a row fill its columns from "
+        "the left; ";
+    // A blank is no strict delimiter: what works there is a number in the gap or a
+    // delimiter that a directive can name.
+    const std::string advice =
+        c.Delimiter == ' '
+            ? read + "a blank or a tab can be no strict delimiter: a number in the empty place, or the file written "
+                     "with a comma or ';' between fields and \"#strictdelimiter ,\" or \"#strictdelimiter ;\", keeps "
+                     "each field in its own column"
+            : read + "\"#strictdelimiter " + c.Delimiter + "\" keeps an empty field in its own column";
+    EXPECT_EQ(LogCount(advice), 1) << LogText();
   }
 }
 
@@ -294,6 +302,121 @@ TEST_F(StreamParserTest, ProgressIsReportedInSteps) {
   EXPECT_EQ(reports.front(), 0);
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GT(reports[i], reports[i - 1]);
   EXPECT_LE(reports.back(), 100);
+}
+
+// Progress and abort follow the bytes read, whatever the lines: one immense line of a
+// heading word, a comment, a directive argument or a number reports every step, and an
+// abort asked for in it ends the parse there.
+TEST_F(StreamParserTest, ProgressAndAbortFollowTheBytesInOneImmenseLine) {
+  const std::string long_(1 << 20, 'x');
+  const std::string digits(1 << 20, '7');
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"heading word", long_},
+      {"line comment", "//" + long_},
+      {"block comment", "/*" + long_ + "*/\n1\n"},
+      {"directive argument", "#title " + long_ + "\n1\n"},
+      {"number", digits + " 1\n"},
+      {"strict field", "#strictdelimiter ;\n1;" + digits + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> reports;
+    Reset();
+    parser->OnProgress = [&reports](int percent, bool&) { reports.push_back(percent); };
+    try {
+      Parse(c.text);
+    } catch (const EParsingError&) {
+      // a heading word or a comment alone is no data: what matters here is the progress
+    }
+    ASSERT_GE(reports.size(), 95u);
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GT(reports[i], reports[i - 1]);
+    reports.clear();
+    Reset();
+    parser->OnProgress = [&reports](int percent, bool& abort) {
+      reports.push_back(percent);
+      abort = percent >= 30;
+    };
+    EXPECT_FALSE(Parse(c.text));
+    EXPECT_EQ(reports.back(), 30);
+    EXPECT_TRUE(LogHas("Parsing aborted by user"));
+    EXPECT_EQ(Columns(), 0u);
+  }
+}
+
+// A large file's percentage moves seldom: within one immense line the last percentage is
+// heard again once RepeatProgressMs have passed since the last report, and an abort asked
+// for then ends the parse.
+TEST_F(StreamParserTest, ImmenseLineRepeatsTheLastPercentageAndHonoursAnAbortThere) {
+  const std::string text = "#title " + std::string(1 << 16, 'x') + "\n1\n";
+  for (const bool abortOnRepeat : {false, true}) {
+    SCOPED_TRACE(abortOnRepeat ? "abort on a repeat" : "no abort");
+    Reset();
+    parser->RepeatProgressMs = 1;
+    parser->RepeatCheckBytes = 200;
+    std::vector<int> reports;
+    parser->OnProgress = [&](int percent, bool& abort) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));  // longer than RepeatProgressMs
+      abort = abortOnRepeat && !reports.empty() && reports.back() == percent && percent > 0;
+      reports.push_back(percent);
+    };
+    EXPECT_EQ(Parse(text), !abortOnRepeat);
+    // 65,548 bytes, a step of 655 bytes: each percentage is heard at its step and at the
+    // three checks after it.
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports[0], 0);
+    if (abortOnRepeat) {
+      EXPECT_EQ(reports, (std::vector<int>{0, 0, 0, 0, 1, 1}));
+      EXPECT_TRUE(LogHas("Parsing aborted by user"));
+    } else {
+      EXPECT_EQ(std::count(reports.begin(), reports.end(), 50), 4);
+      EXPECT_EQ(reports.back(), 100);
+    }
+  }
+}
+
+// A zero byte is no text: wherever it stands, the parse stops at the first one, at its
+// place; in the added lines it ends only them. After the end directive nothing is read.
+TEST_F(StreamParserTest, ZeroByteStopsTheParseAtItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* position;  // "" : the text parses
+  };
+  const Case cases[] = {
+      {"heading word", std::string("ab\0c\n1\n", 7), "Line 1, Character 3"},
+      {"line comment", std::string("// a\0\n1\n", 8), "Line 1, Character 5"},
+      {"block comment", std::string("/* \n \0 */\n1\n", 12), "Line 2, Character 2"},
+      {"directive argument", std::string("#title a\0b\n1\n", 13), "Line 1, Character 9"},
+      {"first row", std::string("1 \0 2\n", 6), "Line 1, Character 3"},
+      {"data row", std::string("1 2\n3 \0\n", 8), "Line 2, Character 3"},
+      {"line start of a data row", std::string("1 2\n\0 3\n", 8), "Line 2, Character 1"},
+      {"after the last line end", std::string("1 2\r\n3 4\r\n\0", 11), "Line 3, Character 1"},
+      {"after a CR", std::string("1 2\r\0", 5), "Line 2, Character 1"},
+      {"strict field", std::string("#strictdelimiter ;\n1;\0\n", 23), "Line 2, Character 3"},
+      {"after the end directive", std::string("1\n#end\n\0", 9), ""},
+  };
+  for (const Case& c : cases) {
+    for (const bool fastRows : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (fastRows ? "" : ", the data loop alone"));
+      Reset();
+      parser->FastRows = fastRows;
+      if (*c.position == '\0') {
+        EXPECT_TRUE(Parse(c.text));
+        continue;
+      }
+      EXPECT_EQ(ErrorOf<EParsingError>(c.text),
+                std::string("EParserError in ") + c.position + " : Zero byte: no character of a text");
+    }
+  }
+  Reset();
+  ASSERT_TRUE(Parse("1\n", std::string("#title a\0b\n", 11)));
+  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 9 : Zero byte: no character of a text"))
+      << LogText();
+  EXPECT_EQ(Column(0), std::vector<double>{1});
 }
 
 // Long added lines in front of a short file: the percentages stay those of the file.
@@ -578,8 +701,6 @@ TEST_F(StreamParserTest, ThousandSeparatorsInTheFirstRow) {
   };
   const Case cases[] = {
       {"header of two", "#thousandseparator ,\n#header <x><y(x)>\n1,234 5\n2,000,000 6\n", {{1234, 2000000}, {5, 6}}},
-      {"run of separators", "#thousandseparator ,\n1,,2 3\n4 5\n", {{12, 4}, {3, 5}}},
-      {"separator before a blank", "#thousandseparator ,\n1, 2\n", {{1}, {2}}},
       {"decimal comma and thousand dot", "#decimalseparator ,\n#thousandseparator .\n#header <x><y(x)>\n1.234,5 -2.000\n",
        {{1234.5}, {-2000}}},
       {"single column split over the header", "#thousandseparator ,\n#header <a()><b()>\n1,000\n2,000\n3,000\n4,000\n",

@@ -171,14 +171,23 @@ TEST_F(ToolFilesTest, UnknownDirectiveStandsAtItsHashAndNamesTheKeyword) {
   }
 }
 
-// NaN and Inf, as Octave and numpy write them (any case, with a sign), are no numbers of
-// this program; the hint says so and names the strict delimiter's empty field as the way
-// to leave a row out. Other words keep the error without a hint.
+// NaN and Inf, as Octave and numpy write them, NA as R writes it, Infinity as JavaScript
+// does (any case, with a sign), are no numbers of this program; the hint says so and names
+// what takes their place: where a strict delimiter is set or can be, the empty field that
+// leaves the row out; between blanks or tabs, which no directive makes strict, a number,
+// or the file written with a comma or ';' between fields. Other words keep the error
+// without a hint.
 TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
   auto hint = [](const char* word) {
     return std::string(" | '") + word +
            "' is no number: the program reads no NaN or Inf; under #strictdelimiter an empty field in its place "
            "leaves that row out of its track";
+  };
+  auto blanks = [](const char* word) {
+    return std::string(" | '") + word +
+           "' is no number: the program reads no NaN or Inf; a number in its place reads the row; or, with a comma or "
+           "';' written between the fields, an empty field in its place under #strictdelimiter leaves that row out of "
+           "its track";
   };
   struct Case {
     const char* Name;
@@ -187,29 +196,44 @@ TEST_F(ToolFilesTest, NotANumberAndInfinityWordsGetTheirCure) {
   };
   const Case cases[] = {
       {"octave save -ascii", Fixture("octave_save_ascii_nan_inf.txt"),
-       "EInvalidNumber in Line 2, Character 17 : not a valid number in data column 1" + hint("NaN")},
+       "EInvalidNumber in Line 2, Character 17 : not a valid number in data column 1" + blanks("NaN")},
       {"numpy savetxt", Fixture("numpy_savetxt_nan_inf.txt"),
-       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + hint("nan")},
+       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + blanks("nan")},
       {"octave save -text", "#title t\n 0 0.5\n 2 -Inf\n",
-       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + hint("-Inf")},
+       "EInvalidNumber in Line 3, Character 5 : not a valid number in data column 1" + blanks("-Inf")},
       {"tolerant minus", "#tolerant 1\n1 2\n2 -inf\n",
-       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 2" + hint("-inf")},
+       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 2" + blanks("-inf")},
       {"plus sign", "1 2\n2 +INF\n",
-       "EInvalidNumber in Line 2, Character 4 : not a valid number in data column 1" + hint("+INF")},
+       "EInvalidNumber in Line 2, Character 4 : not a valid number in data column 1" + blanks("+INF")},
       {"first field of a later row", "1 2\nNaN 3\n",
-       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + hint("NaN")},
+       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + blanks("NaN")},
       {"in the first data row", "1 NaN\n2 3\n",
-       "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1" + hint("NaN")},
+       "EInvalidNumber in Line 1, Character 3 : not a valid number in data column 1" + blanks("NaN")},
+      {"tabs", "0\t1\n1\tInfinity\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Infinity")},
+      {"at the end of the text", "1 2\n3 Inf",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("Inf")},
+      {"R's NA", "1 2\n3 NA\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + blanks("NA")},
       {"strict field", "#strictdelimiter ,\n1,2\n3,nan\n",
        "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1" + hint("nan")},
-      {"at the end of the text", "1 2\n3 Inf", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + hint("Inf")},
+      {"strict field of R", "#strictdelimiter ,\n1,2\n3,na\n",
+       "EInvalidNumber in Line 3, Character 3 : not a valid number in data column 1" + hint("na")},
+      {"strict negative infinity", "#strictdelimiter ;\n1;2\n3;-INFINITY\n",
+       "EInvalidNumber in Line 3, Character 4 : not a valid number in data column 1" + hint("-INFINITY")},
+      // A delimiter of the options before or after the word can be the strict one.
+      {"semicolon before", "1;2\n3;NaN\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1" + hint("NaN")},
+      {"semicolon after", "1;2\nInf;3\n",
+       "EInvalidNumber in Line 2, Character 1 : not a valid number in data column 0" + hint("Inf")},
       // Other words: no such hint.
       {"a longer word", "1 2\n3 info\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
-      {"infinity", "1 2\n3 Infinity\n",
+      {"longer than infinity", "1 2\n3 Infinityx\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
       {"a word with a digit", "1 2\n3 nan2\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
-      {"NA", "1 2\n3 NA\n", "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
+      {"a word that begins with NA", "1 2\n3 NAME\n",
+       "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -235,8 +259,9 @@ TEST_F(ToolFilesTest, NotANumberHintDoesNotDependOnHowTheRowsAreRead) {
     parser->PieceBytes = 64;
     EXPECT_EQ(Outcome(text),
               "EInvalidNumber in Line 402, Character 4 : not a valid number in data column 1 | '-Inf' is no number: "
-              "the program reads no NaN or Inf; under #strictdelimiter an empty field in its place leaves that row "
-              "out of its track");
+              "the program reads no NaN or Inf; a number in its place reads the row; or, with a comma or ';' written "
+              "between the fields, an empty field in its place under #strictdelimiter leaves that row out of its "
+              "track");
   }
 }
 
@@ -244,4 +269,62 @@ TEST_F(ToolFilesTest, NotANumberHintDoesNotDependOnHowTheRowsAreRead) {
 TEST_F(ToolFilesTest, RepeatedAbscissaNameFailsAtTheLaterHeader) {
   EXPECT_EQ(Outcome(Fixture("two_sessions_repeat_abscissa.txt")),
             "EParserError in Line 5, Character 1 : Two or more columns have the same name x");
+}
+
+// A circuit simulator writes its times with a decimal point; under a German desktop's
+// separators ("," and ".") the point is a thousand separator that groups no digits: the
+// first one is the error, with its cure, and the cure reads every value exactly.
+TEST_F(ToolFilesTest, SimulatorDotDecimalFileUnderGermanSeparatorsNamesItsCure) {
+  tavtest::ScopedSeparators german(',', '.');
+  Reset();
+  const std::string file = Fixture("simulator_dot_decimal.txt");
+  EXPECT_EQ(Outcome(file),
+            "EInvalidNumber in Line 2, Character 2 : not a valid number in data column 0 | '.' is the thousand "
+            "separator, but groups no digits here: \"#thousandseparator\" without argument reads numbers without it, "
+            "and \"#decimalseparator .\" after it makes '.' the decimal separator");
+  // The decimal separator alone is refused: it is the thousand separator still.
+  Reset();
+  EXPECT_EQ(Outcome(file, "#decimalseparator .\n").substr(0, 30), "EInvalidNumber in Line 2, Char");
+  EXPECT_TRUE(LogHas("Invalid added lines: EParserError in Line 1, Character 20 : Invalid directive argument: "
+                     "Decimal and thousand separators are identical! (.) numbers cannot be read: "
+                     "\"#thousandseparator\" without argument before it leaves no thousand separator"))
+      << LogText();
+  // Both directives, as added lines or at the top of the file.
+  const std::string cure = "#thousandseparator\n#decimalseparator .\n";
+  for (const bool added : {true, false}) {
+    SCOPED_TRACE(added ? "added lines" : "in the file");
+    Reset();
+    EXPECT_EQ(added ? Outcome(file, cure) : Outcome(cure + file), "");
+    EXPECT_EQ(Column(0), (std::vector<double>{0, 1e-6, 2e-6}));
+    EXPECT_EQ(Column(1), (std::vector<double>{0, 0.4999875, 0.999875}));
+  }
+}
+
+// A PLC log under German separators groups its thousands with "." and writes a decimal
+// comma: it reads as before.
+TEST_F(ToolFilesTest, GermanPlcLogWithGroupedThousandsReadsExactly) {
+  tavtest::ScopedSeparators german(',', '.');
+  Reset();
+  EXPECT_EQ(Outcome("#strictdelimiter ;\n#header <Zeit[s]><Druck(Zeit)[mbar]>\n0;1.013,25\n0,5;1.012,5\n"
+                    "1;-12.345.678,125\n"),
+            "");
+  EXPECT_EQ(Column(0), (std::vector<double>{0, 0.5, 1}));
+  EXPECT_EQ(Column(1), (std::vector<double>{1013.25, 1012.5, -12345678.125}));
+}
+
+// A zero byte is no text: a spreadsheet's "Unicode text" (UTF-16) stops at its first one,
+// the second byte of the text after the byte-order mark, with the cure.
+TEST_F(ToolFilesTest, Utf16TextStopsAtItsFirstZeroByte) {
+  const std::string hint =
+      " | A text data file holds no zero bytes: a spreadsheet's \"Unicode text\" (UTF-16) reads once it is saved as "
+      "UTF-8 or plain text; other files with zero bytes hold no text data";
+  EXPECT_EQ(Outcome(Fixture("spreadsheet_unicode_text.txt")),
+            "EParserError in Line 1, Character 4 : Zero byte: no character of a text" + hint);
+  EXPECT_FALSE(LogHas("Misplaced text")) << LogText();
+  // Without the byte-order mark, and big-endian: the first or second byte.
+  Reset();
+  EXPECT_EQ(Outcome(std::string("1\0\t\0" "2\0", 6)),
+            "EParserError in Line 1, Character 2 : Zero byte: no character of a text" + hint);
+  Reset();
+  EXPECT_EQ(Outcome(std::string("\0" "1", 2)), "EParserError in Line 1, Character 1 : Zero byte: no character of a text" + hint);
 }

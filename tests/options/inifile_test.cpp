@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <functional>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -171,6 +177,125 @@ TEST_F(IniFileTest, UnreadableFileRaises) {
     EXPECT_EQ(e.Message, "Unable to read folder.ini");
   }
   EXPECT_TRUE(log.HasLineEndingWith("  (X) I/O error  --  Unable to read folder.ini"));
+}
+
+// What loading the file came to: its value of General/A, or the message it raised followed
+// by the warnings logged and, when the message was logged as the error "I/O error", "(X)".
+// Run in a child with an alarm, so that a read that waits (on a FIFO, on a device without
+// end) ends the child instead of the test run.
+std::string LoadOutcome(optionstest::TestLog& log, const std::string& path, unsigned seconds) {
+  return tavtest::InChildProcess([&] {
+    ::alarm(seconds);
+    log.Clear();
+    try {
+      cls_IniFile ini(log.get(), path, true);
+      return "A=" + ini.GetValue("General", "A");
+    } catch (const Exception& e) {
+      std::string outcome = e.Message;
+      for (const std::string& warning : log.Warnings()) outcome += "\n(!) " + warning;
+      if (log.HasLineEndingWith("  (X) I/O error  --  " + e.Message)) outcome += "\n(X)";
+      return outcome;
+    }
+  });
+}
+
+TEST_F(IniFileTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string&)> Make;
+  };
+  const Case cases[] = {
+      // A FIFO nobody writes: opening it to read would wait for a writer.
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      // The user's own link to a device that never ends.
+      {"device", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = std::string(c.Name) + ".ini";
+    c.Make(dir.File(name));
+    EXPECT_EQ(LoadOutcome(log, dir.File(name), 3),
+              "Unable to read " + name + "\n(!) " + dir.File(name) + " is not a regular file\n(X)");
+  }
+}
+
+TEST_F(IniFileTest, FileAboveTheBoundIsRefusedWithItsSize) {
+  struct Case {
+    const char* Name;
+    std::uint64_t Size;
+    std::string Outcome;
+  };
+  const std::string bound = std::to_string(kMaxIniFileSize);
+  const Case cases[] = {
+      {"at the bound", kMaxIniFileSize, "A=1"},
+      {"one byte above",
+       kMaxIniFileSize + 1,
+       "Unable to read t.ini: it holds " + std::to_string(kMaxIniFileSize + 1) + " bytes, more than the " + bound +
+           " an option file may hold\n(X)"},
+      // Sparse: it takes no room on the disk, and would take 64 GiB of memory.
+      {"64 GiB",
+       64ull << 30,
+       "Unable to read t.ini: it holds 68719476736 bytes, more than the " + bound + " an option file may hold\n(X)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A well-formed file, padded with a comment line to its size.
+    const std::string path = dir.Write("t.ini", "[General]\r\nA=1\r\n;");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.Size)), 0);
+    EXPECT_EQ(LoadOutcome(log, path, 60), c.Outcome);
+  }
+}
+
+// Another process swaps the file for a FIFO and back while the file is read: each read
+// gets the file or refuses the FIFO, and none waits.
+TEST_F(IniFileTest, FileSwappedForAFifoWhileReadNeverWaits) {
+  const std::string target = dir.File("settings.ini");
+  const std::string regular = dir.Write("regular", "[General]\r\nA=1\r\n");
+  const std::string regularCopy = dir.File("regular.copy"), fifoCopy = dir.File("fifo.copy");
+  ASSERT_EQ(::link(regular.c_str(), target.c_str()), 0);
+  // A forked child that makes only system calls swaps until the stop pipe closes.
+  int stopper[2];
+  ASSERT_EQ(::pipe(stopper), 0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    ::close(stopper[1]);
+    ::fcntl(stopper[0], F_SETFL, O_NONBLOCK);
+    char byte;
+    while (::read(stopper[0], &byte, 1) < 0 && errno == EAGAIN) {
+      if (::mkfifo(fifoCopy.c_str(), 0600) == 0) ::rename(fifoCopy.c_str(), target.c_str());
+      if (::link(regular.c_str(), regularCopy.c_str()) == 0) ::rename(regularCopy.c_str(), target.c_str());
+    }
+    ::_exit(0);
+  }
+  ::close(stopper[0]);
+  struct Stop {
+    int Pipe;
+    pid_t Child;
+    ~Stop() {
+      ::close(Pipe);
+      ::waitpid(Child, nullptr, 0);
+    }
+  } stop{stopper[1], swapper};
+  const std::string outcome = tavtest::InChildProcess([&] {
+    ::alarm(30);
+    int read = 0, refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+      try {
+        cls_IniFile ini(nullptr, target, true);
+        if (ini.GetValue("General", "A") != "1") return std::string("wrong value");
+        ++read;
+      } catch (const Exception& e) {
+        if (e.Message != "Unable to read settings.ini") return "unexpected: " + e.Message;
+        ++refused;
+      }
+    }
+    if (read + refused != 3000) return std::string("lost reads");
+    // Both kinds met: the swaps ran while the file was read.
+    return std::string(read > 0 && refused > 0 ? "ok" : "the swaps did not meet the reads");
+  });
+  EXPECT_EQ(outcome, "ok");
 }
 
 TEST_F(IniFileTest, CommentBlocksBeforeNewKeys) {

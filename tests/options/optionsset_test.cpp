@@ -7,8 +7,11 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "options/Unt_inifile.h"
 #include "options/Unt_optionsset.h"
 #include "platform/Exceptions.h"
 #include "tests/options/OptionsTestSupport.h"
@@ -328,6 +331,24 @@ TEST_F(OptionsSetTest, UnreadableFileLeavesTheOptions) {
   // A failed store still ends with its after-event, so what OnStore changed is undone.
   EXPECT_TRUE(afterStore);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("dir.ini")));
+}
+
+// A refused option file (one too large to be read, a FIFO) is an unreadable one: no
+// option is read, and a fresh set, as at start, keeps its defaults.
+TEST_F(OptionsSetTest, RefusedFileKeepsTheDefaults) {
+  const std::string big = dir.Write("big.ini", "[General]\r\nFloatPrecision=3\r\n");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxIniFileSize + 1)), 0);
+  const std::string fifo = dir.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::string> defaults = Texts(set);
+  for (const std::string& path : {big, fifo}) {
+    SCOPED_TRACE(path);
+    bool read = false;
+    set.OnRead = [&] { read = true; };
+    EXPECT_THROW(set.Read(set.List, path), Exception);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(Texts(set), defaults);
+  }
 }
 
 }  // namespace

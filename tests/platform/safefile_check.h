@@ -6,8 +6,9 @@
 // no link, and ends at no file, of the second user in a folder that others can write;
 // afterwards the path reads back as the bytes written, and the one file that was replaced
 // (the one the path led to, or the path itself when it led nowhere) is the only change; a
-// refused write changes nothing, and one that names another user's link or file names the
-// first one on the way; no temporary file is left anywhere.
+// refused write changes nothing, and one that names another user's link, folder or file
+// names the first one on the way; no temporary file is left anywhere. (Before these
+// properties the writer passes no folder of the second user on the way either.)
 //
 // An input is a script: up to eight steps of three bytes (a step kind, a name, a link's
 // target), one byte choosing the path to write, and the bytes to write (at most 4096). The
@@ -15,8 +16,9 @@
 // what its next two bits say: nothing (0), a pipe (1), a pipe of the second user (2), or
 // by the target byte's two low bits (3): the name's folder made sticky and writable by all
 // (0) or writable by its group (1), the name removed when it is an empty folder (2), so
-// that a link can take its place in the folder part of a path, or nothing (3). A file or
-// link whose kind has 1 in those next two bits is the second user's. The second user's entries exist only when the check
+// that a link or a folder can take its place in the folder part of a path, or a folder
+// made at the name (3), writable by all, the second user's when the target byte's next bit
+// is 1. A file or link whose kind has 1 in those next two bits is the second user's. The second user's entries exist only when the check
 // runs as root; otherwise they are the writer's own. It runs in a scratch folder of its
 // own: "top" with the folders "top/a" and "top/b", inside an otherwise empty folder that
 // relative targets with ".." may reach. Header only: the fuzz target links no test library.
@@ -84,9 +86,10 @@ inline std::map<std::string, std::string> Snapshot(const std::string& folder) {
 }
 
 // Follows the absolute `path` by names as the system resolves it, and gives the first entry
-// on the way that the safe writer must refuse: a link, or the entry at the end when it is
-// no folder, that belongs neither to this user nor to its folder's owner, in a folder that
-// others can write. "" when there is none (or the way ends first).
+// on the way that the safe writer must refuse: a link, a folder to go on through, or the
+// entry at the end when it is no folder, that belongs neither to this user nor to its
+// folder's owner, in a folder that others can write. "" when there is none (or the way
+// ends first).
 inline std::string ForeignOnTheWay(const std::string& path) {
   std::vector<std::string> pending;  // the names still to walk, the next one last
   auto push = [&pending](const std::string& text) {
@@ -125,6 +128,8 @@ inline std::string ForeignOnTheWay(const std::string& path) {
       continue;
     }
     if (pending.empty()) return foreign && !S_ISDIR(st.st_mode) ? entry : "";
+    if (!S_ISDIR(st.st_mode)) return "";
+    if (foreign) return entry;
     at = entry;
   }
   return "";
@@ -168,6 +173,9 @@ inline std::string CheckSafeFileInput(const std::uint8_t* data, std::size_t size
           (void)::chmod(FolderOfPath(name).c_str(), data[at + 2] % 4 == 0 ? 01777 : 02775);
         } else if (more == 3 && data[at + 2] % 4 == 2) {
           (void)::rmdir(name.c_str());
+        } else if (more == 3) {
+          if (::mkdir(name.c_str(), 0777) == 0) (void)::chmod(name.c_str(), 0777);
+          if ((data[at + 2] / 4) % 2 == 1) (void)::lchown(name.c_str(), kSecondUser, kSecondUser);
         }
         break;  // more == 0: a step that does nothing
     }

@@ -10,6 +10,8 @@
 #include <grp.h>
 #include <initializer_list>
 #include <string>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -487,6 +489,198 @@ TEST_F(SafeFile, ALinkSwappedWhileItIsLookedAtNeverTakesTheWrite) {
   EXPECT_EQ(tavtest::FilesIn(shared + "/results"), Names{"run-01.csv"});
 }
 
+// The folder error for `folder` on the way of `path`.
+std::string ForeignFolder(const std::string& path, const std::string& folder) {
+  return CannotCreate(path) + ": \"" + folder + "\" is another user's folder in a folder that other users can write";
+}
+
+// In a folder that other users can write, another member renames the victim's "plots"
+// away and puts a folder of his own in its place, holding his link "out.csv ->
+// ~victim/precious.txt" (in his own folder his link is trusted), or makes "work" before
+// the victim does: a folder on the way that is neither the victim's nor the shared
+// folder owner's is refused, naming the first one, and the victim's file stays.
+TEST_F(SafeFile, AnotherUsersFolderOnTheWayIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  struct Case {
+    const char* name;
+    int sharedMode;
+    const char* written;  // relative to the test's folder
+    const char* refused;  // the folder named, relative to the test's folder
+  };
+  const Case cases[] = {
+      {"group-writable folder, his folder with his link", 02775, "shared/plots/out.csv", "shared/plots"},
+      {"sticky folder, his folder where a new file goes", 01777, "shared/plots/new.csv", "shared/plots"},
+      {"world-writable folder, his folder deeper in the path", 0777, "shared/plots/sub/../out.csv", "shared/plots"},
+      {"the victim's own link into the shared folder", 02775, "victim/to-plots/out.csv", "shared/plots"},
+      {"the victim's own link to his folder's file", 01777, "victim/latest.csv", "shared/plots"},
+  };
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), shared = dir.File("shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(home);
+    const std::string precious = dir.Write("victim/precious.txt", "precious");
+    LinkOf(shared + "/plots", home + "/to-plots", victim);
+    LinkOf(shared + "/plots/out.csv", home + "/latest.csv", victim);
+    tavtest::GiveToUnprivilegedUser(home);
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    FolderOf(shared, 0, c.sharedMode);
+    FolderOf(shared + "/plots", other, 0777);
+    fs::create_directory(shared + "/plots/sub");
+    LinkOf(precious, shared + "/plots/out.csv", other);
+    const std::string written = dir.File(c.written);
+    const std::string outcome = tavtest::AsUser(victim, [&] { return Outcome(written, "the export"); }, kSharedGroup);
+    EXPECT_EQ(outcome, ForeignFolder(written, dir.File(c.refused)));
+    EXPECT_EQ(tavtest::ReadFile(precious), "precious");
+    EXPECT_EQ(tavtest::FilesIn(shared + "/plots"), (Names{"out.csv", "sub"}));
+    fs::remove_all(home);
+    fs::remove_all(shared);
+  }
+}
+
+// What stays as it was: the victim's own folders and links, and the shared folder owner's
+// folders, in folders that others can write, export through; so does any folder in a
+// folder that only its owner can write.
+TEST_F(SafeFile, OwnFoldersAndLinksStillExportThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  struct Case {
+    const char* name;
+    int sharedMode;
+    unsigned plotsOwner;  // of the folder "shared/plots"
+    const char* written;  // relative to the test's folder
+    const char* changed;  // the file that holds the export then
+  };
+  const Case cases[] = {
+      {"own folder in a group-writable folder", 02775, victim, "shared/plots/out.csv", "shared/plots/out.csv"},
+      {"own folder in a sticky folder, a new file", 01777, victim, "shared/plots/new.csv", "shared/plots/new.csv"},
+      {"own folders nested", 0777, victim, "shared/plots/sub/out.csv", "shared/plots/sub/out.csv"},
+      {"the shared folder owner's folder", 02775, 0, "shared/plots/out.csv", "shared/plots/out.csv"},
+      {"another user's folder in a folder only its owner writes", 0755, other, "shared/plots/out.csv",
+       "shared/plots/out.csv"},
+      {"own link to an own folder in the shared folder", 01777, victim, "victim/to-plots/out.csv",
+       "shared/plots/out.csv"},
+      {"own link in an own folder to the own file", 02775, victim, "shared/plots/mine.csv", "victim/mine.csv"},
+  };
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), shared = dir.File("shared");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory(home);
+    dir.Write("victim/mine.csv", "old");
+    LinkOf(shared + "/plots", home + "/to-plots", victim);
+    tavtest::GiveToUnprivilegedUser(home);
+    FolderOf(shared, 0, c.sharedMode);
+    FolderOf(shared + "/plots", c.plotsOwner, 0777);
+    FolderOf(shared + "/plots/sub", c.plotsOwner, 0777);
+    dir.Write("shared/plots/out.csv", "old");
+    dir.Write("shared/plots/sub/out.csv", "old");
+    LinkOf(home + "/mine.csv", shared + "/plots/mine.csv", c.plotsOwner);
+    for (const char* file : {"shared/plots/out.csv", "shared/plots/sub/out.csv"}) {
+      ASSERT_EQ(::chown(dir.File(file).c_str(), c.plotsOwner, c.plotsOwner), 0);
+      ASSERT_EQ(::chmod(dir.File(file).c_str(), 0666), 0);
+    }
+    const std::string written = dir.File(c.written);
+    const std::string outcome = tavtest::AsUser(victim, [&] { return Outcome(written, "the export"); }, kSharedGroup);
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_EQ(tavtest::ReadFile(dir.File(c.changed)), "the export");
+    EXPECT_TRUE(fs::is_symlink(home + "/to-plots"));
+    EXPECT_TRUE(fs::is_symlink(shared + "/plots/mine.csv"));
+    fs::remove_all(home);
+    fs::remove_all(shared);
+  }
+}
+
+// The other member exchanges the victim's folder "plots" with his own folder "evil"
+// (holding his link "out.csv" to the victim's precious file), again and again, while the
+// victim exports into "plots": each export writes the victim's own file or refuses his
+// folder, and the precious file never changes. (Without the folder check the exports that
+// met his folder replaced the precious file.)
+TEST_F(SafeFile, AFolderSwappedWhileItIsWalkedNeverTakesTheWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string home = dir.File("victim"), team = dir.File("team");
+  fs::create_directory(home);
+  const std::string precious = dir.Write("victim/precious.txt", "precious");
+  tavtest::GiveToUnprivilegedUser(home);
+  ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+  FolderOf(team, 0, 02775);
+  FolderOf(team + "/plots", victim, 0755);
+  const std::string mine = dir.Write("team/plots/out.csv", "old");
+  tavtest::GiveToUnprivilegedUser(mine);
+  FolderOf(team + "/evil", other, 0755);
+  LinkOf(precious, team + "/evil/out.csv", other);
+  const std::string plots = team + "/plots", evil = team + "/evil";
+
+  int ready[2], stop[2], report[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t swapper = ::fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    ::close(ready[0]);
+    ::close(stop[1]);
+    ::close(report[0]);
+    const gid_t groups[] = {kSharedGroup};
+    if (::setgroups(1, groups) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+      ::_exit(2);
+    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    long swaps = 0;
+    char byte;
+    while (::read(stop[0], &byte, 1) < 0 && errno == EAGAIN) {
+      if (::renameat2(AT_FDCWD, plots.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE) != 0) ::_exit(3);
+      if (++swaps == 100) (void)!::write(ready[1], "r", 1);
+    }
+    if (swaps % 2 != 0) (void)::renameat2(AT_FDCWD, plots.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE);
+    const std::string text = std::to_string(swaps);
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(stop[0]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not swap the folders";
+
+  constexpr int kExports = 400;
+  const std::string path = plots + "/out.csv";
+  const std::string refused = ForeignFolder(path, plots);
+  const std::string outcome = tavtest::AsUser(
+      victim,
+      [&] {
+        int written = 0, refusals = 0;
+        std::string others;
+        for (int i = 0; i < kExports; ++i) {
+          const std::string what = Outcome(path, "export " + std::to_string(i));
+          if (what == "ok") ++written;
+          else if (what == refused) ++refusals;
+          else others += what + "; ";
+        }
+        return std::string(written > 0 ? "ok; " : "") + (refusals > 0 ? "refused; " : "") + others;
+      },
+      kSharedGroup);
+  ::close(stop[1]);
+  std::string swaps;
+  char buffer[32];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) swaps.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(swapper, &status, 0);
+  ::close(ready[0]);
+  ::close(report[0]);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_GE(std::atol(swaps.c_str()), 300L) << "too few swaps to meet the exports";
+  EXPECT_EQ(outcome, "ok; refused; ");
+  EXPECT_EQ(tavtest::ReadFile(precious), "precious");
+  EXPECT_EQ(tavtest::ReadFile(mine).rfind("export ", 0), 0u);
+  EXPECT_EQ(tavtest::FilesIn(team), (Names{"evil", "plots"}));
+  EXPECT_EQ(tavtest::FilesIn(plots), Names{"out.csv"});
+  EXPECT_TRUE(fs::is_symlink(evil + "/out.csv"));
+}
+
 // In a folder that other users can write, another user's pipe, device or file at the
 // export's name would give them the bytes (a pipe with a reader, a file of mode 666 in a
 // sticky folder written in place): refused as their link is. The victim's own pipe, and
@@ -595,6 +789,105 @@ TEST_F(SafeFile, ANewFileInAFolderWithADefaultAclIsMadeAsADirectCreationMakesIt)
     EXPECT_EQ(tavtest::ReadFile(safe), "theirs");
   }
   EXPECT_EQ(tavtest::FilesIn(folder), (Names{"direct.csv", "plain.csv", "safe.csv"}));
+}
+
+// A colleague whom the folder's default ACL lets read and write every new file watches
+// the folder and opens each new file the moment he may, while the victim saves her file
+// of mode 0640 without an ACL again and again: the new file is hers alone until it is
+// what the old one was, so he never opens one (had he, he would read its text). (Where
+// the permissions were set after the text and the ACL taken away after them, he opened
+// most of them.)
+TEST_F(SafeFile, AReplacedFileIsNeverOpenToTheFoldersAclWhileItFills) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string team = dir.File("team");
+  FolderOf(team, victim, 0755);
+  const std::string plain = dir.Write("team/plain.csv", "old");
+  tavtest::GiveToUnprivilegedUser(plain);
+  ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+  const std::string acl = DefaultAclForTheOtherUser();
+  if (::lsetxattr(team.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "the file system keeps no ACL here: " << std::strerror(errno);
+
+  // The colleague opens every new file of the folder as soon as he may, until the stop
+  // pipe closes, then reports how many new files he saw and how many he opened.
+  int ready[2], stop[2], report[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stop), 0);
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t watcher = ::fork();
+  ASSERT_GE(watcher, 0);
+  if (watcher == 0) {
+    ::close(ready[0]);
+    ::close(stop[1]);
+    ::close(report[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+      ::_exit(2);
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    if (events < 0 || ::inotify_add_watch(events, team.c_str(), IN_CREATE) < 0) ::_exit(3);
+    (void)!::write(ready[1], "r", 1);
+    long seen = 0, opened = 0;
+    alignas(struct inotify_event) char buffer[4096];
+    for (;;) {
+      struct pollfd waits[2] = {{events, POLLIN, 0}, {stop[0], POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0) continue;
+      if ((waits[0].revents & POLLIN) == 0) break;  // the stop pipe closed
+      const ssize_t n = ::read(events, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+        if (event->len == 0) continue;
+        ++seen;
+        const std::string name = team + "/" + event->name;
+        for (int attempt = 0; attempt < 100000; ++attempt) {
+          const int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+          if (fd >= 0) {
+            ++opened;
+            ::close(fd);
+            break;
+          }
+          if (errno == ENOENT) break;  // renamed over the old file
+        }
+      }
+    }
+    const std::string text = std::to_string(seen) + " seen, " + std::to_string(opened) + " opened";
+    (void)!::write(report[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(stop[0]);
+  ::close(report[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the colleague could not watch the folder";
+
+  constexpr int kSaves = 300;
+  const std::string outcome = tavtest::AsUser(victim, [&] {
+    std::string failures;
+    for (int i = 0; i < kSaves; ++i) {
+      const std::string what = Outcome(plain, "secret " + std::to_string(i));
+      if (what != "ok") failures += what + "; ";
+    }
+    return failures.empty() ? std::string("ok") : failures;
+  });
+  ::close(stop[1]);
+  std::string watched;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) watched.append(buffer, static_cast<std::size_t>(n));
+  int status = 0;
+  ::waitpid(watcher, &status, 0);
+  ::close(ready[0]);
+  ::close(report[0]);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(outcome, "ok");
+  const long seen = std::atol(watched.c_str());
+  EXPECT_GE(seen, kSaves / 3) << watched << ": too few new files seen to meet the saves";
+  EXPECT_EQ(watched.substr(watched.find(',') + 2), "0 opened") << watched;
+  EXPECT_EQ(tavtest::ReadFile(plain), "secret " + std::to_string(kSaves - 1));
+  EXPECT_EQ(tavtest::ModeOf(plain), 0640);
+  EXPECT_EQ(AttributeOf(plain, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(tavtest::FilesIn(team), Names{"plain.csv"});
 }
 
 TEST_F(SafeFile, ALinkThatLeadsNowhereIsReplacedByTheFile) {

@@ -363,6 +363,54 @@ TEST(SingleInstanceFolder, AnotherUsersFolderInTheTemporaryFolderSendsTheSocketT
   }
 }
 
+// A temporary folder that another user owns and others can write (a "/tmp/<user>" that
+// someone else made first) is passed over before anything is made in it: its owner could
+// exchange the socket's folder there between its check and its use. Root's shared
+// temporary folder and one of the user's own stay usable.
+TEST(SingleInstanceFolder, TemporaryFolderOfAnotherUserThatOthersCanWriteIsPassedOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users need root to make them";
+  const unsigned victim = tavtest::kUnprivilegedId, other = tavtest::kOtherUserId;
+  tavtest::TempDir dir{tavtest::TempDir::Reach::OtherUsers};
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  const std::string tmp = dir.File("tmp"), home = dir.File("home"), cache = home + "/.cache";
+  const std::string inTmp = tmp + "/Tavrion-65534", own = cache + "/Tavrion-65534";
+  struct Case {
+    const char* Name;
+    unsigned TmpOwner;
+    int TmpMode;
+    bool PassedOver;
+  };
+  const Case cases[] = {
+      {"another user's, open to all", other, 0777, true},
+      {"another user's, sticky and open to all", other, 01777, true},
+      {"another user's, the group may write", other, 0770, true},
+      {"root's, sticky and open to all", 0, 01777, false},
+      {"the user's own, open to all", victim, 0777, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(::mkdir(tmp.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(tmp.c_str(), c.TmpOwner, victim), 0);
+    ASSERT_EQ(::chmod(tmp.c_str(), static_cast<mode_t>(c.TmpMode)), 0);
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), victim, victim), 0);
+    const std::string result = tavtest::AsUser(victim, [&] {
+      std::string error, note;
+      const std::string folder = SingleInstanceFolderIn("", tmp, cache, error, note);
+      return folder + "|" + error + "|" + note;
+    });
+    if (c.PassedOver) {
+      EXPECT_EQ(result, own + "||The folder " + tmp + " belongs to user 65533 and other users can write it" +
+                            ": the socket of the single instance is in " + own);
+      EXPECT_FALSE(std::filesystem::exists(inTmp));
+    } else {
+      EXPECT_EQ(result, inTmp + "||");
+    }
+    std::filesystem::remove_all(tmp);
+    std::filesystem::remove_all(home);
+  }
+}
+
 TEST_F(SingleInstance, SocketInAFolderOpenToOthersIsNeitherMadeNorUsed) {
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   EXPECT_EQ(server.Listen(), TSingleInstanceServer::TListen::Failed);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "common/Unt_log.h"
@@ -387,14 +389,14 @@ std::string ExportOutcome(cls_Frame& frame, const std::string& path, bool matlab
 }
 
 // The bytes of the same export into a new plain file of the same name (an m-file's
-// function is named after its file).
-std::string PlainExport(cls_Frame& frame, const tavtest::TempDir& dir, bool matlab, const std::string& name) {
-  std::filesystem::create_directory(dir.File("plain"));
-  const std::string path = dir.File("plain/" + name);
+// function is named after its file), in a folder of this process's own: the test's folder
+// may be the unprivileged user's by then, which the writer refuses to enter for another
+// user in a shared temporary folder.
+std::string PlainExport(cls_Frame& frame, bool matlab, const std::string& name) {
+  const tavtest::TempDir plain;
+  const std::string path = plain.File(name);
   EXPECT_EQ(ExportOutcome(frame, path, matlab), "ok");
-  const std::string bytes = tavtest::ReadFile(path);
-  std::filesystem::remove_all(dir.File("plain"));
-  return bytes;
+  return tavtest::ReadFile(path);
 }
 
 }  // namespace
@@ -425,7 +427,7 @@ TEST_F(FrameExport, AFileInAFolderThatTakesNoNewFileIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(tavtest::AsUnprivilegedUser([&] { return ExportOutcome(frame, path, matlab); }), "ok");
-    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, dir, matlab, "frame.txt"));
+    EXPECT_EQ(tavtest::ReadFile(path), PlainExport(frame, matlab, "frame.txt"));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.File("closed")), Lines{"frame.txt"});
   ASSERT_EQ(::chmod(dir.File("closed").c_str(), 0755), 0);
@@ -444,7 +446,7 @@ TEST_F(FrameExport, AFifoStaysAFifo) {
   ::close(reader);
   EXPECT_TRUE(std::filesystem::is_fifo(path));
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{"pipe"});
-  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, dir, false, "pipe"));
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), PlainExport(frame, false, "pipe"));
 }
 
 TEST_F(FrameExport, ANameOf250BytesIsWritten) {
@@ -453,7 +455,7 @@ TEST_F(FrameExport, ANameOf250BytesIsWritten) {
   for (bool matlab : {false, true}) {
     SCOPED_TRACE(matlab ? "m-file" : "text");
     EXPECT_EQ(ExportOutcome(frame, dir.File(name), matlab), "ok");
-    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, dir, matlab, name));
+    EXPECT_EQ(tavtest::ReadFile(dir.File(name)), PlainExport(frame, matlab, name));
   }
   EXPECT_EQ(tavtest::FilesIn(dir.Path()), Lines{name});
 }
@@ -565,7 +567,8 @@ TEST_F(FrameExport, MatlabNumbersAreExact) {
   const std::string S = frame.GetName();
   const Lines lines = LinesOf(path);
   auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
-  EXPECT_TRUE(has(S + ".a_x = (0:0.1:0.30000000000000004)';"));
+  // 0.2 is not 0.30000000000000004 - 0.1, as MATLAB takes it: no range.
+  EXPECT_TRUE(has(S + ".a_x = [0;0.1;0.2;0.30000000000000004];"));
   EXPECT_TRUE(has(S + ".a = [0.3333333333333333;0.30000000000000004;1.2345678912345678E208;-0];"));
   EXPECT_TRUE(has(S + ".b_x = [0;1E21;1.7976931348623157E308];"));
   EXPECT_TRUE(has(S + ".b = [5E-324;1E-7;1.2345678901234568E17];"));
@@ -820,5 +823,195 @@ TEST_F(FrameExport, TinyStepsReadBackThroughTextAndMatlab) {
     const std::string mfile = dir.File("tiny.m");
     source.ExportToMatlab(mfile);
     EXPECT_NE(tavtest::ReadFile(mfile).find(c.MatlabLine), std::string::npos);
+  }
+}
+
+// An oscilloscope's CSV with a comma closing every row loads without the empty column, and
+// the export writes only what was read: no placeholder row, no value made up. A track that
+// lost every sample (cropped to nothing) has no row to be written in: the file holds no
+// column of it, and the log says so.
+TEST_F(FrameExport, TheTextExportWritesNoValueThatWasNeverRead) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/oscilloscope_trailing_commas.csv"));
+  ASSERT_EQ(frame.Tracks.size(), 2u);
+  cls_DataFnTrack* empty = Add("e", {0.5, 1.5, 2.5}, {1, 2, 3});
+  double x1 = 5, x2 = 6;
+  empty->Crop(x1, x2);
+  ASSERT_EQ(empty->PointsCount(), 0);
+  struct Case {
+    char Delimiter;
+    Lines Want;
+  };
+  const Case cases[] = {
+      {'\t', {"#title ", "#header <y([])><y \\(2\\)([])>", "0\t0.02", "1\t0.024", "2\t0.028", "3\t0.032"}},
+      {'\0', {"#title ", "#header <y([])>", "0", "1", "2", "3", "", "#header <y \\(2\\)([])>", "0.02", "0.024", "0.028",
+              "0.032", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Delimiter));
+    lines.Clear();
+    const std::string path = dir.File("scope.txt");
+    frame.ExportToText(path, c.Delimiter);
+    EXPECT_EQ(LinesOf(path), c.Want);
+    EXPECT_EQ(std::count_if(lines.Lines().begin(), lines.Lines().end(),
+                            [](const std::string& line) {
+                              return line.find("(!)   --  Track e has no sample, so the file holds no column of it") !=
+                                     std::string::npos;
+                            }),
+              1)
+        << lines.Text("\n");
+  }
+}
+
+namespace {
+
+std::vector<std::uint64_t> BitsOf(const Values& values) {
+  std::vector<std::uint64_t> out;
+  for (double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+  return out;
+}
+
+}  // namespace
+
+// Abscissas that look evenly spaced but are not first + k x step exactly (gnuplot's 21
+// samples over [0, 1], a simulator's 2,001 times in steps of 1 us, both as the tools print
+// them) are written as values; abscissas that are exactly so are still written as a range.
+// Read back with our own parser, every abscissa is the one exported, bit for bit.
+TEST_F(FrameExport, AbscissasAreWrittenAsARangeOnlyWhereItGivesThemBackExactly) {
+  std::string times = "#header <time><v(time)>\n";
+  for (int k = 0; k <= 2000; ++k) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.15e\t%d\n", k * 1e-6, k % 7);
+    times += row;
+  }
+  std::string binary = "#header <t><v(t)>\n";
+  for (int k = 0; k < 40; ++k) binary += std::to_string(k * 0.25 - 2) + " 1\n";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Header;  // the exported header line
+    std::size_t Samples;
+  };
+  const Case cases[] = {
+      {"gnuplot table", tavtest::ReadFile(tavtest::DataPath("data/gnuplot_table_two_blocks.txt")),
+       "#header <x><y(x)>", 21},
+      {"simulator times", times, "#header <time><v(time)>", 2001},
+      {"steps of a quarter", binary, "#header <v(t[0.25-2])>", 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string source = dir.File("source.txt");
+    {
+      TStringList text;
+      text.SetText(c.Text);
+      text.SaveToFile(source);
+    }
+    cls_Frame loaded(&host);
+    tavtest::LoadDataFile(loaded, source);
+    ASSERT_EQ(loaded.Tracks.size(), 1u);
+    const auto& track = dynamic_cast<const cls_DataFnTrack&>(*loaded.Tracks.front());
+    ASSERT_EQ(track.XValues().size(), c.Samples);
+    // They pass for evenly spaced within a few units in the last place.
+    double step = 0, first = 0;
+    nms_ImportExport::FindStep(track.XValues(), step, first);
+    EXPECT_NE(step, 0);
+    for (const char delimiter : {'\t', '\0'}) {
+      SCOPED_TRACE(static_cast<int>(delimiter));
+      const std::string path = dir.File("exported.txt");
+      loaded.ExportToText(path, delimiter);
+      const Lines written = LinesOf(path);
+      ASSERT_GE(written.size(), 2u);
+      if (delimiter == '\t') {
+        EXPECT_EQ(written[1], c.Header);
+      }
+      cls_Frame copy(&host);
+      tavtest::LoadDataFile(copy, path);
+      ASSERT_EQ(copy.Tracks.size(), 1u);
+      const auto& back = dynamic_cast<const cls_DataFnTrack&>(*copy.Tracks.front());
+      EXPECT_EQ(BitsOf(back.XValues()), BitsOf(track.XValues()));
+      EXPECT_EQ(BitsOf(back.YValues()), BitsOf(track.YValues()));
+    }
+  }
+}
+
+// The m-file writes an abscissa as a range only where Octave and MATLAB both give back every
+// abscissa from it: gnuplot's 21 samples over [0, 1] and a simulator's 2,001 times as the
+// tools print them, and twentieths as computed (k x 0.05), are written value by value;
+// quarters stay a range. Read back with Octave, every abscissa and value (the smallest and
+// the largest double too) is the exported one, bit for bit.
+TEST_F(FrameExport, MatlabAbscissasReadBackInOctaveBitForBit) {
+  const std::string octave = FindProgram("octave-cli");
+  if (octave.empty()) GTEST_SKIP() << "octave-cli is missing: scripts/setup installs it (package octave)";
+  std::string times = "#header <time><v(time)>\n";
+  for (int k = 0; k <= 2000; ++k) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%.15e\t%d\n", k * 1e-6, k % 7);
+    times += row;
+  }
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/gnuplot_table_two_blocks.txt"));
+  tavtest::LoadDataFile(frame, dir.Write("times.txt", times));
+  Values twentieths(21), quarters(40), ys(40);
+  for (std::size_t k = 0; k < quarters.size(); ++k) {
+    if (k < twentieths.size()) twentieths[k] = static_cast<double>(k) * 0.05;
+    quarters[k] = static_cast<double>(k) * 0.25 - 2;
+    ys[k] = 1.0 / static_cast<double>(k + 3);
+  }
+  Add("c", twentieths, ys);
+  Add("q", quarters, ys);
+  // Numbers at the ends of the double's range, and a zero of the other sign.
+  Add("e", {5e-324, 1e21, 1.7976931348623157e308}, {-0.0, 1.0 / 3, 123456789012345678.0});
+  ASSERT_EQ(frame.Tracks.size(), 5u);
+  const std::string folder = dir.File("mfile");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/frame.m";
+  frame.ExportToMatlab(path);
+  const std::string S = frame.GetName();
+  struct Field {
+    const char* Name;
+    const char* Start;  // how the m-file writes it
+    Values Want;
+  };
+  // The abscissa fields of the tracks, in their order.
+  const std::pair<const char*, const char*> abscissas[] = {{"x", "[0;0.05;0.1;0.15;0.2;"},
+                                                          {"time", "[0;1E-6;2E-6;3E-6;"},
+                                                          {"c_x", "[0;0.05;0.1;0.15000000000000002;"},
+                                                          {"q_x", "(-2:0.25:7.75)'"},
+                                                          {"e_x", "[5E-324;1E21;1.7976931348623157E308]"}};
+  std::vector<Field> fields;
+  for (int i = 0; i < 5; ++i) {
+    const auto& track = dynamic_cast<const cls_DataFnTrack&>(**frame.TrackAt(i));
+    fields.push_back({abscissas[i].first, abscissas[i].second, track.XValues()});
+    fields.push_back({track.Name.c_str(), "[", track.YValues()});
+  }
+  ASSERT_EQ(fields[0].Want.size(), 21u);
+  ASSERT_EQ(fields[2].Want.size(), 2001u);
+  const Lines lines = LinesOf(path);
+  std::string script = "cd('" + folder + "');\ns = frame(0);\n";
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.Name);
+    const std::string line = S + "." + f.Name + " = " + f.Start;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }));
+    script += std::string("v = s.") + f.Name + "; printf('" + f.Name +
+              " %d', numel(v)); for k = 1:numel(v) printf(' %s', num2hex(v(k))); end; printf('\\n');\n";
+  }
+  const std::string out = dir.File("out.txt");
+  const std::string command = "timeout 120 '" + octave + "' --no-gui --norc --quiet '" + dir.Write("read.m", script) +
+                              "' > '" + out + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << script << tavtest::ReadFile(out);
+  TStringList output;
+  output.SetText(tavtest::ReadFile(out));
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.Name);
+    std::string want = std::string(f.Name) + " " + std::to_string(f.Want.size());
+    for (const double v : f.Want) {
+      char hex[32];
+      std::snprintf(hex, sizeof hex, " %016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(v)));
+      want += hex;
+    }
+    EXPECT_TRUE(std::find(output.Lines().begin(), output.Lines().end(), want) != output.Lines().end())
+        << output.Text("\n").substr(0, 2000);
   }
 }

@@ -294,8 +294,9 @@ TEST_F(FrameLoad, BulkLoadEqualsAddingEverySample) {
     for (std::size_t i = 0; i < reference.size(); ++i) {
       if (reference[i]->Type != ctOrdinate) continue;
       SCOPED_TRACE(reference[i]->Name);
-      ASSERT_LT(track, copiedFrame.Tracks.size());
       std::unique_ptr<cls_DataFnTrack> want = AddedOneByOne(reference, i);
+      if (want->PointsCount() == 0) continue;  // a column without a sample makes no track
+      ASSERT_LT(track, copiedFrame.Tracks.size());
       ExpectSameTrack(dynamic_cast<const cls_DataFnTrack&>(**copiedFrame.TrackAt(track)), *want);
       ExpectSameTrack(dynamic_cast<const cls_DataFnTrack&>(**handedFrame.TrackAt(track)), *want);
       ++track;
@@ -415,13 +416,18 @@ TEST_F(FrameLoad, RepeatedAndFallingAbscissasAreMergedAndSortedWithAWarning) {
     const char* Name;
     Values Xs;
     const char* Warning;
+    // Where rows merged and the abscissa went back, the line under the warning.
+    const char* Runs;
   };
   const Case cases[] = {
       {"repeated and falling", {0, 1, 2, 2, 3, 1, 2, 4, 5},
-       "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, first at row 4 (abscissa 2)"},
-      {"repeated only", {0, 1, 1, 2}, "Track v: 1 rows merged into an abscissa of an earlier row, first at row 3 (abscissa 1)"},
-      {"falling only", {0, 2, 1, 3}, "Track v: rows sorted by abscissa, first at row 3 (abscissa 1)"},
-      {"in order", {0, 1, 2, 3}, nullptr},
+       "Track v: 3 rows merged into an abscissa of an earlier row, rows sorted by abscissa, first at row 4 (abscissa 2)",
+       "The abscissa goes back 1 time, first at row 6 (from 3 to 1): a #header line with column names of their own "
+       "before each later run keeps every run as a track of its own"},
+      {"repeated only", {0, 1, 1, 2}, "Track v: 1 rows merged into an abscissa of an earlier row, first at row 3 (abscissa 1)",
+       nullptr},
+      {"falling only", {0, 2, 1, 3}, "Track v: rows sorted by abscissa, first at row 3 (abscissa 1)", nullptr},
+      {"in order", {0, 1, 2, 3}, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -438,6 +444,10 @@ TEST_F(FrameLoad, RepeatedAndFallingAbscissasAreMergedAndSortedWithAWarning) {
     EXPECT_EQ(CountLines(lines, "Track v: "), c.Warning != nullptr ? 1 : 0);
     if (c.Warning != nullptr) {
       EXPECT_EQ(CountLines(lines, c.Warning), 1);
+    }
+    EXPECT_EQ(CountLines(lines, "The abscissa goes back"), c.Runs != nullptr ? 1 : 0);
+    if (c.Runs != nullptr) {
+      EXPECT_EQ(CountLines(lines, c.Runs), 1);
     }
   }
 }
@@ -544,17 +554,173 @@ TEST_F(FrameLoad, AHeaderLinkThatNamesNoColumnIsReported) {
 }
 
 // A strict file whose every first field is empty reads its rows; the abscissa column got
-// no number, so its tracks have no sample, and the log says why.
+// no number, so its ordinates give no sample and make no track, and the log says why.
 TEST_F(FrameLoad, OrdinatesBeyondTheirAbscissaColumnAreReported) {
   TStringList lines;
   cls_Log::ResetForTests();
   cls_Log log("Test", &lines);
   host.Log = &log;
   tavtest::LoadDataFile(frame, tavtest::DataPath("data/strict_first_fields_empty.txt"), &log);
-  ASSERT_EQ(Names(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(Track(0).PointsCount(), 0);
-  EXPECT_EQ(Track(1).PointsCount(), 0);
-  EXPECT_EQ(CountLines(lines, "Track a: its abscissa column t has 0 samples, so 2 of its 2 rows are left out"), 1);
-  EXPECT_EQ(CountLines(lines, "Track b: its abscissa column t has 0 samples, so 2 of its 2 rows are left out"), 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{}));
+  EXPECT_EQ(CountLines(lines, "Track a: its abscissa column t has 0 samples, so 2 of its 2 rows are left out and no "
+                              "track is made"),
+            1);
+  EXPECT_EQ(CountLines(lines, "Track b: its abscissa column t has 0 samples, so 2 of its 2 rows are left out and no "
+                              "track is made"),
+            1);
+  EXPECT_EQ(CountLines(lines, "no track is made"), 2);
   EXPECT_EQ(CountLines(lines, "Misplaced text"), 0);
+}
+
+namespace {
+
+// Parses a text as a data file and loads it into the frame; whether the parse succeeded.
+bool LoadText(cls_Frame& frame, const std::string& text, cls_Log& log) {
+  std::unique_ptr<cls_ByteSource> source = cls_ByteSource::FromText(text);
+  cls_StreamParser parser(&log);
+  const bool parsed = parser.Parse(*source, "");
+  frame.LoadColumns(std::move(parser.Result));
+  return parsed;
+}
+
+// The text with `line` put in before line `before` (from 1).
+std::string InsertLine(const std::string& text, std::size_t before, const std::string& line) {
+  std::size_t at = 0;
+  for (std::size_t n = 1; n < before; ++n) at = text.find('\n', at) + 1;
+  return text.substr(0, at) + line + "\n" + text.substr(at);
+}
+
+}  // namespace
+
+// A table of several runs under one header (gnuplot's blocks, a simulator's stepped runs)
+// keeps one sample per abscissa; the warning names where the abscissa first went back and
+// how each run keeps a track of its own. That cure, applied to the file, gives one track
+// per run with its own values and no warning.
+TEST_F(FrameLoad, RunsMergedUnderOneHeaderAreToldHowToStayApart) {
+  struct Run {
+    std::size_t Line;    // where the run begins: its header goes in front
+    std::string Header;  // the cure's header line, names of its own
+    std::string Name;
+    Values Xs, Ys;
+  };
+  struct Case {
+    const char* Name;
+    const char* File;
+    const char* Warning;
+    const char* Hint;
+    std::vector<Run> LaterRuns;
+    Values FirstXs, FirstYs;  // the first run, under the file's own header
+  };
+  const Values x21 = {0,   0.05, 0.1,  0.15, 0.2,  0.25, 0.3,  0.35, 0.4,  0.45, 0.5,
+                      0.55, 0.6, 0.65, 0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 1};
+  const Values time = {0, 1e-6, 2e-6, 3e-6, 4e-6};
+  const std::vector<Case> cases = {
+      {"gnuplot table of two curves",
+       "gnuplot_table_two_blocks.txt",
+       "Track y: 21 rows merged into an abscissa of an earlier row, rows sorted by abscissa, first at line 25 "
+       "(abscissa 0)",
+       "The abscissa goes back 1 time, first at line 25 (from 1 to 0): a #header line with column names of their "
+       "own before each later run keeps every run as a track of its own",
+       {{25, "#header <x2><y2(x2)>", "y2", x21,
+         {1,         0.951057,  0.809017,  0.587785, 0.309017, 6.12323e-17, -0.309017,
+          -0.587785, -0.809017, -0.951057, -1,       -0.951057, -0.809017,  -0.587785,
+          -0.309017, -1.83697e-16, 0.309017, 0.587785, 0.809017, 0.951057, 1}}},
+       x21,
+       {0,         0.309017,  0.587785,  0.809017, 0.951057, 1,        0.951057,
+        0.809017,  0.587785,  0.309017,  1.22465e-16, -0.309017, -0.587785, -0.809017,
+        -0.951057, -1,        -0.951057, -0.809017, -0.587785, -0.309017, -2.44929e-16}},
+      {"simulator, three stepped runs",
+       "simulator_stepped_runs.txt",
+       "Track vout: 10 rows merged into an abscissa of an earlier row, rows sorted by abscissa, first at line 7 "
+       "(abscissa 0)",
+       "The abscissa goes back 2 times, first at line 7 (from 4E-6 to 0): a #header line with column names of "
+       "their own before each later run keeps every run as a track of its own",
+       {{7, "#header <time2><vout2(time2)>", "vout2", time, {0, 0.39346934, 0.632120559, 0.77686984, 0.864664717}},
+        {12, "#header <time3><vout3(time3)>", "vout3", time, {0, 0.221199217, 0.39346934, 0.527633447, 0.632120559}}},
+       time,
+       {0, 0.632120559, 0.864664717, 0.950212932, 0.981684361}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string text = tavtest::ReadFile(tavtest::DataPath(std::string("data/") + c.File));
+    {
+      TStringList lines;
+      cls_Log::ResetForTests();
+      cls_Log log("Test", &lines);
+      host.Log = &log;
+      cls_Frame merged(&host);
+      ASSERT_TRUE(LoadText(merged, text, log));
+      ASSERT_EQ(merged.Tracks.size(), 1u);
+      EXPECT_EQ(CountLines(lines, c.Warning), 1) << lines.Text("\n");
+      EXPECT_EQ(CountLines(lines, c.Hint), 1);
+      // The hint is a line of its own, just under the warning.
+      const std::vector<std::string>& all = lines.Lines();
+      const auto warning = std::find_if(all.begin(), all.end(),
+                                        [&](const std::string& l) { return l.find(c.Warning) != std::string::npos; });
+      ASSERT_NE(warning, all.end());
+      ASSERT_NE(warning + 1, all.end());
+      EXPECT_NE((warning + 1)->find(c.Hint), std::string::npos);
+    }
+    // The cure: a header with names of its own in front of every later run.
+    std::string cured = text;
+    for (auto run = c.LaterRuns.rbegin(); run != c.LaterRuns.rend(); ++run)
+      cured = InsertLine(cured, run->Line, run->Header);
+    TStringList lines;
+    cls_Log::ResetForTests();
+    cls_Log log("Test", &lines);
+    host.Log = &log;
+    cls_Frame apart(&host);
+    ASSERT_TRUE(LoadText(apart, cured, log)) << cured;
+    ASSERT_EQ(apart.Tracks.size(), c.LaterRuns.size() + 1);
+    const auto& first = dynamic_cast<const cls_DataFnTrack&>(**apart.TrackAt(0));
+    EXPECT_EQ(first.XValues(), c.FirstXs);
+    EXPECT_EQ(first.YValues(), c.FirstYs);
+    for (std::size_t r = 0; r < c.LaterRuns.size(); ++r) {
+      SCOPED_TRACE(c.LaterRuns[r].Name);
+      const auto& track = dynamic_cast<const cls_DataFnTrack&>(**apart.TrackAt(static_cast<int>(r + 1)));
+      EXPECT_EQ(track.Name, c.LaterRuns[r].Name);
+      EXPECT_EQ(track.XValues(), c.LaterRuns[r].Xs);
+      EXPECT_EQ(track.YValues(), c.LaterRuns[r].Ys);
+    }
+    EXPECT_EQ(CountLines(lines, "(!)   --  Track "), 0) << lines.Text("\n");
+  }
+}
+
+// An oscilloscope's CSV closes every row with a comma: under the strict delimiter that is
+// a last column of empty fields, which makes no track (no sample to show in the legend);
+// the log says so.
+TEST_F(FrameLoad, AnAllEmptyColumnMakesNoTrack) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  tavtest::LoadDataFile(frame, tavtest::DataPath("data/oscilloscope_trailing_commas.csv"), &log);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"y", "y (2)"}));
+  EXPECT_EQ(Track(0).YValues(), (Values{0, 1, 2, 3}));
+  EXPECT_EQ(Track(1).YValues(), (Values{0.02, 0.024, 0.028, 0.032}));
+  EXPECT_EQ(CountLines(lines, "(!)   --  Track y 3: its column holds no number, so no track is made"), 1);
+  EXPECT_EQ(CountLines(lines, "no track is made"), 1);
+}
+
+// Rows left out one by one until none is left, and a column with no row at all: no track,
+// one line in the log each, and the tracks around them keep their names.
+TEST_F(FrameLoad, ColumnsThatGiveNoSampleMakeNoTrack) {
+  TStringList lines;
+  cls_Log::ResetForTests();
+  cls_Log log("Test", &lines);
+  host.Log = &log;
+  cls_Columns columns;
+  const double missing = nms_ImportExport::MissingValue;
+  AddColumn(columns, "t", {0, missing, 2});
+  AddColumn(columns, "a(t)", {1, 2, 3});
+  AddColumn(columns, "b(t)", {missing, 5, missing});
+  AddColumn(columns, "c([])", {});
+  AddColumn(columns, "d([])", {7});
+  columns.ResolveLinks(nullptr);
+  frame.LoadColumns(columns);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(Track(0).XValues(), (Values{0, 2}));
+  EXPECT_EQ(CountLines(lines, "Track b: left out 3 of 3 rows with an empty field, so no track is made"), 1);
+  EXPECT_EQ(CountLines(lines, "Track c: its column holds no number, so no track is made"), 1);
+  EXPECT_EQ(CountLines(lines, "no track is made"), 2);
 }

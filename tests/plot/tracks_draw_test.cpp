@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,58 @@ TEST_F(TrackDrawing, LongTracksArePaintedInJoinedBatches) {
     }
   }
   EXPECT_EQ(points, 20000 + lines.size() - 1);
+}
+
+// On a foil that bounds its drawing calls a batch also ends once its segments cover about
+// the foil's CallPixels (here 2^17; each segment its longer side plus the pen width, times
+// the pen width): no one drawing call of a long track runs long. The batches join into the
+// very chain one polyline draws without a bound.
+TEST_F(TrackDrawing, WidePensEndTheBatchesOfALongTrackByTheirArea) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  Load(xs, ys);
+  track->LineWeight = 100;
+  Draw();
+  const std::vector<TCanvasCall> unbounded = canvas.CallsOf(TCanvasOp::Polyline);
+  ASSERT_EQ(unbounded.size(), 1u);
+  const std::vector<TPoint>& chain = unbounded.front().Points;
+  ASSERT_GE(chain.size(), 300u);
+  foil.CallPixels = 1 << 17;
+  struct Case {
+    int Weight;
+    std::size_t AtLeast;
+  } cases[] = {{1, 1}, {10, 2}, {100, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Weight);
+    track->LineWeight = c.Weight;
+    Draw();
+    const std::vector<TCanvasCall> lines = canvas.CallsOf(TCanvasOp::Polyline);
+    ASSERT_GE(lines.size(), c.AtLeast);
+    std::vector<TPoint> joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::vector<TPoint>& points = lines[i].Points;
+      if (i > 0) {
+        EXPECT_EQ(points.front(), lines[i - 1].Points.back()) << "batch " << i;
+      }
+      joined.insert(joined.end(), points.begin() + (i > 0 ? 1 : 0), points.end());
+      double pixels = 0, lastSegment = 0;
+      for (std::size_t k = 1; k < points.size(); ++k) {
+        const double side = std::max(std::abs(points[k].X - points[k - 1].X), std::abs(points[k].Y - points[k - 1].Y));
+        lastSegment = (side + c.Weight) * c.Weight;
+        pixels += lastSegment;
+      }
+      if (i + 1 < lines.size()) {
+        EXPECT_GE(pixels, 1 << 17) << "batch " << i;
+        EXPECT_LT(pixels - lastSegment, 1 << 17) << "batch " << i;
+      }
+    }
+    EXPECT_EQ(joined, chain);
+  }
 }
 
 // Samples 0.004 apart at 100 pixels per unit, one sample per pixel: only those at least
@@ -426,6 +479,120 @@ TEST_F(TrackDrawing, DenseMarksOverManyBlocksComeInTheOrderOfTheirLastSamples) {
     Strings got;
     for (const TCanvasCall& call : canvas.CallsOf(TCanvasOp::Rectangle)) got.push_back(TRecordingCanvas::Describe(call));
     EXPECT_EQ(got, want);
+  }
+}
+
+// Records each Ellipses call's number of boxes, then records every box as Ellipse does.
+class BatchRecordingCanvas : public TRecordingCanvas {
+public:
+  std::vector<std::size_t> Batches;
+  void Ellipses(std::span<const TPoint> corners, int width, int height) override {
+    Batches.push_back(corners.size());
+    TCanvas::Ellipses(corners, width, height);
+  }
+};
+
+// On a foil that bounds its drawing calls (a printed page reports its progress and hears
+// an Abort only between calls) a long track's circles reach the canvas in calls of as many
+// marks as cover about the foil's CallPixels (here 2^17) with their boxes widened by the
+// pen, the pen scaled by the foil. Without a bound they come in one call.
+TEST_F(TrackDrawing, CirclesOfALongTrackComeInBatchesOfBoundedArea) {
+  struct Case {
+    int Weight;
+    double Scale;
+    int Box, Pen;
+    std::size_t Batch;
+  } cases[] = {
+      {1, 1.0, 8, 1, 1618},  // 131072 / 9^2
+      {3, 1.0, 16, 3, 363},
+      {3, 3.3, 16, 10, 193},    // a page at 300 dpi
+      {40, 1.0, 164, 40, 3},
+      {100, 1.0, 404, 100, 1},  // one mark covers more than the area
+  };
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Weight);
+    EXPECT_EQ(cls_FunctionTrack::MarkBatch(c.Box, c.Pen, 1 << 17), c.Batch);
+    BatchRecordingCanvas batches;
+    cls_Foil batchFoil{&batches, TRect{0, 0, 120, 120}, c.Scale};
+    batchFoil.CallPixels = 1 << 17;
+    track = std::make_unique<cls_DataFnTrack>("t");
+    track->Frame = &frame;
+    track->StrokeLines = false;
+    track->MarkPoints = true;
+    track->PointStyle = 'o';
+    track->LineWeight = c.Weight;
+    Load(xs, ys);
+    track->DrawOnFoil(batchFoil);
+    const std::vector<TCanvasCall> marks = batches.CallsOf(TCanvasOp::Ellipse);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front().Rect.Width(), c.Box);
+    EXPECT_EQ(marks.front().Pen.Width, c.Pen);
+    ASSERT_GE(batches.Batches.size(), 2u);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < batches.Batches.size(); ++i) {
+      total += batches.Batches[i];
+      if (i + 1 < batches.Batches.size()) EXPECT_EQ(batches.Batches[i], c.Batch) << "batch " << i;
+      else EXPECT_LE(batches.Batches[i], c.Batch);
+    }
+    EXPECT_EQ(total, marks.size());
+    batches.Clear();
+    batches.Batches.clear();
+    batchFoil.CallPixels = 0;
+    track->DrawOnFoil(batchFoil);
+    EXPECT_EQ(batches.Batches, std::vector<std::size_t>{total});
+  }
+}
+
+// Once the foil's drawing is stopped (an Abort while a page is drawn) a long track draws no
+// further batch of its marks or of its line, nor looks for the marks' positions: here the
+// foil stops after the canvas's third call of the kind.
+TEST_F(TrackDrawing, AStoppedFoilGetsNoFurtherBatchOfTheTrack) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> noise(0.0, 10.0);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 100000; ++i) {
+    xs.push_back(i * 1e-4);
+    ys.push_back(noise(random));
+  }
+  Load(xs, ys);
+  track->PointStyle = 'o';
+  track->LineWeight = 10;
+  foil.CallPixels = 1 << 15;
+  struct Case {
+    const char* Name;
+    bool Marks, Stroke;
+    TCanvasOp Stops, Never;
+  } cases[] = {
+      {"marks", true, false, TCanvasOp::Ellipse, TCanvasOp::Polyline},
+      {"line", false, true, TCanvasOp::Polyline, TCanvasOp::Ellipse},
+      {"line, then marks", true, true, TCanvasOp::Polyline, TCanvasOp::Ellipse},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track->MarkPoints = c.Marks;
+    track->StrokeLines = c.Stroke;
+    BatchRecordingCanvas batches;
+    foil.Canvas = &batches;
+    foil.Stopped = nullptr;
+    track->DrawOnFoil(foil);
+    const std::size_t whole = c.Stops == TCanvasOp::Ellipse ? batches.Batches.size() : batches.CallsOf(c.Stops).size();
+    ASSERT_GE(whole, 6u);
+    batches.Clear();
+    batches.Batches.clear();
+    foil.Stopped = [&] {
+      return (c.Stops == TCanvasOp::Ellipse ? batches.Batches.size() : batches.CallsOf(c.Stops).size()) >= 3;
+    };
+    track->DrawOnFoil(foil);
+    if (c.Stops == TCanvasOp::Ellipse) EXPECT_EQ(batches.Batches.size(), 3u);
+    else EXPECT_EQ(batches.CallsOf(c.Stops).size(), 3u);
+    EXPECT_TRUE(batches.CallsOf(c.Never).empty());
   }
 }
 

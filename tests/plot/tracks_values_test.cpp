@@ -299,6 +299,12 @@ TEST(Tracks, AbscissaTests) {
   auto tiny = MakeTrack({0, 1.3e-256, 1.13e-253}, {0, 0, 0});
   EXPECT_FALSE(tiny->SameAbscissa({0, 1.3e-256, 2.6e-256}));
   EXPECT_TRUE(tiny->SameAbscissa({0, 1.3e-256, 1.13e-253}));
+  // A shared column gives its values to every track that uses it: only the very same
+  // abscissas, bit for bit, share one (a small first abscissa beside large ones, a zero of
+  // the other sign).
+  auto small = MakeTrack({1e-20, 0.5, 0.7}, {0, 0, 0});
+  EXPECT_FALSE(small->SameAbscissa({2e-20, 0.5, 0.7}));
+  EXPECT_FALSE(t->SameAbscissa({-0.0, 1, 2}));
 
   struct Case {
     const char* Name;

@@ -493,3 +493,52 @@ TEST_F(TrackStylesRender, WideMarksMatchOneMarkPerSample) {
     }
   }
 }
+
+// A foil that bounds its drawing calls (a printed page) gets a long track's marks and lines
+// in many calls; the picture is the one of a single call, pixel for pixel, in the pen modes
+// where the order of the figures matters too.
+TEST_F(TrackStylesRender, BoundedDrawingCallsPaintTheSamePicture) {
+  std::unique_ptr<cls_DataFnTrack> track = MakeTrack(Shape::Noisy, 20000);
+  track->Frame = &frame;
+  track->LineColor = clBlue;
+  track->AreaColor = clLime;
+  track->AreaStyle = bsSolid;
+  frame.SetXView(0, 19999);
+  const struct {
+    const char* Name;
+    bool Marks, Stroke;
+    int Weight;
+    TPenMode Mode;
+    TBrushStyle Brush;
+  } cases[] = {
+      {"marks, weight 1", true, false, 1, pmCopy, bsSolid},
+      {"marks, weight 3", true, false, 3, pmCopy, bsSolid},
+      {"marks, weight 3, no brush", true, false, 3, pmCopy, bsClear},
+      {"marks, xor", true, false, 1, pmXor, bsSolid},
+      {"marks, weight 2, merge", true, false, 2, pmMerge, bsSolid},
+      {"lines, weight 3", false, true, 3, pmCopy, bsSolid},
+      {"lines, weight 5, mask", false, true, 5, pmMask, bsSolid},
+      {"lines and marks, weight 3", true, true, 3, pmCopy, bsSolid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    track->MarkPoints = c.Marks;
+    track->StrokeLines = c.Stroke;
+    track->PointStyle = 'o';
+    track->LineWeight = c.Weight;
+    track->PenMode = c.Mode;
+    track->AreaStyle = c.Brush;
+    for (const bool bounded : {false, true}) {
+      TRasterCanvas& canvas = bounded ? drawn : reference;
+      canvas.ClearClipRect();
+      canvas.Pen.Mode = pmCopy;
+      canvas.Brush = {clWhite, bsSolid};
+      canvas.FillRect({0, 0, W, H});
+      canvas.SetClipRect({0, 0, W, H - 10});
+      cls_Foil foil{&canvas, TRect{0, 0, W, H}, 1.0, false};
+      foil.CallPixels = bounded ? 4096 : 0;
+      track->DrawOnFoil(foil);
+    }
+    ASSERT_EQ(tavtest::FirstDifference(drawn.Image(), reference.Image()), "");
+  }
+}

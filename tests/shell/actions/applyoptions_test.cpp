@@ -4,12 +4,15 @@
 
 #include <QToolBar>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "common/Unt_tavcommon.h"
 #include "options/Unt_optionsset.h"
 #include "platform/FormatSettings.h"
 #include "platform/qt/GuiApplication.h"
+#include "platform/qt/RasterCanvas.h"
+#include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_frames.h"
 #include "plot/Unt_tavrion.h"
 #include "plot/Unt_tavrionclasses_objects.h"
@@ -17,6 +20,7 @@
 #include "plot/Unt_volatiledrawer.h"
 #include "tests/shell/actions/actions_stand_in.h"
 #include "tests/shell/actions/applier_fixture.h"
+#include "tests/support/QtWarnings.h"
 #include "tests/support/ScriptedPlotWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -233,17 +237,23 @@ TEST_F(ApplyOptions, WarningsComeInTheOrderOfTheSteps) {
                 "keeping `Arial,8,0x80000008\xC2\xB4"}));
 }
 
-TEST_F(ApplyOptions, IdenticalSeparatorsAreAnErrorAndStay) {
+// The second of the two, ThousandSeparator, is refused: a thousand separator that is the
+// decimal one reads 0.5 as 5.
+TEST_F(ApplyOptions, IdenticalSeparatorsAreAnErrorAndTheThousandSeparatorIsRefused) {
   struct Case {
     char decimal, thousand;
     char appliedDecimal, appliedThousand;
     const char* error;
   };
   const Case cases[] = {
-      {',', ',', ',', ',', "Decimal and thousand separators are identical! (,) this will lead to number equivocations"},
+      {',', ',', ',', 0,
+       "Decimal and thousand separators are identical! (,) ThousandSeparator is refused: numbers are read without "
+       "thousand separator"},
       {',', '.', ',', '.', nullptr},
       {'?', '?', '.', 0, nullptr},
-      {'?', '.', '.', '.', "Decimal and thousand separators are identical! (.) this will lead to number equivocations"},
+      {'?', '.', '.', 0,
+       "Decimal and thousand separators are identical! (.) ThousandSeparator is refused: numbers are read without "
+       "thousand separator"},
       {'.', '\a', '.', '\a', nullptr},
   };
   applier->LocaleNumbers = [] { return nms_LocaleSeparators::st_LocaleNumbers{"C", ".", ""}; };
@@ -385,42 +395,152 @@ TEST_F(ApplyOptions, BadFontAtStartDoesNotStopTheRead) {
 
 namespace {
 
-TEST_F(ApplyOptions, GapAndPenWidthsAreHeldWithinTheirBounds) {
+// Every numeric option the plot takes, with the range it is held to and the value its
+// receiver gets of the default: a value at each bound reaches the receiver, one past a
+// bound leaves the default there and logs one warning. Past an int bound there is no value.
+TEST_F(ApplyOptions, NumericOptionsOutsideTheirRangesKeepTheDefault) {
+  cls_VolatileDrawer* drawer = plot->Drawer;
+  const auto same = [](int v) { return static_cast<double>(v); };
+  struct Case {
+    const char* key;
+    int low, high;
+    std::function<double()> applied;
+    std::function<double(int)> received;  // what the receiver gets of a value in range
+    double byDefault;
+  };
+  constexpr int kMax = std::numeric_limits<int>::max();
   // The offscreen screen is 800 x 800: a gap of 399 leaves a single frame on it 2 x 2 pixels.
+  const Case cases[] = {
+      {"FloatPrecision", 2, 18, [&] { return plot->FloatPrecision; }, same, 10},
+      {"FloatDigits", 0, 18, [&] { return plot->FloatDigits; }, same, 0},
+      {"SampPerPix", 1, kMax, [&] { return plot->SampPerPix; }, same, 32},
+      {"PlotMargin", 0, 399, [&] { return plot->PlotMargin; }, same, 5},
+      {"LagThreshold", 0, kMax, [&] { return plot->LagThreshold; }, same, 200},
+      {"Timeout", 1, kMax, [&] { return plot->Timeout; }, same, 5},
+      {"TitleMag", 1, 1000, [] { return cls_Frame::TitleMag; }, same, 120},
+      {"FrameBorder", 0, 100, [] { return cls_Frame::FrameBorder; }, same, 1},
+      {"FrameMarginX", 0, 1000, [] { return cls_Frame::FrameMarginX; }, same, 60},
+      {"FrameMarginY", 0, 1000, [] { return cls_Frame::FrameMarginY; }, same, 35},
+      {"LegendSpacing", 0, 1000, [] { return cls_Legend::LegendSpacing; }, same, 5},
+      {"LegendStrokeLength", 0, 1000, [] { return cls_Legend::LegendStrokeLength; }, same, 30},
+      {"VGridDist", 1, kMax, [] { return cls_Grid::VGridDist; }, same, 100},
+      {"HGridDist", 1, kMax, [] { return cls_Grid::HGridDist; }, same, 50},
+      {"TrackLineWeight", 0, 100, [] { return cls_Track::TrackLineWeight; }, same, 1},
+      {"MarkerLineWeight", 0, 100, [] { return cls_Marker::MarkerLineWeight; }, same, 1},
+      {"DefaultPan", 0, kMax, [&] { return plot->DefaultPan; }, same, 10},
+      {"CoastingTau", 0, kMax, [&] { return plot->CoastingTau; }, [](int v) { return v * 0.001; }, 0.08},
+      {"ContinuousPan", 0, kMax, [&] { return plot->ContinuousPan; }, [](int v) { return v * 0.03; }, 0.21},
+      {"ZoomPerc", 1, 99, [&] { return plot->ZoomPerc; }, same, 50},
+      {"PencilSize", 0, 1000, [&] { return drawer->PencilSize; }, same, 3},
+      {"HighlighterSize", -1000, 1000, [&] { return drawer->HighlighterRadius; }, [](int v) { return v / 2; }, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const auto apply = [&](int value) {
+      options->SetDefaults(options->List);
+      Set(c.key, std::to_string(value));
+      Apply();
+      return c.applied();
+    };
+    for (int bound : {c.low, c.high}) {
+      SCOPED_TRACE(bound);
+      EXPECT_DOUBLE_EQ(apply(bound), c.received(bound));
+      EXPECT_TRUE(Warnings().empty());
+    }
+    std::vector<int> outside;
+    if (c.low > std::numeric_limits<int>::min()) outside.push_back(c.low - 1);
+    if (c.high < kMax) outside.push_back(c.high + 1);
+    for (int value : outside) {
+      SCOPED_TRACE(value);
+      EXPECT_DOUBLE_EQ(apply(value), c.byDefault);
+      EXPECT_EQ(Warnings(), std::vector<std::string>{std::string(c.key) + "  --  " + std::to_string(value) +
+                                                     " is out of range " + std::to_string(c.low) + ".." +
+                                                     std::to_string(c.high) + ", using the default " +
+                                                     Option(c.key).DefaultToString()});
+    }
+  }
+}
+
+// The values far out: the sign of a grid distance is dropped before its range is asked, so
+// only 0 is refused there.
+TEST_F(ApplyOptions, FarOutValuesNameTheirRanges) {
   struct Case {
     const char* key;
     const char* text;
-    std::function<int()> applied;
-    int expected;
+    std::function<double()> applied;
+    double expected;
     const char* warning;
   };
   const Case cases[] = {
-      {"PlotMargin", "2147483647", [&] { return plot->PlotMargin; }, 399,
-       "PlotMargin  --  2147483647 is out of range 0..399, using 399"},
-      {"PlotMargin", "-30", [&] { return plot->PlotMargin; }, 0, "PlotMargin  --  -30 is out of range 0..399, using 0"},
-      {"PlotMargin", "399", [&] { return plot->PlotMargin; }, 399, nullptr},
-      {"PlotMargin", "0", [&] { return plot->PlotMargin; }, 0, nullptr},
-      {"PencilSize", "2147483647", [&] { return plot->Drawer->PencilSize; }, 1000,
-       "PencilSize  --  2147483647 is out of range 0..1000, using 1000"},
-      {"PencilSize", "-4", [&] { return plot->Drawer->PencilSize; }, 0,
-       "PencilSize  --  -4 is out of range 0..1000, using 0"},
-      {"PencilSize", "1000", [&] { return plot->Drawer->PencilSize; }, 1000, nullptr},
-      {"HighlighterSize", "2147483647", [&] { return plot->Drawer->HighlighterRadius; }, 500,
-       "HighlighterSize  --  2147483647 is out of range -1000..1000, using 1000"},
-      {"HighlighterSize", "-2147483648", [&] { return plot->Drawer->HighlighterRadius; }, -500,
-       "HighlighterSize  --  -2147483648 is out of range -1000..1000, using -1000"},
-      {"HighlighterSize", "-31", [&] { return plot->Drawer->HighlighterRadius; }, -15, nullptr},
+      {"PlotMargin", "2147483647", [&] { return plot->PlotMargin; }, 5,
+       "PlotMargin  --  2147483647 is out of range 0..399, using the default 5"},
+      {"PencilSize", "-2147483648", [&] { return plot->Drawer->PencilSize; }, 3,
+       "PencilSize  --  -2147483648 is out of range 0..1000, using the default 3"},
+      {"HighlighterSize", "-2147483648", [&] { return plot->Drawer->HighlighterRadius; }, 15,
+       "HighlighterSize  --  -2147483648 is out of range -1000..1000, using the default 30"},
+      {"Timeout", "-1", [&] { return plot->Timeout; }, 5,
+       "Timeout  --  -1 is out of range 1..2147483647, using the default 5"},
+      {"VGridDist", "0", [] { return cls_Grid::VGridDist; }, 100,
+       "VGridDist  --  0 is out of range 1..2147483647, using the default 100"},
+      {"HGridDist", "-1", [] { return cls_Grid::HGridDist; }, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.text);
     options->SetDefaults(options->List);
     Set(c.key, c.text);
     Apply();
-    EXPECT_EQ(c.applied(), c.expected);
+    EXPECT_DOUBLE_EQ(c.applied(), c.expected);
     if (c.warning != nullptr)
       EXPECT_EQ(Warnings(), std::vector<std::string>{c.warning});
     else
       EXPECT_TRUE(Warnings().empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An option file with a frame border, a track weight and a frame margin far out of their
+// ranges, read while the demonstration plot is shown: each value is refused with one
+// warning, the frames take the defaults, and painting asks Qt for no pen it refuses.
+TEST(ApplyOptionsFile, FarOutWidthsAndMarginsLeaveThePlotDrawnWithTheDefaults) {
+  EnsureGuiApplication();
+  const cls_PlotDefaults defaults;
+  cls_Log::ResetForTests();
+  cls_Log log("test", nullptr);
+  TRasterCanvas screen{640, 480};
+  tavtest::ScriptedPlotWindow window{640, 480, &screen};
+  cls_Tavrion plot(window, &log);
+  cls_OptionsSet options(&log);
+  shelltest::StandInWindow main;
+  cls_OptionsApplier applier(options, plot, main, main.Actions.List(), &log, kExeFolder);
+  applier.Attach();
+  plot.Demo();
+  tavtest::TempDir dir;
+  const std::string path = dir.Write(
+      "Tavrion.ini", "[Frames]\r\nFrameBorder=999999\r\nFrameMarginX=-99999\r\n[Tracks]\r\nTrackLineWeight=999999\r\n");
+  const tavtest::FailOnQtWarnings qtWarnings;
+  log.Clear();
+  options.Read(options.List, path);
+  // The reader's own warnings (of the keys the file leaves out) aside.
+  std::vector<std::string> refused;
+  for (const std::string& warning : shelltest::Warnings(log))
+    if (warning.find(", using the default ") != std::string::npos) refused.push_back(warning);
+  EXPECT_EQ(refused,
+            (std::vector<std::string>{"FrameBorder  --  999999 is out of range 0..100, using the default 1",
+                                      "FrameMarginX  --  -99999 is out of range 0..1000, using the default 60",
+                                      "TrackLineWeight  --  999999 is out of range 0..100, using the default 1"}));
+  // The option keeps what the file says, so that storing the options writes it back as read.
+  EXPECT_EQ(options.FrameBorder.Value, 999999);
+  window.PaintNow();
+  ASSERT_EQ(plot.Frames.size(), 2u);
+  for (const cls_Frame* frame : plot.Frames) {
+    SCOPED_TRACE(frame->Title);
+    EXPECT_EQ(frame->LineWeight, 1);
+    EXPECT_EQ(frame->BaseMarginX, 60);
+    EXPECT_EQ(frame->PlotLeft() - frame->GetLeft(), 60);
+    for (const cls_Track* track : frame->Tracks) EXPECT_EQ(track->LineWeight, 1);
   }
 }
 

@@ -101,9 +101,10 @@ TEST_F(LocaleSeparators, QuestionMarkTakesTheLocalesSeparatorsWhereDataFilesCanU
         "the decimal separator"}},
       {"German decimal, explicit thousand", german, '?', '\a', ":;|", ',', '\a',
        {"DecimalSeparator `?\xC2\xB4 takes `,\xC2\xB4 from the system locale de_DE.UTF-8"}},
-      {"German decimal, explicit thousand comma", german, '?', ',', ":;|", ',', ',',
+      {"German decimal, explicit thousand comma", german, '?', ',', ":;|", ',', 0,
        {"DecimalSeparator `?\xC2\xB4 takes `,\xC2\xB4 from the system locale de_DE.UTF-8",
-        "(X) Decimal and thousand separators are identical! (,) this will lead to number equivocations"}},
+        "(X) Decimal and thousand separators are identical! (,) ThousandSeparator is refused: numbers are read "
+        "without thousand separator"}},
       {"no question mark", german, ',', '.', ":;|", ',', '.', {}},
   };
   for (const Case& c : cases) {

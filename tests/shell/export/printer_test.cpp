@@ -14,6 +14,7 @@
 #include <QWhatsThis>
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "plot/Unt_frames.h"
 #include "plot/Unt_plotdefaults.h"
 #include "plot/Unt_tavrion.h"
+#include "plot/Unt_tracks.h"
 #include "shell/export/Unt_printer.h"
 #include "tests/support/PlotTestSupport.h"
 #include "tests/support/ReaderSupport.h"
@@ -689,6 +691,58 @@ TEST_F(PrintJobTest, AbortWhileThePageIsDrawnStopsIt) {
   EXPECT_FALSE(plot->Painting());
   EXPECT_EQ(plot->CurrentFoil, plot->ScreenFoil);
   EXPECT_EQ(plot->PaintCount, paints + 1);  // the page's paint, cut short
+  EXPECT_EQ(busy, 0);
+}
+
+// A long track's marks are drawn in many drawing calls, and the page reports between them:
+// an Abort pressed from a report in the middle of the track stops the drawing there, and no
+// call of the track's is drawn (nor reported) after it. Counted in reports: after every
+// drawing call here.
+TEST_F(PrintJobTest, AbortInsideALongTracksMarksStopsTheDrawingThere) {
+  services.Mode = {2, false};
+  job.DrawingReportMs = 0;
+  cls_Frame& frame = *plot->Frames.front();
+  auto owned = std::make_unique<cls_DataFnTrack>("noise");
+  cls_DataFnTrack& track = *owned;
+  track.StrokeLines = false;
+  track.MarkPoints = true;
+  track.PointStyle = 'o';
+  track.LineWeight = 3;
+  std::uint64_t state = 12345;
+  constexpr int Samples = 20000;
+  for (int i = 0; i < Samples; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double noise = static_cast<double>(state >> 11) / 9007199254740992.0;
+    track.AddSample(frame.XStart + frame.XSpan * i / Samples, frame.YStart + frame.YSpan * noise);
+  }
+  const double lastX = frame.XStart + frame.XSpan * (Samples - 1) / Samples;
+  frame.AddTrack(owned.release());
+  plot->Paint();
+  // The track draws on the page from its first call (its canvas is the page's then) until
+  // its last sample is drawn.
+  int inTrack = 0, abortAfter = -1;
+  job.Progress = [&](int percent, bool& abort) {
+    reported.push_back(percent);
+    if (percent <= 30 || percent >= 50) return;
+    if (track.Canvas == nullptr || track.Canvas == &screen || track.LastX == lastX) return;
+    if (++inTrack == abortAfter) abort = true;
+  };
+  ASSERT_TRUE(PrintPlot(job));
+  const int wholeTrack = inTrack;
+  EXPECT_GE(wholeTrack, 20);
+
+  inTrack = 0;
+  abortAfter = 5;
+  reported.clear();
+  track.Canvas = nullptr;
+  std::filesystem::remove(services.PdfPath);
+  EXPECT_FALSE(PrintPlot(job));
+  EXPECT_EQ(inTrack, 5);
+  ASSERT_GE(reported.size(), 2u);
+  EXPECT_EQ(std::vector<int>(reported.end() - 2, reported.end()), (std::vector<int>{80, 90}));
+  EXPECT_TRUE(Logged("Printing aborted by user"));
+  EXPECT_FALSE(std::filesystem::exists(services.PdfPath));
+  EXPECT_FALSE(plot->Painting());
   EXPECT_EQ(busy, 0);
 }
 

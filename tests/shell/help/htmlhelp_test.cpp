@@ -143,7 +143,7 @@ TEST_F(HelpFileTest, DataFileExamplesParse) {
     double firstOfFirst;
   };
   const std::vector<Expected> expected = {
-      {3, 3, 0}, {3, 4, 0}, {3, 2, 1.5}, {3, 3, 1990}, {3, 2, 1}, {1, 3, 1}, {2, 2, 1}, {3, 3, 0},
+      {3, 3, 0}, {2, 1, 1e-6}, {3, 4, 0}, {3, 2, 1.5}, {3, 3, 1990}, {3, 2, 1}, {1, 3, 1}, {2, 2, 1}, {3, 3, 0},
   };
   static const std::regex example("<pre class=\"example\">\n([^<]*)</pre>");
   std::vector<std::string> texts;

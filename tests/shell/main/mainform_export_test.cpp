@@ -9,8 +9,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPrinter>
+#include <QTimer>
 #include <QTableWidget>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <set>
@@ -146,6 +150,33 @@ TEST_F(MainFormExportTest, QuickFrameExportsGoIntoTheDefaultFolder) {
   EXPECT_EQ(tavtest::ReadFile(out.File(name + ".m")).substr(0, 1), "%");
   EXPECT_TRUE(LogHas(name + " exported to " + name + ".m"));
   EXPECT_TRUE(messages.Boxes.empty());
+}
+
+// A pipe with the quick export's name in the default folder (a drop folder), whose reader
+// reads nothing: the window is busy while the write waits, answers meanwhile, and Esc ends
+// the write with its reason in the log; the busy state ends with it.
+TEST_F(MainFormExportTest, AQuickExportIntoAPipeThatTakesNothingEndsWithEsc) {
+  std::string rows;
+  for (int i = 0; i < 2000; ++i) rows += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
+  form->ProcessFiles(out.Write("long.txt", rows), "", false);
+  const std::string path = out.File(form->Plot()->GetCurrentFrame()->GetName() + ".txt");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // far smaller than the export
+  bool busyMeanwhile = false;
+  QTimer::singleShot(300, form.get(), [this, &busyMeanwhile] {
+    busyMeanwhile = form->IsBusy() && !form->Actions()->Action(aiExportFrameToText)->isEnabled();
+    Run(aiAbort);
+  });
+  Run(aiExportFrameToText);
+  ::close(reader);
+  EXPECT_TRUE(busyMeanwhile);
+  EXPECT_TRUE(LogHas("Cannot write file \"" + path + "\": writing aborted by user"));
+  EXPECT_FALSE(LogHas("exported to"));
+  QApplication::processEvents();
+  EXPECT_FALSE(form->IsBusy());
+  EXPECT_TRUE(form->Actions()->Action(aiExportFrameToText)->isEnabled());
 }
 
 TEST_F(MainFormExportTest, SnapshotWritesThePaintedPlotAndPutsTheMetafileOnTheClipboard) {

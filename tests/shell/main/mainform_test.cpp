@@ -22,12 +22,17 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 #include "common/Unt_log.h"
@@ -178,6 +183,33 @@ TEST_F(MainFormTest, ConstructionLogsItsStepsInOrder) {
   // The last entry's detail is in the last panel.
   EXPECT_EQ(form->StatusText(-1).rfind("End initialization in ", 0), 0u);
   EXPECT_EQ(form->windowTitle().toStdString().rfind("Tavrion ", 0), 0u);
+}
+
+// An option file that is no regular file (here a FIFO nobody writes) is refused at start:
+// the window is built at once, with the defaults, and the log says why. Should the read
+// wait all the same, a writer comes after a few seconds, and the lines below fail.
+TEST_F(MainFormTest, OptionFileThatIsAFifoGivesTheDefaultsWithoutWaiting) {
+  const std::string fifo = dir.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> built{false};
+  std::thread rescuer([&] {
+    for (int i = 0; i < 100 && !built; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int fd = built ? -1 : ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  st_MainFormSettings given = settings;
+  given.OptionFile = fifo;
+  const auto started = std::chrono::steady_clock::now();
+  auto other = std::make_unique<TestForm>(given);
+  built = true;
+  rescuer.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  const std::vector<std::string> lines = Untimed(*other->Log()->Lines);
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("\t . (!)   --  " + fifo + " is not a regular file"));
+  EXPECT_TRUE(has(" (X) I/O error  --  Unable to read fifo.ini"));
+  EXPECT_TRUE(has(" (!) Read options  --  Unable to read fifo.ini"));
+  EXPECT_EQ(other->OptionSet()->FloatPrecision.Value, other->OptionSet()->FloatPrecision.Default);
 }
 
 // The program shows its help in its own viewer: the start-up log says whether that viewer
@@ -335,6 +367,25 @@ TEST_F(MainFormTest, ProgressHandsAPendingAbortOverOnce) {
   form->OnProgress(50, abort);
   EXPECT_FALSE(abort);
   form->SetBusy(false);
+}
+
+// After a slow run of the events (a repaint of a heavy plot takes seconds) the next run
+// waits four times as long, but never more than a quarter of a second: an Abort pressed
+// during a long page is heard that soon.
+TEST(MainFormBusyEvents, WaitAfterARunIsFourTimesItWithinAFloorAndACeiling) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds lastRun, wait;
+  } cases[] = {
+      {milliseconds(0), milliseconds(50)},     {milliseconds(12), milliseconds(50)},
+      {milliseconds(13), milliseconds(52)},    {milliseconds(40), milliseconds(160)},
+      {milliseconds(62), milliseconds(248)},   {milliseconds(63), milliseconds(250)},
+      {milliseconds(2200), milliseconds(250)}, {milliseconds(600000), milliseconds(250)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastRun.count());
+    EXPECT_EQ(TfrmTavrMain::EventsInterval(c.lastRun), std::chrono::steady_clock::duration(c.wait));
+  }
 }
 
 // ---- Values pane and status texts ---------------------------------------------------------

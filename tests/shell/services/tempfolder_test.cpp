@@ -9,7 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -299,6 +304,156 @@ TEST_F(TempFolder, FolderWeMayNotWriteIntoIsLoggedAndPassedOver) {
                              "(X)   --  Cannot create path: " +
                         closed + "/~Tavrion-alice/\nI'll assume that temporary folder is " + Root() +
                         "/sys/~Tavrion-alice/\nYou should have write rights there!");
+}
+
+// A parent that another user owns and others can write is the owner's to exchange
+// whatever is made in it: it is refused, for the user's own folder when there is one,
+// else the next candidate. The victim and the owner are two ordinary users of one group.
+TEST_F(TempFolder, ParentOfAnotherUserThatOthersCanWriteIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs two users: run as root";
+  ::chmod(Root().c_str(), 0755);
+  const std::string theirs = Root() + "/theirs", own = Root() + "/own";
+  tavtest::GiveToUnprivilegedUser(Root() + "/bin");
+  struct Case {
+    const char* Name;
+    mode_t Mode;
+    std::string Own;
+    std::string Path;
+    Lines Errors;
+  };
+  const std::string refused = "(X)   --  Refused as the temporary folder's parent: " + theirs + "/ belongs to user " +
+                              std::to_string(tavtest::kOtherUserId) + " and other users can write it";
+  const Case cases[] = {
+      {"open to all: the user's own folder", 0777, own, own + "/~Tavrion/", {refused}},
+      {"open to the group", 0775, own, own + "/~Tavrion/", {refused}},
+      {"sticky", 01777, own, own + "/~Tavrion/", {refused}},
+      {"no folder of the user's own: the next candidate", 0777, "", Root() + "/bin/~Tavrion/", {refused}},
+      // Its owner alone may write it: not refused, the subfolder cannot be made there.
+      {"closed to others: passed over", 0755, own, Root() + "/bin/~Tavrion/",
+       {"(X)   --  Cannot create path: " + theirs + "/~Tavrion-alice/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(theirs);
+    fs::remove_all(own);
+    fs::remove_all(Root() + "/bin/~Tavrion");
+    fs::create_directory(theirs);
+    ASSERT_EQ(::chown(theirs.c_str(), tavtest::kOtherUserId, tavtest::kOtherUserId), 0);
+    fs::create_directory(own);
+    tavtest::GiveToUnprivilegedUser(own);
+    ::chmod(own.c_str(), 0700);
+    ::chmod(theirs.c_str(), c.Mode);
+    const std::string result = tavtest::AsUser(
+        tavtest::kUnprivilegedId,
+        [&] {
+          ReadableLog childLog;
+          st_TempFolderPlaces p = places;
+          p.System = theirs;
+          p.Own = c.Own;
+          cls_TempFolder folder(childLog.log.get(), p);
+          std::string got = folder.Path("sys", false);
+          for (const std::string& line : childLog.Report()) got += "\n" + line;
+          return got;
+        },
+        tavtest::kOtherUserId);
+    std::string expected = c.Path;
+    for (const std::string& line : With(With({"GetTmpDirPath  --  Retrieving temporary folder"}, c.Errors), Tail(c.Path)))
+      expected += "\n" + line;
+    EXPECT_EQ(result, expected);
+    EXPECT_EQ(tavtest::FilesIn(theirs), Lines{}) << "nothing is made in the refused parent";
+  }
+}
+
+// Another user exchanges the victim's temporary folder, again and again, with a folder of
+// his holding a link "Tavrion.chm" to the victim's file, in a parent that both may write
+// (root's, open to all, not sticky: not refused). The help file is written through the
+// folder's descriptor, so the victim's file never gets it. Both are ordinary users.
+TEST_F(TempFolder, ExchangedFolderNeverRedirectsTheHelpFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs two users: run as root";
+  ::chmod(Root().c_str(), 0755);
+  const std::string open = Root() + "/open", home = Root() + "/home";
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  fs::create_directories(home);
+  const std::string precious = home + "/precious.txt";
+  {
+    std::FILE* f = std::fopen(precious.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("precious", f);
+    std::fclose(f);
+  }
+  tavtest::GiveToUnprivilegedUser(home);
+  tavtest::GiveToUnprivilegedUser(Root() + "/bin");
+  ::chmod(home.c_str(), 0700);
+  ::chmod(precious.c_str(), 0600);
+  const std::string sub = open + "/~Tavrion-alice", his = open + "/his";
+
+  // The other user exchanges the two folders until the stop pipe closes. A forked child
+  // that makes only system calls: it runs beside the victim's child.
+  int ready[2], stopper[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(stopper), 0);
+  const pid_t attacker = ::fork();
+  ASSERT_GE(attacker, 0);
+  if (attacker == 0) {
+    ::close(ready[0]);
+    ::close(stopper[1]);
+    const uid_t other = tavtest::kOtherUserId;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
+      ::_exit(2);
+    ::mkdir(his.c_str(), 0755);
+    const std::string link = his + "/Tavrion.chm";
+    ::fcntl(stopper[0], F_SETFL, O_NONBLOCK);
+    long exchanges = 0;
+    char byte;
+    while (::read(stopper[0], &byte, 1) < 0 && errno == EAGAIN) {
+      // The victim may have replaced the link: it comes back each time.
+      ::symlink(precious.c_str(), link.c_str());
+      if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, his.c_str(), RENAME_EXCHANGE) != 0) continue;
+      ::sched_yield();
+      ::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, his.c_str(), RENAME_EXCHANGE);
+      if (++exchanges == 100) (void)!::write(ready[1], "r", 1);
+    }
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(stopper[0]);
+  struct Stop {
+    int Pipe;
+    pid_t Child;
+    ~Stop() {
+      ::close(Pipe);
+      ::waitpid(Child, nullptr, 0);
+    }
+  } stop{stopper[1], attacker};
+  // The victim's folder, made once so that there is something to exchange.
+  ASSERT_EQ(tavtest::AsUser(tavtest::kUnprivilegedId, [&] {
+              st_TempFolderPlaces p = places;
+              p.System = open;
+              cls_TempFolder folder(nullptr, p);
+              return folder.Path("sys", false);
+            }),
+            sub + "/");
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not exchange the folders";
+  const std::string result = tavtest::AsUser(tavtest::kUnprivilegedId, [&] {
+    int underOpen = 0, written = 0;
+    for (int run = 0; run < 400; ++run) {
+      // A run of the program: the folder chosen, emptied, and the help file written.
+      st_TempFolderPlaces p = places;
+      p.System = open;
+      cls_TempFolder folder(nullptr, p);
+      const int fd = folder.Descriptor("sys", true);
+      if (folder.Kept().rfind(open, 0) == 0) ++underOpen;
+      if (!EnsureHelpFileAt(fd, folder.Kept() + "Tavrion.chm", nullptr).empty()) ++written;
+    }
+    // Every help file went into a folder of the victim's own, none to the victim's file.
+    const std::string now = tavtest::ReadFile(precious);
+    return (now == "precious" ? now : "replaced by " + std::to_string(now.size()) + " bytes") +
+           (written > 0 && underOpen > 0 ? "" : " (the race was not run)");
+  });
+  ::close(ready[0]);
+  EXPECT_EQ(result, "precious");
 }
 
 TEST(TempFolderNames, SubfolderCarriesTheUserUnderASharedFolder) {
