@@ -145,9 +145,12 @@ const std::string EitherComma = DecimalComma +
                                 "ExpectedDelimiters option, makes it a delimiter";
 const std::string Thousands =
     "The character ',' groups digits: \"#thousandseparator ,\" in the file reads it as a thousand separator";
+const std::string ThousandsInFields =
+    "The character ',' groups digits: \"#thousandseparator ,\" with \"#strictdelimiter ;\" in the file reads it as a "
+    "thousand separator in fields separated by ';'";
 const std::string GermanGroups =
-    "The character ',' stands after digits that '.' groups: \"#decimalseparator ,\" and then \"#thousandseparator .\" in "
-    "the file read it as a decimal comma and '.' as the thousand separator";
+    "The character ',' stands after digits that '.' groups: \"#decimalseparator ,\" and then \"#thousandseparator .\" "
+    "in the file read it as a decimal comma and '.' as the thousand separator";
 const std::string GermanGroupsInFields =
     "The character ',' stands after digits that '.' groups: \"#decimalseparator ,\" and then \"#thousandseparator .\" "
     "with \"#strictdelimiter ;\" in the file read it as a decimal comma and '.' as the thousand separator in fields "
@@ -223,6 +226,8 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
       {"spreadsheet export, tab-separated", "Item\tRevenue\tCost\n1\t1,234.50\t987.65\n2\t12,345.00\t1,000.25\n",
        Thousands, "#thousandseparator ,\nItem\tRevenue\tCost\n1\t1,234.50\t987.65\n2\t12,345.00\t1,000.25\n",
        {"1 2 ", "1234.5 12345 ", "987.65 1000.25 "}},
+      {"spreadsheet export, fields separated by ';'", "Item;Amount\n1;1,234.5\n2;980.25\n", ThousandsInFields,
+       "#thousandseparator ,\n#strictdelimiter ;\nItem;Amount\n1;1,234.5\n2;980.25\n", {"1 2 ", "1234.5 980.25 "}},
       {"grouped digits between blanks", "1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", Thousands,
        "#thousandseparator ,\n1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", {"1234.5 1000000.5 ", "2345.5 -350 "}},
       {"Indian grouping", "1,23,456.5\n", Thousands, "#thousandseparator ,\n1,23,456.5\n", {"123456.5 "}},
@@ -231,6 +236,8 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
       {"German spreadsheet, fields separated by ';'", "Datum;Betrag\n1;1.234,56\n2;12.345,00\n", GermanGroupsInFields,
        "#decimalseparator ,\n#thousandseparator .\n#strictdelimiter ;\nDatum;Betrag\n1;1.234,56\n2;12.345,00\n",
        {"1 2 ", "1234.56 12345 "}},
+      {"German fields under a strict delimiter", "#strictdelimiter ;\n1;1.234,56\n", GermanGroups,
+       "#decimalseparator ,\n#thousandseparator .\n#strictdelimiter ;\n1;1.234,56\n", {"1 ", "1234.56 "}},
       {"German printf between blanks", "1.234,5 2.000,25\n", GermanGroups,
        "#decimalseparator ,\n#thousandseparator .\n1.234,5 2.000,25\n", {"1234.5 ", "2000.25 "}},
       // They look so, but the names, or a later row that neither cure reads, tell commas

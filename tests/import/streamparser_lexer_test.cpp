@@ -373,6 +373,9 @@ TEST_F(StreamParserTest, EndOfStreamMarkIsNeverASeparator) {
 
 namespace {
 constexpr std::size_t MiB = std::size_t{1} << 20;
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 }  // namespace
 
 // A heading word of any length is read and passed over: its warning keeps its first 256
@@ -401,7 +404,7 @@ TEST_F(StreamParserTest, ImmenseHeadingWordIsWarnedCut) {
     std::size_t longest = 0;
     for (const std::string& line : LogLines()) {
       longest = std::max(longest, line.size());
-      warned += line.size() >= warning.size() && line.compare(line.size() - warning.size(), warning.size(), warning) == 0;
+      warned += EndsWith(line, warning);
     }
     EXPECT_EQ(warned, 1);
     EXPECT_LT(longest, 1024u);
@@ -419,7 +422,8 @@ TEST_F(StreamParserTest, LongHeadingWordsAreCutAtAWholeCharacter) {
   const Case cases[] = {
       {"at the limit", a256, a256},
       {"a byte beyond", a256 + "x", a256 + "... (the first 256 of 257 bytes)"},
-      {"two-byte character across the limit", a255 + "\xC3\xA9" + "bbb", a255 + "\xC3\xA9... (the first 257 of 260 bytes)"},
+      {"two-byte character across the limit", a255 + "\xC3\xA9" + "bbb",
+       a255 + "\xC3\xA9... (the first 257 of 260 bytes)"},
       {"three-byte character across the limit", a254 + "\xE2\x82\xAC" + "x",
        a254 + "\xE2\x82\xAC... (the first 257 of 258 bytes)"},
   };
@@ -428,9 +432,7 @@ TEST_F(StreamParserTest, LongHeadingWordsAreCutAtAWholeCharacter) {
     Reset();
     ASSERT_TRUE(Parse(c.Word + " rest\n1\n"));
     int exact = 0;
-    const std::string line = "Misplaced text in heading part: " + c.Warned;
-    for (const std::string& l : LogLines())
-      exact += l.size() >= line.size() && l.compare(l.size() - line.size(), line.size(), line) == 0;
+    for (const std::string& line : LogLines()) exact += EndsWith(line, "Misplaced text in heading part: " + c.Warned);
     EXPECT_EQ(exact, 1);
     EXPECT_EQ(LogCount("Misplaced text in heading part: rest"), 1);
   }
