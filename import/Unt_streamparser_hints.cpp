@@ -277,11 +277,30 @@ std::string cls_StreamParser::CommaHint() {
   while (start > window_ && start[-1] != CR && start[-1] != LF && static_cast<std::size_t>(comma - start) < LineLimit)
     --start;
   std::string line(start, comma);
+  // The line's start lies before the bytes kept where neither a line end nor the stream's
+  // start stands before them.
+  const bool headCut = start == window_ ? windowPos_ != 0 : start[-1] != CR && start[-1] != LF;
+  // True where the line went on beyond the bytes kept.
   auto readLine = [this](std::string& text) {
+    bool cut = false;
     while (Current != EndOfStream && Current != CR && Current != LF) {
-      if (text.size() < 2 * LineLimit) text += Current;
+      if (text.size() < 2 * LineLimit)
+        text += Current;
+      else
+        cut = true;
       ReadChar();
     }
+    return cut;
+  };
+  // The fields of a line that were kept whole: a field cut at either end may read as
+  // another number.
+  auto wholeFields = [&separates](const std::string& text, bool head, bool tail) {
+    std::size_t from = 0, to = text.size();
+    if (head)
+      while (from < to && !separates(text[from])) ++from;
+    if (tail)
+      while (to > from && !separates(text[to - 1])) --to;
+    return text.substr(from, to - from);
   };
   // The heading's last line of text, which names the columns: read before the window
   // moves on.
@@ -292,9 +311,9 @@ std::string cls_StreamParser::CommaHint() {
          b != end_ && *b != CR && *b != LF && names.size() < LineLimit; ++b)
       names += *b;
   }
-  readLine(line);
+  const bool tailCut = readLine(line);
   ECommaUse found = use(line);
-  EGroupCure groups = groupCure(line);
+  EGroupCure groups = groupCure(wholeFields(line, headCut, tailCut));
   // A row of one field under names with a comma between them is a row of a comma
   // separated file (time,value over 1,234.5).
   std::size_t lineFields = 0;
@@ -311,12 +330,12 @@ std::string cls_StreamParser::CommaHint() {
     while ((Current == CR || Current == LF) && Position() < stop) ReadChar();
     if (Current == EndOfStream || Current == '#' || Position() >= stop) break;
     line.clear();
-    readLine(line);
+    const bool cut = readLine(line);
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || !IsNumberChar(line[first])) continue;
     if (found == ECommaUse::Unknown) found = use(line);
     bool both = false;
-    if (groups != EGroupCure::None && !fits(line, groups, both)) groups = EGroupCure::None;
+    if (groups != EGroupCure::None && !fits(wholeFields(line, false, cut), groups, both)) groups = EGroupCure::None;
   }
   // Rows of one field each: the names tell, by a comma or ';' between them, or by being one.
   if (found == ECommaUse::Unknown && !names.empty()) {

@@ -182,6 +182,10 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
   const std::string semicolons = "#decimalseparator ,\n#strictdelimiter ;\n";
   const std::string commas = "#strictdelimiter ,\n";
   const std::string unquoted = "x,y\n0.5,1.25\n1,2.5\n";
+  // Rows wider than the hint keeps of them: 2000 tab-separated fields.
+  std::string wide;
+  for (const char* field : {"1,234.50", "12,345"})
+    for (int i = 0; i < 2000; ++i) wide += std::string(field) + (i + 1 < 2000 ? "\t" : "\n");
   const Cured cases[] = {
       {"R write.csv2, one column", csv2One, DecimalComma, decimal + csv2One, {"10.08 8.5 12 "}},
       {"R write.csv2, two columns", csv2Two, DecimalCommaInFields, semicolons + csv2Two,
@@ -230,6 +234,8 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
        "#thousandseparator ,\n#strictdelimiter ;\nItem;Amount\n1;1,234.5\n2;980.25\n", {"1 2 ", "1234.5 980.25 "}},
       {"grouped digits between blanks", "1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", Thousands,
        "#thousandseparator ,\n1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", {"1234.5 1000000.5 ", "2345.5 -350 "}},
+      {"wide spreadsheet export", wide, Thousands, "#thousandseparator ,\n" + wide,
+       std::vector<std::string>(2000, "1234.5 12345 ")},
       {"Indian grouping", "1,23,456.5\n", Thousands, "#thousandseparator ,\n1,23,456.5\n", {"123456.5 "}},
       {"German spreadsheet, one column", "Betrag\n1.234,56\n12.345,6\n0,5\n", GermanGroups,
        "#decimalseparator ,\n#thousandseparator .\nBetrag\n1.234,56\n12.345,6\n0,5\n", {"1234.56 12345.6 0.5 "}},
