@@ -6,7 +6,6 @@
 // the error shows the hint on a line of its own.
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "import/Unt_streamparser.h"
 #include "platform/AsciiText.h"
