@@ -237,19 +237,46 @@ void cls_StreamParser::SkipBlockComment() {
 
 std::string cls_StreamParser::ReadWord() {
   Token.clear();
+  WordLength = 0;
   while (IsSpaceOrTab(Current)) ReadChar();
   while (Current != EndOfStream && !IsSpaceOrTab(Current) && Current != CR && Current != LF) {
-    Token += Current;
+    // The text kept ends with a whole UTF-8 character.
+    const bool continuation = (static_cast<unsigned char>(Current) & 0xC0) == 0x80;
+    if (Token.size() < WordLimit || (continuation && WordLength == Token.size() && Token.size() < WordLimit + 3))
+      Token += Current;
+    ++WordLength;
     ReadChar();
   }
   return Token;
 }
 
-std::string cls_StreamParser::ReadArgument() {
+std::string cls_StreamParser::WordCut() const {
+  if (WordLength == Token.size()) return "";
+  return "... (the first " + std::to_string(Token.size()) + " of " + std::to_string(WordLength) + " bytes)";
+}
+
+std::string cls_StreamParser::ReadArgument(bool keep) {
   Token.clear();
+  // The blanks and control characters before the text, which trimming drops: counted
+  // apart, and kept up to WordLimit.
+  std::size_t lead = 0;
   while (Current != EndOfStream && Current != CR && Current != LF) {
     if (Current == '/' && SkipComment()) break;
-    Token += Current;
+    if (keep) {
+      const bool blank = IsControlOrSpace(Current);
+      if (Token.size() == lead && blank) {
+        if (lead < WordLimit) {
+          Token += Current;
+          ++lead;
+        }
+      } else if (Token.size() - lead < ArgumentLimit) {
+        Token += Current;
+      } else if (!blank) {
+        throw nms_TavCommon::EParsingError("Directive argument longer than " + std::to_string(ArgumentLimit >> 20) +
+                                               " MiB (" + std::to_string(ArgumentLimit) + " bytes)",
+                                           Line, CurrentCharacter());
+      }
+    }
     ReadChar();
   }
   return Token;

@@ -176,8 +176,21 @@ public:
   bool SkipComment();
   void SkipLineComment();
   void SkipBlockComment();
+  // A word up to the next blank or line end. Of a longer word the first WordLimit bytes
+  // (and the rest of a character begun there) are kept in Token, the rest is read and
+  // passed over; WordLength tells the word's length in all.
   std::string ReadWord();
-  std::string ReadArgument();
+  // The rest of the line before a comment. Of the blanks and control characters before
+  // its text (which trimming drops) at most WordLimit are kept; a text longer than
+  // ArgumentLimit bytes (blanks and control characters after it aside) is an error at its
+  // first byte beyond. `keep` false reads the line without keeping it (the argument of no
+  // directive).
+  std::string ReadArgument(bool keep = true);
+  static constexpr std::size_t WordLimit = 256;
+  static constexpr std::size_t ArgumentLimit = std::size_t{16} << 20;
+  std::uint64_t WordLength = 0;
+  // " (the first n of m bytes)" after a word that was cut, "" after a whole one.
+  std::string WordCut() const;
   double ReadNumber();
   void SavePosition();
   void RestorePosition();

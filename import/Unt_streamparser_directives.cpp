@@ -48,8 +48,12 @@ void cls_StreamParser::ReadDirective() {
   directiveCharacter_ = CurrentCharacter();
   ReadChar();  // the "#"
   unknownKeyword_ = nms_TavCommon::Trim(ReadWord());
+  if (WordLength != Token.size()) unknownKeyword_ += "...";
   const std::string keyword = LowerAscii(unknownKeyword_);
-  const std::string argument = nms_TavCommon::Trim(ReadArgument());
+  // The rest of a line that is no directive (a remark of another program) is not kept.
+  bool known = false;
+  for (std::string_view k : nms_ImportExport::DirectiveKeys) known = known || keyword == k;
+  const std::string argument = nms_TavCommon::Trim(ReadArgument(known));
   ProcessDirective(keyword, argument);
 }
 

@@ -5,6 +5,7 @@
 // is a sign, a quote or a separator. The error's own message stays as it is; whoever shows
 // the error shows the hint on a line of its own.
 #include <string>
+#include <string_view>
 
 #include "import/Unt_streamparser.h"
 #include "platform/AsciiText.h"
@@ -17,6 +18,51 @@ std::string Num(std::uint64_t n) { return std::to_string(n); }
 // What a comma between digits stands for in the lines looked at so far; Grouping: inside
 // fields, beside a decimal point or another comma (1,234.5), where neither cure reads it.
 enum class ECommaUse { Unknown, Fields, Decimal, Grouping };
+
+// The separators under which every number of the lines looked at reads whole, where the
+// comma groups digits: Thousands, the comma as the thousand separator beside the decimal
+// separator (1,234.5); DecimalGroups, the comma as the decimal separator after digits that
+// the decimal separator of now groups (1.234,56).
+enum class EGroupCure { None, Thousands, DecimalGroups };
+
+// Whether `field` reads whole as one number under `decimal` and `thousand`, as the number
+// reader reads a thousand separator: after a first group of 1 to 3 digits that does not
+// begin with 0, groups of 2 or 3 digits, the last of exactly 3. `grouped` and `fraction`
+// tell whether it holds a thousand separator and a decimal separator.
+bool ReadsWhole(std::string_view field, char decimal, char thousand, bool& grouped, bool& fraction) {
+  std::size_t i = 0;
+  auto digit = [&field](std::size_t k) { return k < field.size() && field[k] >= '0' && field[k] <= '9'; };
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+  const bool zeroFirst = i < field.size() && field[i] == '0';
+  bool digits = false;
+  grouped = fraction = false;
+  int group = 0;
+  while (digit(i)) {
+    digits = true;
+    if (++group > 3 && grouped) return false;
+    ++i;
+    if (i < field.size() && field[i] == thousand) {
+      if (!grouped && (group > 3 || zeroFirst)) return false;
+      if (grouped && group < 2) return false;
+      grouped = true;
+      group = 0;
+      ++i;
+    }
+  }
+  if (grouped && group != 3) return false;
+  if (i < field.size() && field[i] == decimal) {
+    fraction = true;
+    for (++i; digit(i); ++i) digits = true;
+  }
+  if (!digits) return false;
+  if (i < field.size() && (field[i] == 'E' || field[i] == 'e')) {
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+  }
+  return i == field.size();
+}
 
 std::string NoDelimiterHint(char c) {
   const std::string shown(1, c);
@@ -167,11 +213,11 @@ std::string cls_StreamParser::CommaHint() {
   // fields that blanks, tabs or ';' separate, commas are decimal ones, or group digits
   // where a field holds two or a decimal point too; in a line of one field such a field is
   // a row of a comma separated file; a line of one field "10,08" or "1,2" tells nothing.
-  auto use = [this, &semicolon](const std::string& line) {
+  auto separates = [this](char c) { return c != ',' && (c == ';' || IsDelimiter(c) || c == StrictDelimiter); };
+  auto use = [this, &semicolon, &separates](const std::string& line) {
     bool beside = false, grouping = false, commaField = false;
     std::size_t numbers = 0;  // fields that hold a digit
     std::size_t i = 0;
-    auto separates = [this](char c) { return c != ',' && (c == ';' || IsDelimiter(c) || c == StrictDelimiter); };
     while (i < line.size()) {
       while (i < line.size() && separates(line[i])) {
         semicolon = semicolon || line[i] == ';';
@@ -197,17 +243,63 @@ std::string cls_StreamParser::CommaHint() {
     if (numbers >= 2 && commaField) return grouping ? ECommaUse::Grouping : ECommaUse::Decimal;
     return grouping ? ECommaUse::Fields : ECommaUse::Unknown;
   };
+  // Whether every field of a line reads whole under the cure's separators, and whether one
+  // of them holds both a thousand and a decimal separator (the sign that the cure is meant).
+  auto fits = [this, &separates](const std::string& line, EGroupCure cure, bool& both) {
+    const char decimal = cure == EGroupCure::Thousands ? DecimalSeparator : ',';
+    const char thousand = cure == EGroupCure::Thousands ? ',' : DecimalSeparator;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && separates(line[i])) ++i;
+      const std::size_t start = i;
+      while (i < line.size() && !separates(line[i])) ++i;
+      if (i == start) break;
+      bool grouped = false, fraction = false;
+      if (!ReadsWhole(std::string_view(line).substr(start, i - start), decimal, thousand, grouped, fraction))
+        return false;
+      both = both || (grouped && fraction);
+    }
+    return true;
+  };
+  // The group cure a line shows: the one under which its fields read whole and one of them
+  // holds both separators.
+  auto groupCure = [&fits](const std::string& line) {
+    for (const EGroupCure cure : {EGroupCure::Thousands, EGroupCure::DecimalGroups}) {
+      bool both = false;
+      if (fits(line, cure, both) && both) return cure;
+    }
+    return EGroupCure::None;
+  };
   // The comma's line: the bytes before it that the window still holds, and its rest.
   const char* comma = p_ - 1;
   const char* start = comma;
   while (start > window_ && start[-1] != CR && start[-1] != LF && static_cast<std::size_t>(comma - start) < LineLimit)
     --start;
   std::string line(start, comma);
+  // The line's start lies before the bytes kept where neither a line end nor the stream's
+  // start stands before them.
+  const bool headCut = start == window_ ? windowPos_ != 0 : start[-1] != CR && start[-1] != LF;
+  // True where the line went on beyond the bytes kept.
   auto readLine = [this](std::string& text) {
+    bool cut = false;
     while (Current != EndOfStream && Current != CR && Current != LF) {
-      if (text.size() < 2 * LineLimit) text += Current;
+      if (text.size() < 2 * LineLimit)
+        text += Current;
+      else
+        cut = true;
       ReadChar();
     }
+    return cut;
+  };
+  // The fields of a line that were kept whole: a field cut at either end may read as
+  // another number.
+  auto wholeFields = [&separates](const std::string& text, bool head, bool tail) {
+    std::size_t from = 0, to = text.size();
+    if (head)
+      while (from < to && !separates(text[from])) ++from;
+    if (tail)
+      while (to > from && !separates(text[to - 1])) --to;
+    return text.substr(from, to - from);
   };
   // The heading's last line of text, which names the columns: read before the window
   // moves on.
@@ -218,17 +310,31 @@ std::string cls_StreamParser::CommaHint() {
          b != end_ && *b != CR && *b != LF && names.size() < LineLimit; ++b)
       names += *b;
   }
-  readLine(line);
+  const bool tailCut = readLine(line);
   ECommaUse found = use(line);
-  // Later rows of numbers, until one tells.
+  EGroupCure groups = groupCure(wholeFields(line, headCut, tailCut));
+  // A row of one field under names with a comma between them is a row of a comma
+  // separated file (time,value over 1,234.5).
+  std::size_t lineFields = 0;
+  for (std::size_t i = 0; i < line.size();) {
+    while (i < line.size() && separates(line[i])) ++i;
+    if (i < line.size()) ++lineFields;
+    while (i < line.size() && !separates(line[i])) ++i;
+  }
+  if (lineFields == 1 && names.find(',') != std::string::npos) groups = EGroupCure::None;
+  // Later rows of numbers, until one tells; where the comma groups digits, until one reads
+  // otherwise under the group cure.
   const std::uint64_t stop = Position() + LaterBytes;
-  while (found == ECommaUse::Unknown && Position() < stop) {
+  while ((found == ECommaUse::Unknown || groups != EGroupCure::None) && Position() < stop) {
     while ((Current == CR || Current == LF) && Position() < stop) ReadChar();
     if (Current == EndOfStream || Current == '#' || Position() >= stop) break;
     line.clear();
-    readLine(line);
+    const bool cut = readLine(line);
     const std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && IsNumberChar(line[first])) found = use(line);
+    if (first == std::string::npos || !IsNumberChar(line[first])) continue;
+    if (found == ECommaUse::Unknown) found = use(line);
+    bool both = false;
+    if (groups != EGroupCure::None && !fits(wholeFields(line, false, cut), groups, both)) groups = EGroupCure::None;
   }
   // Rows of one field each: the names tell, by a comma or ';' between them, or by being one.
   if (found == ECommaUse::Unknown && !names.empty()) {
@@ -242,6 +348,17 @@ std::string cls_StreamParser::CommaHint() {
     } else if (trimmed.find_first_of(" \t") == std::string::npos) {
       found = ECommaUse::Decimal;
     }
+  }
+  const std::string withSemicolon = semicolon && !strict ? " with \"#strictdelimiter ;\"" : "";
+  const std::string inFields = semicolon && !strict ? " in fields separated by ';'" : "";
+  if (groups == EGroupCure::Thousands)
+    return "The character ',' groups digits: \"#thousandseparator ,\"" + withSemicolon +
+           " in the file reads it as a thousand separator" + inFields;
+  if (groups == EGroupCure::DecimalGroups) {
+    const std::string d(1, DecimalSeparator);
+    return "The character ',' stands after digits that '" + d + "' groups: \"#decimalseparator ,\" and then \"" +
+           "#thousandseparator " + d + "\"" + withSemicolon + " in the file read it as a decimal comma and '" + d +
+           "' as the thousand separator" + inFields;
   }
   if (found == ECommaUse::Grouping) return "";
   if (found == ECommaUse::Fields) return strict ? "" : NoDelimiterHint(',');

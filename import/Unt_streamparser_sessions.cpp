@@ -211,7 +211,7 @@ std::uint8_t cls_StreamParser::ParseHeading() {
       if (textLine_ != Line) NoteHeadingText();
       textLine_ = Line;
       ReadWord();
-      if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token, "");
+      if (Log != nullptr) Log->Warning("Misplaced text in heading part: " + Token + WordCut(), "");
     }
     if (c == CR || c == LF)
       lineBlank = true;

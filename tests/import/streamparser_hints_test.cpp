@@ -71,9 +71,9 @@ TEST_F(StreamParserTest, FirstParseErrorsOfRealFilesCarryTheirCure) {
        "Every line was read as heading text: the data part begins at a line that begins with a number, and quoted "
        "fields are not read"},
       {"directives alone", "#title t\n// 1 2\n", "EParserError in Line 3, Character 1 : No data columns found", ""},
-      // Commas inside blank-separated fields that group digits: neither a decimal comma nor
-      // a delimiter reads them.
-      {"grouped digits between blanks", "1,234.5 2,345.5\n",
+      // Commas inside blank-separated fields, one grouping digits, one not: neither a decimal
+      // comma, a thousand separator nor a delimiter reads them.
+      {"grouped and ungrouped digits between blanks", "1,234.5 2,5\n",
        "EInvalidNumber in Line 1, Character 2 : not a valid number in data column 1", ""},
       {"letter in a later row", "1 2\n3 x\n",
        "EInvalidNumber in Line 2, Character 3 : not a valid number in data column 1", ""},
@@ -143,6 +143,18 @@ const std::string CommaOfFields =
 const std::string EitherComma = DecimalComma +
                                 "; where it separates fields, \"#strictdelimiter ,\" in the file, or ',' among the "
                                 "ExpectedDelimiters option, makes it a delimiter";
+const std::string Thousands =
+    "The character ',' groups digits: \"#thousandseparator ,\" in the file reads it as a thousand separator";
+const std::string ThousandsInFields =
+    "The character ',' groups digits: \"#thousandseparator ,\" with \"#strictdelimiter ;\" in the file reads it as a "
+    "thousand separator in fields separated by ';'";
+const std::string GermanGroups =
+    "The character ',' stands after digits that '.' groups: \"#decimalseparator ,\" and then \"#thousandseparator .\" "
+    "in the file read it as a decimal comma and '.' as the thousand separator";
+const std::string GermanGroupsInFields =
+    "The character ',' stands after digits that '.' groups: \"#decimalseparator ,\" and then \"#thousandseparator .\" "
+    "with \"#strictdelimiter ;\" in the file read it as a decimal comma and '.' as the thousand separator in fields "
+    "separated by ';'";
 const std::string HeadingOnly =
     "Every line was read as heading text: the data part begins at a line that begins with a number, and quoted fields "
     "are not read";
@@ -170,6 +182,10 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
   const std::string semicolons = "#decimalseparator ,\n#strictdelimiter ;\n";
   const std::string commas = "#strictdelimiter ,\n";
   const std::string unquoted = "x,y\n0.5,1.25\n1,2.5\n";
+  // Rows wider than the hint keeps of them: 2000 tab-separated fields.
+  std::string wide;
+  for (const char* field : {"1,234.50", "12,345"})
+    for (int i = 0; i < 2000; ++i) wide += std::string(field) + (i + 1 < 2000 ? "\t" : "\n");
   const Cured cases[] = {
       {"R write.csv2, one column", csv2One, DecimalComma, decimal + csv2One, {"10.08 8.5 12 "}},
       {"R write.csv2, two columns", csv2Two, DecimalCommaInFields, semicolons + csv2Two,
@@ -207,6 +223,37 @@ TEST_F(StreamParserTest, EachHintsCureGivesTheFilesValues) {
        "The data part began at line 2, which holds letters: it was taken as the first data row (comment lines begin "
        "with //)",
        "#title t\n//example run\n0 1\n", {"0 ", "1 "}},
+      // Commas that group digits beside the decimal point, or a decimal comma after digits
+      // that points group: the separators that read each number whole.
+      {"spreadsheet export, one column", "Amount\n1,234.5\n12,345.25\n980.5\n", Thousands,
+       "#thousandseparator ,\nAmount\n1,234.5\n12,345.25\n980.5\n", {"1234.5 12345.25 980.5 "}},
+      {"spreadsheet export, tab-separated", "Item\tRevenue\tCost\n1\t1,234.50\t987.65\n2\t12,345.00\t1,000.25\n",
+       Thousands, "#thousandseparator ,\nItem\tRevenue\tCost\n1\t1,234.50\t987.65\n2\t12,345.00\t1,000.25\n",
+       {"1 2 ", "1234.5 12345 ", "987.65 1000.25 "}},
+      {"spreadsheet export, fields separated by ';'", "Item;Amount\n1;1,234.5\n2;980.25\n", ThousandsInFields,
+       "#thousandseparator ,\n#strictdelimiter ;\nItem;Amount\n1;1,234.5\n2;980.25\n", {"1 2 ", "1234.5 980.25 "}},
+      {"grouped digits between blanks", "1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", Thousands,
+       "#thousandseparator ,\n1,234.5 2,345.5\n1,000,000.5 -3.5e2\n", {"1234.5 1000000.5 ", "2345.5 -350 "}},
+      {"wide spreadsheet export", wide, Thousands, "#thousandseparator ,\n" + wide,
+       std::vector<std::string>(2000, "1234.5 12345 ")},
+      {"Indian grouping", "1,23,456.5\n", Thousands, "#thousandseparator ,\n1,23,456.5\n", {"123456.5 "}},
+      {"German spreadsheet, one column", "Betrag\n1.234,56\n12.345,6\n0,5\n", GermanGroups,
+       "#decimalseparator ,\n#thousandseparator .\nBetrag\n1.234,56\n12.345,6\n0,5\n", {"1234.56 12345.6 0.5 "}},
+      {"German spreadsheet, fields separated by ';'", "Datum;Betrag\n1;1.234,56\n2;12.345,00\n", GermanGroupsInFields,
+       "#decimalseparator ,\n#thousandseparator .\n#strictdelimiter ;\nDatum;Betrag\n1;1.234,56\n2;12.345,00\n",
+       {"1 2 ", "1234.56 12345 "}},
+      {"German fields under a strict delimiter", "#strictdelimiter ;\n1;1.234,56\n", GermanGroups,
+       "#decimalseparator ,\n#thousandseparator .\n#strictdelimiter ;\n1;1.234,56\n", {"1 ", "1234.56 "}},
+      {"German printf between blanks", "1.234,5 2.000,25\n", GermanGroups,
+       "#decimalseparator ,\n#thousandseparator .\n1.234,5 2.000,25\n", {"1234.5 ", "2000.25 "}},
+      // They look so, but the names, or a later row that neither cure reads, tell commas
+      // between fields.
+      {"names with commas over grouped-looking rows", "time,value\n1,234.5\n2,240.5\n", CommaOfFields,
+       commas + "time,value\n1,234.5\n2,240.5\n", {"1 2 ", "234.5 240.5 "}},
+      {"later row groups no digits", "1,234.5\n10,5.5\n", CommaOfFields, commas + "1,234.5\n10,5.5\n",
+       {"1 10 ", "234.5 5.5 "}},
+      {"later row of a point decimal", "1.234,56\n0.5,1\n", CommaOfFields, commas + "1.234,56\n0.5,1\n",
+       {"1.234 0.5 ", "56 1 "}},
       // An NA under the decimal comma's cure: the empty field leaves the row out.
       {"R write.csv2 with NA", semicolons + "\"t\";\"y\"\n0,5;NA\n1;2,5\n",
        "'NA' is no number: the program reads no NaN or Inf; under #strictdelimiter an empty field in its place leaves "

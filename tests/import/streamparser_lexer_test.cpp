@@ -370,3 +370,123 @@ TEST_F(StreamParserTest, EndOfStreamMarkIsNeverASeparator) {
     EXPECT_TRUE(LogHas(std::string("Parsed ") + std::to_string(std::string(c.text).size()) + " chars"));
   }
 }
+
+namespace {
+constexpr std::size_t MiB = std::size_t{1} << 20;
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+// A heading word of any length is read and passed over: its warning keeps its first 256
+// bytes, ended with a whole character, and tells its length; the parse goes on the same
+// whichever way the data part is read.
+TEST_F(StreamParserTest, ImmenseHeadingWordIsWarnedCut) {
+  const std::string text = std::string(64 * MiB, 'w') + "\n1 2\n";
+  const std::string warning =
+      "Misplaced text in heading part: " + std::string(256, 'w') + "... (the first 256 of 67108864 bytes)";
+  struct Way {
+    bool FastRows;
+    unsigned Threads;
+  };
+  for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
+    SCOPED_TRACE(std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
+    Reset();
+    parser->FastRows = way.FastRows;
+    parser->ParallelThreads = way.Threads;
+    parser->PieceBytes = 2;
+    source = cls_ByteSource::FromMemory(text.data(), text.size());
+    ASSERT_TRUE(parser->Parse(*source, ""));
+    ASSERT_EQ(Columns(), 2u);
+    EXPECT_EQ(tavtest::Shown(Column(0)), "1 ");
+    EXPECT_EQ(tavtest::Shown(Column(1)), "2 ");
+    int warned = 0;
+    std::size_t longest = 0;
+    for (const std::string& line : LogLines()) {
+      longest = std::max(longest, line.size());
+      warned += EndsWith(line, warning);
+    }
+    EXPECT_EQ(warned, 1);
+    EXPECT_LT(longest, 1024u);
+    EXPECT_LT(parser->Token.capacity(), 1024u);
+  }
+}
+
+TEST_F(StreamParserTest, LongHeadingWordsAreCutAtAWholeCharacter) {
+  struct Case {
+    const char* Name;
+    std::string Word;
+    std::string Warned;  // after "Misplaced text in heading part: "
+  };
+  const std::string a254(254, 'a'), a255(255, 'a'), a256(256, 'a');
+  const Case cases[] = {
+      {"at the limit", a256, a256},
+      {"a byte beyond", a256 + "x", a256 + "... (the first 256 of 257 bytes)"},
+      {"two-byte character across the limit", a255 + "\xC3\xA9" + "bbb",
+       a255 + "\xC3\xA9... (the first 257 of 260 bytes)"},
+      {"three-byte character across the limit", a254 + "\xE2\x82\xAC" + "x",
+       a254 + "\xE2\x82\xAC... (the first 257 of 258 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    ASSERT_TRUE(Parse(c.Word + " rest\n1\n"));
+    int exact = 0;
+    for (const std::string& line : LogLines()) exact += EndsWith(line, "Misplaced text in heading part: " + c.Warned);
+    EXPECT_EQ(exact, 1);
+    EXPECT_EQ(LogCount("Misplaced text in heading part: rest"), 1);
+  }
+}
+
+// A keyword or a remark of any length is read without being kept whole; a directive's
+// argument is kept up to 16 MiB, blanks after it aside, and beyond that is an error at its
+// first byte beyond.
+TEST_F(StreamParserTest, ImmenseDirectivesEndAtTheirBound) {
+  const std::string directives =
+      ": the directives are header, resample, split, title, xlabel, ylabel, xmarker, ymarker, tolerant, "
+      "decimalseparator, thousandseparator, strictdelimiter, maxlines and end; comment lines begin with //";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Outcome;  // the error's message, or "" when it parses
+    std::string Hint;
+    std::string cls_Columns::*Kept;  // the text the directive sets, when it parses
+    std::string Value;
+  };
+  const std::string limit(16 * MiB, 'a');
+  const Case cases[] = {
+      {"immense keyword", "#" + std::string(64 * MiB, 'k') + "\n1\n",
+       "EParserError in Line 1, Character 1 : Unknown directive",
+       "'" + std::string(256, 'k') + "...' is no directive" + directives, nullptr, ""},
+      {"immense remark", "# Created by " + std::string(64 * MiB, 'r') + "\n1\n",
+       "EParserError in Line 1, Character 1 : Unknown directive", "'Created' is no directive" + directives, nullptr,
+       ""},
+      {"title at the bound, blanks after it", "#title " + limit + " \t \n1\n", "", "", &cls_Columns::Title, limit},
+      {"title a byte beyond", "#title " + limit + "a\n1\n",
+       "EParserError in Line 1, Character 16777224 : Directive argument longer than 16 MiB (16777216 bytes)", "",
+       nullptr, ""},
+      {"immense header", "#header " + std::string(17 * MiB, '<') + "\n1\n",
+       "EParserError in Line 1, Character 16777225 : Directive argument longer than 16 MiB (16777216 bytes)", "",
+       nullptr, ""},
+      {"immense blanks before a label", "#xlabel" + std::string(17 * MiB, ' ') + "x\n1\n", "", "",
+       &cls_Columns::XLabel, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    source = cls_ByteSource::FromMemory(c.Text.data(), c.Text.size());
+    try {
+      EXPECT_TRUE(parser->Parse(*source, ""));
+      EXPECT_EQ("", c.Outcome);
+      if (c.Kept != nullptr) {
+        const std::string& kept = parser->Result.*c.Kept;
+        EXPECT_EQ(kept.size(), c.Value.size());
+        EXPECT_TRUE(kept == c.Value);
+      }
+    } catch (const EParsingError& e) {
+      EXPECT_EQ(e.Message, c.Outcome);
+      EXPECT_EQ(e.Hint, c.Hint);
+    }
+    EXPECT_LE(parser->Token.capacity(), 32 * MiB);
+  }
+}
