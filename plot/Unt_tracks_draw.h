@@ -214,7 +214,8 @@ struct st_MarkFootprint {
 // With a footprint that is on, only the union of the marks' pixels matters. Where some run
 // is not continuous (see Continuous), such a run's rows are then found from its last
 // samples, its extremes and those of its blocks (of its stretches, when it has 8 or more,
-// and then of its blocks too where those leave a pixel open) alone, where the marks of
+// and then of its blocks too where those leave a pixel open; then, for a run of more than
+// 1,024 samples, the rows of its last 512 too) alone, where the marks of
 // those rows, in its column and the columns beside, already paint every pixel that any
 // other row between the run's extremes would: the other rows' marks add nothing, whether
 // any sample has them or not. A run where they would, and every continuous run, is walked

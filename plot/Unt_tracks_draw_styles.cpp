@@ -397,6 +397,8 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
   constexpr std::size_t B = cls_BlockSummary::BlockSize, S = B * cls_BlockSummary::StretchBlocks;
   // How many of a column's last samples are looked at before its units' extremes.
   constexpr std::size_t LastSamples = 16;
+  // How many of the last samples of a long column are looked at before it is walked.
+  constexpr std::size_t MoreSamples = 512;
   std::vector<std::size_t> inBand;
   int leftmost = std::numeric_limits<int>::max(), rightmost = std::numeric_limits<int>::min();
   for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -517,6 +519,14 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
     const st_ColumnRun& run = runs[inBand[c]];
     if (unitOf(run) == S) {
       KnownRows(run, 0, B, rows);
+      stamp(c);
+      if (!adds()) continue;
+    }
+    // Then a long run gives the rows of its last samples: once the rows its samples often
+    // hit are known, the others seldom add a pixel, and the walk, which must go on until it
+    // has met every row, each rare one too, is spared.
+    if (run.Last - run.First + 1 > 2 * MoreSamples) {
+      KnownRows(run, MoreSamples, B, rows);
       stamp(c);
       if (!adds()) continue;
     }

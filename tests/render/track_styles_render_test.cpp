@@ -381,6 +381,108 @@ TEST(TrackStylesRenderLong, UniformMarksOfFewSamplesCoverWhatTheOtherRowsWould) 
   }
 }
 
+// Rings and discs of the pen's colour on long columns (more than a thousand samples) of wide
+// noisy bands, where a column's last few hundred samples give most of its rows and the marks
+// of the rows they leave unknown must still paint what one mark per sample paints: bands with
+// a slope and blocks that straddle the columns, steps between levels, a row that no sample of
+// a column hits, strays beyond a band's edges early in a column, abscissas given twice (the
+// second ordinate kept) and a band that the clip cuts.
+TEST(TrackStylesRenderLong, UniformMarksOfLongNoisyColumnsMatchOneMarkPerSample) {
+  constexpr int Width = 60, Height = 220;
+  constexpr std::size_t Columns = 20;
+  constexpr double RowsPerUnit = 18;  // the ordinates -5 ... 5 on rows 20 ... 200
+  enum class Shape { Sloped, Steps, Hole, EarlyEdges, Twice };
+  const struct {
+    const char* Name;
+    Shape Kind;
+    std::size_t PerColumn;
+    double Base;  // the band's lowest ordinate, in rows from the middle of the view
+    TBrushStyle Brush;
+    TColor Area;
+    int Weight;
+  } cases[] = {
+      {"sloped band, rings", Shape::Sloped, 2600, -20, bsClear, clLime, 1},
+      {"sloped band, wider rings", Shape::Sloped, 1900, -20, bsClear, clLime, 2},
+      {"sloped band, discs of the pen's colour", Shape::Sloped, 2600, -20, bsSolid, clBlue, 1},
+      {"steps", Shape::Steps, 3000, -30, bsClear, clLime, 1},
+      {"a row no sample hits", Shape::Hole, 2100, -15, bsClear, clLime, 1},
+      {"strays early in the column", Shape::EarlyEdges, 2560, -10, bsClear, clLime, 1},
+      {"strays early in the column, discs of the pen's colour", Shape::EarlyEdges, 1600, -10, bsSolid, clBlue, 1},
+      {"abscissas twice", Shape::Twice, 1400, -20, bsClear, clLime, 1},
+      {"a band the clip cuts", Shape::Sloped, 2600, -115, bsClear, clLime, 1},
+  };
+  cls_Frame frame(nullptr);
+  tavtest::PlaceFrame(frame, 0, 0, Width, Height, 20, 20);
+  frame.SampPerPix = 1 << 24;
+  frame.SetYView(-5, 10);
+  TRasterCanvas drawn(Width, Height), reference(Width, Height);
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&](std::uint64_t n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state % n;
+  };
+  const auto unit = [&] { return static_cast<double>(next(1u << 30)) / (1u << 30); };
+  for (const auto& c : cases) {
+    for (int turn = 0; turn < (c.Kind == Shape::EarlyEdges ? 12 : 3); ++turn) {
+      SCOPED_TRACE(std::string(c.Name) + ", turn " + std::to_string(turn));
+      auto track = std::make_unique<cls_DataFnTrack>("t");
+      const double n = static_cast<double>(c.PerColumn);
+      for (std::size_t column = 0; column < Columns; ++column) {
+        const auto hole = static_cast<double>(5 + next(20));
+        std::vector<double> rows(c.PerColumn);  // above the band's lowest row
+        for (std::size_t i = 0; i < c.PerColumn; ++i) {
+          const double at = static_cast<double>(i) / n;
+          switch (c.Kind) {
+            case Shape::Sloped:  // 30 rows of noise, rising 6 rows a column
+              rows[i] = 30 * unit() + 6 * at;
+              break;
+            case Shape::Steps:  // ten levels 4 rows apart, a level per 300 samples
+              rows[i] = 4 * static_cast<double>((i / 300 + column) % 10) + 0.8 * unit();
+              break;
+            case Shape::Hole:  // 30 rows but one
+              rows[i] = static_cast<double>(next(29));
+              rows[i] += rows[i] >= hole ? 1 : 0;
+              break;
+            case Shape::EarlyEdges:
+            case Shape::Twice:
+              rows[i] = static_cast<double>(next(20));
+              break;
+          }
+        }
+        if (c.Kind == Shape::EarlyEdges) {
+          // Pairs of strays beyond the band's edges, each pair within one block before the
+          // last 640 samples: the farther one is the block's extreme, the nearer one not.
+          for (std::size_t p = 0, pairs = 1 + next(5); p < pairs; ++p) {
+            const std::size_t block = next((c.PerColumn - 640) / 64);
+            const bool below = next(2) == 0;
+            const double near = 1 + static_cast<double>(next(3)), far = near + 1 + static_cast<double>(next(6));
+            const double side = below ? 0 : 19, sign = below ? -1 : 1;
+            rows[block * 64 + next(32)] = side + sign * near;
+            rows[block * 64 + 32 + next(32)] = side + sign * far;
+          }
+        }
+        for (std::size_t i = 0; i < c.PerColumn; ++i) {
+          const double x = static_cast<double>(column * c.PerColumn + i);
+          if (c.Kind == Shape::Twice) track->AddSample(x, (c.Base + 80 + 20 * unit()) / RowsPerUnit);
+          track->AddSample(x, (c.Base + rows[i]) / RowsPerUnit);
+        }
+      }
+      track->Frame = &frame;
+      track->LineColor = clBlue;
+      track->AreaColor = c.Area;
+      track->AreaStyle = c.Brush;
+      track->LineWeight = c.Weight;
+      track->StrokeLines = false;
+      track->MarkPoints = true;
+      track->PointStyle = 'o';
+      frame.SetXView(0, static_cast<double>(Columns * c.PerColumn - 1));
+      ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
+    }
+  }
+}
+
 // Strokes of pens wider than a pixel must paint what one line per sample paints: dense tracks
 // as column spans (whose long polylines the canvas paints as the chain of their segments),
 // sparse ones, and tracks reaching past the clip and far beyond the view. On the screen a
