@@ -11,36 +11,9 @@
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileDescriptor.h"
 
 namespace {
-
-class cls_FileDescriptor {
-public:
-  explicit cls_FileDescriptor(int fd) : fd_(fd) {}
-  ~cls_FileDescriptor() { Close(); }
-  cls_FileDescriptor(const cls_FileDescriptor&) = delete;
-  cls_FileDescriptor& operator=(const cls_FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // The result of close(); 0 when nothing was open.
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
-private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // "." + name + "." + six random letters: hidden beside the file it will replace.
 std::string UniqueName(const std::string& name) {
@@ -54,7 +27,7 @@ std::string UniqueName(const std::string& name) {
 }  // namespace
 
 bool HoldsBytesAt(int folder, const std::string& name, std::string_view bytes) {
-  cls_FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.Get() < 0) return false;
   struct stat st {};
   bool same = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -83,9 +56,9 @@ void WriteNewFileAt(int folder, const std::string& name, std::string_view bytes,
     if (created < 0 && errno != EEXIST) break;
   }
   if (created < 0) fail("Cannot create file", errno);
-  cls_FileDescriptor fd(created);
+  FileDescriptor fd(created);
   const auto remove = [&] { ::unlinkat(folder, unique.c_str(), 0); };
-  if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || fd.Close() != 0) {
+  if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || !fd.Close()) {
     const int error = errno;
     remove();
     fail("Cannot write file", error);
