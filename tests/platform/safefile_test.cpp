@@ -397,6 +397,89 @@ TEST_F(SafeFile, LinksInTheFolderPartAreCheckedAsTheLinkAtTheEnd) {
   }
 }
 
+// Another user, in a forked child, exchanges the names `a` and `b` (an atomic exchange)
+// again and again from the moment Start() returns until Stop(), which puts them back as
+// they were and tells how often they were exchanged.
+class cls_Exchanger {
+public:
+  cls_Exchanger(unsigned user, std::string a, std::string b) : user_(user), a_(std::move(a)), b_(std::move(b)) {}
+  ~cls_Exchanger() {
+    if (child_ > 0) Stop();
+  }
+  // False when the child could not exchange the names a hundred times.
+  bool Start() {
+    int ready[2], stop[2], report[2];
+    if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(report) != 0) return false;
+    child_ = ::fork();
+    if (child_ < 0) return false;
+    if (child_ == 0) {
+      ::close(ready[0]);
+      ::close(stop[1]);
+      ::close(report[0]);
+      const gid_t groups[] = {kSharedGroup};
+      if (::setgroups(1, groups) != 0 || ::setresgid(user_, user_, user_) != 0 || ::setresuid(user_, user_, user_) != 0)
+        ::_exit(2);
+      ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
+      long swaps = 0;
+      char byte;
+      while (::read(stop[0], &byte, 1) < 0 && errno == EAGAIN) {
+        if (::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE) != 0) ::_exit(3);
+        if (++swaps == 100) (void)!::write(ready[1], "r", 1);
+      }
+      if (swaps % 2 != 0) (void)::renameat2(AT_FDCWD, a_.c_str(), AT_FDCWD, b_.c_str(), RENAME_EXCHANGE);
+      const std::string text = std::to_string(swaps);
+      (void)!::write(report[1], text.data(), text.size());
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(stop[0]);
+    ::close(report[1]);
+    stop_ = stop[1];
+    report_ = report[0];
+    char byte = 0;
+    const bool started = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    return started;
+  }
+  // The number of exchanges; `Status` the child's exit status.
+  long Stop() {
+    ::close(stop_);
+    std::string swaps;
+    char buffer[32];
+    for (ssize_t n; (n = ::read(report_, buffer, sizeof buffer)) > 0;) swaps.append(buffer, static_cast<std::size_t>(n));
+    ::close(report_);
+    ::waitpid(child_, &Status, 0);
+    child_ = -1;
+    return std::atol(swaps.c_str());
+  }
+  int Status = -1;
+
+private:
+  unsigned user_;
+  std::string a_, b_;
+  pid_t child_ = -1;
+  int stop_ = -1, report_ = -1;
+};
+
+// `exports` exports of the victim to `path`, each writing or refused with `refused`:
+// "ok; " when any was written, "refused; " when any was refused, then every other outcome.
+std::string ExportsAsVictim(unsigned victim, const std::string& path, const std::string& refused, int exports) {
+  return tavtest::AsUser(
+      victim,
+      [&] {
+        int written = 0, refusals = 0;
+        std::string others;
+        for (int i = 0; i < exports; ++i) {
+          const std::string what = Outcome(path, "export " + std::to_string(i));
+          if (what == "ok") ++written;
+          else if (what == refused) ++refusals;
+          else others += what + "; ";
+        }
+        return std::string(written > 0 ? "ok; " : "") + (refusals > 0 ? "refused; " : "") + others;
+      },
+      kSharedGroup);
+}
+
 // Another member of a group-writable folder swaps the victim's own link with one of
 // theirs, again and again (an atomic exchange of the two names), while the victim exports
 // through the link: each export writes the file the victim's link leads to or refuses the
@@ -421,65 +504,16 @@ TEST_F(SafeFile, ALinkSwappedWhileItIsLookedAtNeverTakesTheWrite) {
   LinkOf("results/run-01.csv", plot, victim);
   LinkOf("../victim/prec.txt", evil, other);
 
-  // The other user swaps the two names until the stop pipe closes, then reports how often.
-  int ready[2], stop[2], report[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(stop), 0);
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t swapper = ::fork();
-  ASSERT_GE(swapper, 0);
-  if (swapper == 0) {
-    ::close(ready[0]);
-    ::close(stop[1]);
-    ::close(report[0]);
-    const gid_t groups[] = {kSharedGroup};
-    if (::setgroups(1, groups) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
-      ::_exit(2);
-    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-    long swaps = 0;
-    char byte;
-    while (::read(stop[0], &byte, 1) < 0 && errno == EAGAIN) {
-      if (::renameat2(AT_FDCWD, plot.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE) != 0) ::_exit(3);
-      if (++swaps == 100) (void)!::write(ready[1], "r", 1);
-    }
-    if (swaps % 2 != 0) (void)::renameat2(AT_FDCWD, plot.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE);
-    const std::string text = std::to_string(swaps);
-    (void)!::write(report[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(stop[0]);
-  ::close(report[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not swap the links";
+  cls_Exchanger exchanger(other, plot, evil);
+  ASSERT_TRUE(exchanger.Start()) << "the other user could not swap the links";
 
   constexpr int kExports = 400;
   const std::string refused = ForeignLink(plot, plot);
-  const std::string outcome = tavtest::AsUser(
-      victim,
-      [&] {
-        int written = 0, refusals = 0;
-        std::string others;
-        for (int i = 0; i < kExports; ++i) {
-          const std::string what = Outcome(plot, "export " + std::to_string(i));
-          if (what == "ok") ++written;
-          else if (what == refused) ++refusals;
-          else others += what + "; ";
-        }
-        return std::string(written > 0 ? "ok; " : "") + (refusals > 0 ? "refused; " : "") + others;
-      },
-      kSharedGroup);
-  ::close(stop[1]);
-  std::string swaps;
-  char buffer[32];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) swaps.append(buffer, static_cast<std::size_t>(n));
-  int status = 0;
-  ::waitpid(swapper, &status, 0);
-  ::close(ready[0]);
-  ::close(report[0]);
+  const std::string outcome = ExportsAsVictim(victim, plot, refused, kExports);
+  const long swaps = exchanger.Stop();
 
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(std::atol(swaps.c_str()), 300L) << "too few swaps to meet the exports";
+  EXPECT_EQ(exchanger.Status, 0);
+  EXPECT_GE(swaps, 300L) << "too few swaps to meet the exports";
   // Both happened: exports through the victim's link and refusals of the other's.
   EXPECT_EQ(outcome, "ok; refused; ");
   EXPECT_EQ(tavtest::ReadFile(precious), "precious");
@@ -614,65 +648,17 @@ TEST_F(SafeFile, AFolderSwappedWhileItIsWalkedNeverTakesTheWrite) {
   LinkOf(precious, team + "/evil/out.csv", other);
   const std::string plots = team + "/plots", evil = team + "/evil";
 
-  int ready[2], stop[2], report[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(stop), 0);
-  ASSERT_EQ(::pipe(report), 0);
-  const pid_t swapper = ::fork();
-  ASSERT_GE(swapper, 0);
-  if (swapper == 0) {
-    ::close(ready[0]);
-    ::close(stop[1]);
-    ::close(report[0]);
-    const gid_t groups[] = {kSharedGroup};
-    if (::setgroups(1, groups) != 0 || ::setresgid(other, other, other) != 0 || ::setresuid(other, other, other) != 0)
-      ::_exit(2);
-    ::fcntl(stop[0], F_SETFL, O_NONBLOCK);
-    long swaps = 0;
-    char byte;
-    while (::read(stop[0], &byte, 1) < 0 && errno == EAGAIN) {
-      if (::renameat2(AT_FDCWD, plots.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE) != 0) ::_exit(3);
-      if (++swaps == 100) (void)!::write(ready[1], "r", 1);
-    }
-    if (swaps % 2 != 0) (void)::renameat2(AT_FDCWD, plots.c_str(), AT_FDCWD, evil.c_str(), RENAME_EXCHANGE);
-    const std::string text = std::to_string(swaps);
-    (void)!::write(report[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(stop[0]);
-  ::close(report[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not swap the folders";
+  cls_Exchanger exchanger(other, plots, evil);
+  ASSERT_TRUE(exchanger.Start()) << "the other user could not swap the folders";
 
   constexpr int kExports = 400;
   const std::string path = plots + "/out.csv";
   const std::string refused = ForeignFolder(path, plots);
-  const std::string outcome = tavtest::AsUser(
-      victim,
-      [&] {
-        int written = 0, refusals = 0;
-        std::string others;
-        for (int i = 0; i < kExports; ++i) {
-          const std::string what = Outcome(path, "export " + std::to_string(i));
-          if (what == "ok") ++written;
-          else if (what == refused) ++refusals;
-          else others += what + "; ";
-        }
-        return std::string(written > 0 ? "ok; " : "") + (refusals > 0 ? "refused; " : "") + others;
-      },
-      kSharedGroup);
-  ::close(stop[1]);
-  std::string swaps;
-  char buffer[32];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) swaps.append(buffer, static_cast<std::size_t>(n));
-  int status = 0;
-  ::waitpid(swapper, &status, 0);
-  ::close(ready[0]);
-  ::close(report[0]);
+  const std::string outcome = ExportsAsVictim(victim, path, refused, kExports);
+  const long swaps = exchanger.Stop();
 
-  EXPECT_EQ(status, 0);
-  EXPECT_GE(std::atol(swaps.c_str()), 300L) << "too few swaps to meet the exports";
+  EXPECT_EQ(exchanger.Status, 0);
+  EXPECT_GE(swaps, 300L) << "too few swaps to meet the exports";
   EXPECT_EQ(outcome, "ok; refused; ");
   EXPECT_EQ(tavtest::ReadFile(precious), "precious");
   EXPECT_EQ(tavtest::ReadFile(mine).rfind("export ", 0), 0u);
