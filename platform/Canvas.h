@@ -70,14 +70,16 @@ public:
   }
   // Whether every ellipse in a box of width x height that this canvas draws with the present
   // pen, brush and pen mode paints the pixels of `columns` about the box's top-left corner
-  // (bit y of columns[x] for the box's pixel (x, y)), each in one and the same value that
-  // does not depend on what the pixel held. Ellipses of that size then paint the union of
-  // their pixels, in whatever order they come. False, and columns left as they are, where
-  // the canvas does not promise that.
-  virtual bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) {
+  // (bit y of columns[x] for the pixel (from.X + x, from.Y + y) from that corner: a wide
+  // pen's outline reaches beyond the box), each in one and the same value that does not
+  // depend on what the pixel held. Ellipses of that size then paint the union of their
+  // pixels, in whatever order they come. False, and columns and from left as they are,
+  // where the canvas does not promise that.
+  virtual bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns, TPoint& from) {
     (void)width;
     (void)height;
     (void)columns;
+    (void)from;
     return false;
   }
   // A rectangle whose corners are quarter ellipses of width cornerWidth and height cornerHeight.

@@ -194,11 +194,12 @@ void DrawStyleLayers(cls_DataFnTrack& track, TCanvas& canvas, const cls_Frame& f
 
 // The pixels of a point mark where a canvas paints every mark's pixels in one value whatever
 // lay beneath (TCanvas::UniformEllipseColumns): a set of marks then paints the union of their
-// pixels, in any order. Columns[x] holds bit y for the pixel (x - Half, y - Half) from the
-// mark's position; off where the canvas does not tell them so.
+// pixels, in any order. Columns[x] holds bit y for the pixel (x + Left, y + Top) from the
+// mark's position (a wide pen's outline reaches beyond the mark's box); off where the
+// canvas does not tell them so.
 struct st_MarkFootprint {
   bool On = false;
-  int Half = 0;
+  int Left = 0, Top = 0;
   std::vector<std::uint64_t> Columns;
 };
 

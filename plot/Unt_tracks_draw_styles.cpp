@@ -90,21 +90,19 @@ TRect MarkBand(const TCanvas& canvas, const cls_Frame& frame, int lineWeight) {
           ClampToInt(clip.Bottom + reach)};
 }
 
-// The pixels of the track's circle marks where the canvas paints each of them in one value.
-// The union costs a few word operations per pixel of a mark and column: marks of more pixels
-// than a ring of the largest size (a wide disc has thousands) keep the walk.
+// The pixels of the track's circle marks where the canvas paints each of them in one value
+// (a wide pen's ring or disc too, up to 64 pixels across).
 st_MarkFootprint MarkFootprint(const cls_DataFnTrack& track, TCanvas& canvas) {
-  constexpr int MostPixels = 256;
   const std::int64_t half = 2 * std::int64_t{track.LineWeight} + 2;
   st_MarkFootprint footprint;
+  TPoint from{0, 0};
   if (track.PointStyle != 'o' || half <= 0 || half > 32 ||
-      !canvas.UniformEllipseColumns(static_cast<int>(2 * half), static_cast<int>(2 * half), footprint.Columns))
+      !canvas.UniformEllipseColumns(static_cast<int>(2 * half), static_cast<int>(2 * half), footprint.Columns, from) ||
+      footprint.Columns.size() > 64)
     return {};
-  int pixels = 0;
-  for (const std::uint64_t column : footprint.Columns) pixels += std::popcount(column);
-  if (pixels > MostPixels) return {};
   footprint.On = true;
-  footprint.Half = static_cast<int>(half);
+  footprint.Left = from.X - static_cast<int>(half);
+  footprint.Top = from.Y - static_cast<int>(half);
   return footprint;
 }
 
@@ -340,16 +338,48 @@ namespace {
 // the words of a span can be shifted by up to 63 rows either way.
 inline void SetRow(std::uint64_t* rows, std::size_t k) { rows[(k >> 6) + 1] |= std::uint64_t{1} << (k & 63); }
 
-// The words from ... to of rows (as SetRow lays them out) shifted down by `by` rows (0 to
-// 63) and or-ed into `into`: bit k of rows becomes bit k + by. Word to + 1 is written too.
-inline void OrShifted(std::uint64_t* into, const std::uint64_t* rows, std::size_t from, std::size_t to, unsigned by) {
-  for (std::size_t w = from; w <= to + 1; ++w)
-    into[w] |= (rows[w] << by) | (by != 0 ? rows[w - 1] >> (64 - by) : 0);
+// Word w of rows seen `by` rows back (0 to 63): bit k of the result is bit k - by of rows.
+inline std::uint64_t BackWord(const std::uint64_t* rows, std::size_t w, unsigned by) {
+  return (rows[w] << by) | (by != 0 ? rows[w - 1] >> (64 - by) : 0);
 }
 
-// Word w of rows seen `by` rows further on: bit k of the result is bit k + by of rows.
-inline std::uint64_t ShiftedWord(const std::uint64_t* rows, std::size_t w, unsigned by) {
-  return (rows[w] >> by) | (by != 0 ? rows[w + 1] << (64 - by) : 0);
+// A run of a footprint's pixels: rows Row ... Row + Length - 1 (Length 1 to 64) of its
+// column Column.
+struct st_PixelRun {
+  unsigned Column, Row, Length;
+};
+
+// The runs of one footprint, column after column, top down.
+std::vector<st_PixelRun> PixelRuns(const std::vector<std::uint64_t>& columns) {
+  std::vector<st_PixelRun> runs;
+  for (std::size_t x = 0; x < columns.size(); ++x)
+    for (std::uint64_t bits = columns[x]; bits != 0;) {
+      const auto row = static_cast<unsigned>(std::countr_zero(bits));
+      const std::uint64_t from = bits >> row;
+      const auto length = static_cast<unsigned>(~from == 0 ? 64 : std::countr_one(from));
+      runs.push_back({static_cast<unsigned>(x), row, length});
+      bits = length + row >= 64 ? 0 : bits & (~std::uint64_t{0} << (row + length));
+    }
+  return runs;
+}
+
+// The 128 bits of rows from bit `by` (0 to 63) of word w on, as one wide word: bit k of the
+// result is bit k + by of words w, w + 1 and w + 2 taken as one.
+inline unsigned __int128 WideWord(const std::uint64_t* rows, std::size_t w, unsigned by) {
+  const unsigned __int128 low = (static_cast<unsigned __int128>(rows[w + 1]) << 64) | rows[w];
+  return by == 0 ? low : (low >> by) | (static_cast<unsigned __int128>(rows[w + 2]) << (128 - by));
+}
+
+// Bit k of the result for k < 64: whether bits k ... k + length - 1 (1 to 64) of `bits` are
+// all set.
+inline std::uint64_t AllOfRun(unsigned __int128 bits, unsigned length) {
+  unsigned span = 1;
+  while (2 * span <= length) {
+    bits &= bits >> span;
+    span *= 2;
+  }
+  if (span < length) bits &= bits >> (length - span);
+  return static_cast<std::uint64_t>(bits);
 }
 
 }  // namespace
@@ -409,18 +439,22 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
   }
   if (inBand.empty()) return {positions_.get(), 0};
   const std::size_t height = markedIn_.size();
-  const std::size_t size = footprint_.Columns.size();
+  // The footprint's columns, and the rows they reach (a column is one word).
+  const std::size_t size = footprint_.Columns.size(), reach = 64;
   // Per run the rows known to be some sample's (row indices of the band); per pixel column
-  // from `leftmost - Half` on, the pixels their marks paint, as rows from Half above the
-  // band's top (a mark at row index k paints row k + y of its box's row y).
-  const std::size_t words = (height + 63) / 64 + 2, paintWords = (height + size + 63) / 64 + 2;
+  // from `leftmost + Left` on, the pixels their marks paint, as rows from Top below the
+  // band's top (a mark at row index k paints row k + y of its footprint's row y).
+  const std::size_t words = (height + 63) / 64 + 2, paintWords = (height + reach + 63) / 64 + 2;
   std::vector<std::uint64_t> known(inBand.size() * words, 0);
   const auto across = static_cast<std::size_t>(std::int64_t{rightmost} - leftmost) + 1;
   std::vector<std::uint64_t> painted((across + size) * paintWords, 0);
-  std::vector<std::pair<unsigned, unsigned>> pixels;  // (column, row) of the box
-  for (std::size_t x = 0; x < size; ++x)
-    for (std::uint64_t bits = footprint_.Columns[x]; bits != 0; bits &= bits - 1)
-      pixels.emplace_back(static_cast<unsigned>(x), static_cast<unsigned>(std::countr_zero(bits)));
+  const std::vector<st_PixelRun> pixels = PixelRuns(footprint_.Columns);
+  // The known rows of a run smeared over 1, 2, 4 ... 32 rows further on: spread[j] holds the
+  // rows that some known row lies at most 2^j - 1 rows before.
+  unsigned longest = 1;
+  for (const st_PixelRun& p : pixels) longest = std::max(longest, p.Length);
+  std::vector<std::vector<std::uint64_t>> spread(static_cast<std::size_t>(std::bit_width(longest)),
+                                                 std::vector<std::uint64_t>(words + 2, 0));
   // The rows between a run's extremes within the band, as word indices from ... to of its
   // rows and the masks of its first and last word; open when those rows are not all known.
   struct st_Span {
@@ -451,7 +485,27 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
       }
     if (from > to) return;
     const auto column = static_cast<std::size_t>(std::int64_t{runs[inBand[c]].Column} - leftmost);
-    for (const auto& [x, y] : pixels) OrShifted(painted.data() + (column + x) * paintWords, rows, from, to, y);
+    // A run of pixels paints the known rows smeared over its length, moved to its first row:
+    // words from ... to + 1 of the smears, their rows at most 63 beyond the known ones.
+    for (std::size_t j = 0; j < spread.size(); ++j) {
+      std::vector<std::uint64_t>& level = spread[j];
+      std::fill(level.begin(), level.end(), 0);
+      const unsigned by = j == 0 ? 0 : 1u << (j - 1);
+      for (std::size_t w = from; w <= to + 1; ++w)
+        level[w] = j == 0 ? rows[w] : spread[j - 1][w] | BackWord(spread[j - 1].data(), w, by);
+    }
+    for (const st_PixelRun& p : pixels) {
+      const auto j = static_cast<std::size_t>(std::bit_width(p.Length) - 1);
+      const std::uint64_t* level = spread[j].data();
+      const unsigned rest = p.Length - (1u << j);
+      std::uint64_t* into = painted.data() + (column + p.Column) * paintWords;
+      std::uint64_t before = 0;
+      for (std::size_t w = from; w <= to + 2; ++w) {
+        const std::uint64_t smear = level[w] | BackWord(level, w, rest);
+        into[w] |= (smear << p.Row) | (p.Row != 0 ? before >> (64 - p.Row) : 0);
+        before = smear;
+      }
+    }
   };
   const std::vector<double>& ys = track_.YValues();
   const cls_BlockSummary& summary = track_.OrdinateSummary();
@@ -509,7 +563,7 @@ std::span<TPoint> cls_MarkPositions::UnionOrder(std::span<const st_ColumnRun> ru
         const std::uint64_t unknown = ~rows[w] & maskOf(span, w);
         std::uint64_t hidden = unknown;
         for (auto p = pixels.begin(); p != pixels.end() && hidden != 0; ++p)
-          hidden &= ShiftedWord(painted.data() + (column + p->first) * paintWords, w, p->second);
+          hidden &= AllOfRun(WideWord(painted.data() + (column + p->Column) * paintWords, w, p->Row), p->Length);
         if (hidden != unknown) return true;
       }
       return false;

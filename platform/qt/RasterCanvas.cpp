@@ -1249,7 +1249,7 @@ const FigureStamps::TFigureStamp& TRasterCanvas::EllipseStamp(int width, int hei
   return kept.Stamp;
 }
 
-bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, int height) {
+bool TRasterCanvas::StampsEllipses(int width, int height) const {
   if (!StampedEllipses || IsThin() || Pen.Style == psClear || !(Brush.Style == bsSolid || Brush.Style == bsClear) ||
       width <= 0 || height <= 0 || width > kMostStampSide || height > kMostStampSide || Pen.Width > kMostStampSide)
     return false;
@@ -1258,7 +1258,11 @@ bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, in
   // rasterizer decide a pixel by the rounding of coordinates that differ from one place to
   // the next: such an ellipse paints its own pixels wherever it lies. The track's marks are
   // boxes of even sizes.
-  if (Pen.Width % 2 == 0 && Pen.Style != psInsideFrame && (width % 2 != 0 || height % 2 != 0)) return false;
+  return !(Pen.Width % 2 == 0 && Pen.Style != psInsideFrame && (width % 2 != 0 || height % 2 != 0));
+}
+
+bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, int height) {
+  if (!StampsEllipses(width, height)) return false;
   // Every box within reach, as Ellipse asks of the ellipses it paints uncut.
   const QRectF visible = VisibleArea();
   const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
@@ -1339,8 +1343,23 @@ void TRasterCanvas::EllipseColumns(int width, int height, std::array<std::uint64
   for (std::size_t x = 0; x < paints.size(); ++x) paints[x] |= pens[x];
 }
 
-bool TRasterCanvas::UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) {
-  if (!EllipsesTogether(width, height)) return false;
+bool TRasterCanvas::UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns, TPoint& from) {
+  if (!EllipsesTogether(width, height)) {
+    // A wide pen's stamps, where every pixel of a stamp ends in one value: each is then set
+    // by the last ellipse painting it (StampEllipses), in the value any other would give.
+    const bool lastWins = Pen.Mode == pmCopy || Pen.Mode == pmNotCopy || Pen.Mode == pmBlack || Pen.Mode == pmWhite;
+    if (!lastWins || !StampsEllipses(width, height)) return false;
+    const FigureStamps::TFigureStamp& stamp = EllipseStamp(width, height);
+    const std::uint32_t penColor = ToQRgb(Pen.Color) & 0xFFFFFFu, brushColor = ToQRgb(Brush.Color) & 0xFFFFFFu;
+    std::array<std::uint64_t, 64> paints{}, pens{};
+    if (stamp.Runs.empty() || !stamp.Columns(penColor, brushColor, paints, pens)) return false;
+    const std::uint32_t value = TColorOp(Pen.Mode, stamp.Colors.front())(0);
+    for (const std::uint32_t color : stamp.Colors)
+      if (TColorOp(Pen.Mode, color)(0) != value) return false;
+    columns.assign(paints.begin(), paints.begin() + stamp.Width());
+    from = {stamp.Left, stamp.Top};
+    return true;
+  }
   // Within reach of the visible area an ellipse takes the pixels of the direct path (beyond
   // it, none that can be seen); the pen and the brush through the pen mode must give one value.
   const bool fill = Brush.Style == bsSolid, outline = Pen.Style != psClear;
@@ -1350,6 +1369,7 @@ bool TRasterCanvas::UniformEllipseColumns(int width, int height, std::vector<std
   std::array<std::uint64_t, 64> paints{}, pens{};
   EllipseColumns(width, height, paints, pens);
   columns.assign(paints.begin(), paints.begin() + width);
+  from = {0, 0};
   return true;
 }
 

@@ -66,7 +66,7 @@ public:
   TColor Pixel(int x, int y) override;
 
   using TCanvas::Ellipse;
-  bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns) override;
+  bool UniformEllipseColumns(int width, int height, std::vector<std::uint64_t>& columns, TPoint& from) override;
   using TCanvas::Rectangle;
   using TCanvas::RoundRect;
 
@@ -187,6 +187,9 @@ private:
   // The direct path of Ellipse and Ellipses for wide pens (see StampedEllipses); false where
   // it does not take the ellipses.
   bool StampEllipses(std::span<const TPoint> corners, int width, int height);
+  // Whether StampEllipses takes ellipses of the size with the present pen and brush (each
+  // box within reach).
+  bool StampsEllipses(int width, int height) const;
   // The pixels one ellipse of the size paints with the present pen, brush and geometric
   // pens, in copy mode, painted as Ellipse paints it; kept for the next call with the same.
   const FigureStamps::TFigureStamp& EllipseStamp(int width, int height);

@@ -243,3 +243,79 @@ TEST(RasterCanvasStamps, EllipsesAcrossAPagePaintWhatTheGeneralPathPaints) {
     }
   }
 }
+
+// A wide pen's ellipses tell their pixels (to draw only the union of many) exactly where
+// each of those pixels ends in one value whatever it held: pen modes where the last figure
+// decides and a figure of one value, a clear brush or one of the pen's colour (or a mode
+// that paints every pixel alike). The pixels told are those the ellipse paints, in that
+// value, on any background.
+TEST(RasterCanvasStamps, WideEllipsesTellTheirPixelsWhereEachEndsInOneValue) {
+  const struct {
+    const char* name;
+    TPenMode mode;
+    int pen, size;
+    TPenStyle style;
+    bool geometric;
+    TBrushStyle brush;
+    TColor brushColor;
+    bool uniform;
+  } cases[] = {
+      {"rings of a page's pen", pmCopy, 3, 8, psSolid, true, bsClear, kBrush, true},
+      {"rings of a wide page's pen", pmCopy, 17, 24, psSolid, true, bsClear, kBrush, true},
+      {"rings, not copy", pmNotCopy, 7, 12, psSolid, true, bsClear, kBrush, true},
+      {"dotted rings of a page's pen", pmCopy, 10, 16, psDot, true, bsClear, kBrush, true},
+      {"rings on the screen", pmCopy, 5, 24, psSolid, false, bsClear, kBrush, true},
+      {"discs of the pen's colour", pmCopy, 7, 12, psSolid, true, bsSolid, kPen, true},
+      {"discs of another colour", pmCopy, 7, 12, psSolid, true, bsSolid, kBrush, false},
+      {"discs of another colour, black", pmBlack, 7, 12, psSolid, true, bsSolid, kBrush, true},
+      {"rings, merge", pmMerge, 7, 12, psSolid, true, bsClear, kBrush, false},
+      {"rings, xor", pmXor, 7, 12, psSolid, true, bsClear, kBrush, false},
+      {"an even pen on an odd box", pmCopy, 4, 9, psSolid, true, bsClear, kBrush, false},
+      {"wider than a word of rows", pmCopy, 17, 50, psSolid, true, bsClear, kBrush, false},
+  };
+  const TPoint corner{40, 30};
+  const TPixelImage noise = NoiseImage();
+  TPixelImage white = noise;
+  for (TColor& pixel : white.Pixels) pixel = clWhite;
+  TRasterCanvas canvas(W, H);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Pen = {kPen, c.pen, c.style, c.mode};
+    canvas.Brush = {c.brushColor, c.brush};
+    canvas.GeometricPens = c.geometric;
+    std::vector<std::uint64_t> columns;
+    TPoint from{-1000, -1000};
+    ASSERT_EQ(canvas.UniformEllipseColumns(c.size, c.size, columns, from), c.uniform);
+    if (!c.uniform) continue;
+    // One value on both backgrounds, none of them white: every told pixel is painted.
+    std::optional<QRgb> value;
+    for (const TPixelImage* background : {&noise, static_cast<const TPixelImage*>(&white)}) {
+      Prepare(canvas, *background, {}, {kPen, c.pen, c.style, c.mode}, {c.brushColor, c.brush}, c.geometric);
+      {
+        const GeneralFigures general;
+        canvas.Ellipse(corner.X, corner.Y, corner.X + c.size, corner.Y + c.size);
+      }
+      // The told pixels in one value, every other pixel as it was.
+      const auto told = [&](int x, int y) {
+        const int cx = x - corner.X - from.X, cy = y - corner.Y - from.Y;
+        return cx >= 0 && cx < static_cast<int>(columns.size()) && cy >= 0 && cy < 64 &&
+               ((columns[static_cast<std::size_t>(cx)] >> cy) & 1) != 0;
+      };
+      const QImage& image = canvas.Image();
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const QRgb pixel = image.pixel(x, y) & 0xFFFFFFu;
+          if (!told(x, y)) {
+            const TColor before = background->Pixels[static_cast<std::size_t>(y * W + x)];
+            ASSERT_EQ(pixel, static_cast<QRgb>(RGBColor(GetBValue(before), GetGValue(before), GetRValue(before))))
+                << x << ", " << y << " painted, not told";
+            continue;
+          }
+          if (!value) value = pixel;
+          ASSERT_EQ(pixel, *value) << x << ", " << y;
+        }
+    }
+    ASSERT_TRUE(value.has_value());
+    EXPECT_NE(*value, 0xFFFFFFu);
+  }
+}

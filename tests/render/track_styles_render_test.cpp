@@ -400,6 +400,7 @@ TEST(TrackStylesRenderLong, UniformMarksOfLongNoisyColumnsMatchOneMarkPerSample)
     TBrushStyle Brush;
     TColor Area;
     int Weight;
+    double Scale = 1;  // of a printed page's foil: its pens are wider than the line weight
   } cases[] = {
       {"sloped band, rings", Shape::Sloped, 2600, -20, bsClear, clLime, 1},
       {"sloped band, wider rings", Shape::Sloped, 1900, -20, bsClear, clLime, 2},
@@ -410,6 +411,14 @@ TEST(TrackStylesRenderLong, UniformMarksOfLongNoisyColumnsMatchOneMarkPerSample)
       {"strays early in the column, discs of the pen's colour", Shape::EarlyEdges, 1600, -10, bsSolid, clBlue, 1},
       {"abscissas twice", Shape::Twice, 1400, -20, bsClear, clLime, 1},
       {"a band the clip cuts", Shape::Sloped, 2600, -115, bsClear, clLime, 1},
+      {"sloped band, rings of a page's pen", Shape::Sloped, 2600, -20, bsClear, clLime, 1, 3.3},
+      {"sloped band, wider rings of a page's pen", Shape::Sloped, 1900, -20, bsClear, clLime, 2, 3.3},
+      {"sloped band, discs of a page's pen of its colour", Shape::Sloped, 1900, -20, bsSolid, clBlue, 2, 3.3},
+      {"sloped band, discs of a page's pen of another colour", Shape::Sloped, 1900, -20, bsSolid, clLime, 1, 3.3},
+      {"steps, rings of a page's pen", Shape::Steps, 3000, -30, bsClear, clLime, 1, 3.3},
+      {"strays early in the column, rings of a page's pen", Shape::EarlyEdges, 2560, -10, bsClear, clLime, 1, 3.3},
+      {"abscissas twice, rings of a page's pen", Shape::Twice, 1400, -20, bsClear, clLime, 1, 3.3},
+      {"a band the clip cuts, rings of a page's pen", Shape::Sloped, 2600, -115, bsClear, clLime, 2, 3.3},
   };
   cls_Frame frame(nullptr);
   tavtest::PlaceFrame(frame, 0, 0, Width, Height, 20, 20);
@@ -478,7 +487,8 @@ TEST(TrackStylesRenderLong, UniformMarksOfLongNoisyColumnsMatchOneMarkPerSample)
       track->MarkPoints = true;
       track->PointStyle = 'o';
       frame.SetXView(0, static_cast<double>(Columns * c.PerColumn - 1));
-      ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference), "");
+      drawn.GeometricPens = reference.GeometricPens = c.Scale != 1;
+      ASSERT_EQ(DifferenceFromEverySample(*track, drawn, reference, c.Scale), "");
     }
   }
 }
