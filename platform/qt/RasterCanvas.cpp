@@ -47,6 +47,19 @@ namespace {
 // How far outside the visible area geometry may reach before it is cut: far beyond any pen
 // width or text, well inside the range of Qt's fixed-point rasterizer.
 constexpr double kReach = 16384.0;
+
+// Whether the boxes of `width` x `height` at `corners` all lie within reach of `visible`
+// (as QRectF::contains tells it of each box); false for a reach without area.
+bool BoxesWithinReach(const QRectF& visible, std::span<const TPoint> corners, int width, int height) {
+  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
+  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
+  if (rl == rr || rt == rb) return false;
+  const double w = width, h = height;
+  for (const TPoint& c : corners)
+    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
+  return true;
+}
+
 // The largest side of an image copied out of the canvas.
 constexpr std::int64_t kMaxImageSide = 1 << 16;
 constexpr int kHatchStep = 8;
@@ -1265,12 +1278,7 @@ bool TRasterCanvas::StampEllipses(std::span<const TPoint> corners, int width, in
   if (!StampsEllipses(width, height)) return false;
   // Every box within reach, as Ellipse asks of the ellipses it paints uncut.
   const QRectF visible = VisibleArea();
-  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
-  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
-  if (rl == rr || rt == rb) return false;
-  const double w = width, h = height;
-  for (const TPoint& c : corners)
-    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
+  if (!BoxesWithinReach(visible, corners, width, height)) return false;
   if (!painter_ || Pen.Mode == pmNop || visible.isEmpty() || corners.empty()) return true;
   const FigureStamps::TFigureStamp& stamp = EllipseStamp(width, height);
   if (stamp.Runs.empty()) return true;
@@ -1378,13 +1386,7 @@ bool TRasterCanvas::CombineEllipses(std::span<const TPoint> corners, int width, 
   const bool outline = Pen.Style != psClear;
   if (!EllipsesTogether(width, height)) return false;
   const QRectF visible = VisibleArea();
-  const QRectF reach = visible.adjusted(-kReach, -kReach, kReach, kReach);
-  // As QRectF::contains, for the boxes of the corners.
-  const double rl = reach.left(), rr = reach.right(), rt = reach.top(), rb = reach.bottom();
-  if (rl == rr || rt == rb) return false;
-  const double w = width, h = height;
-  for (const TPoint& c : corners)
-    if (c.X < rl || c.X + w > rr || c.Y < rt || c.Y + h > rb) return false;
+  if (!BoxesWithinReach(visible, corners, width, height)) return false;
   if (!painter_ || (!fill && !outline) || visible.isEmpty() || corners.empty()) return true;
   // Per column of the figure: the pixels it paints, and those of them the pen paints.
   std::array<std::uint64_t, 64> paints{}, pens{};
