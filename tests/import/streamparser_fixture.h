@@ -75,6 +75,25 @@ protected:
     return "";
   }
 
+  // Runs `check` once for each way the data part can be read: the general data loop, the
+  // row reader, and the row reader on four threads in pieces of `pieceBytes`; each time
+  // with a fresh parser set to that way, under a trace that names it and `what`.
+  template <class Check>
+  void ForEachWayOfReading(std::size_t pieceBytes, const std::string& what, Check check) {
+    struct Way {
+      bool FastRows;
+      unsigned Threads;
+    };
+    for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
+      SCOPED_TRACE(what + (what.empty() ? "" : " ") + std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
+      Reset();
+      parser->FastRows = way.FastRows;
+      parser->ParallelThreads = way.Threads;
+      parser->PieceBytes = pieceBytes;
+      check();
+    }
+  }
+
   std::size_t Columns() const { return parser->Result.size(); }
   std::vector<double> Column(std::size_t i) const {
     if (i >= parser->Result.size()) {

@@ -106,16 +106,7 @@ TEST_F(StreamParserTest, HintsDoNotDependOnHowTheRowsAreRead) {
   std::string rows;
   for (int i = 0; i < 400; ++i) rows += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
   const std::string text = "#title t\n" + rows + "7 8 9\n" + rows;
-  struct Way {
-    bool FastRows;
-    unsigned Threads;
-  };
-  for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
-    SCOPED_TRACE(std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
-    Reset();
-    parser->FastRows = way.FastRows;
-    parser->ParallelThreads = way.Threads;
-    parser->PieceBytes = 64;
+  ForEachWayOfReading(64, "", [&] {
     try {
       Parse(text);
       ADD_FAILURE() << "no error";
@@ -123,7 +114,7 @@ TEST_F(StreamParserTest, HintsDoNotDependOnHowTheRowsAreRead) {
       EXPECT_EQ(e.Message, "EUnmatchingData in Line 402, Character 5 : expected 2 data columns");
       EXPECT_EQ(e.Hint, "This row has 3 numbers, the first data row (line 2) has 2");
     }
-  }
+  });
 }
 
 namespace {
@@ -341,17 +332,8 @@ TEST_F(StreamParserTest, CommaHintDoesNotDependOnHowTheRowsAreRead) {
       {one + "1,5\n" + one + "2,-5\n", "EInvalidNumber in Line 401, Character 2 : not a valid number in data column 1",
        CommaOfFields},
   };
-  struct Way {
-    bool FastRows;
-    unsigned Threads;
-  };
   for (const Text& t : texts) {
-    for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
-      SCOPED_TRACE(t.Hint + " " + std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
-      Reset();
-      parser->FastRows = way.FastRows;
-      parser->ParallelThreads = way.Threads;
-      parser->PieceBytes = 64;
+    ForEachWayOfReading(64, t.Hint, [&] {
       try {
         Parse(t.Text);
         ADD_FAILURE() << "no error";
@@ -359,6 +341,6 @@ TEST_F(StreamParserTest, CommaHintDoesNotDependOnHowTheRowsAreRead) {
         EXPECT_EQ(e.Message, t.Message);
         EXPECT_EQ(e.Hint, t.Hint);
       }
-    }
+    });
   }
 }

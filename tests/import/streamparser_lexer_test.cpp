@@ -385,16 +385,7 @@ TEST_F(StreamParserTest, ImmenseHeadingWordIsWarnedCut) {
   const std::string text = std::string(64 * MiB, 'w') + "\n1 2\n";
   const std::string warning =
       "Misplaced text in heading part: " + std::string(256, 'w') + "... (the first 256 of 67108864 bytes)";
-  struct Way {
-    bool FastRows;
-    unsigned Threads;
-  };
-  for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
-    SCOPED_TRACE(std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
-    Reset();
-    parser->FastRows = way.FastRows;
-    parser->ParallelThreads = way.Threads;
-    parser->PieceBytes = 2;
+  ForEachWayOfReading(2, "", [&] {
     source = cls_ByteSource::FromMemory(text.data(), text.size());
     ASSERT_TRUE(parser->Parse(*source, ""));
     ASSERT_EQ(Columns(), 2u);
@@ -409,7 +400,7 @@ TEST_F(StreamParserTest, ImmenseHeadingWordIsWarnedCut) {
     EXPECT_EQ(warned, 1);
     EXPECT_LT(longest, 1024u);
     EXPECT_LT(parser->Token.capacity(), 1024u);
-  }
+  });
 }
 
 TEST_F(StreamParserTest, LongHeadingWordsAreCutAtAWholeCharacter) {

@@ -247,22 +247,13 @@ TEST_F(ToolFilesTest, NotANumberHintDoesNotDependOnHowTheRowsAreRead) {
   std::string rows;
   for (int i = 0; i < 400; ++i) rows += std::to_string(i) + " " + std::to_string(2 * i) + "\n";
   const std::string text = "#title t\n" + rows + "7 -Inf\n" + rows;
-  struct Way {
-    bool FastRows;
-    unsigned Threads;
-  };
-  for (const Way way : {Way{false, 1}, Way{true, 1}, Way{true, 4}}) {
-    SCOPED_TRACE(std::to_string(way.FastRows) + " " + std::to_string(way.Threads));
-    Reset();
-    parser->FastRows = way.FastRows;
-    parser->ParallelThreads = way.Threads;
-    parser->PieceBytes = 64;
+  ForEachWayOfReading(64, "", [&] {
     EXPECT_EQ(Outcome(text),
               "EInvalidNumber in Line 402, Character 4 : not a valid number in data column 1 | '-Inf' is no number: "
               "the program reads no NaN or Inf; a number in its place reads the row; or, with a comma or ';' written "
               "between the fields, an empty field in its place under #strictdelimiter leaves that row out of its "
               "track");
-  }
+  });
 }
 
 // Two sessions of one abscissa's name fail at the header that repeated it.

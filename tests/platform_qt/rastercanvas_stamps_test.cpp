@@ -5,6 +5,7 @@
 // was made for.
 #include "platform/qt/RasterCanvas.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/NoiseImage.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr int W = 120, H = 90;
-
-// A background of varied colours, so that every pen mode changes every pixel it touches.
-TPixelImage NoiseImage() {
-  TPixelImage noise;
-  noise.Width = W;
-  noise.Height = H;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
-  return noise;
-}
 
 struct st_Marks {
   const char* Name;
@@ -83,7 +73,7 @@ void Prepare(TRasterCanvas& canvas, const TPixelImage& noise, const std::optiona
 // `oneByOne`, with the same tools; empty when none.
 std::string DifferenceFromOneByOne(TRasterCanvas& together, TRasterCanvas& oneByOne, const st_Marks& marks,
                                    int width, int height, const TPen& pen, const TBrush& brush, bool geometric) {
-  static const TPixelImage noise = NoiseImage();
+  static const TPixelImage noise = tavtest::NoiseImage(W, H);
   Prepare(oneByOne, noise, marks.Clip, pen, brush, geometric);
   {
     const GeneralFigures general;
@@ -166,7 +156,7 @@ TEST(RasterCanvasStamps, AKeptStampFollowsTheTools) {
 // clip, or too large to be stamped, paints what the general figure path paints; the stamp
 // kept from the one before (of another place) is taken where the size and tools are the same.
 TEST(RasterCanvasStamps, SingleWideEllipsesPaintWhatTheGeneralPathPaints) {
-  const TPixelImage noise = NoiseImage();
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   const struct {
     const char* name;
     TRect box;
@@ -274,7 +264,7 @@ TEST(RasterCanvasStamps, WideEllipsesTellTheirPixelsWhereEachEndsInOneValue) {
       {"wider than a word of rows", pmCopy, 17, 50, psSolid, true, bsClear, kBrush, false},
   };
   const TPoint corner{40, 30};
-  const TPixelImage noise = NoiseImage();
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   TPixelImage white = noise;
   for (TColor& pixel : white.Pixels) pixel = clWhite;
   TRasterCanvas canvas(W, H);

@@ -2,6 +2,7 @@
 // pen modes and xor figures that cancel.
 #include "platform/qt/RasterCanvas.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/NoiseImage.h"
 
 #include "platform/Exceptions.h"
 
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A background of varied colours, so that every pen mode changes every pixel it touches.
-TPixelImage NoiseImage(int width, int height) {
-  TPixelImage noise;
-  noise.Width = width;
-  noise.Height = height;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
-  return noise;
-}
 
 constexpr TColor kInk = RGBColor(0x20, 0x40, 0x80);
 
@@ -629,7 +619,7 @@ using tavtest::FirstDifference;
 // must cancel.
 TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
   constexpr int W = 40, H = 30;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   struct Case {
     const char* name;
     TRect rect;
@@ -704,7 +694,7 @@ TEST(RasterCanvas, DirectRectanglesPaintWhatTheGeneralPathPaints) {
 // path paints, in every pen mode, wherever the ellipse lies, and one size after another.
 TEST(RasterCanvas, DirectEllipsesPaintWhatTheGeneralPathPaints) {
   constexpr int W = 40, H = 30;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   struct Case {
     const char* name;
     TRect box;
@@ -770,7 +760,7 @@ TEST(RasterCanvas, DirectEllipsesPaintWhatTheGeneralPathPaints) {
 // cut by the canvas edges and the clip, in every pen mode, pen style and brush style.
 TEST(RasterCanvas, EllipsesTogetherPaintWhatOneByOnePaints) {
   constexpr int W = 90, H = 40;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   const std::vector<TPoint> corners = {{10, 10}, {13, 11}, {11, 13}, {10, 10}, {15, 15}, {-5, 20}, {-70, 3},
                                        {84, 30}, {60, -3}, {62, -2}, {30, 35}, {140, 5}, {40, 12}, {12, 12}};
   const struct {
@@ -827,7 +817,7 @@ struct st_EllipsesCase {
 void ExpectEllipsesTogetherAsOneByOne(int W, int H, const std::vector<TPoint>& corners,
                                       const std::vector<st_EllipsesCase>& cases,
                                       std::initializer_list<TPenMode> modes) {
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   TRasterCanvas together(W, H), oneByOne(W, H);
   for (const TPenMode mode : modes) {
     for (const TPenStyle style : {psSolid, psDot, psClear}) {
@@ -918,7 +908,7 @@ TEST(RasterCanvas, EllipsesTogetherInColumnRuns) {
 // clip and the canvas edges alike.
 TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
   constexpr int W = 60, H = 300;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   struct Case {
     const char* name;
     TPoint from, to;
@@ -993,7 +983,7 @@ TEST(RasterCanvas, BandedWideLinesPaintWhatOneDrawPaints) {
 // the other modes the run stays one draw, whose pixels are each combined once.
 TEST(RasterCanvas, WidePolylinesPaintTheChainOfLinesOrTheWholeRun) {
   constexpr int W = 200, H = 160;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   std::uint64_t state = 0x2545F4914F6CDD1Dull;
   const auto next = [&](int n) {
     state ^= state << 13;
@@ -1257,7 +1247,7 @@ TEST(RasterCanvasTextPaths, AKeptPathFollowsTheFontAndTheText) {
 // Every step must paint what filling every text anew paints.
 TEST(RasterCanvasTextPaths, KeptTextPixelsPaintWhatAFreshFillPaints) {
   constexpr int W = 120, H = 60;
-  const TPixelImage noise = NoiseImage(W, H);
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   struct Step {
     const char* name;
     TPoint at;

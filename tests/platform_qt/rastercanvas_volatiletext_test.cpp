@@ -2,6 +2,7 @@
 // picture exactly as it was, they cover the pixels of the outline fill give or take one at a
 // glyph's edge, and texts that are not volatile keep the outline fill's pixels.
 #include "platform/qt/RasterCanvas.h"
+#include "tests/support/NoiseImage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,6 @@
 namespace {
 
 constexpr int W = 160, H = 48;
-
-// A picture of many colours, so that every pen mode shows.
-TPixelImage Noise() {
-  TPixelImage noise;
-  noise.Width = W;
-  noise.Height = H;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x)
-      noise.Pixels.push_back(RGBColor((x * 37 + y * 11) & 0xFF, (x * 5) ^ (y * 29), (x * y * 13) & 0xFF));
-  return noise;
-}
 
 struct Face {
   const char* name;
@@ -70,7 +60,7 @@ TEST(RasterCanvasVolatileTexts, DrawnAgainTheyLeaveThePictureAsItWas) {
                           {"clip cutting through", {4, 4}, TRect{11, 8, 60, 17}, true},
                           {"empty clip", {4, 4}, TRect{20, 8, 20, 17}, false},
                           {"far outside", {-2000000000, 5}, {}, false}};
-  const TPixelImage noise = Noise();
+  const TPixelImage noise = tavtest::NoiseImage(W, H);
   TRasterCanvas canvas(W, H);
   const auto draw = [&](const char* text, TPoint at, TPenMode mode) {
     canvas.Brush = {RGBColor(0xA6, 0x31, 0xE8), bsSolid};
